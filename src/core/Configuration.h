@@ -1,0 +1,28 @@
+/// What belongs to the printers' maker rather than to the program. Read once at start and constant afterwards.
+/// packaging/corvane.conf documents every key.
+#pragma once
+
+#include "core/DeviceValidation.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+struct Configuration {
+    DeviceValidation devices;
+    QString pairingPIN = "0000";
+    QString discoveryTool;
+
+    // An empty address means that nothing is sent to that service.
+    QString driverServiceURL;
+    QString supportServiceURL;
+    QString applicationKey;
+    QString updatePublicKey;
+
+    /// The defaults above, overridden by each of the INI files in turn. A missing file is passed over; a line that
+    /// cannot be used is logged and passed over.
+    [[nodiscard]] static Configuration load(const QStringList& files);
+};
+
+}

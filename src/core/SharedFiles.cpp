@@ -1,0 +1,113 @@
+#include "core/SharedFiles.h"
+
+#include "core/Files.h"
+#include "core/Text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace corvane::SharedFiles {
+
+namespace {
+
+constexpr mode_t openToAll = 0666;
+
+bool isRegular(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+UniqueFd openExisting(const QString& path) {
+    // O_NONBLOCK, or opening a planted pipe would never return.
+    UniqueFd file(::open(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return file;
+}
+
+UniqueFd createNew(const QString& path) {
+    UniqueFd file(::open(QFile::encodeName(path), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, openToAll));
+    if (file)
+        ::fchmod(file.get(), openToAll); // Whatever the umask.
+    return file;
+}
+
+bool moveIntoPlace(const QString& aside, const QString& path, bool isComplete) {
+    if (isComplete && rename(aside, path))
+        return true;
+    remove(aside);
+    return false;
+}
+
+}
+
+bool ensureFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return true;
+    QDir().mkpath(QFileInfo(folder).path());
+    if (::mkdir(QFile::encodeName(folder), 0777) != 0)
+        return errno == EEXIST && QFileInfo(folder).isDir();
+    return ::chmod(QFile::encodeName(folder), 0777) == 0;
+}
+
+UniqueFd openOrCreate(const QString& path) {
+    if (UniqueFd file = createNew(path))
+        return file;
+    return openExisting(path);
+}
+
+std::optional<QByteArray> read(const QString& path) {
+    const UniqueFd descriptor = openExisting(path);
+    QFile file;
+    if (!descriptor || !file.open(descriptor.get(), QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray content = file.readAll();
+    if (file.error() != QFile::NoError)
+        return std::nullopt;
+    return content;
+}
+
+bool publish(const QString& path, const QString& aside, const QByteArray& content) {
+    remove(aside);
+    const UniqueFd file = createNew(aside);
+    return file && moveIntoPlace(aside, path, Files::writeAll(file.get(), content));
+}
+
+bool stamp(const QString& path, WallTime time) {
+    // Only its owner may set a file's time, so a new file takes the old one's place.
+    const QString aside = path + "." + randomUUID().left(8);
+    const UniqueFd file = createNew(aside);
+    const Duration sinceEpoch = time.time_since_epoch();
+    const timespec moment{.tv_sec = wholeSeconds(sinceEpoch), .tv_nsec = (sinceEpoch % 1s).count()};
+    const timespec times[] = {moment, moment};
+    return file && moveIntoPlace(aside, path, ::futimens(file.get(), times) == 0);
+}
+
+std::optional<WallTime> modificationTime(const QString& path) {
+    return isRegular(path) ? Files::modificationTime(path) : std::nullopt;
+}
+
+bool rename(const QString& from, const QString& to) {
+    return isRegular(from) && std::rename(QFile::encodeName(from), QFile::encodeName(to)) == 0;
+}
+
+bool remove(const QString& path) {
+    return ::unlink(QFile::encodeName(path)) == 0;
+}
+
+QStringList list(const QString& folder, const QString& suffix) {
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Unsorted);
+    names.removeIf([&](const QString& name) { return !name.endsWith(suffix); });
+    names.sort();
+    return names;
+}
+
+}

@@ -1,0 +1,9 @@
+#include "core/Version.h"
+
+namespace corvane {
+
+QString applicationVersion() {
+    return CORVANE_VERSION;
+}
+
+}

@@ -1,0 +1,12 @@
+#include "kit/Application.h"
+
+#include <QApplication>
+
+namespace corvane::test {
+
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("CORVANE_TEST_QPA", "offscreen").toUtf8());
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+}
