@@ -1,0 +1,41 @@
+#include "label/LabelJob.h"
+
+namespace corvane {
+
+LabelJob::Piece LabelJob::Piece::plain(QByteArray bytes) {
+    Piece piece;
+    piece.m_size = bytes.size();
+    piece.m_held = std::move(bytes);
+    return piece;
+}
+
+LabelJob::Piece LabelJob::Piece::packed(const QByteArray& bytes) {
+    constexpr int fastest = 1;
+    Piece piece;
+    piece.m_size = bytes.size();
+    piece.m_held = qCompress(bytes, fastest);
+    piece.m_held.squeeze(); // It was allocated for the worst case.
+    piece.m_isPacked = true;
+    return piece;
+}
+
+QByteArray LabelJob::Piece::bytes() const {
+    return m_isPacked ? qUncompress(m_held) : m_held;
+}
+
+qint64 LabelJob::size() const {
+    qint64 total = 0;
+    for (const Piece& piece : m_pieces)
+        total += piece.size();
+    return total;
+}
+
+QByteArray LabelJob::toBytes() const {
+    QByteArray bytes;
+    bytes.reserve(size());
+    for (const Piece& piece : m_pieces)
+        bytes += piece.bytes();
+    return bytes;
+}
+
+}

@@ -1,0 +1,49 @@
+/// All the bytes of one print job, complete and ready for the printer. They are held packed and handed out a piece at
+/// a time, since a thousand TSPL labels are hundreds of megabytes. Cheap to copy; readable from any thread.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+namespace corvane {
+
+class LabelJob {
+public:
+    class Piece {
+    public:
+        Piece() = default;
+
+        [[nodiscard]] static Piece plain(QByteArray bytes);
+        [[nodiscard]] static Piece packed(const QByteArray& bytes);
+
+        [[nodiscard]] QByteArray bytes() const;
+        [[nodiscard]] qint64 size() const { return m_size; }
+        [[nodiscard]] qint64 heldSize() const { return m_held.size(); }
+
+    private:
+        QByteArray m_held;
+        qint64 m_size = 0;
+        bool m_isPacked = false;
+    };
+
+    LabelJob() = default;
+    explicit LabelJob(QList<Piece> pieces) : m_pieces(std::move(pieces)) {}
+
+    /// One piece that is sent as it is.
+    [[nodiscard]] static LabelJob raw(QByteArray bytes) { return LabelJob({Piece::plain(std::move(bytes))}); }
+
+    /// A rendered job has one piece a page.
+    [[nodiscard]] qsizetype pieceCount() const { return m_pieces.size(); }
+    [[nodiscard]] QByteArray piece(qsizetype index) const { return m_pieces.at(index).bytes(); }
+
+    /// The number of bytes that the printer gets.
+    [[nodiscard]] qint64 size() const;
+
+    /// All pieces joined. Mind `size()`.
+    [[nodiscard]] QByteArray toBytes() const;
+
+private:
+    QList<Piece> m_pieces;
+};
+
+}

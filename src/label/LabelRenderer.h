@@ -1,0 +1,68 @@
+/// Turns a whole document into a whole job, or into the reason why not: never into half a job.
+///
+/// One a process, shared by all jobs. `render` blocks, so call it on a worker; any number may call it at once, and
+/// the threads and the memory at work stay bounded. It needs no display and no application object.
+#pragma once
+
+#include "label/DocumentKind.h"
+#include "label/LabelJob.h"
+#include "label/LabelSize.h"
+#include "label/QueueLanguageOptions.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QThreadPool>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+namespace corvane {
+
+struct RenderSettings {
+    int dpi = 203;
+    QueueLanguageOptions options;
+    int copies = 1;                 // Of each label; clamped to 1…999.
+    std::optional<MediaSize> media; // The job's `media` (see `PrintEngineMedia::sizeOfKeyword`) or `media-col`.
+    QList<LabelSize> enabledSizes;
+};
+
+struct RenderResult {
+    enum class Status { rendered, refused, cancelled };
+
+    Status status = Status::refused;
+    QString reason; // A sentence for the user, when refused.
+
+    // When rendered:
+    LabelJob job;
+    int pageCount = 0;                     // Zero for a document in the printer's language.
+    std::optional<LabelSize> firstLabel;   // None for such a document.
+    std::optional<QSizeF> firstPagePoints; // Of a PDF only.
+};
+
+class LabelRenderer {
+public:
+    static constexpr int maxCopies = 999;
+
+    /// At most `parallelism` jobs are rendered at once, and they share as many helper threads.
+    explicit LabelRenderer(int parallelism = defaultParallelism());
+
+    /// A document in the printer's language becomes a job unchanged, whatever the settings: whether its sender may
+    /// send commands is for the caller to check, with `detectDocumentKind`.
+    [[nodiscard]] RenderResult render(const QByteArray& document, const RenderSettings& settings,
+                                      const std::stop_token& stop = {});
+
+private:
+    [[nodiscard]] static int defaultParallelism();
+
+    [[nodiscard]] bool waitForTurn(const std::stop_token& stop);
+    void endTurn();
+
+    QThreadPool m_helpers;
+    std::mutex m_mutex;
+    std::condition_variable_any m_turnEnded;
+    int m_freeTurns;
+};
+
+}
