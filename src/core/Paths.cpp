@@ -9,25 +9,48 @@ namespace corvane {
 
 namespace {
 
-QString folderFrom(const char* variable, const QString& fallback) {
-    const QString value = qEnvironmentVariable(variable);
-    return QDir::isAbsolutePath(value) ? value : fallback;
+struct Roots {
+    Roots(const QString& home, QString sharedFolder)
+        : data(home + "/.local/share"),
+          state(home + "/.local/state"),
+          config(home + "/.config"),
+          shared(std::move(sharedFolder)) {}
+
+    QString data;
+    QString state;
+    QString config;
+    QString shared;
+};
+
+Paths under(const Roots& roots) {
+    return {
+        .support = roots.data + "/Tessaro",
+        .logs = roots.state + "/VelmoraInstaller",
+        .locks = roots.shared + "/VelmoraLocks",
+        .spool = roots.shared + "/VelmoraBLE",
+        .userDefaults = roots.config + "/corvane/defaults.conf",
+        .configuration = {"/etc/corvane/corvane.conf", roots.config + "/corvane/corvane.conf"},
+    };
+}
+
+void overrideFrom(const char* variable, QString& folder) {
+    if (const QString value = qEnvironmentVariable(variable); QDir::isAbsolutePath(value))
+        folder = value;
 }
 
 }
 
 Paths Paths::fromEnvironment() {
-    const QString home = QDir::homePath();
-    const QString shared = folderFrom("CORVANE_SHARED_DIR", "/var/lib/corvane");
-    const QString config = folderFrom("XDG_CONFIG_HOME", home + "/.config");
-    return {
-        .support = folderFrom("XDG_DATA_HOME", home + "/.local/share") + "/Tessaro",
-        .logs = folderFrom("XDG_STATE_HOME", home + "/.local/state") + "/VelmoraInstaller",
-        .locks = shared + "/VelmoraLocks",
-        .spool = shared + "/VelmoraBLE",
-        .userDefaults = config + "/corvane/defaults.conf",
-        .configuration = {"/etc/corvane/corvane.conf", config + "/corvane/corvane.conf"},
-    };
+    Roots roots(QDir::homePath(), "/var/lib/corvane");
+    overrideFrom("XDG_DATA_HOME", roots.data);
+    overrideFrom("XDG_STATE_HOME", roots.state);
+    overrideFrom("XDG_CONFIG_HOME", roots.config);
+    overrideFrom("CORVANE_SHARED_DIR", roots.shared);
+    return under(roots);
+}
+
+Paths Paths::of(const QString& home, const QString& shared) {
+    return under(Roots(home, shared));
 }
 
 bool TestEnvironment::isRunningTests() {

@@ -17,6 +17,9 @@ struct Paths {
     /// By the XDG variables, and `CORVANE_SHARED_DIR` for the two shared folders.
     [[nodiscard]] static Paths fromEnvironment();
 
+    /// The usual places under that home folder and that shared folder.
+    [[nodiscard]] static Paths of(const QString& home, const QString& shared);
+
     [[nodiscard]] QString supportFile(const QString& name) const { return support + u'/' + name; }
     [[nodiscard]] QString logFile(const QString& name) const { return logs + u'/' + name; }
 };

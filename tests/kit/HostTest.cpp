@@ -1,0 +1,45 @@
+#include "kit/HostTest.h"
+
+#include "core/Files.h"
+#include "core/Workers.h"
+#include "test-host/Privileges.h"
+
+#include <iostream>
+
+namespace corvane::test {
+
+namespace {
+
+void printEndOf(const QString& path) {
+    QList<QByteArray> lines = Files::read(path).value_or(QByteArray()).split('\n');
+    lines.removeIf([](const QByteArray& line) { return line.isEmpty() || line.startsWith('{'); });
+    if (!lines.isEmpty())
+        std::cout << "--- " << path << '\n' << lines.mid(lines.size() - 25).join('\n').toStdString() << '\n';
+}
+
+void printLogs() {
+    Logger::flush();
+    for (const QFileInfo& host : QDir("/mnt/hosts").entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        printEndOf(host.filePath() + "/cups-logs/error_log");
+        printEndOf(Paths::of(host.filePath() + "/home", {}).logFile(Logger::fileName));
+    }
+}
+
+}
+
+void HostTest::TearDown() {
+    EXPECT_TRUE(eventually([] { return Workers::waitForIdle({}); })) << "a worker is still running";
+    testhost::withCapabilities([] {
+        for (const QFileInfo& report : QDir("/mnt/reports").entryInfoList(QDir::Files))
+            ADD_FAILURE() << readFile(report.filePath()).toStdString();
+    });
+    if (HasFailure())
+        printLogs();
+}
+
+QString HostTest::logText(const QString& name) const {
+    Logger::flush();
+    return QString::fromUtf8(Files::read(paths.logFile(name)).value_or(QByteArray()));
+}
+
+}
