@@ -1,0 +1,20 @@
+#include "app/ProcessKind.h"
+#include "core/Paths.h"
+#include "core/Version.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+
+using namespace corvane;
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication::setApplicationName("Corvane");
+    QCoreApplication::setApplicationVersion(applicationVersion());
+
+    switch (processKind(QStringList(argv + 1, argv + argc), TestEnvironment::isRunningTests())) {
+    case ProcessKind::testHost: return QCoreApplication(argc, argv).exec();
+    default: return EXIT_FAILURE;
+    }
+}
