@@ -1,0 +1,70 @@
+/// The corners of CUPS that differ between systems; `lpadmin`, `lpstat` and their kin are the same everywhere.
+/// Usable from any thread; the operations marked as blocking are bounded, and are for workers.
+#pragma once
+
+#include "core/Time.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane {
+
+struct PrintFolders {
+    QString vendorPPDs; // Holds "<model>-Mac-Driver.ppd".
+    QString filters;
+    QString backends;
+};
+
+struct QueuePPD {
+    enum class State {
+        found,
+        none,      // No such queue, or a queue that has no PPD (yet).
+        unreadable // There may be one.
+    };
+
+    State state = State::none;
+    QByteArray content;
+
+    [[nodiscard]] bool isFound() const { return state == State::found; }
+    [[nodiscard]] QString text() const { return QString::fromLatin1(content); }
+};
+
+/// What `pkill` was asked and what it said.
+struct BackendRelease {
+    QString pattern;  // Empty when nothing was run.
+    int exitCode = 1; // 0 when a process was signalled.
+    QString output;   // Trimmed.
+};
+
+class PrintSystem {
+public:
+    virtual ~PrintSystem() = default;
+
+    [[nodiscard]] virtual PrintFolders folders() const = 0;
+
+    /// The device URI of a Classic Bluetooth queue, in the form that this system's backend reads.
+    [[nodiscard]] virtual QString bluetoothURI(const QString& mac) const = 0;
+
+    /// Blocks.
+    [[nodiscard]] virtual QueuePPD queuePPD(const QString& queue) const = 0;
+
+    /// The text of a PPD for the IPP printer at `uri`, from the system's generator. Blocks.
+    [[nodiscard]] virtual std::optional<QByteArray> generatePPD(const QString& uri, Duration timeout) const = 0;
+
+    /// The print dialog's memory: objects with "PrinterID", "Network" and other members. Empty where the system keeps
+    /// none. Both block.
+    [[nodiscard]] virtual QJsonArray lastUsedPrinters() const = 0;
+    virtual void setLastUsedPrinters(const QJsonArray& entries) = 0;
+
+    /// Asks the CUPS USB backend of this one printer to end; none for an empty serial. Best effort, as CUPS may run
+    /// it as another user. Blocks.
+    virtual BackendRelease endUSBBackend(const QString& serial) = 0;
+
+    /// The lines of `ps` (id, user, command) about CUPS and the printers' drivers. Blocks.
+    [[nodiscard]] virtual QStringList printingProcesses() const = 0;
+};
+
+}

@@ -1,0 +1,42 @@
+/// The print system's corners, as the test sets them. Change the public members only while no worker runs.
+#pragma once
+
+#include "platform/PrintSystem.h"
+
+#include <QMap>
+
+#include <mutex>
+
+namespace corvane::test {
+
+class FakePrintSystem final : public PrintSystem {
+public:
+    PrintFolders folderPaths{
+        .vendorPPDs = "/nowhere/ppd", .filters = "/nowhere/filter", .backends = "/nowhere/backend"};
+    std::optional<QByteArray> generatedPPD;
+    QStringList processes;
+
+    /// Usable from a scripted tool, on any thread.
+    void setQueuePPD(const QString& queue, const QByteArray& content);
+    void setQueuePPD(const QString& queue, QueuePPD::State state);
+
+    /// The serials whose backends were asked to end.
+    [[nodiscard]] QStringList endedBackends() const;
+
+    PrintFolders folders() const override { return folderPaths; }
+    QString bluetoothURI(const QString& mac) const override { return "bluetooth://" + mac.toLower(); }
+    QueuePPD queuePPD(const QString& queue) const override;
+    std::optional<QByteArray> generatePPD(const QString&, Duration) const override { return generatedPPD; }
+    QJsonArray lastUsedPrinters() const override;
+    void setLastUsedPrinters(const QJsonArray& entries) override;
+    BackendRelease endUSBBackend(const QString& serial) override;
+    QStringList printingProcesses() const override { return processes; }
+
+private:
+    mutable std::mutex m_mutex;
+    QMap<QString, QueuePPD> m_ppds;
+    QJsonArray m_lastUsed;
+    QStringList m_endedBackends;
+};
+
+}
