@@ -1,0 +1,14 @@
+#include "link/Links.h"
+
+namespace corvane {
+
+Links::Links(Runtime runtime, UsbBus& bus, TCPConnector& connector, DatagramChannel& channel)
+    : usb(runtime, bus),
+      lan(runtime, channel),
+      state(runtime, lan),
+      traffic(runtime, lan),
+      tcp(runtime, connector, state, lan),
+      query(runtime, connector, state, lan, traffic),
+      spool(runtime.paths.spool, runtime.clock) {}
+
+}

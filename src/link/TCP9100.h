@@ -1,0 +1,70 @@
+/// A network printer's raw port: sending bytes unchanged, and asking whether something listens. For a request that
+/// expects a reply see `PrinterTCPQuery`. One for each process, in `Links`. Every operation blocks, so call it on a
+/// worker; usable from any thread.
+#pragma once
+
+#include "core/Runtime.h"
+#include "link/PacedTransfer.h"
+#include "link/TCPConnector.h"
+
+#include <stop_token>
+
+namespace corvane {
+
+class LANCoordinator;
+class PrinterLinkState;
+
+class TCP9100 {
+public:
+    static constexpr quint16 port = 9100;
+
+    struct SendOptions {
+        quint16 port = TCP9100::port;
+        Duration lockWait = 20s;     // For the "net-<ip>" lock, and again for the LAN claim.
+        Duration stallTimeout = 60s; // How long the printer may take no data, while its roll is changed, say.
+        PacedTransfer transfer{.chunkSize = 65536};
+        int sendBufferSize = 0;       // A small one makes the progress follow the printer. Zero: the system's.
+        bool printerRestarts = false; // It may then drop the connection once it has confirmed every byte.
+        std::stop_token stop;         // Breaks the send off.
+    };
+
+    struct SendResult {
+        enum class End { delivered, refusedFrozen, busy, connectFailed, brokenOff };
+
+        End end = End::connectFailed;
+        QString error;    // What went wrong, for the user: "send() failed at byte 4096/90000: Broken pipe".
+        QByteArray reply; // The start of whatever the printer said meanwhile.
+
+        [[nodiscard]] bool isDelivered() const { return end == End::delivered; }
+        /// The printer has none of the data, so sending it again cannot print a label twice.
+        [[nodiscard]] bool wroteNothing() const { return end != End::delivered && end != End::brokenOff; }
+    };
+
+    enum class Probe { listening, notListening, frozen, inUse };
+
+    TCP9100(Runtime runtime, TCPConnector& connector, PrinterLinkState& state, LANCoordinator& lan)
+        : m_runtime(runtime), m_connector(connector), m_state(state), m_lan(lan) {}
+
+    /// Sends `data` byte for byte under the printer's lock and LAN claim; a frozen printer gets no connection.
+    /// Delivered means that the printer confirmed every byte and did not reset the connection. Callers write the
+    /// transcript.
+    [[nodiscard]] SendResult send(const QString& ip, const QByteArray& data, const SendOptions& options);
+    [[nodiscard]] SendResult send(const QString& ip, const QByteArray& data);
+
+    /// Whether a printer accepts connections. One that is frozen, or in use by any process or peer, is left alone.
+    [[nodiscard]] Probe probePrinter(const QString& ip, Duration timeout);
+
+    /// Connects and hangs up, with no lock: for what is not a printer, such as another computer's engine.
+    [[nodiscard]] bool isListening(const QString& ip, quint16 port, Duration timeout);
+
+    /// Whether something on this computer, such as the print engine, listens on that port.
+    [[nodiscard]] bool portIsAnswering(quint16 port);
+
+private:
+    Runtime m_runtime;
+    TCPConnector& m_connector;
+    PrinterLinkState& m_state;
+    LANCoordinator& m_lan;
+};
+
+}

@@ -1,0 +1,45 @@
+/// Keeps queries apart from each other and from discovery broadcasts, either of which can hang a printer that is busy
+/// answering. Works through marker files in the shared locks folder and through the LAN coordinator. One for each
+/// process, in `Links`; usable from any thread.
+#pragma once
+
+#include "core/Runtime.h"
+
+#include <QStringList>
+
+namespace corvane {
+
+class LANCoordinator;
+
+class TCPTraffic {
+public:
+    static constexpr Duration queryCooldown = 10s;
+
+    TCPTraffic(Runtime runtime, LANCoordinator& lan) : m_runtime(runtime), m_lan(lan) {}
+
+    /// Blocks until no query runs on this computer and no peer has a printer, then asks everyone to hold off for 3 s.
+    /// False when `maxWait` passed first; the broadcast is announced all the same.
+    bool reserveDiscovery(Duration maxWait);
+
+    /// The addresses that are being queried from this computer.
+    [[nodiscard]] QStringList queriesInFlight(WallTime now) const;
+
+    /// How long the next query to that printer has to wait. Does not block.
+    [[nodiscard]] Duration cooldownRemaining(const QString& ip, WallTime now, Duration cooldown = queryCooldown) const;
+
+    /// How long any query has to wait for a discovery broadcast.
+    [[nodiscard]] Duration discoveryRemaining(WallTime now) const;
+
+    // For the query gate, which holds the printer's lock.
+    void beginQuery(const QString& ip);
+    void endQuery(const QString& ip);
+
+private:
+    [[nodiscard]] QString marker(const QString& name) const;
+    void stamp(const QString& name);
+
+    Runtime m_runtime;
+    LANCoordinator& m_lan;
+};
+
+}
