@@ -1,0 +1,56 @@
+/// Prints the jobs that the engine and the CUPS backend leave in the Bluetooth spool folder, one at a time, and
+/// answers each. The windowed application and the agent both run one; the agent's stands back while the other's
+/// heartbeat is fresh. Main thread only.
+#pragma once
+
+#include "core/Outcome.h"
+#include "core/Runtime.h"
+
+#include <QCoroTask>
+
+namespace corvane {
+
+class BluetoothClassicLink;
+class BluetoothLETransport;
+class BluetoothPermission;
+struct BLESpoolJob;
+
+class BLEPrintSpool {
+public:
+    enum class Role { gui, agent };
+
+    BLEPrintSpool(Runtime runtime, const BluetoothPermission& permission, BluetoothLETransport& transport,
+                  BluetoothClassicLink& classicLink);
+
+    /// Once per process.
+    void start(Role role);
+
+    void notifySystemWillSleep();
+    void notifySystemDidWake();
+
+    /// Whether a failure of the BLE transport is worth another attempt.
+    [[nodiscard]] static bool isTransientFailure(const QString& message);
+
+private:
+    void scan();
+    [[nodiscard]] bool mayClaim();
+    void failOrphanedJobsIfUnauthorized();
+    QCoro::Task<> handle(QString id);
+    QCoro::Task<Outcome> print(QString id, BLESpoolJob job);
+    QCoro::Task<Outcome> sendOverClassic(QString id, BLESpoolJob job);
+    QCoro::Task<Outcome> sendOverBLE(QString id, BLESpoolJob job);
+    [[nodiscard]] QString roleName() const;
+
+    Runtime m_runtime;
+    const BluetoothPermission& m_permission;
+    BluetoothLETransport& m_transport;
+    BluetoothClassicLink& m_classicLink;
+
+    Timer m_timer;
+    Role m_role = Role::agent;
+    bool m_isProcessing = false;
+    bool m_loggedAuthSkip = false;
+    SteadyTime m_claimSuppressedUntil = SteadyTime::min();
+};
+
+}

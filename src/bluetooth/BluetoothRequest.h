@@ -1,0 +1,19 @@
+/// One exchange with a Bluetooth printer, over either radio.
+#pragma once
+
+#include "core/Time.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace corvane {
+
+struct BluetoothRequest {
+    QString btMac;     // In any notation.
+    QString modelHint; // Classic only: for messages, and to find the port where ports go by name.
+    QByteArray data;
+    bool read = false;     // Whether the printer's reply is wanted.
+    Duration timeout = 3s; // Classic: the wait for the reply. BLE: the exchange, on top of 18 s for connecting.
+};
+
+}

@@ -1,0 +1,7 @@
+#include "bluetooth/fakes/OfflineBluetooth.h"
+
+namespace corvane::test {
+
+OfflineBluetooth::OfflineBluetooth(Runtime runtime) : services(runtime, facilities()) {}
+
+}
