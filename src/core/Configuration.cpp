@@ -17,6 +17,7 @@ struct TextKey {
 constexpr TextKey textKeys[] = {
     {"printers/pairing_pin", &Configuration::pairingPIN},
     {"printers/discovery_tool", &Configuration::discoveryTool},
+    {"printers/product_pages_url", &Configuration::productPagesURL},
     {"services/driver_url", &Configuration::driverServiceURL},
     {"services/support_url", &Configuration::supportServiceURL},
     {"services/application_key", &Configuration::applicationKey},

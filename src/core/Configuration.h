@@ -13,6 +13,7 @@ struct Configuration {
     DeviceValidation devices;
     QString pairingPIN = "0000";
     QString discoveryTool;
+    QString productPagesURL = "https://www.example.com/";
 
     // An empty address means that nothing is sent to that service.
     QString driverServiceURL;

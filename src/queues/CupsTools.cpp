@@ -1,0 +1,132 @@
+#include "queues/CupsTools.h"
+
+#include "core/Compose.h"
+#include "core/Paths.h"
+#include "core/Text.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* mutatingCUPSTools[] = {"lpadmin", "cupsenable", "cupsdisable", "cupsaccept", "cupsreject",
+                                             "cancel",  "lp",         "lpr",         "lpoptions"};
+
+constexpr char accessAdvice[] = "Permission to manage printers was denied. Join the lpadmin group with "
+                                "\"sudo usermod -aG lpadmin $USER\", then log out and in again.";
+
+bool isMutating(const QString& tool) {
+    return std::ranges::any_of(mutatingCUPSTools, [&](const char* name) { return tool == name; });
+}
+
+/// What follows `label` on the first line that holds it, unless that is empty.
+std::optional<QString> labelledValue(const QString& text, const QString& label) {
+    for (const QString& line : nonEmptyLines(text)) {
+        if (const qsizetype at = line.indexOf(label); at >= 0) {
+            const QString value = trimmedBlanks(line.sliced(at + label.size()));
+            return value.isEmpty() ? std::nullopt : std::optional(value);
+        }
+    }
+    return std::nullopt;
+}
+
+}
+
+CommandResult CupsTools::runCommand(const QString& path, const QStringList& arguments, Duration timeout) {
+    const QString tool = path.section(u'/', -1);
+    if (TestEnvironment::isRunningTests() && isMutating(tool))
+        return {"blocked under XCTest: " + path, 1};
+
+    const auto reportTimeout = [&](qint64 pid) {
+        m_reports.log(compose("⚠️ runCommand: '{}' timed out after {}s — sending SIGTERM (pid {})", tool,
+                              wholeSeconds(timeout), pid));
+    };
+    const ProcessResult result =
+        m_processes.run({.program = path, .arguments = arguments, .timeout = timeout, .onTimeout = reportTimeout});
+    if (result.end == ProcessResult::End::failedToStart) {
+        m_reports.log(compose("Failed to run {}: {}", path, result.startError));
+        return {{}, -1};
+    }
+    return {result.text(), result.exitCode};
+}
+
+CommandResult CupsTools::lpadmin(const QStringList& arguments) {
+    CommandResult result = runCommand("/usr/sbin/lpadmin", arguments);
+    noteAccess(result);
+    return result;
+}
+
+CommandResult CupsTools::lpstat(const QStringList& arguments) {
+    return runCommand("/usr/bin/lpstat", arguments);
+}
+
+CommandResult CupsTools::lpoptions(const QStringList& arguments) {
+    return runCommand("/usr/bin/lpoptions", arguments);
+}
+
+CommandResult CupsTools::cupsenable(const QString& queue) {
+    return runOnQueue("/usr/sbin/cupsenable", queue);
+}
+
+CommandResult CupsTools::cupsdisable(const QString& queue) {
+    return runOnQueue("/usr/sbin/cupsdisable", queue);
+}
+
+CommandResult CupsTools::cupsaccept(const QString& queue) {
+    return runOnQueue("/usr/sbin/cupsaccept", queue);
+}
+
+CommandResult CupsTools::cancel(const QStringList& arguments) {
+    return runCommand("/usr/bin/cancel", arguments);
+}
+
+// These tools know no "--", so a name that begins with a dash would be read as an option.
+CommandResult CupsTools::runOnQueue(const QString& path, const QString& queue) {
+    if (queue.isEmpty() || queue.startsWith(u'-'))
+        return {compose("'{}' cannot be used as a queue name", queue), 1};
+    return runCommand(path, {queue});
+}
+
+void CupsTools::noteAccess(const CommandResult& result) {
+    const bool isRefused =
+        !result.succeeded() && (result.output.contains("Forbidden") || result.output.contains("Unauthorized"));
+    // Any other failure says nothing about the user's rights.
+    if ((!isRefused && !result.succeeded()) || m_isRefused.exchange(isRefused) == isRefused)
+        return;
+    if (isRefused)
+        m_reports.log(accessAdvice);
+    if (m_reports.accessChanged)
+        m_reports.accessChanged(isRefused ? accessAdvice : "");
+}
+
+std::optional<QueueList> CupsTools::listQueues() {
+    const CommandResult result = lpstat({"-v"});
+    const bool hasNoQueues = result.exitCode == 1 && result.output.contains("No destinations added");
+    if (result.succeeded() || hasNoQueues) {
+        m_isListingFailing = false;
+        return parseLpstatV(result.output);
+    }
+    // The list is asked for every few seconds; one line for each outage is enough.
+    if (!m_isListingFailing.exchange(true))
+        m_reports.log(
+            compose("Listing the print queues failed (lpstat exit {}): {}", result.exitCode, result.excerpt(200)));
+    return std::nullopt;
+}
+
+std::optional<QString> CupsTools::queueURI(const QString& queue) {
+    const auto found = findQueue(listQueues().value_or(QueueList()), queue);
+    return found ? std::optional(found->uri) : std::nullopt;
+}
+
+std::optional<QString> CupsTools::queueDescription(const QString& queue) {
+    if (queue.startsWith(u'-'))
+        return std::nullopt;
+    return labelledValue(lpstat({"-l", "-p", queue}).output, "Description:");
+}
+
+std::optional<QString> CupsTools::defaultQueue() {
+    return labelledValue(lpstat({"-d"}).output, "destination: ");
+}
+
+}

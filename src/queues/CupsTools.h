@@ -1,0 +1,72 @@
+/// Runs CUPS's command-line tools, and any other tool whose failures belong in the installer's log. Every run is
+/// bounded and blocks: call it on a worker. Usable from any thread.
+#pragma once
+
+#include "core/ProcessRunner.h"
+#include "queues/QueueList.h"
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+namespace corvane {
+
+struct CommandResult {
+    QString output;   // Standard output and standard error, in the order written.
+    int exitCode = 0; // -1 when the tool could not be started; the signal's number when it had to be ended.
+
+    [[nodiscard]] bool succeeded() const { return exitCode == 0; }
+
+    /// The start of the output, for a log line.
+    [[nodiscard]] QString excerpt(qsizetype length) const { return output.trimmed().left(length); }
+};
+
+using LogSink = std::function<void(const QString& message)>;
+
+class CupsTools {
+public:
+    static constexpr Duration defaultTimeout = 10s;
+
+    /// Both are called on the thread that ran the tool.
+    struct Reports {
+        LogSink log;
+        /// Gets what the user must do when CUPS refuses them, and the empty text once it no longer does.
+        std::function<void(const QString& advice)> accessChanged;
+    };
+
+    CupsTools(ProcessRunner& processes, Reports reports) : m_processes(processes), m_reports(std::move(reports)) {}
+
+    /// Under a test runner the tools that change the printing system are refused.
+    CommandResult runCommand(const QString& path, const QStringList& arguments, Duration timeout = defaultTimeout);
+
+    CommandResult lpadmin(const QStringList& arguments);
+    CommandResult lpstat(const QStringList& arguments);
+    CommandResult lpoptions(const QStringList& arguments);
+    CommandResult cupsenable(const QString& queue);
+    CommandResult cupsdisable(const QString& queue);
+    CommandResult cupsaccept(const QString& queue);
+    CommandResult cancel(const QStringList& arguments);
+
+    /// Nothing when CUPS could not be asked, which is logged. That is not the same as no queues: `lpadmin -p`
+    /// overwrites without asking, so nothing may be created without a list.
+    [[nodiscard]] std::optional<QueueList> listQueues();
+
+    /// Nothing when there is no such queue or no list.
+    [[nodiscard]] std::optional<QString> queueURI(const QString& queue);
+
+    /// Nothing when it is empty.
+    [[nodiscard]] std::optional<QString> queueDescription(const QString& queue);
+
+    [[nodiscard]] std::optional<QString> defaultQueue();
+
+private:
+    CommandResult runOnQueue(const QString& path, const QString& queue);
+    void noteAccess(const CommandResult& result);
+
+    ProcessRunner& m_processes;
+    const Reports m_reports;
+    std::atomic<bool> m_isRefused = false;
+    std::atomic<bool> m_isListingFailing = false;
+};
+
+}

@@ -1,0 +1,121 @@
+#include "queues/EngineQueueKeeper.h"
+
+#include "core/Compose.h"
+#include "core/Logger.h"
+#include "queues/DeviceURI.h"
+#include "queues/QueueNaming.h"
+#include "queues/VendorDrivers.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+constexpr char logModule[] = "PrintEngine";
+constexpr char optOutKey[] = "VelmoraEngineAutoAddDisabled";
+constexpr Duration autoAddDelay = 15s; // The application, if it is open, gets the first go.
+constexpr Duration watchWindow = 120s;
+
+bool hasUSBQueue(const QString& serial, const QueueList& queues) {
+    return std::ranges::any_of(queues, [&](const CupsQueue& queue) {
+        return (queue.uri.startsWith("usb://") && serialInURI(queue.uri) == serial) ||
+               queue.uri.endsWith(compose("/ipp/print/{}/usb", serial));
+    });
+}
+
+std::optional<QueueNames> freeNames(const EngineQueueKeeper::USBPrinter& printer, const QueueList& queues) {
+    const QueueNames plain = QueueNames::plain(printer.model, printer.serial, "USB");
+    for (const QueueNames& names : {plain, plain.suffixed(printer.serial)}) {
+        if (!findQueue(queues, names.queueName))
+            return names;
+    }
+    return std::nullopt;
+}
+
+}
+
+EngineQueueKeeper::EngineQueueKeeper(Runtime runtime, Platform platform)
+    : m_runtime(runtime),
+      m_queues(runtime, platform, {.log = [](const QString& message) { Logger::info(logModule, message); }}) {}
+
+void EngineQueueKeeper::tick(const QList<USBPrinter>& usb) {
+    if (TestEnvironment::isRunningTests())
+        return;
+    const SteadyTime now = m_runtime.clock.steadyNow();
+    noteArrivals(usb, now);
+    addDueQueues(now);
+    if (now < m_watchUntil)
+        m_queues.reaper.reap();
+}
+
+void EngineQueueKeeper::rememberLastPageSize(const QString& key, QSizeF points) {
+    m_pageSizeChanges.post([this, key, points] { m_queues.pageSizes.rememberLastPageSize(key, points); });
+}
+
+void EngineQueueKeeper::noteArrivals(const QList<USBPrinter>& usb, SteadyTime now) {
+    QSet<QString> current;
+    for (const USBPrinter& printer : usb) {
+        const bool hasArrived = !m_previousUSB.contains(printer.serial) && !current.contains(printer.serial);
+        current.insert(printer.serial);
+        if (!hasArrived)
+            continue;
+        m_pendingAdd.insert(printer.serial, {printer.model, now + autoAddDelay});
+        m_watchUntil = now + watchWindow;
+        Logger::info(logModule,
+                     compose("[AutoAdd] {} arrived on USB — watching for macOS strays for 120 s", printer.serial));
+    }
+    for (const QString& departed : m_previousUSB - current)
+        m_pendingAdd.remove(departed);
+    m_previousUSB = current;
+}
+
+void EngineQueueKeeper::addDueQueues(SteadyTime now) {
+    QList<USBPrinter> due;
+    for (const auto& [serial, pending] : m_pendingAdd.asKeyValueRange()) {
+        if (pending.due <= now)
+            due.append({serial, pending.model});
+    }
+    if (due.isEmpty())
+        return;
+
+    auto queues = m_queues.tools.listQueues();
+    // A parked queue does not show whose it is, and without a list no name is known to be free.
+    const bool mustWait = !queues || std::ranges::any_of(*queues, &CupsQueue::isParked);
+    for (const USBPrinter& printer : due) {
+        if (mustWait) {
+            m_pendingAdd[printer.serial].due = now + autoAddDelay;
+            continue;
+        }
+        m_pendingAdd.remove(printer.serial);
+        if (!m_runtime.defaults.value(optOutKey).toBool() && !printer.model.isEmpty() &&
+            !hasUSBQueue(printer.serial, *queues))
+            addQueue(printer, *queues);
+    }
+}
+
+void EngineQueueKeeper::addQueue(const USBPrinter& printer, QueueList& queues) {
+    const auto uri = engineURI(printer.serial, "usb");
+    const auto names = freeNames(printer, queues);
+    if (!uri || !names) {
+        Logger::warn(logModule, compose("[AutoAdd] {}: {} — leaving it to the app", printer.serial,
+                                        uri ? "no free queue name" : "serial cannot be used in a device URI"));
+        return;
+    }
+    const CommandResult result =
+        m_queues.driverless.create({.name = names->queueName,
+                                    .description = names->displayName,
+                                    .uri = *uri,
+                                    .location = usbQueueLocation(m_runtime.configuration, printer.model)});
+    if (!result.succeeded()) {
+        Logger::warn(logModule, compose("[AutoAdd] lpadmin exit {} for {}: {}", result.exitCode, names->queueName,
+                                        result.excerpt(200)));
+        return;
+    }
+    queues.append({names->queueName, *uri});
+    m_queues.pageSizes.fixDefaultPageSize(names->queueName);
+    Logger::info(logModule,
+                 compose("[AutoAdd] created {} (\"{}\") → {}", names->queueName, names->displayName, printer.serial));
+}
+
+}

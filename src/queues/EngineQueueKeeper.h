@@ -1,0 +1,51 @@
+/// The print engine's care for its queues. It gives a printer that turns up on USB a queue, clears away the duplicates
+/// that the system adds for it in the minutes after, and makes the size printed last a queue's default.
+/// The engine owns one.
+#pragma once
+
+#include "core/Runtime.h"
+#include "core/SerialQueue.h"
+#include "queues/QueueCore.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace corvane {
+
+class EngineQueueKeeper {
+public:
+    struct USBPrinter {
+        QString serial;
+        QString model;
+    };
+
+    EngineQueueKeeper(Runtime runtime, Platform platform);
+
+    /// For every tick of the engine, one at a time, with the printers on the bus now. Blocks: for a worker, and not
+    /// the thread that answers IPP, since CUPS asks the engine about a queue while it makes it.
+    void tick(const QList<USBPrinter>& usb);
+
+    /// After a delivered job, with its `queueKey` and the size of its first page. Returns at once; any thread.
+    void rememberLastPageSize(const QString& key, QSizeF points);
+
+private:
+    struct PendingAdd {
+        QString model;
+        SteadyTime due;
+    };
+
+    void noteArrivals(const QList<USBPrinter>& usb, SteadyTime now);
+    void addDueQueues(SteadyTime now);
+    void addQueue(const USBPrinter& printer, QueueList& queues);
+
+    const Runtime m_runtime;
+    QueueCore m_queues;
+
+    QSet<QString> m_previousUSB;
+    QMap<QString, PendingAdd> m_pendingAdd; // By serial.
+    SteadyTime m_watchUntil = SteadyTime::min();
+
+    SerialQueue m_pageSizeChanges; // In order, so that the last job's size is the one that stays.
+};
+
+}

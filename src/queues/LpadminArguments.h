@@ -1,0 +1,32 @@
+/// The `lpadmin` argument lists that make and rebind queues. A new queue is enabled, accepting, open to all users and
+/// not shared with other computers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace corvane {
+
+struct QueueDefinition {
+    QString name;
+    std::optional<QString> description; // Without one, a queue that exists keeps its own.
+    QString uri;
+    std::optional<QString> location;
+};
+
+/// A queue whose driver CUPS builds from an engine's attributes. Run these through `DriverlessQueues`.
+[[nodiscard]] QStringList engineQueueArguments(const QueueDefinition& queue);
+
+/// A queue with the maker's driver.
+[[nodiscard]] QStringList vendorQueueArguments(const QueueDefinition& queue, const QString& ppdPath);
+
+/// Moves a queue that exists onto an engine. Run these through `DriverlessQueues`.
+[[nodiscard]] QStringList rebindArguments(const QString& queue, const QString& newURI,
+                                          const std::optional<QString>& description);
+
+/// The same arguments with that file in place of the driver that CUPS would build.
+[[nodiscard]] QStringList withPPD(QStringList arguments, const QString& ppdPath);
+
+}

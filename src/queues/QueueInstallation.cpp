@@ -1,0 +1,181 @@
+#include "queues/QueueInstallation.h"
+
+#include "core/Compose.h"
+#include "core/Logger.h"
+#include "queues/DeviceURI.h"
+#include "queues/EngineHealth.h"
+#include "queues/EngineServing.h"
+#include "queues/InstallerLog.h"
+#include "queues/QueueCore.h"
+#include "queues/QueueNaming.h"
+#include "queues/VendorDrivers.h"
+#include "registry/PrinterLookupTable.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr qsizetype excerptLength = 200;
+
+QueueNames networkQueueNames(const QString& model, const QString& connectionType, const QString& partialName) {
+    const QString description = compose("Velmora {} {}", model, connectionType);
+    return {compose("Velmora-{}-{}{}", model, connectionType, partialName),
+            partialName.isEmpty() ? description : compose("{} ({})", description, partialName)};
+}
+
+QStringList sorted(const QSet<QString>& texts) {
+    QStringList list = texts.values();
+    list.sort();
+    return list;
+}
+
+}
+
+std::optional<QString> QueueInstallation::findExistingDriver(const QString& model, const QString& serial) {
+    return m_with.cups.ownership.findExistingDriver(m_with.cups.tools.listQueues().value_or(QueueList()), model,
+                                                    serial);
+}
+
+bool QueueInstallation::installUSBDriver(const QString& model, const QString& serial,
+                                         const std::optional<QString>& existingDriverName) {
+    const auto deviceURI = usbDeviceURI(model, serial);
+    if (!deviceURI) {
+        logRefusal(model, serial);
+        return false;
+    }
+    const auto queues = m_with.cups.tools.listQueues();
+    if (!queues)
+        return false;
+
+    QueueDefinition queue{.uri = *deviceURI, .location = usbQueueLocation(m_runtime.configuration, model)};
+    if (existingDriverName) {
+        queue.name = *existingDriverName;
+        if (findQueue(m_with.cups.ownership.engineQueues(*queues, serial), queue.name)) {
+            m_with.log.log(compose("{} is already a V2 engine queue — nothing to update.", queue.name));
+            return true;
+        }
+    } else {
+        const QueueNames names = m_with.naming.printerQueueNames(*queues, model, serial, "USB");
+        queue.name = names.queueName;
+        queue.description = names.displayName;
+    }
+
+    if (!installEngineQueue({queue.name, queue.description, serial, "usb", queue.location})) {
+        if (!existingDriverName && isCoveredAlready(*queues, queue.uri, model))
+            return true;
+        if (!installUSBDriverV1(queue, model, existingDriverName.has_value()))
+            return false;
+    }
+    emit printerInstalled(serial, model, "USB");
+    m_with.cups.reaper.reap();
+    return true;
+}
+
+bool QueueInstallation::installEngineQueue(const EngineQueueRequest& request) {
+    const auto uri = localEngineURI(request.serial, request.transport);
+    if (!uri)
+        return false;
+    const CommandResult result =
+        m_with.cups.driverless.create({request.name, request.description, *uri, request.location});
+    if (!result.succeeded()) {
+        Logger::warn("V2", compose("IPP queue {} NOT created: lpadmin exit {} — {} — falling back to V1 PPD",
+                                   request.name, result.exitCode, result.excerpt(excerptLength)));
+        m_with.health.logForSupport("lpadmin failed for " + request.name);
+        return false;
+    }
+    m_with.cups.pageSizes.fixDefaultPageSize(request.name);
+    m_with.log.log(compose("V2 queue {} → {}", request.name, *uri));
+    return true;
+}
+
+bool QueueInstallation::installNetworkDriver(const QString& model, const QString& ipAddress,
+                                             const QString& connectionType, const QString& partialName) {
+    const auto uri = socketURI(ipAddress);
+    if (!uri || !isPlainToken(model)) {
+        logRefusal(model, ipAddress);
+        return false;
+    }
+    const auto queues = m_with.cups.tools.listQueues();
+    if (!queues)
+        return false;
+
+    const QString servedSerial = m_with.engine.servingLanIPs().value(ipAddress);
+    const QString serial =
+        m_with.cups.ownership.queueOwnerSerial(*uri, m_with.registry.entries()).value_or(servedSerial);
+    QueueNames names = networkQueueNames(model, connectionType, partialName);
+    if (!serial.isEmpty() && m_with.naming.belongsToAnother(*queues, names.queueName, serial))
+        names = names.suffixed(serial);
+
+    if (!servedSerial.isEmpty() &&
+        installEngineQueue({names.queueName, names.displayName, servedSerial, "lan", ipAddress})) {
+        emit printerInstalled(servedSerial, model, connectionType);
+        return true;
+    }
+    m_with.log.log(compose("Installing network driver: {} at {}", names.queueName, ipAddress));
+    if (!installVendorQueue({names.queueName, names.displayName, *uri, ipAddress}, model).succeeded())
+        return false;
+    emit printerInstalled(ipAddress, model, connectionType);
+    return true;
+}
+
+CommandResult QueueInstallation::installVendorQueue(const QueueDefinition& queue, const QString& model) {
+    return m_with.cups.tools.lpadmin(vendorQueueArguments(queue, m_with.drivers.ppdPath(model)));
+}
+
+std::optional<QString> QueueInstallation::localEngineURI(const QString& serial, const QString& transport) {
+    const QString key = queueKey(serial, transport);
+    auto uri = engineURI(serial, transport);
+    QString obstacle;
+    if (!m_with.engine.isAnswering())
+        obstacle = "engine not answering on :6311";
+    else if (const QSet<QString> served = m_with.engine.servingKeys(); !served.contains(key))
+        obstacle = compose("engine answering but not serving it (serving: {})", quotedList(sorted(served)));
+    else if (!uri)
+        obstacle = "serial cannot be used in a device URI";
+    else
+        return uri;
+
+    Logger::warn("V2", compose("FALLBACK to V1 (vendor PPD) for {}: {}", key, obstacle));
+    m_with.health.logForSupport("V1 fallback " + key);
+    return std::nullopt;
+}
+
+bool QueueInstallation::installUSBDriverV1(const QueueDefinition& queue, const QString& model, bool isUpdate) {
+    const QString ppdPath = m_with.drivers.ppdPath(model);
+    m_with.log.log(isUpdate ? compose("Updating existing driver: {} (V1 vendor PPD {})", queue.name, ppdPath)
+                            : compose("Installing new driver: {} (\"{}\") (V1 vendor PPD {})", queue.name,
+                                      queue.description.value_or(QString()), ppdPath));
+    const CommandResult result = installVendorQueue(queue, model);
+    const bool hasPPD = m_with.drivers.hasPPD(model);
+    if (result.succeeded() && hasPPD)
+        Logger::info("V1", compose("PPD queue {} → {} (lpadmin exit 0)", queue.name, queue.uri));
+    else
+        Logger::warn("V1", compose("PPD queue {} NOT created: lpadmin exit {}{} — {}", queue.name, result.exitCode,
+                                   hasPPD ? QString() : ", PPD missing at " + ppdPath, result.excerpt(excerptLength)));
+    return result.succeeded();
+}
+
+bool QueueInstallation::isCoveredAlready(const QueueList& queues, const QString& uri, const QString& model) {
+    for (const CupsQueue& queue : queues) {
+        if (!queue.name.startsWith("Velmora-"))
+            continue;
+        if (queue.uri.section(u'&', 0, 0) == uri) {
+            m_with.log.log(
+                compose("URI '{}' already owned by Velmora queue '{}' — skipping duplicate install.", uri, queue.name));
+            return true;
+        }
+        if (queue.isParked() && queue.name.contains(model)) {
+            m_with.log.log(compose("Velmora queue '{}' is temporarily redirected to '{}' (WiFi scan in progress) — "
+                                   "skipping install.",
+                                   queue.name, queue.uri));
+            return true;
+        }
+    }
+    return false;
+}
+
+void QueueInstallation::logRefusal(const QString& model, const QString& identity) {
+    m_with.log.log(compose("Install rejected: '{}' ({}) cannot be used in a device URI.", identity, model));
+}
+
+}

@@ -1,0 +1,91 @@
+#include "queues/QueueOwnership.h"
+
+#include "core/Compose.h"
+#include "queues/DeviceURI.h"
+#include "share/SharedEngines.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+std::optional<QString> onlySerialAt(const QString& host, const RegistryEntries& entries) {
+    QSet<QString> serials;
+    for (const PrinterLookupEntry& entry : entries) {
+        if (isNetworkEntry(entry) && entry.ipAddress == host)
+            serials.insert(entry.serialNumber.toUpper());
+    }
+    return serials.size() == 1 ? std::optional(*serials.cbegin()) : std::nullopt;
+}
+
+}
+
+bool isNetworkEntry(const PrinterLookupEntry& entry) {
+    static const QStringList networkWords{"WF", "LAN", "WIFI", "ETHERNET"};
+    return networkWords.contains(entry.connectionType, Qt::CaseInsensitive);
+}
+
+bool QueueOwnership::isVelmoraQueue(const CupsQueue& queue) const {
+    return queue.hasMakerIdentifier() || m_engines.sharedEngineInfo(queue.uri);
+}
+
+std::optional<QString> QueueOwnership::queueOwnerSerial(const QString& uri, const RegistryEntries& entries) const {
+    if (const auto engine = m_engines.sharedEngineInfo(uri))
+        return engine->isLocalHost() ? std::optional(engine->serial.toUpper()) : std::nullopt;
+
+    static const QRegularExpression serialParameter("serial=([^&/ ]*)");
+    if (const auto match = serialParameter.match(uri); match.hasMatch())
+        return match.capturedLength(1) > 0 ? std::optional(match.captured(1).toUpper()) : std::nullopt;
+
+    const auto host = networkHost(uri);
+    return host ? onlySerialAt(*host, entries) : std::nullopt;
+}
+
+std::optional<QString> QueueOwnership::findExistingDriver(const QueueList& queues, const QString& model,
+                                                          const QString& serial) const {
+    const QString device = compose("TALVORIN/TV-{}?serial=", model);
+    std::optional<QString> found;
+    for (const CupsQueue& queue : queues) {
+        const bool isDirect = queue.uri.contains(device) && serialInURI(queue.uri) == serial;
+        if ((isDirect || isLocalUSBEngine(queue.uri, serial)) && (!found || queue.name.startsWith("Velmora-")))
+            found = queue.name;
+    }
+    return found;
+}
+
+QueueList QueueOwnership::engineQueues(const QueueList& queues, const std::optional<QString>& serial) const {
+    QueueList found;
+    for (const CupsQueue& queue : queues) {
+        const auto engine = m_engines.sharedEngineInfo(queue.uri);
+        if (engine && engine->isLocalHost() && (!serial || engine->serial == *serial))
+            found.append(queue);
+    }
+    return found;
+}
+
+QStringList QueueOwnership::duplicateAutoAddQueuesToReap(const QueueList& queues) const {
+    QStringList strays;
+    for (const CupsQueue& candidate : queues) {
+        if (!candidate.uri.startsWith("usb://") || !isCupsAutoAddName(candidate.name))
+            continue;
+        const auto serial = serialInURI(candidate.uri);
+        const auto servesTheSamePrinter = [&](const CupsQueue& queue) {
+            return isOurQueueName(queue.name) &&
+                   (queue.uri == candidate.uri || (serial && isLocalUSBEngine(queue.uri, *serial)));
+        };
+        if (std::ranges::any_of(queues, servesTheSamePrinter))
+            strays.append(candidate.name);
+    }
+    return strays;
+}
+
+bool QueueOwnership::isLocalUSBEngine(const QString& uri, const QString& serial) const {
+    const auto engine = m_engines.sharedEngineInfo(uri);
+    return engine && engine->isLocal(serial, "usb");
+}
+
+}
