@@ -28,6 +28,9 @@ namespace PrintEngineMedia {
 /// The nearest of `sizes` that `isSameSize`. Width is compared with width only.
 [[nodiscard]] std::optional<LabelSize> matching(MediaSize size, const QList<LabelSize>& sizes);
 
+/// The same; failing that, for the size turned by a quarter.
+[[nodiscard]] std::optional<LabelSize> matchingEitherWay(MediaSize size, const QList<LabelSize>& sizes);
+
 /// The label for one page: the one that the job asked for, unless no label can have that size; else the enabled size
 /// that matches the page, upright or turned; else the default.
 [[nodiscard]] LabelSize labelFor(std::optional<MediaSize> requested, std::optional<MediaSize> page,
