@@ -1,0 +1,11 @@
+/// The work of the `velmora` CUPS filter: CUPS raster in, TSPL out.
+#pragma once
+
+#include "label/LabelRenderer.h"
+
+namespace corvane::RasterFilter {
+
+/// Reads the stream to its end before it gives a job, so a filter that fails upstream prints nothing.
+[[nodiscard]] RenderResult convert(int rasterFd, int copies);
+
+}
