@@ -1,0 +1,106 @@
+#include "sample-label/Writers.h"
+
+#include <QBuffer>
+
+#include <cstring>
+
+#include <cups/raster.h>
+
+namespace corvane::sample {
+
+namespace {
+
+QByteArray number(double value) {
+    return QByteArray::number(value, 'g', 12);
+}
+
+ssize_t append(void* bytes, unsigned char* data, size_t size) {
+    static_cast<QByteArray*>(bytes)->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    return static_cast<ssize_t>(size);
+}
+
+QImage converted(const QImage& page, Pixels pixels) {
+    if (pixels != Pixels::black1)
+        return page.convertToFormat(pixels == Pixels::rgb8 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    QImage bits = page.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
+    if (qGray(bits.color(1)) != 0)
+        bits.invertPixels();
+    return bits;
+}
+
+cups_page_header2_t headerFor(const QImage& page, int dpi, Pixels pixels) {
+    cups_page_header2_t header{};
+    header.HWResolution[0] = header.HWResolution[1] = dpi;
+    header.PageSize[0] = qRound(page.width() * 72.0 / dpi);
+    header.PageSize[1] = qRound(page.height() * 72.0 / dpi);
+    header.cupsWidth = page.width();
+    header.cupsHeight = page.height();
+    header.cupsBitsPerColor = std::min(page.depth(), 8);
+    header.cupsBitsPerPixel = page.depth();
+    header.cupsBytesPerLine = (page.width() * page.depth() + 7) / 8;
+    header.cupsNumColors = pixels == Pixels::rgb8 ? 3 : 1;
+    header.cupsColorSpace = pixels == Pixels::rgb8     ? CUPS_CSPACE_SRGB
+                            : pixels == Pixels::black1 ? CUPS_CSPACE_K
+                                                       : CUPS_CSPACE_SW;
+    return header;
+}
+
+}
+
+QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntries) {
+    QList<QByteArray> objects{"<</Type/Catalog/Pages 2 0 R>>",
+                              {},
+                              "<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>",
+                              "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold>>"};
+    QByteArray kids;
+    for (const PdfPage& page : pages) {
+        const QByteArray deflated = qCompress(page.content + '\n').sliced(4); // Qt puts the length first.
+        objects << "<</Filter/FlateDecode/Length " + number(deflated.size()) + ">>\nstream\n" + deflated +
+                       "\nendstream";
+        objects << "<</Type/Page/Parent 2 0 R/Resources<</Font<</Regular 3 0 R/Bold 4 0 R>>>>/MediaBox[0 0 " +
+                       number(page.points.width()) + ' ' + number(page.points.height()) + "]/Contents " +
+                       number(objects.size()) + " 0 R" + page.entries + ">>";
+        kids += number(objects.size()) + " 0 R ";
+    }
+    objects[1] = "<</Type/Pages/Count " + number(pages.size()) + "/Kids[" + kids + "]>>";
+
+    const QByteArray entryCount = number(objects.size() + 1);
+    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    QByteArray table = "xref\n0 " + entryCount + "\n0000000000 65535 f \n";
+    for (qsizetype index = 0; index < objects.size(); ++index) {
+        table += number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    return pdf + table + "trailer\n<</Root 1 0 R/Size " + entryCount + trailerEntries + ">>\nstartxref\n" +
+           number(pdf.size()) + "\n%%EOF\n";
+}
+
+QByteArray writeRaster(const QList<QImage>& pages, int dpi, RasterType type, Pixels pixels) {
+    const cups_mode_t mode = type == RasterType::pwg   ? CUPS_RASTER_WRITE_PWG
+                             : type == RasterType::urf ? CUPS_RASTER_WRITE_APPLE
+                                                       : CUPS_RASTER_WRITE;
+    QByteArray bytes;
+    cups_raster_t* raster = cupsRasterOpenIO(append, &bytes, mode);
+    for (const QImage& original : pages) {
+        QImage page = converted(original, pixels);
+        cups_page_header2_t header = headerFor(page, dpi, pixels);
+        header.cupsInteger[CUPS_RASTER_PWG_TotalPageCount] = pages.size();
+        cupsRasterWriteHeader2(raster, &header);
+        for (int y = 0; y < page.height(); ++y)
+            cupsRasterWritePixels(raster, page.scanLine(y), header.cupsBytesPerLine);
+    }
+    cupsRasterClose(raster);
+    return bytes;
+}
+
+QByteArray writePicture(QImage picture, const char* format, int dpi) {
+    if (dpi > 0) {
+        picture.setDotsPerMeterX(qRound(dpi / 0.0254));
+        picture.setDotsPerMeterY(qRound(dpi / 0.0254));
+    }
+    QBuffer buffer;
+    picture.save(&buffer, format, std::strcmp(format, "jpeg") == 0 ? 85 : -1);
+    return buffer.data();
+}
+
+}

@@ -1,0 +1,30 @@
+/// Documents from pages of the caller's own.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+
+namespace corvane::sample {
+
+struct PdfPage {
+    QSizeF points{288, 432};
+    QByteArray content; // May use the fonts /Regular and /Bold.
+    QByteArray entries; // More of the page's dictionary, such as "/Rotate 90".
+};
+
+/// `trailerEntries` go into the trailer's dictionary.
+[[nodiscard]] QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntries = {});
+
+enum class RasterType { pwg, urf, cups };
+enum class Pixels { grey8, black1, rgb8 };
+
+/// Written by libcups. It has no URF of one bit.
+[[nodiscard]] QByteArray writeRaster(const QList<QImage>& pages, int dpi, RasterType type,
+                                     Pixels pixels = Pixels::grey8);
+
+/// `format` is "png" or "jpeg". A `dpi` of zero keeps the picture's own.
+[[nodiscard]] QByteArray writePicture(QImage picture, const char* format, int dpi = 0);
+
+}
