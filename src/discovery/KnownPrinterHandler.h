@@ -1,0 +1,38 @@
+/// Keeps the registry entry and the queue of a known printer pointed at the address from which it answered.
+/// Blocks: for workers.
+#pragma once
+
+#include "core/LogThrottle.h"
+#include "discovery/DiscoveredNetworkPrinter.h"
+#include "discovery/NetworkQueues.h"
+
+namespace corvane {
+
+class KnownPrinterHandler {
+public:
+    explicit KnownPrinterHandler(DiscoveryContext context) : m_context(context), m_queues(context) {}
+
+    /// `entry` is the one by which the printer was recognised, of whichever connection; `connectionType` names the
+    /// interface that answered.
+    DiscoveredNetworkPrinter handleKnownPrinter(const PrinterLookupEntry& entry, const QString& connectionType,
+                                                const Sighting& sighting);
+
+private:
+    struct Visit;
+
+    Outcome reconcile(const Visit& visit);
+    void repairUSBEntry(const Visit& visit, const QueueList& queues) const;
+    PrinterLookupEntry ensureEntry(const Visit& visit) const;
+    std::optional<CupsQueue> usableQueue(const Visit& visit, const PrinterLookupEntry& current,
+                                         const QueueList& queues);
+    Outcome follow(const Visit& visit, const PrinterLookupEntry& current, const CupsQueue& queue) const;
+    Outcome install(const Visit& visit, const PrinterLookupEntry& current) const;
+    void recordQueue(const Visit& visit, const QString& queueName) const;
+    void markOnline(PrinterLookupEntry& entry, const QString& ip, const QString& uri) const;
+
+    DiscoveryContext m_context;
+    NetworkQueues m_queues;
+    LogThrottle m_throttle;
+};
+
+}

@@ -1,0 +1,30 @@
+/// Asks a printer that the registry does not know who it is, gives it a queue and records it. Blocks: for workers.
+#pragma once
+
+#include "discovery/DiscoveredNetworkPrinter.h"
+#include "discovery/NetworkQueues.h"
+
+namespace corvane {
+
+class KnownPrinterHandler;
+class PrinterLog;
+struct ProbeReport;
+
+class UnknownPrinterProbe {
+public:
+    UnknownPrinterProbe(DiscoveryContext context, KnownPrinterHandler& known)
+        : m_context(context), m_known(known), m_queues(context) {}
+
+    /// Asks at most once. Nothing when the printer does not tell its serial, or which of its interfaces answered.
+    std::optional<DiscoveredNetworkPrinter> handleUnknownPrinter(const Sighting& sighting) const;
+
+private:
+    std::optional<ProbeReport> askForReport(const QString& ip, const PrinterLog& log) const;
+    Outcome install(const NetworkEndpoint& printer, const ProbeReport& report, const PrinterLog& log) const;
+
+    DiscoveryContext m_context;
+    KnownPrinterHandler& m_known;
+    NetworkQueues m_queues;
+};
+
+}
