@@ -1,12 +1,20 @@
 #include "kit/Application.h"
+#include "ui/widgets/VelmoraTheme.h"
 
 #include <QApplication>
+
+// Fontconfig keeps its caches to the end, by offsets that the leak checker cannot follow.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace corvane::test {
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("CORVANE_TEST_QPA", "offscreen").toUtf8());
-    return std::make_unique<QApplication>(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    VelmoraTheme::install(VelmoraTheme::Scheme::light);
+    return application;
 }
 
 }

@@ -1,0 +1,35 @@
+/// Text fields that are bound to a model: the user's edits go to it, and its text comes back through `display`
+/// without disturbing the cursor.
+#pragma once
+
+#include "ui/widgets/VelmoraTheme.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <functional>
+
+namespace corvane {
+
+using TextHandler = std::function<void(const QString& text)>;
+
+class TextField : public QLineEdit {
+public:
+    TextField(const QString& placeholder, TextHandler onEdited, TextStyle style = Type::body);
+
+    void display(const QString& text);
+};
+
+/// Several lines, monospaced. Without a handler it is a read-only transcript that follows its end.
+class TextArea : public QPlainTextEdit {
+public:
+    explicit TextArea(TextHandler onEdited = {}, TextStyle style = Type::callout.monospaced());
+
+    void display(const QString& text);
+
+private:
+    QString m_text; // As the model has it: the document changes line ends and special blanks.
+    bool m_isDisplaying = false;
+};
+
+}
