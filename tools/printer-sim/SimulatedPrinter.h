@@ -57,7 +57,7 @@ public:
     /// The bytes of all sessions, one after the other.
     [[nodiscard]] QByteArray received() const;
 
-    /// What it understood, without line ends and picture data: "SPEED 4", "\x1b!?", "^XA", "^PW812", "^GF", "BITMAP".
+    /// What it understood, without line ends and picture data: "SPEED 4", "\x1b!?", "^XA", "^PW812", "^GF".
     [[nodiscard]] QByteArrayList commands() const;
 
     /// How many of `commands` begin with `prefix`.

@@ -1,0 +1,161 @@
+#include "printer-sim/SimulatedPrinter.h"
+
+#include "kit/Await.h"
+#include "kit/Printing.h"
+
+#include <gmock/gmock.h>
+
+namespace corvane::sim {
+
+using namespace testing;
+
+namespace {
+
+QByteArray enveloped(const QByteArray& commands) {
+    return "\x1b!exit\r\nOUT \"<T>\"\r\nOUT \"SERIAL = \";GETSETTING$(\"SYSTEM\",\"INFORMATION\",\"SERIAL\")\r\n" +
+           commands + "\r\nOUT \"</T>\"\r\n";
+}
+
+QStringList linesOf(const QByteArray& reply) {
+    return QString::fromLatin1(reply).split("\r\n", Qt::SkipEmptyParts);
+}
+
+}
+
+TEST(SimulatedPrinter, SettingsAreReportedBackUntilAFactoryReset) {
+    const QList<std::pair<QByteArray, QStringList>> cases{
+        {"SPEED 4", {"Speed: 4"}},
+        {"LIMIT DENSITY 0\nDENSITY 8\nLIMIT DENSITY 1\nDENSITY 2", {"Density: 8"}},
+        {"SET PEEL ON\nSET TEAR OFF\nSET CUTTER OFF", {"Print Out: PEEL"}},
+        {"DIRECTION 1,1", {"Print Direction: 1", "Mirror: ON"}},
+        {"CODEPAGE 437\nCOUNTRY 049", {"Code Page: 437", "Country Code: 049"}},
+        {"SIZE 100 mm,150 mm", {"Paper Width: 800", "Paper Size: 1200"}},
+        {"LIMITFEED 799.21 dot\nOFFSET -3 dot", {"Limit Feed: 799", "Offset: -3"}},
+        {"REFERENCE 10,-5\nSHIFT 1,2", {"Reference X: 10", "Reference Y: -5", "Shift X: 1", "Shift Y: 2"}},
+        {"SET RIBBON ON\nSET HEAD OFF\nSET REPRINT OFF", {"Ribbon Flag: ON", "Carriage Open: OFF", "Reprint: OFF"}},
+        {"GAP 0.25,0.05\nSET GAP 3", {"Gap Size: 51", "Gap Offset: 0.05", "Gap Intension: 3"}},
+        {"BLINE 0.5,0.1\nSET GAP 5", {"Sensor Mode: BLINE", "Black Mark Size: 0.50", "Black Mark Intension: 5"}},
+        {"GAP 0 mm,0 mm\nSET GAP 7", {"Sensor Mode: CONTINUOUS", "Continuous Intension: 7"}},
+    };
+    SimulatedPrinter printer;
+    const QByteArray factoryReport = printer.exchange("ALLCONFIG\r\n");
+    for (const auto& [commands, lines] : cases) {
+        EXPECT_THAT(linesOf(printer.exchange(commands + "\r\nALLCONFIG\r\n")), IsSupersetOf(lines));
+        EXPECT_EQ(printer.exchange("INITIALPRINTER\r\nALLCONFIG\r\n"), factoryReport);
+    }
+    EXPECT_THAT(printer.errors(), IsEmpty());
+
+    EXPECT_EQ(printer.exchange("SIZE 4,six\r\nALLCONFIG\r\n"), factoryReport);
+    EXPECT_THAT(printer.errors(), ElementsAre("not understood: SIZE 4,six"));
+}
+
+TEST(SimulatedPrinter, AnswersTheStatusQueryAndRestarts) {
+    SimulatedPrinter printer;
+    printer.setStatus("\x01\x04");
+    EXPECT_EQ(printer.exchange("\x1b!exit\r\n\x1b!?\r\n\x1b!exit\r\n!exit\r\nLED1=0\r\nSOUND 2,100\r\n"), "\x01\x04");
+    printer.exchange(QByteArray::fromHex("1B21657869740D0A 1B2152 4000"));
+    EXPECT_EQ(printer.state().restarts, 1);
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
+TEST(SimulatedPrinter, WifiJoinsOnResetWithTheRightPassword) {
+    SimulatedPrinter printer(Identity::wifi());
+    printer.change([](PrinterState& state) { state.wifi.addressing.lease = "10.77.0.5"; });
+    const auto join = [&](const QByteArray& password) {
+        printer.exchange("WIFI CONNECTION \"Warehouse\", \"" + password + "\"\r\nWIFI SETDHCP 1\r\nWIFI RESET\r\n");
+    };
+    EXPECT_THAT(linesOf(printer.exchange("WIFI SCAN\r\n")), Contains("1,1,-40,WPA2,Warehouse"));
+    join("wrong, and long");
+    EXPECT_EQ(printer.exchange("WIFI GETIP\r\n"), "+OK=0.0.0.0\r\n");
+
+    join("parcels-all-day");
+    printer.change([](PrinterState& state) { state.wifi.pollsUntilJoined = 1; });
+    EXPECT_EQ(printer.exchange("WIFI GETIP\r\nWIFI GETIP\r\n"), "+OK=0.0.0.0\r\n+OK=10.77.0.5\r\n");
+
+    printer.exchange("WIFI SETDHCP 0\r\nWIFI SETDHIP \"10.77.0.9\", \"255.255.0.0\", \"10.77.0.1\"\r\nWIFI RESET\r\n");
+    EXPECT_THAT(linesOf(printer.exchange("WIFI GETIP\r\nWIFI GETDHCP\r\nWIFI GETDHIP\r\n")),
+                ElementsAre("+OK=10.77.0.9", "+OK=0", "+OK=10.77.0.9,10.77.0.1,255.255.0.0"));
+}
+
+TEST(SimulatedPrinter, EthernetReportsItsAddressing) {
+    SimulatedPrinter printer;
+    const QByteArray query = "DIGNOSTIC DIGINTERFACE USB\r\nDIGNOSTIC DIGREPORT REPCONFIGIP\r\n"
+                             "DIGNOSTIC DIGREPORT REPGATEWAY\r\nDIGNOSTIC DIGREPORT REPIPMASK\r\n";
+    EXPECT_THAT(
+        linesOf(printer.exchange("NET IP \"10.77.0.9\", \"255.255.0.0\", \"10.77.0.3\"\r\n" + query)),
+        ElementsAre("(INTERFACE: USB)", "(CONFIGIP: 10.77.0.9)", "(GATEWAY: 10.77.0.3)", "(IPMASK: 255.255.0.0)"));
+    EXPECT_THAT(linesOf(printer.exchange("NET DHCP\r\n" + query)), Contains("(CONFIGIP: 0.0.0.0)"));
+}
+
+TEST(SimulatedPrinter, InstallsOnlySoundFirmware) {
+    const QByteArray image = firmwareImage("2.0");
+    const QByteArray trailer = "\r\nOUT \"end\"\r\n";
+    SimulatedPrinter printer;
+    printer.exchange(image.chopped(1));
+    EXPECT_THAT(printer.firmwareImages(), IsEmpty());
+    EXPECT_TRUE(printer.exchange(QByteArray(image).replace(1000, 4, "torn") + trailer).startsWith("+ERR"));
+    printer.setFaults({.rejectsFirmware = true});
+    EXPECT_TRUE(printer.exchange(image + trailer).startsWith("+ERR"));
+    EXPECT_EQ(printer.state().firmware, "1.0");
+
+    printer.setFaults({});
+    EXPECT_EQ(printer.exchange(image + trailer), "+OK\r\nend\r\n");
+    EXPECT_EQ(printer.firmwareImages().last(), image);
+    EXPECT_THAT(linesOf(printer.exchange("ALLCONFIG\r\n")), Contains("Version: 2.0"));
+}
+
+TEST(SimulatedPrinter, FaultsShapeTheReply) {
+    struct Case {
+        Faults faults;
+        QByteArray reply;
+        Session::Link link = Session::Link::up;
+    };
+    const QList<Case> cases{
+        {{}, "<T>\r\nSERIAL = 7731R00001E\r\n</T>\r\n"},
+        {{.silent = true}, ""},
+        {{.frozen = true}, ""},
+        {{.replyDelay = 1h}, ""},
+        {{.resetAfter = 20}, "", Session::Link::reset},
+        {{.closeAfter = 20}, "", Session::Link::closed},
+        {{.wrongSerial = "X"}, "<T>\r\nSERIAL = X\r\n</T>\r\n"},
+        {{.padsReplies = true, .cutRepliesAfter = 9}, "\xFF\xFF<T>\r\n\xFF\xFF"},
+        {{.cutRepliesAfter = 8, .closesAfterReply = true}, "<T>\r\nSER", Session::Link::closed},
+    };
+    for (const Case& expected : cases) {
+        SimulatedPrinter printer;
+        printer.setFaults(expected.faults);
+        const auto session = printer.open(Transport::tcp);
+        session->write(enveloped("SELFTEST"));
+        EXPECT_EQ(session->read(), expected.reply);
+        EXPECT_EQ(session->link(), expected.link);
+    }
+
+    SimulatedPrinter printer;
+    printer.setFaults({.endlessReply = true});
+    const auto session = printer.open(Transport::tcp);
+    session->write(enveloped("SELFTEST"));
+    QByteArray reply;
+    ASSERT_TRUE(test::eventually([&] { return (reply += session->read()).size() > 100; }));
+    EXPECT_FALSE(reply.contains("</T>"));
+}
+
+TEST(SimulatedPrinter, ScriptsReplaceACommandUntilUsedUp) {
+    SimulatedPrinter printer(Identity::wifi());
+    printer.script("WIFI RESET", {.times = 1, .hangs = true});
+    printer.script("WIFI", {.reply = "+ERR\r\n", .times = 1});
+    EXPECT_THAT(linesOf(printer.exchange(enveloped("WIFI RESET"))), ElementsAre("<T>", _));
+    EXPECT_THAT(linesOf(printer.exchange(enveloped("WIFI RESET"))), ElementsAre("<T>", _, "+ERR", "</T>"));
+    EXPECT_THAT(linesOf(printer.exchange(enveloped("WIFI RESET"))), ElementsAre("<T>", _, "+OK", "</T>"));
+}
+
+TEST(SimulatedPrinter, TellsOverlappingExchangesFromProbes) {
+    SimulatedPrinter printer;
+    const auto idle = printer.open(Transport::tcp);
+    printer.exchange("SELFTEST\r\n");
+    printer.exchange("SELFTEST\r\n");
+    EXPECT_FALSE(printer.exchangesOverlapped());
+    idle->write("SELFTEST\r\n");
+    EXPECT_TRUE(printer.exchangesOverlapped());
+}
+
+}

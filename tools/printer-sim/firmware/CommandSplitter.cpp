@@ -1,0 +1,116 @@
+#include "printer-sim/firmware/CommandSplitter.h"
+
+#include "printer-sim/firmware/FirmwareImage.h"
+#include "printer-sim/firmware/Marks.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane::sim {
+
+namespace {
+
+constexpr char escape = '\x1b';
+constexpr qsizetype zplNameSize = 3;
+
+}
+
+void CommandSplitter::append(QByteArrayView bytes) {
+    m_buffer.remove(0, std::exchange(m_start, 0));
+    m_buffer.append(bytes);
+}
+
+std::optional<Command> CommandSplitter::next() {
+    skipFiller();
+    if (rest().isEmpty())
+        return std::nullopt;
+    if (rest().front() == escape)
+        return nextEscape();
+    if (rest().front() == '^' || rest().front() == '~')
+        return nextZpl();
+    return rest().startsWith("BITMAP ") ? nextBitmap() : nextLine();
+}
+
+void CommandSplitter::skipFiller() {
+    // The "@" is what hosts send after the restart command.
+    const QByteArrayView filler("\r\n\t @\0", 6);
+    while (m_start < m_buffer.size() && filler.contains(m_buffer.at(m_start)))
+        ++m_start;
+}
+
+std::optional<Command> CommandSplitter::nextEscape() {
+    const qsizetype size = rest().startsWith("\x1b!e") ? qsizetype(std::strlen("\x1b!exit")) : 3;
+    if (rest().size() < size)
+        return std::nullopt;
+    return Command{.kind = Command::Kind::escape, .text = take(size)};
+}
+
+std::optional<Command> CommandSplitter::nextZpl() {
+    if (rest().size() < zplNameSize)
+        return std::nullopt;
+    const QByteArray name = rest().first(zplNameSize).toByteArray().toUpper();
+    const bool isGraphic = name == "^GF" || name == "~DG";
+
+    std::optional<qsizetype> end = zplNameSize;
+    if (name != "^XA" && name != "^XZ" && name != "^FS")
+        end = findAny(isGraphic || name == "^FD" || name == "^FX" ? "^~\x1b" : "^~\x1b\n", zplNameSize);
+    if (!end && !m_hasEnded)
+        return std::nullopt;
+
+    const QByteArray parameters = take(end.value_or(rest().size())).mid(zplNameSize).trimmed();
+    if (isGraphic)
+        return Command{.kind = Command::Kind::zpl, .text = name, .data = parameters};
+    return Command{.kind = Command::Kind::zpl, .text = name + parameters};
+}
+
+std::optional<Command> CommandSplitter::nextBitmap() {
+    // BITMAP x,y,bytes a row,rows,mode,data
+    constexpr qsizetype longestHeader = 64;
+    const QByteArrayList fields = rest().first(std::min(rest().size(), longestHeader)).toByteArray().split(',');
+    if (fields.size() < 6)
+        return nextLine();
+    const QByteArray header = fields.first(5).join(',');
+    const qsizetype bytesPerRow = fields[2].toInt();
+    const qsizetype rows = fields[3].toInt();
+    if (header.contains('\n') || bytesPerRow < 1 || rows < 1 || 8 * bytesPerRow > mostDots || rows > mostDots)
+        return nextLine();
+    if (rest().size() < header.size() + 1 + bytesPerRow * rows)
+        return std::nullopt;
+    take(header.size() + 1);
+    return Command{.text = header, .data = take(bytesPerRow * rows)};
+}
+
+std::optional<Command> CommandSplitter::nextLine() {
+    const std::optional<qsizetype> end = findAny("\n\r", 0);
+    if (!end)
+        return std::nullopt;
+    const QByteArray line = rest().first(*end).toByteArray().trimmed();
+    if (const auto header = FirmwareHeader::parse(line)) {
+        if (rest().size() < header->imageSize)
+            return std::nullopt;
+        return Command{.kind = Command::Kind::firmware, .text = line, .data = take(header->imageSize)};
+    }
+    take(*end);
+    return Command{.text = line};
+}
+
+std::optional<qsizetype> CommandSplitter::findAny(QByteArrayView bytes, qsizetype from) {
+    const QByteArrayView haystack = rest();
+    const qsizetype begin = std::max(from, m_searched);
+    qsizetype end = haystack.size();
+    for (const char byte : bytes) {
+        if (const void* found = std::memchr(haystack.data() + begin, byte, size_t(end - begin)))
+            end = static_cast<const char*>(found) - haystack.data();
+    }
+    m_searched = end;
+    return end < haystack.size() ? std::optional(end) : std::nullopt;
+}
+
+QByteArray CommandSplitter::take(qsizetype size) {
+    m_searched = 0;
+    return m_buffer.mid(std::exchange(m_start, m_start + size), size);
+}
+
+}

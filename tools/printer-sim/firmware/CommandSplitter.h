@@ -1,0 +1,48 @@
+/// Cuts a session's bytes, which arrive in pieces of any size, into whole commands.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+namespace corvane::sim {
+
+struct Command {
+    enum class Kind { escape, line, zpl, firmware };
+
+    Kind kind = Kind::line;
+    QByteArray text; // Without its line end and without `data`.
+    QByteArray data; // What follows BITMAP's five numbers or the name of ^GF or ~DG; a whole firmware image.
+};
+
+class CommandSplitter {
+public:
+    void append(QByteArrayView bytes);
+
+    /// No more bytes will come, which ends a ZPL command.
+    void endInput() { m_hasEnded = true; }
+
+    [[nodiscard]] std::optional<Command> next();
+
+    /// The beginning of a command that is not complete.
+    [[nodiscard]] QByteArrayView rest() const { return QByteArrayView(m_buffer).sliced(m_start); }
+
+private:
+    void skipFiller();
+    [[nodiscard]] std::optional<Command> nextEscape();
+    [[nodiscard]] std::optional<Command> nextZpl();
+    [[nodiscard]] std::optional<Command> nextBitmap();
+    [[nodiscard]] std::optional<Command> nextLine();
+
+    /// Where the first of `bytes` stands in `rest()`, at `from` or later. A vain search is not repeated.
+    [[nodiscard]] std::optional<qsizetype> findAny(QByteArrayView bytes, qsizetype from);
+    QByteArray take(qsizetype size);
+
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
+    qsizetype m_searched = 0;
+    bool m_hasEnded = false;
+};
+
+}

@@ -1,0 +1,40 @@
+/// Obeys the commands of one session. Used with the machine locked.
+#pragma once
+
+#include "printer-sim/firmware/CommandSplitter.h"
+#include "printer-sim/firmware/TsplJob.h"
+#include "printer-sim/firmware/ZplJob.h"
+
+namespace corvane::sim {
+
+class Interpreter {
+public:
+    Interpreter(Machine& machine, Transport transport);
+
+    /// The replies to the commands that `bytes` complete.
+    [[nodiscard]] QByteArrayList feed(QByteArrayView bytes);
+
+    /// The host has let go: records what it left unfinished, and begins a restart that it asked for.
+    void finish();
+
+private:
+    /// A reply, which may be empty; nothing for a command that was not understood.
+    using Reply = std::optional<QByteArray>;
+
+    [[nodiscard]] QByteArray obey(const Command& command);
+    [[nodiscard]] Reply run(const Command& command);
+    [[nodiscard]] Reply runEscape(const QByteArray& text);
+    [[nodiscard]] Reply runLine(const Command& command);
+    [[nodiscard]] Reply evaluate(const QByteArray& expression) const;
+    [[nodiscard]] QByteArray install(const Command& firmware);
+    void restart();
+
+    Machine& m_machine;
+    CommandSplitter m_splitter;
+    TsplJob m_tspl;
+    ZplJob m_zpl;
+    bool m_hangs = false;
+    bool m_wantsRestart = false;
+};
+
+}

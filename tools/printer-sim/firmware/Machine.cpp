@@ -1,0 +1,44 @@
+#include "printer-sim/firmware/Machine.h"
+
+#include <algorithm>
+
+namespace corvane::sim {
+
+namespace {
+
+// Binary rubbish is an error every few hundred bytes.
+constexpr qsizetype mostErrors = 1000;
+constexpr int mostCopies = 9999;
+
+}
+
+Machine::Machine(Identity factoryIdentity) : identity(std::move(factoryIdentity)) {
+    state.firmware = identity.firmware;
+}
+
+void Machine::complain(const QString& error) {
+    if (errors.size() < mostErrors)
+        errors.append(error);
+}
+
+void Machine::print(Label label) {
+    label.dpi = identity.dpi;
+    label.size = (state.settings.paperInches * identity.dpi).toSize();
+    if (label.size.isEmpty() || label.copies < 1 || label.copies > mostCopies)
+        return complain("a label with an impossible size or number of copies");
+    labels.insert(labels.size(), label.copies, label);
+    state.labelsPrinted += label.copies;
+}
+
+std::optional<ScriptedReply> Machine::takeScript(const QByteArray& command) {
+    const auto script = std::ranges::find_if(scripts, [&](const Script& candidate) {
+        return command.startsWith(candidate.prefix) && candidate.reply.times != 0;
+    });
+    if (script == scripts.end())
+        return std::nullopt;
+    if (script->reply.times)
+        --*script->reply.times;
+    return script->reply;
+}
+
+}

@@ -1,0 +1,49 @@
+/// The inside of a `SimulatedPrinter`, shared by its sessions. Everything but `identity` is guarded by `mutex`.
+#pragma once
+
+#include "printer-sim/Faults.h"
+#include "printer-sim/Label.h"
+#include "printer-sim/PrinterState.h"
+#include "printer-sim/firmware/Marks.h"
+
+#include <QByteArrayList>
+
+#include <mutex>
+#include <vector>
+
+namespace corvane::sim {
+
+struct Script {
+    QByteArray prefix;
+    ScriptedReply reply;
+};
+
+struct Machine {
+    explicit Machine(Identity factoryIdentity);
+
+    void complain(const QString& error);
+
+    /// Feeds out `label.copies` labels, of the size that is set.
+    void print(Label label);
+
+    /// Uses up one turn of the script that applies to `command`.
+    [[nodiscard]] std::optional<ScriptedReply> takeScript(const QByteArray& command);
+
+    const Identity identity;
+    std::mutex mutex;
+
+    PrinterState state;
+    QMap<QByteArray, Mark> storedGraphics;
+    Instant restartEndsAt;
+
+    Faults faults;
+    std::vector<Script> scripts;
+
+    std::vector<std::shared_ptr<SessionRecord>> sessions;
+    QByteArrayList commands;
+    QList<Label> labels;
+    QByteArrayList firmwareImages;
+    QStringList errors;
+};
+
+}

@@ -1,0 +1,152 @@
+#include "printer-sim/firmware/ZplJob.h"
+
+#include <algorithm>
+
+namespace corvane::sim {
+
+namespace {
+
+int numberAt(const QByteArray& parameters, qsizetype index) {
+    return std::clamp(parameters.split(',').value(index).trimmed().toInt(), 0, mostDots);
+}
+
+QPoint pointOf(const QByteArray& parameters) {
+    return {numberAt(parameters, 0), numberAt(parameters, 1)};
+}
+
+/// From `skipped` parameters and then "bytes,bytes a row,data".
+std::optional<Mark> graphicOf(const QByteArray& parameters, int skipped) {
+    QByteArrayList header;
+    qsizetype start = 0;
+    while (header.size() < skipped + 2) {
+        const qsizetype comma = parameters.indexOf(',', start);
+        if (comma < 0)
+            return std::nullopt;
+        header.append(parameters.mid(start, comma - start));
+        start = comma + 1;
+    }
+    const int bytes = header[skipped].toInt();
+    const int bytesPerRow = header[skipped + 1].toInt();
+    if (bytes < 1 || bytesPerRow < 1 || bytesPerRow > mostDots / 8 || bytes % bytesPerRow != 0 ||
+        bytes / bytesPerRow > mostDots)
+        return std::nullopt;
+
+    Mark mark{.area = {0, 0, 8 * bytesPerRow, bytes / bytesPerRow},
+              .encoding = Mark::Encoding::hex,
+              .data = parameters.mid(start).trimmed()};
+    if (mark.data.startsWith(":Z64:"))
+        mark.encoding = Mark::Encoding::deflated;
+    else if (mark.data.startsWith(":B64:"))
+        mark.encoding = Mark::Encoding::base64;
+    return decodeRows(mark) ? std::optional(mark) : std::nullopt;
+}
+
+QByteArray graphicName(const QByteArray& parameters) {
+    return parameters.left(parameters.indexOf(',') < 0 ? parameters.size() : parameters.indexOf(',')).toUpper();
+}
+
+}
+
+ZplJob::ZplJob(Machine& machine, Transport transport)
+    : m_machine(machine), m_label{.language = Language::zpl, .transport = transport} {}
+
+void ZplJob::run(const Command& command) {
+    const QByteArray name = command.text.left(3);
+    const QByteArray parameters = command.data.isEmpty() ? command.text.mid(3) : command.data;
+    if (name == "^XA")
+        begin();
+    else if (name == "~DG")
+        store(parameters);
+    else if (name.startsWith('^') && !m_format)
+        m_machine.complain("outside a ZPL label: " + name);
+    else if (name == "^XZ")
+        end();
+    else if (!m_format || !runField(name, parameters, *m_format))
+        setOption(name, parameters);
+}
+
+void ZplJob::spoil() {
+    if (m_format)
+        m_format->isSpoiled = true;
+}
+
+void ZplJob::begin() {
+    if (m_format)
+        m_machine.complain("a ZPL label was cut short by the next one");
+    m_format = Format();
+    m_label.options.remove("^PQ"); // The other options last.
+}
+
+void ZplJob::end() {
+    Format format = *std::exchange(m_format, std::nullopt);
+    if (format.isSpoiled || (format.marks.empty() && format.texts.isEmpty()))
+        return;
+    m_label.copies = format.copies;
+    m_label.texts = format.texts;
+    m_label.marks = std::make_shared<const std::vector<Mark>>(std::move(format.marks));
+    m_machine.print(m_label);
+}
+
+void ZplJob::store(const QByteArray& download) {
+    m_machine.storedGraphics.remove(graphicName(download));
+    if (const std::optional<Mark> graphic = graphicOf(download, 1))
+        m_machine.storedGraphics.insert(graphicName(download), *graphic);
+    else
+        m_machine.complain("a cut or corrupt ~DG graphic");
+}
+
+void ZplJob::setOption(const QByteArray& name, const QByteArray& parameters) {
+    m_label.options[name] = parameters;
+    QSizeF& paper = m_machine.state.settings.paperInches;
+    const double inches = double(numberAt(parameters, 0)) / m_machine.identity.dpi;
+    if (name == "^PW")
+        paper.setWidth(inches);
+    else if (name == "^LL")
+        paper.setHeight(inches);
+    else if (name == "^LH")
+        m_home = pointOf(parameters);
+    else if (name == "^PQ")
+        m_format->copies = std::max(numberAt(parameters, 0), 1);
+    else if (name == "^ID")
+        m_machine.storedGraphics.remove(graphicName(parameters));
+}
+
+bool ZplJob::runField(const QByteArray& name, const QByteArray& parameters, Format& format) {
+    if (name == "^FO" || name == "^FT") {
+        format.origin = pointOf(parameters);
+    } else if (name == "^FR") {
+        format.ink = Mark::Ink::invert;
+    } else if (name == "^FS") {
+        format.origin = {};
+        format.ink = Mark::Ink::burn;
+    } else if (name == "^FD") {
+        format.texts.append(parameters);
+    } else if (name == "^GB") {
+        const int thickness = std::max(numberAt(parameters, 2), 1);
+        const QSize size = QSize(numberAt(parameters, 0), numberAt(parameters, 1)).expandedTo({thickness, thickness});
+        const bool isWhite = parameters.split(',').value(3) == "W";
+        addFrame(format.marks, {m_home + format.origin, size}, thickness, isWhite ? Mark::Ink::erase : format.ink);
+    } else if (name == "^GF") {
+        place(parameters.startsWith("A,") ? graphicOf(parameters, 2) : std::nullopt, "a cut or corrupt ^GF graphic",
+              format);
+    } else if (name == "^XG") {
+        const auto stored = m_machine.storedGraphics.constFind(graphicName(parameters));
+        place(stored == m_machine.storedGraphics.cend() ? std::nullopt : std::optional(*stored),
+              "no stored graphic " + graphicName(parameters), format);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ZplJob::place(std::optional<Mark> graphic, const QString& error, Format& format) {
+    if (!graphic) {
+        format.isSpoiled = true;
+        return m_machine.complain(error);
+    }
+    graphic->area.moveTo(m_home + format.origin);
+    graphic->ink = format.ink;
+    format.marks.push_back(std::move(*graphic));
+}
+
+}
