@@ -9,9 +9,25 @@ using namespace std::chrono_literals;
 
 namespace {
 
-void serve(UsbDevice& device, UMockdevIoctlClient* client) {
+/// Hangs on a client until umockdev destroys it, which is the only sign it gives when a program dies in an ioctl.
+struct OpenNode {
+    std::shared_ptr<UsbDevice> device;
+    UMockdevIoctlClient* client;
+
+    ~OpenNode() {
+        const std::scoped_lock lock(MockBus::instance().mutex);
+        device->forget(client);
+    }
+};
+
+void serve(const std::shared_ptr<UsbDevice>& device, UMockdevIoctlClient* client) {
+    constexpr const char* key = "open-node";
+    if (!g_object_get_data(G_OBJECT(client), key)) {
+        g_object_set_data_full(G_OBJECT(client), key, new OpenNode{device, client},
+                               [](gpointer node) { delete static_cast<OpenNode*>(node); });
+    }
     std::unique_lock lock(MockBus::instance().mutex);
-    const int error = device.handle(client);
+    const int error = device->handle(client);
     lock.unlock();
     // The mock node is a plain file, which always polls as ready: without a pause libusb would spin while it waits.
     if (error == EAGAIN)
@@ -42,8 +58,6 @@ public:
     void adjust(const std::function<void(Cable&)>& edit) {
         const std::scoped_lock lock(m_bus.mutex);
         edit(*this);
-        if (m_device)
-            m_device->dropVanishedClients();
         const bool belongsOnBus = isPlugged && !m_printer.isRestarting();
         if (belongsOnBus && !m_device)
             connect();
@@ -62,7 +76,7 @@ private:
             disconnect();
         });
         m_address = m_bus.add(m_printer.identity(), m_socket,
-                              [device = m_device](UMockdevIoctlClient* client) { serve(*device, client); });
+                              [device = m_device](UMockdevIoctlClient* client) { serve(device, client); });
     }
 
     void disconnect() {

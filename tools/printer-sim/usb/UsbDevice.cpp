@@ -30,10 +30,6 @@ int withArgument(UMockdevIoctlClient* client, const auto& use) {
     return argument ? use(*reinterpret_cast<Argument*>(argument->data)) : EFAULT;
 }
 
-Ref<UMockdevIoctlClient> retained(UMockdevIoctlClient* client) {
-    return Ref<UMockdevIoctlClient>(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
-}
-
 }
 
 usbdevfs_urb& UsbDevice::Transfer::urb() const {
@@ -55,7 +51,6 @@ int UsbDevice::handle(UMockdevIoctlClient* client) {
     if (!m_isConnected)
         return ENODEV;
 
-    dropVanishedClients();
     switch (request) {
     case USBDEVFS_GET_CAPABILITIES:
         return withArgument<quint32>(client, [](quint32& capabilities) {
@@ -78,43 +73,41 @@ int UsbDevice::handle(UMockdevIoctlClient* client) {
     }
 }
 
-void UsbDevice::dropVanishedClients() {
-    if (m_owner && !umockdev_ioctl_client_get_connected(m_owner.get()))
-        std::ignore = release(m_owner.get());
-    std::erase_if(m_transfers,
-                  [](const Transfer& transfer) { return !umockdev_ioctl_client_get_connected(transfer.client.get()); });
+void UsbDevice::forget(UMockdevIoctlClient* client) {
+    std::ignore = release(client);
+    std::erase_if(m_transfers, [&](const Transfer& transfer) { return transfer.client == client; });
 }
 
 void UsbDevice::disconnect() {
     m_isConnected = false;
     m_session.reset();
-    m_owner.reset();
+    m_owner = nullptr;
     for (Transfer& transfer : m_transfers)
         transfer.finish(ESHUTDOWN);
 }
 
 int UsbDevice::claim(UMockdevIoctlClient* client) {
-    if (m_owner.get() == client)
+    if (m_owner == client)
         return 0;
     if (m_conditions.isBusy || m_owner || m_hasKernelDriver) {
         ++m_conditions.refusedClaims;
         return EBUSY;
     }
-    m_owner = retained(client);
+    m_owner = client;
     m_session = m_printer.open(Transport::usb);
     return 0;
 }
 
 int UsbDevice::release(UMockdevIoctlClient* client) {
-    if (m_owner.get() != client)
+    if (m_owner != client)
         return EINVAL;
     for (Transfer& transfer : m_transfers) {
-        if (transfer.client.get() == client)
+        if (transfer.client == client)
             transfer.finish(ENOENT);
     }
     m_unread += m_session->read();
     m_session.reset();
-    m_owner.reset();
+    m_owner = nullptr;
     return 0;
 }
 
@@ -139,7 +132,7 @@ int UsbDevice::commandDriver(UMockdevIoctlClient* client) {
 }
 
 int UsbDevice::submit(UMockdevIoctlClient* client) {
-    Transfer transfer{.client = retained(client), .request = argumentOf<usbdevfs_urb>(client)};
+    Transfer transfer{.client = client, .request = argumentOf<usbdevfs_urb>(client)};
     if (!transfer.request)
         return EFAULT;
     usbdevfs_urb& urb = transfer.urb();
@@ -164,7 +157,7 @@ int UsbDevice::submit(UMockdevIoctlClient* client) {
 int UsbDevice::reap(UMockdevIoctlClient* client) {
     advanceTransfers();
     const auto finished = std::ranges::find_if(
-        m_transfers, [&](const Transfer& transfer) { return transfer.client.get() == client && transfer.isFinished; });
+        m_transfers, [&](const Transfer& transfer) { return transfer.client == client && transfer.isFinished; });
     if (finished == m_transfers.end())
         return m_isConnected ? EAGAIN : ENODEV;
     const Ref<UMockdevIoctlData> result = argumentOf<void*>(client);
@@ -179,7 +172,7 @@ int UsbDevice::discard(UMockdevIoctlClient* client) {
     gulong address = 0;
     std::memcpy(&address, umockdev_ioctl_client_get_arg(client)->data, sizeof address);
     for (Transfer& transfer : m_transfers) {
-        if (transfer.client.get() == client && transfer.request->client_addr == address && !transfer.isFinished) {
+        if (transfer.client == client && transfer.request->client_addr == address && !transfer.isFinished) {
             transfer.finish(ENOENT);
             return 0;
         }

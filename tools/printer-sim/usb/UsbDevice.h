@@ -26,15 +26,15 @@ public:
     /// Zero, or the error number.
     [[nodiscard]] int handle(UMockdevIoctlClient* client);
 
-    /// Lets go of the interface and the transfers of programs that have closed the device or died.
-    void dropVanishedClients();
+    /// Lets go of the interface and the transfers of a program that has closed the device or died.
+    void forget(UMockdevIoctlClient* client);
 
     /// Fails all transfers. From now on it touches nothing that it was constructed with.
     void disconnect();
 
 private:
     struct Transfer {
-        Ref<UMockdevIoctlClient> client;
+        UMockdevIoctlClient* client = nullptr;
         Ref<UMockdevIoctlData> request;
         Ref<UMockdevIoctlData> buffer;
         bool isFinished = false;
@@ -61,7 +61,7 @@ private:
     const std::function<void()> m_pullCable;
     bool m_isConnected = true;
     bool m_hasKernelDriver = true;
-    Ref<UMockdevIoctlClient> m_owner;
+    UMockdevIoctlClient* m_owner = nullptr;
     std::unique_ptr<Session> m_session;
     QByteArray m_unread; // Waits in the printer, for the next claim too.
     std::list<Transfer> m_transfers;
