@@ -1,6 +1,7 @@
 #include "app/ProcessKind.h"
 #include "core/Paths.h"
 #include "core/Version.h"
+#include "platform/linux/AgentSupervisor.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,9 @@ using namespace corvane;
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    if (argc == 3 && qstrcmp(argv[1], AgentSupervisor::argument) == 0)
+        return AgentSupervisor::run(QString::fromLocal8Bit(argv[2]));
+
     QCoreApplication::setApplicationName("Corvane");
     QCoreApplication::setApplicationVersion(applicationVersion());
 

@@ -1,6 +1,15 @@
 #include "platform/Bonjour.h"
 
+#include "core/Compose.h"
+
 namespace corvane {
+
+namespace {
+
+constexpr qsizetype maxNameBytes = 63;
+constexpr qsizetype maxTxtEntryBytes = 255;
+
+}
 
 TxtRecord parseTxtEntries(const QStringList& entries) {
     TxtRecord record;
@@ -10,6 +19,20 @@ TxtRecord parseTxtEntries(const QStringList& entries) {
             record.insert(key, entry.mid(key.size() + 1));
     }
     return record;
+}
+
+QString BonjourAdvertisement::instanceName(int attempt) const {
+    const QString number = attempt > 1 ? compose(" ({})", attempt) : QString();
+    QString base = name;
+    while (base.toUtf8().size() + number.size() > maxNameBytes)
+        base.chop(base.back().isLowSurrogate() ? 2 : 1);
+    return base + number;
+}
+
+QStringList BonjourAdvertisement::sendableTxt() const {
+    QStringList entries = txt;
+    entries.removeIf([](const QString& entry) { return entry.toUtf8().size() > maxTxtEntryBytes; });
+    return entries;
 }
 
 void BonjourWatch::publish(const QList<BonjourService>& services) {

@@ -27,6 +27,10 @@ struct BonjourAdvertisement {
     quint16 port = 0;
     QStringList txt; // "key=value" entries, in order. One of more than 255 bytes cannot be sent and is left out.
 
+    /// The name to send at that attempt, counted from 1: "Name", then "Name (2)".
+    [[nodiscard]] QString instanceName(int attempt = 1) const;
+    [[nodiscard]] QStringList sendableTxt() const;
+
     bool operator==(const BonjourAdvertisement&) const = default;
 };
 

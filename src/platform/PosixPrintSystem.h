@@ -1,0 +1,31 @@
+/// The corners of the print system that Linux and macOS reach with the same tools.
+#pragma once
+
+#include "core/ProcessRunner.h"
+#include "platform/PrintSystem.h"
+
+namespace corvane {
+
+class PosixPrintSystem : public PrintSystem {
+public:
+    std::optional<QByteArray> generatePPD(const QString& uri, Duration timeout) const override;
+    BackendRelease endUSBBackend(const QString& serial) override;
+    QStringList printingProcesses() const override;
+
+protected:
+    struct Dialect {
+        QString ppdGenerator;
+        QStringList argumentsAfterURI;
+        QString usbBackendPattern; // Matches a backend's command line up to where the serial begins.
+    };
+
+    PosixPrintSystem(ProcessRunner& tools, Dialect dialect) : m_tools(tools), m_dialect(std::move(dialect)) {}
+
+    [[nodiscard]] ProcessRunner& tools() const { return m_tools; }
+
+private:
+    ProcessRunner& m_tools;
+    const Dialect m_dialect;
+};
+
+}

@@ -1,0 +1,23 @@
+/// Bonjour through the Avahi daemon. All talk with it happens on other threads than the main one.
+#pragma once
+
+#include "platform/Bonjour.h"
+#include "platform/linux/AvahiAdvertiser.h"
+
+#include <mutex>
+
+namespace corvane {
+
+class AvahiBonjour final : public Bonjour {
+public:
+    void advertise(const QList<BonjourAdvertisement>& advertisements) override;
+    BrowseResult browse(const QString& type, Duration duration) override;
+    ResolveResult resolve(const QString& name, const QString& type, Duration timeout) override;
+    std::unique_ptr<BonjourWatch> watch(const QString& type) override;
+
+private:
+    std::once_flag m_advertiserStarted; // Only the print engine ever advertises.
+    std::optional<BusThread<AvahiAdvertiser>> m_advertiser;
+};
+
+}
