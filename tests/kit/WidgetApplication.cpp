@@ -3,11 +3,6 @@
 
 #include <QApplication>
 
-// Fontconfig keeps its caches to the end, by offsets that the leak checker cannot follow.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
 namespace corvane::test {
 
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv) {
