@@ -34,6 +34,17 @@ void noteComplaint(const std::string& message, void* /*closure*/) {
         firstLoss = withoutControlCharacters(QString::fromStdString(message).section(": ", 1).left(80));
 }
 
+QImage sharing(const poppler::image& grey) {
+    const auto release = [](void* image) { delete static_cast<poppler::image*>(image); };
+    return {reinterpret_cast<const uchar*>(grey.const_data()),
+            grey.width(),
+            grey.height(),
+            grey.bytes_per_row(),
+            QImage::Format_Grayscale8,
+            release,
+            new poppler::image(grey)};
+}
+
 /// Poppler would rebuild such a file from what is left, and so print some of its pages.
 bool isCutShort(const QByteArray& bytes) {
     const qsizetype end = bytes.lastIndexOf("%%EOF");
@@ -96,9 +107,7 @@ QImage PdfDocument::draw(int index, const Placement& placement) const {
         throw DocumentError{compose("Page {} of the PDF is damaged ({}).", index + 1, firstLoss)};
     if (!drawn.is_valid())
         throw DocumentError{compose("Page {} of the PDF cannot be drawn.", index + 1)};
-    return QImage(reinterpret_cast<const uchar*>(drawn.const_data()), drawn.width(), drawn.height(),
-                  drawn.bytes_per_row(), QImage::Format_Grayscale8)
-        .copy();
+    return sharing(drawn);
 }
 
 std::unique_ptr<poppler::page> PdfDocument::page(int index) const {
