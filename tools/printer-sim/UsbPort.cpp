@@ -81,7 +81,7 @@ private:
 
     void disconnect() {
         std::exchange(m_device, nullptr)->disconnect();
-        m_bus.remove(m_address);
+        m_bus.remove(m_printer.identity(), m_address);
     }
 
     SimulatedPrinter& m_printer;

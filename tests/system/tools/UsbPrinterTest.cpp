@@ -96,6 +96,23 @@ TEST_F(UsbPrinter, IsUnpluggedInMidTransferAndComesBack) {
     EXPECT_TRUE(eventually([&] { return !Connection(printer.identity()).handle; })) << "it is restarting";
 }
 
+TEST_F(UsbPrinter, ARunningLibusbSeesPrintersComeAndGo) {
+    libusb_context* context = nullptr;
+    ASSERT_EQ(libusb_init(&context), 0);
+    const auto deviceCount = [&] {
+        libusb_device** devices = nullptr;
+        const ssize_t count = libusb_get_device_list(context, &devices);
+        libusb_free_device_list(devices, 1);
+        return count;
+    };
+    for (int round = 0; round < 10; ++round) {
+        EXPECT_EQ(deviceCount(), 1);
+        const sim::UsbPrinter second(sim::Identity::usbOnly(2));
+        EXPECT_EQ(deviceCount(), 2);
+    }
+    libusb_exit(context);
+}
+
 TEST_F(UsbPrinter, ServesAnotherProgramAndOutlivesItsDeath) {
     // Only root may run the original.
     const QString backend = host.home() + "/usb";

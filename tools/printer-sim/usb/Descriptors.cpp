@@ -1,6 +1,6 @@
 #include "printer-sim/usb/Descriptors.h"
 
-#include <QByteArrayList>
+#include <QStringList>
 #include <QtEndian>
 
 #include <linux/usb/ch9.h>
@@ -8,8 +8,6 @@
 namespace corvane::sim {
 
 namespace {
-
-constexpr int usbDeviceMajor = 189;
 
 QByteArray littleEndian(int value) {
     return QByteArray().append(char(value)).append(char(value >> 8));
@@ -50,8 +48,8 @@ QByteArray digits(int value, int width, int base = 10) {
     return QByteArray::number(value, base).rightJustified(width, '0');
 }
 
-QByteArray recordOf(const QByteArray& path, const QByteArrayList& lines) {
-    return "P: " + path.mid(qstrlen("/sys")) + '\n' + lines.join('\n') + "\n\n";
+QByteArray line(const QString& text) {
+    return text.toUtf8() + '\n';
 }
 
 }
@@ -60,35 +58,36 @@ QByteArray UsbAddress::deviceNode() const {
     return "/dev/bus/usb/001/" + digits(number, 3);
 }
 
-QByteArray UsbAddress::sysfsPath() const {
-    return "/sys/devices/usb1/1-" + QByteArray::number(socket);
-}
-
-QByteArray UsbAddress::interfaceSysfsPath() const {
-    return sysfsPath() + "/1-" + QByteArray::number(socket) + ":1.0";
-}
-
-QByteArray sysfsRecord(const Identity& identity, const UsbAddress& address) {
-    const QByteArray descriptors = (deviceDescriptor(identity) + configurationDescriptor()).toHex().toUpper();
-    const auto attribute = [](const char* name, const QByteArray& value) {
-        return "A: " + (name + ('=' + value)) + "\\n";
+QList<SysfsEntry> sysfsEntries(const Identity& identity, const UsbAddress& address) {
+    const QByteArray name = "1-" + QByteArray::number(address.socket);
+    const SysfsEntry device{
+        .path = "/devices/usb1/" + name,
+        .properties = {"DEVTYPE=usb_device", "DEVNAME=" + address.deviceNode(), "BUSNUM=001",
+                       "DEVNUM=" + digits(address.number, 3)},
+        .files = {{"descriptors", allDescriptors(identity)},
+                  {"busnum", line("1")},
+                  {"devnum", line(QString::number(address.number))},
+                  {"devpath", line(QString::number(address.socket))},
+                  {"speed", line("12")},
+                  {"bConfigurationValue", line("1")},
+                  {"idVendor", line(digits(identity.vendorId, 4, 16))},
+                  {"idProduct", line(digits(identity.productId, 4, 16))},
+                  {"manufacturer", line(Identity::vendorName())},
+                  {"product", line(identity.productName())},
+                  {"serial", line(identity.serial)}},
     };
-    return recordOf(address.sysfsPath(),
-                    {"N: " + address.deviceNode().mid(qstrlen("/dev/")) + '=' + descriptors, "E: SUBSYSTEM=usb",
-                     "E: DEVTYPE=usb_device", "E: DEVNAME=" + address.deviceNode(), "E: BUSNUM=001",
-                     "E: DEVNUM=" + digits(address.number, 3), "H: descriptors=" + descriptors,
-                     attribute("dev", digits(usbDeviceMajor, 1) + ':' + digits(address.number - 1, 1)),
-                     attribute("busnum", "1"), attribute("devnum", digits(address.number, 1)),
-                     attribute("devpath", digits(address.socket, 1)), attribute("speed", "12"),
-                     attribute("bConfigurationValue", "1"), attribute("idVendor", digits(identity.vendorId, 4, 16)),
-                     attribute("idProduct", digits(identity.productId, 4, 16)),
-                     attribute("manufacturer", Identity::vendorName().toUtf8()),
-                     attribute("product", identity.productName().toUtf8()),
-                     attribute("serial", identity.serial.toUtf8())}) +
-           recordOf(address.interfaceSysfsPath(),
-                    {"E: SUBSYSTEM=usb", "E: DEVTYPE=usb_interface", attribute("bInterfaceNumber", "00"),
-                     attribute("bInterfaceClass", "07"), attribute("bInterfaceSubClass", "01"),
-                     attribute("bInterfaceProtocol", "02")});
+    const SysfsEntry interface {
+        .path = device.path + '/' + name + ":1.0", .properties = {"DEVTYPE=usb_interface"},
+        .files = {{"bInterfaceNumber", line("00")},
+                  {"bInterfaceClass", line("07")},
+                  {"bInterfaceSubClass", line("01")},
+                  {"bInterfaceProtocol", line("02")}},
+    };
+    return {device, interface};
+}
+
+QByteArray allDescriptors(const Identity& identity) {
+    return deviceDescriptor(identity) + configurationDescriptor();
 }
 
 std::optional<QByteArray> controlReply(const Identity& identity, const uchar* setup) {

@@ -3,7 +3,8 @@
 
 #include "printer-sim/Identity.h"
 
-#include <QByteArray>
+#include <QByteArrayList>
+#include <QMap>
 
 #include <optional>
 
@@ -18,12 +19,20 @@ struct UsbAddress {
     int number = 2;
 
     [[nodiscard]] QByteArray deviceNode() const;
-    [[nodiscard]] QByteArray sysfsPath() const;
-    [[nodiscard]] QByteArray interfaceSysfsPath() const;
 };
 
-/// The device and its interface, in umockdev's record format.
-[[nodiscard]] QByteArray sysfsRecord(const Identity& identity, const UsbAddress& address);
+/// A folder of sysfs.
+struct SysfsEntry {
+    QByteArray path;           // Below /sys.
+    QByteArrayList properties; // "KEY=value", for udev.
+    QMap<QByteArray, QByteArray> files;
+};
+
+/// The device, then its interface.
+[[nodiscard]] QList<SysfsEntry> sysfsEntries(const Identity& identity, const UsbAddress& address);
+
+/// What reading the device node gives.
+[[nodiscard]] QByteArray allDescriptors(const Identity& identity);
 
 /// The data for the control request that the eight bytes of `setup` make; nothing for one that stalls.
 [[nodiscard]] std::optional<QByteArray> controlReply(const Identity& identity, const uchar* setup);

@@ -1,6 +1,8 @@
 #include "printer-sim/usb/MockBus.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -10,12 +12,23 @@ namespace {
 
 constexpr int lastDeviceNumber = 255;
 
-void throwIfSet(GError* error) {
-    if (!error)
-        return;
-    const std::string message = error->message;
-    g_error_free(error);
-    throw std::runtime_error("mock USB bus: " + message);
+const QString deviceList = "/sys/bus/usb/devices/";
+
+UMockdevTestbed* newTestbed() {
+    if (!qgetenv("LD_PRELOAD").contains("libumockdev-preload"))
+        throw std::runtime_error("a simulated USB printer needs umockdev's preload library");
+    return umockdev_testbed_new();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+QString nameOf(const SysfsEntry& entry) {
+    return entry.path.split('/').last();
 }
 
 gboolean callHandler(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer handler) {
@@ -29,13 +42,10 @@ void deleteHandler(gpointer handler, GClosure*) {
 
 }
 
-MockBus::MockBus() {
-    if (!qgetenv("LD_PRELOAD").contains("libumockdev-preload"))
-        throw std::runtime_error("a simulated USB printer needs umockdev's preload library");
-    m_testbed.reset(umockdev_testbed_new());
+MockBus::MockBus() : m_testbed(newTestbed()), m_root(qEnvironmentVariable("UMOCKDEV_DIR")) {
     // libusb refuses to start on a machine that has no USB at all.
-    for (const char* folder : {"/dev/bus/usb/001", "/sys/bus/usb/devices"})
-        g_mkdir_with_parents((qgetenv("UMOCKDEV_DIR") + folder).constData(), 0755);
+    QDir().mkpath(m_root + "/dev/bus/usb/001");
+    QDir().mkpath(m_root + deviceList);
 }
 
 MockBus& MockBus::instance() {
@@ -52,19 +62,32 @@ UsbAddress MockBus::add(const Identity& identity, int socket, IoctlHandler handl
     const Ref<UMockdevIoctlBase> base(umockdev_ioctl_base_new());
     g_signal_connect_data(base.get(), "handle-ioctl", G_CALLBACK(callHandler), new IoctlHandler(std::move(handler)),
                           deleteHandler, GConnectFlags());
-    GError* error = nullptr;
-    umockdev_testbed_attach_ioctl(m_testbed.get(), address.deviceNode().constData(), base.get(), &error);
-    throwIfSet(error);
-    umockdev_testbed_add_from_string(m_testbed.get(), sysfsRecord(identity, address).constData(), &error);
-    throwIfSet(error);
+    if (!umockdev_testbed_attach_ioctl(m_testbed.get(), address.deviceNode().constData(), base.get(), nullptr))
+        throw std::runtime_error("mock USB bus: cannot attach to the device node");
+
+    // Written by hand, because umockdev would send events of its own (see HotplugEvents). A folder is listed only once
+    // it is complete.
+    writeFile(m_root + address.deviceNode(), allDescriptors(identity));
+    for (const SysfsEntry& entry : sysfsEntries(identity, address)) {
+        const QString folder = m_root + "/sys" + entry.path + '/';
+        for (const auto& [name, content] : entry.files.asKeyValueRange())
+            writeFile(folder + name, content);
+        writeFile(folder + "uevent", entry.properties.join('\n') + '\n');
+        QFile::link(QString("../").repeated(entry.path.count('/')) + "bus/usb", folder + "subsystem");
+        QFile::link("../../.." + entry.path, m_root + deviceList + nameOf(entry));
+        m_events.send("add", entry);
+    }
     return address;
 }
 
-void MockBus::remove(const UsbAddress& address) {
-    for (const QByteArray& path : {address.interfaceSysfsPath(), address.sysfsPath()}) {
-        umockdev_testbed_uevent(m_testbed.get(), path.constData(), "remove");
-        umockdev_testbed_remove_device(m_testbed.get(), path.constData());
+void MockBus::remove(const Identity& identity, const UsbAddress& address) {
+    const QList<SysfsEntry> entries = sysfsEntries(identity, address);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        QFile::remove(m_root + deviceList + nameOf(*entry));
+        QDir(m_root + "/sys" + entry->path).removeRecursively();
+        m_events.send("remove", *entry);
     }
+    QFile::remove(m_root + address.deviceNode());
 }
 
 }

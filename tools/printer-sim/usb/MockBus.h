@@ -2,11 +2,11 @@
 #pragma once
 
 #include "printer-sim/usb/Descriptors.h"
+#include "printer-sim/usb/HotplugEvents.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <set>
 
 // GLib has a member called "signals", which Qt defines as a macro.
 #pragma push_macro("signals")
@@ -39,12 +39,14 @@ public:
 
     /// `handler` lives on after `remove`, for those who still have the node open.
     [[nodiscard]] UsbAddress add(const Identity& identity, int socket, IoctlHandler handler);
-    void remove(const UsbAddress& address);
+    void remove(const Identity& identity, const UsbAddress& address);
 
 private:
     MockBus();
 
-    Ref<UMockdevTestbed> m_testbed;
+    const Ref<UMockdevTestbed> m_testbed;
+    const QString m_root;
+    HotplugEvents m_events{m_root};
     int m_lastSocket = 0;
     int m_lastNumber = 1;
 };
