@@ -4,6 +4,7 @@
 #include "core/EnumNames.h"
 #include "core/LogFile.h"
 #include "core/Secrets.h"
+#include "core/Text.h"
 
 namespace corvane {
 
@@ -58,8 +59,8 @@ void IOLog::log(const Party& party, Direction direction, const QByteArray& bytes
     LogFolder::writer().post([heading, note, start = bytes.left(limit), more = bytes.size() > limit ? " …" : ""] {
         const QByteArray preview = Secrets::maskBytes(start);
         transcript().append(compose("{}{}\nhex: {}{}\ntxt: {}{}\n", heading,
-                                    note.isEmpty() ? QString() : "  // " + Secrets::scrub(note),
-                                    QString::fromLatin1(preview.toHex(' ').toUpper()), more, readable(preview), more));
+                                    note.isEmpty() ? QString() : "  // " + Secrets::scrub(note), hexBytes(preview),
+                                    more, readable(preview), more));
     });
     if (isOutgoing)
         LogFolder::writer().drain();

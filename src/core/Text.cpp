@@ -84,6 +84,10 @@ QString hexDigits(quint64 number, int digits) {
     return QString::number(number, 16).toUpper().rightJustified(digits, u'0');
 }
 
+QString hexBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
 QString randomUUID() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }

@@ -44,6 +44,9 @@ namespace corvane {
 /// Upper-case hexadecimal, padded with zeros to `digits`.
 [[nodiscard]] QString hexDigits(quint64 number, int digits);
 
+/// "1B 21 3F"
+[[nodiscard]] QString hexBytes(const QByteArray& bytes);
+
 /// A random UUID in its usual upper-case form of 36 characters.
 [[nodiscard]] QString randomUUID();
 

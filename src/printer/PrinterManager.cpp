@@ -1,0 +1,287 @@
+#include "printer/PrinterManager.h"
+
+#include "bluetooth/BluetoothServices.h"
+#include "core/Mac.h"
+#include "core/Secrets.h"
+#include "core/Text.h"
+#include "core/Workers.h"
+#include "printer/BluetoothAutoSend.h"
+#include "printer/Diagnostics.h"
+#include "printer/USBPrinters.h"
+#include "queues/InstallerState.h"
+#include "registry/PrinterLookupTable.h"
+
+namespace corvane {
+
+namespace {
+
+QString describe(const PrinterAddress& address) {
+    return compose("serial={} ip={}", address.serial, address.ipAddress.isEmpty() ? "nil" : address.ipAddress);
+}
+
+std::optional<FirmwareTransport> firmwareTransport(bool isOnUSB, const QString& ipAddress) {
+    if (isOnUSB)
+        return FirmwareTransport{};
+    if (const QString ip = ipAddress.trimmed(); !ip.isEmpty())
+        return FirmwareTransport{ip};
+    return std::nullopt;
+}
+
+}
+
+PrinterManager::PrinterManager(Runtime runtime, Links& links, BluetoothServices& bluetooth,
+                               PrinterLookupTable& registry, const InstallerState& installer)
+    : m_runtime(runtime),
+      m_links(links),
+      m_bluetooth(bluetooth),
+      m_installer(installer),
+      m_sender{runtime.paths, links},
+      m_reports{m_sender, registry} {}
+
+QStringList PrinterManager::printers() const {
+    QStringList serials;
+    for (const PrinterInfo& printer : m_attached)
+        serials += printer.serialNumber;
+    return serials;
+}
+
+QCoro::Task<> PrinterManager::loadPrinters() {
+    m_attached = co_await onWorker([this] { return m_links.usb.makersPrinters(); });
+    for (int position = 0; const PrinterInfo& printer : std::as_const(m_attached)) {
+        hubDiagnostic(compose("[{}] {} {} (SN: {}) VID: 0x{} PID: 0x{}", position++, printer.vendorName,
+                              printer.productName, printer.serialNumber, hexDigits(quint64(printer.vid), 4),
+                              hexDigits(quint64(printer.pid), 4)));
+    }
+    if (m_selectedPrinter == noSelection && !m_attached.isEmpty())
+        selectPrinter(m_attached.first().serialNumber);
+    else if (!printers().contains(m_selectedPrinter) || m_selectedPrinter.isEmpty())
+        selectPrinter(noSelection);
+    else
+        emit changed();
+}
+
+void PrinterManager::selectPrinter(const QString& serial) {
+    m_selectedPrinter = serial;
+    m_currentPrinter = serial == noSelection ? std::nullopt : bestSerialMatch(m_attached, serial);
+    if (serial != noSelection)
+        hubDiagnostic(m_currentPrinter ? "Current Printer: " + m_currentPrinter->serialNumber
+                                       : "No matching printer found.");
+    emit changed();
+}
+
+QCoro::Task<> PrinterManager::getCurrentStatus() {
+    const std::optional<PrinterInfo> printer = m_currentPrinter;
+    m_status = co_await onWorker([this, printer] { return printer ? m_sender.status(*printer) : QString("Off"); });
+    emit changed();
+}
+
+QCoro::Task<std::optional<PrinterInfo>> PrinterManager::findUSBPrinter(QString serial) {
+    const auto printer =
+        co_await onWorker([this, serial] { return searchUSBPrinter(m_links.usb, m_runtime.clock, serial); });
+    if (printer)
+        m_currentPrinter = printer;
+    co_return printer;
+}
+
+QCoro::Task<bool> PrinterManager::serialOnUSBBus(QString serial) {
+    return onWorker(
+        [this, serial] { return !serial.isEmpty() && bestSerialMatch(m_links.usb.makersPrinters(), serial); });
+}
+
+QCoro::Task<Outcome> PrinterManager::onUSBPrinter(QString serial, std::function<Outcome(const PrinterInfo&)> exchange) {
+    const std::optional<PrinterInfo> printer = co_await findUSBPrinter(serial);
+    if (!printer)
+        co_return usbPrinterNotFound(serial);
+    co_return co_await onWorker([&] { return exchange(*printer); });
+}
+
+void PrinterManager::setCommandResult(QString text) {
+    m_commandResult = std::move(text);
+    emit changed();
+}
+
+void PrinterManager::appendToConsole(const QString& text) {
+    setCommandResult(m_commandResult + text + u'\n');
+}
+
+QCoro::Task<> PrinterManager::sendCommand(QString command) {
+    const std::optional<PrinterInfo> printer = m_currentPrinter;
+    if (!printer) {
+        appendToConsole("Error: No USB printer connected.");
+        co_return;
+    }
+    appendToConsole((co_await onWorker([&] { return m_sender.fromConsole(*printer, command); })).text);
+}
+
+QCoro::Task<Outcome> PrinterManager::send(PrinterAddress address, QString command, CommandStyle style) {
+    command = command.trimmed();
+    hubDiagnostic(compose("{} {} cmd={}", style.tag(true), describe(address), Secrets::scrub(command).left(60)));
+
+    Outcome outcome;
+    if (address.ipAddress.isEmpty()) {
+        outcome = co_await onUSBPrinter(
+            address.serial, [&](const PrinterInfo& printer) { return m_sender.overUSB(printer, command, style); });
+    } else {
+        outcome =
+            co_await onWorker([&] { return m_sender.overTCP(address.serial, address.ipAddress, command, style); });
+    }
+
+    if (!outcome.ok)
+        hubDiagnostic(style.tag(false) + u' ' + outcome.text);
+    if (outcome.text.isEmpty())
+        co_return Outcome::success("Command sent (no response from TCP printer).");
+    if (style.reply != CommandStyle::Reply::notRead)
+        appendToConsole(outcome.text);
+    co_return outcome;
+}
+
+QCoro::Task<Outcome> PrinterManager::sendCommandTo(PrinterAddress address, QString command,
+                                                   std::optional<Duration> timeout) {
+    return send(address, command, CommandStyle::plain(timeout));
+}
+
+QCoro::Task<Outcome> PrinterManager::sendCommandRawTo(PrinterAddress address, QString command, Duration timeout) {
+    return send(address, command, CommandStyle::raw(timeout));
+}
+
+QCoro::Task<Outcome> PrinterManager::sendCommandOnlyTo(PrinterAddress address, QString command) {
+    m_bluetooth.classicLink.noteIfFactoryReset(command.toUtf8());
+    return send(address, command, CommandStyle::only());
+}
+
+QCoro::Task<PrinterEnvelope::SendResult> PrinterManager::sendEnveloped(QString serial, QString tag, QString command,
+                                                                       Duration timeout) {
+    const Outcome reply = co_await onUSBPrinter(serial, [&](const PrinterInfo& printer) {
+        return m_sender.untilTerminator(printer, PrinterEnvelope::wrap(tag, command), PrinterEnvelope::closingTag(tag),
+                                        timeout);
+    });
+    co_return PrinterEnvelope::resultOf(tag, reply, serial);
+}
+
+QCoro::Task<Outcome> PrinterManager::sendRawDataTo(PrinterAddress address, QByteArray data) {
+    hubDiagnostic(compose("[sendRawDataTo] {} bytes={} hex={}", describe(address), data.size(),
+                          hexBytes(Secrets::maskBytes(data.left(256)))));
+    if (!address.ipAddress.isEmpty() && !co_await serialOnUSBBus(address.serial))
+        co_return co_await onWorker([&] { return m_sender.rawOverTCP(address.serial, address.ipAddress, data); });
+    co_return co_await onUSBPrinter(address.serial,
+                                    [&](const PrinterInfo& printer) { return m_sender.rawOverUSB(printer, data); });
+}
+
+QCoro::Task<WiFiScanResult> PrinterManager::sendWifiScan(QString serial, Duration totalTimeout) {
+    return onWorker([=, this] { return scanWiFi(m_links.usb, serial, totalTimeout); });
+}
+
+QString PrinterManager::bluetoothMAC(const InstalledPrinter& printer) const {
+    return corvane::bluetoothMAC(printer, m_installer.installedPrinters(), m_reports.registry.entries());
+}
+
+QString PrinterManager::bluetoothPIN(const QString& mac) const {
+    const QString reported = m_allConfig.value("BluetoothPIN").trimmed();
+    const bool isItsReport = !macKey(mac).isEmpty() && macKey(mac) == macKey(m_allConfig.value("BluetoothMAC"));
+    return isItsReport && !reported.isEmpty() ? reported : m_runtime.configuration.pairingPIN;
+}
+
+QCoro::Task<Outcome> PrinterManager::sendBluetooth(BluetoothAddress address, QByteArray data,
+                                                   std::optional<Duration> replyTimeout) {
+    const BluetoothRequest request{address.btMac, address.modelHint, data, replyTimeout.has_value(),
+                                   replyTimeout.value_or(3s)};
+    return sendBluetoothAuto(&m_bluetooth, request, bluetoothPIN(address.btMac));
+}
+
+QCoro::Task<Outcome> PrinterManager::sendBluetoothCommandAsync(BluetoothAddress address, QString command,
+                                                               std::optional<Duration> replyTimeout) {
+    return sendBluetooth(address, (command.endsWith("\r\n") ? command : command + "\r\n").toUtf8(), replyTimeout);
+}
+
+QCoro::Task<Outcome> PrinterManager::sendBluetoothRawAsync(BluetoothAddress address, QByteArray data) {
+    return sendBluetooth(address, data, std::nullopt);
+}
+
+QCoro::Task<PrinterManager::Road> PrinterManager::roadTo(InstalledPrinter printer) {
+    const QString mac = bluetoothMAC(printer);
+    const RemoteTransport transport =
+        remoteTransport(printer, co_await serialOnUSBBus(printer.serialNumber), !mac.isEmpty());
+    Road road{{printer.serialNumber, transport == RemoteTransport::network ? printer.ipAddress : QString()}};
+    if (transport == RemoteTransport::bluetooth)
+        road.bluetooth = {mac, printer.model};
+    co_return road;
+}
+
+QCoro::Task<Outcome> PrinterManager::sendCommandTransportAware(InstalledPrinter printer, QString command) {
+    const Road road = co_await roadTo(printer);
+    if (road.bluetooth)
+        co_return co_await sendBluetoothCommandAsync(*road.bluetooth, command);
+    co_return co_await sendCommandOnlyTo(road.wired, command);
+}
+
+QCoro::Task<Outcome> PrinterManager::sendCommandRawTransportAware(InstalledPrinter printer, QString command,
+                                                                  Duration timeout) {
+    const Road road = co_await roadTo(printer);
+    if (road.bluetooth)
+        co_return co_await sendBluetoothCommandAsync(*road.bluetooth, command, timeout);
+    co_return co_await sendCommandRawTo(road.wired, command, timeout);
+}
+
+QCoro::Task<Outcome> PrinterManager::sendRawTransportAware(InstalledPrinter printer, QByteArray data) {
+    const Road road = co_await roadTo(printer);
+    if (road.bluetooth)
+        co_return co_await sendBluetoothRawAsync(*road.bluetooth, data);
+    co_return co_await sendRawDataTo(road.wired, data);
+}
+
+std::optional<AllConfig> PrinterManager::publish(std::optional<AllConfig> report) {
+    if (report) {
+        m_allConfig = *report;
+        emit changed();
+    }
+    return report;
+}
+
+QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfig() {
+    const std::optional<PrinterInfo> printer = m_currentPrinter;
+    if (!printer) {
+        hubDiagnostic("parseAllConfig: No printer selected");
+        co_return std::nullopt;
+    }
+    co_return publish(co_await onWorker([&] { return m_reports.plainOverUSB(*printer); }));
+}
+
+QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigEnveloped(Duration timeout,
+                                                                              std::optional<QString> serial) {
+    if (!serial && m_currentPrinter)
+        serial = m_currentPrinter->serialNumber;
+    std::optional<PrinterInfo> printer;
+    if (serial)
+        printer = co_await findUSBPrinter(*serial);
+    if (!printer) {
+        hubDiagnostic("parseAllConfigEnveloped: No printer selected");
+        co_return std::nullopt;
+    }
+    co_return publish(co_await onWorker([&] { return m_reports.envelopedOverUSB(*printer, timeout); }));
+}
+
+QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigTCP(QString ipAddress) {
+    co_return publish(co_await onWorker([&] { return m_reports.overTCP(ipAddress); }));
+}
+
+QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigBluetooth(BluetoothAddress address) {
+    co_return publish(ReportReader::fromBluetooth(co_await sendBluetooth(address, ReportReader::plainRequest, 4s)));
+}
+
+QCoro::Task<std::optional<FirmwareTransport>> PrinterManager::selectFirmwareTransport(PrinterAddress address) {
+    co_return firmwareTransport((co_await findUSBPrinter(address.serial)).has_value(), address.ipAddress);
+}
+
+QCoro::Task<FirmwareResult> PrinterManager::sendFirmwareSmart(FirmwareUpload upload) {
+    const std::optional<PrinterInfo> printer = co_await findUSBPrinter(upload.serial);
+    const std::optional<FirmwareTransport> transport = firmwareTransport(printer.has_value(), upload.ipAddress);
+    if (!transport)
+        co_return FirmwareResult{Outcome::failure("No reachable transport for this printer (no USB, no IP).")};
+    const Outcome outcome = co_await onWorker([&] {
+        return printer ? sendFirmwareTo(m_links.usb, *printer, upload)
+                       : sendFirmwareTCPTo(m_links.tcp, m_runtime.paths, *transport->ip, upload);
+    });
+    co_return FirmwareResult{outcome, transport};
+}
+
+}
