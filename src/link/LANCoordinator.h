@@ -3,11 +3,11 @@
 #pragma once
 
 #include "core/Runtime.h"
+#include "link/ClaimLedger.h"
 #include "link/DatagramChannel.h"
 #include "link/LANMessage.h"
 
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 
@@ -49,7 +49,7 @@ public:
 
     [[nodiscard]] bool isClaimedByPeer(const QString& ip) const;
     [[nodiscard]] bool isAnyPrinterClaimedByPeer() const;
-    [[nodiscard]] std::optional<Duration> timeSincePeerRelease(const QString& ip) const;
+    [[nodiscard]] std::optional<Duration> timeSincePeerRelease(const QString& ip, WallTime now) const;
 
     /// What is left of the time for which peers have asked that no query be started.
     [[nodiscard]] Duration peerDiscoveryRemaining() const;
@@ -64,14 +64,13 @@ public:
     PeerFreezeGuard freezeGuard;
 
 private:
-    struct Ledger;
-
     void receive(const QByteArray& datagram, bool isFromThisComputer);
     void tellListener(const LANMessage& message);
     void keepAnnouncing(const std::stop_token& stop);
     void announceOwnClaims();
     bool takeIfOurTurn(const QString& ip);
     void release(const QString& ip);
+    void announceClaim(const QString& ip, const ClaimLedger::OwnClaim& claim);
     void send(LANMessage message);
 
     Clock& m_clock;
@@ -83,7 +82,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
-    std::unique_ptr<Ledger> m_ledger;
+    ClaimLedger m_ledger;
+    bool m_isAnswerDue = false;
 
     std::mutex m_listenerMutex;
     FreezeListener* m_listener = nullptr;

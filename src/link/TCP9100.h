@@ -55,10 +55,10 @@ public:
     [[nodiscard]] Probe probePrinter(const QString& ip, Duration timeout);
 
     /// Connects and hangs up, with no lock: for what is not a printer, such as another computer's engine.
-    [[nodiscard]] bool isListening(const QString& ip, quint16 port, Duration timeout);
+    [[nodiscard]] bool isListening(const QString& ip, quint16 portNumber, Duration timeout);
 
     /// Whether something on this computer, such as the print engine, listens on that port.
-    [[nodiscard]] bool portIsAnswering(quint16 port);
+    [[nodiscard]] bool portIsAnswering(quint16 portNumber);
 
 private:
     Runtime m_runtime;

@@ -32,12 +32,10 @@ public:
 
     // For the query gate, which holds the printer's lock.
     void beginQuery(const QString& ip);
-    void endQuery(const QString& ip);
+    /// Only a query that reached the printer starts a cool-down.
+    void endQuery(const QString& ip, bool wasWritten);
 
 private:
-    [[nodiscard]] QString marker(const QString& name) const;
-    void stamp(const QString& name);
-
     Runtime m_runtime;
     LANCoordinator& m_lan;
 };

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <atomic>
 #include <mutex>
 
 namespace corvane::test {

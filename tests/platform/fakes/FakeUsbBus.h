@@ -5,6 +5,7 @@
 #include "platform/UsbBus.h"
 #include "platform/fakes/ScriptedPrinter.h"
 
+#include <atomic>
 #include <list>
 
 namespace corvane::test {

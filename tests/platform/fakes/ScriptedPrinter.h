@@ -23,7 +23,7 @@ public:
     /// Answers every write in place of the rules. It runs on the writer's thread, and may block it. Null undoes it.
     void respondWith(Responder responder);
     void fallSilent();
-    /// Every connection breaks once it has carried that many bytes. Nothing undoes it.
+    /// A connection breaks when it is given more than that many bytes; `std::nullopt` undoes it.
     void breakAfter(std::optional<qsizetype> bytes);
 
     /// What each connection has carried so far, in order; `received` is all of it.

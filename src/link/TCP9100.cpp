@@ -1,0 +1,151 @@
+#include "link/TCP9100.h"
+
+#include "core/Compose.h"
+#include "link/CrossProcessLock.h"
+#include "link/PrinterLinkState.h"
+#include "link/TCPTransfer.h"
+
+namespace corvane {
+
+namespace {
+
+using End = TCP9100::SendResult::End;
+
+constexpr qsizetype largestReply = 65536;
+
+/// One block of data on its way over an open connection.
+class Sending {
+public:
+    Sending(TCPConnection& connection, Clock& clock, const TCP9100::SendOptions& options)
+        : m_connection(connection), m_clock(clock), m_options(options) {}
+
+    TCP9100::SendResult run(const QByteArray& data) {
+        const PacedTransfer& transfer = m_options.transfer;
+        const auto failedAt = [&](qsizetype offset) {
+            return brokenOff(compose("send() failed at byte {}/{}: {}", offset, data.size(), m_error));
+        };
+
+        const qsizetype sent = transfer.writeChunks(m_clock, data, [this](auto chunk) { return write(chunk); });
+        if (sent < data.size())
+            return failedAt(sent);
+        if (!write(transfer.trailer))
+            return brokenOff("send() failed writing trailer: " + m_error);
+        dwell();
+        if (!isConfirmed()) {
+            const qsizetype missing = m_connection.unacknowledgedBytes() - transfer.trailer.size();
+            return failedAt(data.size() - std::clamp<qsizetype>(missing, 0, data.size()));
+        }
+        return {.end = End::delivered, .reply = m_reply};
+    }
+
+private:
+    [[nodiscard]] TCP9100::SendResult brokenOff(const QString& error) const {
+        return {.end = End::brokenOff, .error = error, .reply = m_reply};
+    }
+
+    bool write(QByteArrayView bytes) {
+        const Outcome outcome =
+            TCPTransfer::writeAll(m_connection, m_clock, bytes, m_options.stallTimeout, m_options.stop);
+        m_error = outcome.text;
+        return outcome.ok;
+    }
+
+    TCPConnection::Received read() {
+        TCPConnection::Received received = m_connection.read(TCPTransfer::waitSlice);
+        if (m_reply.size() < largestReply)
+            m_reply += received.bytes;
+        return received;
+    }
+
+    void dwell() {
+        for (const Deadline end(m_clock, m_options.transfer.postWriteDwell); !end.hasPassed();) {
+            const TCPConnection::Received received = read();
+            if (received.isOver)
+                return;
+            if (!received.bytes.isEmpty() && m_options.transfer.onDwellByte)
+                m_options.transfer.onDwellByte(received.bytes);
+        }
+    }
+
+    /// A write that succeeds has only reached this computer's buffer. The printer has the data once it has
+    /// acknowledged every byte, and shows that it read them by closing in good order rather than with a reset.
+    /// Some printers never close, so that second sign is awaited only briefly.
+    bool isConfirmed() {
+        m_connection.shutDownSending();
+        const Duration closeWait = m_options.printerRestarts ? 1s : 3s;
+        qsizetype outstanding = -1;
+        Deadline end(m_clock, {});
+        while (true) {
+            const TCPConnection::Received received = read();
+            if (const qsizetype now = m_connection.unacknowledgedBytes(); now != std::exchange(outstanding, now))
+                end = Deadline(m_clock, now == 0 ? closeWait : m_options.stallTimeout);
+
+            if (!received.error.isEmpty()) {
+                m_error = received.error;
+                return m_options.printerRestarts && outstanding <= m_options.transfer.trailer.size();
+            }
+            const bool isCancelled = m_options.stop.stop_requested();
+            if (end.hasPassed() || isCancelled || (received.isOver && outstanding == 0)) {
+                m_error = isCancelled ? TCPTransfer::cancelledText : TCPTransfer::stalledText;
+                return outstanding == 0;
+            }
+            if (received.isOver) // Reading no longer waits.
+                m_clock.sleepFor(TCPTransfer::waitSlice);
+        }
+    }
+
+    TCPConnection& m_connection;
+    Clock& m_clock;
+    const TCP9100::SendOptions& m_options;
+    QByteArray m_reply;
+    QString m_error;
+};
+
+}
+
+TCP9100::SendResult TCP9100::send(const QString& ip, const QByteArray& data, const SendOptions& options) {
+    const SendResult frozen{.end = End::refusedFrozen, .error = TCPTransfer::frozenText(ip)};
+    if (m_state.isFrozen(ip))
+        return frozen;
+    const auto lock = CrossProcessLock::acquire(m_runtime, TCPTransfer::lockKey(ip), options.lockWait);
+    const LANCoordinator::Claim claim = lock ? m_lan.claim(ip, options.lockWait) : nullptr;
+    if (!claim)
+        return {.end = End::busy, .error = TCPTransfer::busyText(ip)};
+    if (m_state.isFrozen(ip)) // It may have frozen while we waited.
+        return frozen;
+
+    const auto [connection, error] = m_connector.connect({.ip = ip,
+                                                          .port = options.port,
+                                                          .timeout = TCPTransfer::connectTimeout,
+                                                          .sendBufferSize = options.sendBufferSize});
+    if (!connection)
+        return {.end = End::connectFailed, .error = error};
+
+    SendResult result = Sending(*connection, m_runtime.clock, options).run(data);
+    if (!result.isDelivered())
+        TCPTransfer::finishGracefully(*connection, m_runtime.clock, 1s, options.stop);
+    return result;
+}
+
+TCP9100::SendResult TCP9100::send(const QString& ip, const QByteArray& data) {
+    return send(ip, data, SendOptions());
+}
+
+TCP9100::Probe TCP9100::probePrinter(const QString& ip, Duration timeout) {
+    if (m_state.isFrozen(ip))
+        return Probe::frozen;
+    const auto lock = CrossProcessLock::acquire(m_runtime, TCPTransfer::lockKey(ip), 0s);
+    if (!lock || m_lan.isClaimedByPeer(ip))
+        return Probe::inUse;
+    return isListening(ip, port, timeout) ? Probe::listening : Probe::notListening;
+}
+
+bool TCP9100::isListening(const QString& ip, quint16 portNumber, Duration timeout) {
+    return m_connector.connect({.ip = ip, .port = portNumber, .timeout = timeout}).connection != nullptr;
+}
+
+bool TCP9100::portIsAnswering(quint16 portNumber) {
+    return isListening("127.0.0.1", portNumber, 300ms);
+}
+
+}
