@@ -17,9 +17,10 @@ constexpr char optOutKey[] = "VelmoraEngineAutoAddDisabled";
 constexpr Duration autoAddDelay = 15s; // The application, if it is open, gets the first go.
 constexpr Duration watchWindow = 120s;
 
+// A queue that the system added by itself does not count: it is only reaped once ours is there.
 bool hasUSBQueue(const QString& serial, const QueueList& queues) {
     return std::ranges::any_of(queues, [&](const CupsQueue& queue) {
-        return (queue.uri.startsWith("usb://") && serialInURI(queue.uri) == serial) ||
+        return (queue.uri.startsWith("usb://") && serialInURI(queue.uri) == serial && !isCupsAutoAddName(queue.name)) ||
                queue.uri.endsWith(compose("/ipp/print/{}/usb", serial));
     });
 }
