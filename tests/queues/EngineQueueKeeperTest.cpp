@@ -1,0 +1,115 @@
+#include "queues/EngineQueueKeeper.h"
+
+#include "queues/Printers.h"
+#include "queues/fakes/QueuesTest.h"
+
+namespace corvane::test {
+namespace {
+
+class Keeper : public QueuesTest {
+protected:
+    /// Ticks now, and every five seconds for `duration`.
+    void tickFor(Duration duration, const QStringList& serials) {
+        QList<EngineQueueKeeper::USBPrinter> usb;
+        for (const QString& serial : serials)
+            usb.append({serial, "7731R"});
+        keeper.tick(usb);
+        for (; duration > 0s; duration -= 5s) {
+            clock.advance(5s);
+            keeper.tick(usb);
+        }
+    }
+
+    static QJsonObject used(const QString& queue, const QString& network) {
+        return {{"PrinterID", queue}, {"Network", network}, {"Extra", 1}};
+    }
+
+    EngineQueueKeeper keeper{runtime(), platform.facilities()};
+};
+
+TEST_F(Keeper, PrintersThatStayGetAQueueEachAndTheWatchEnds) {
+    cups.add({.name = "_TALVORIN_TV", .uri = usbURI(usbOnly)});
+    tickFor(10s, {usbOnly, secondUSBOnly, wired});
+    EXPECT_THAT(cups.names(), ElementsAre("_TALVORIN_TV"));
+    tickFor(5s, {usbOnly, secondUSBOnly});
+    EXPECT_THAT(cups.names(), ElementsAre("Velmora-7731R", "Velmora-7731R-00002U"));
+    EXPECT_EQ(cups.uri("Velmora-7731R"), viaEngine(usbOnly, "usb"));
+    EXPECT_EQ(cups.uri("Velmora-7731R-00002U"), viaEngine(secondUSBOnly, "usb"));
+    EXPECT_THAT(log.text(), HasText("[AutoAdd] created Velmora-7731R (\"Velmora 7731R\") → 7731R00001U"));
+
+    tickFor(105s, {usbOnly, secondUSBOnly});
+    tools.forgetRequests();
+    tickFor(10s, {usbOnly, secondUSBOnly});
+    EXPECT_THAT(tools.commandLines(), IsEmpty());
+}
+
+TEST_F(Keeper, WaitsWhileAQueueIsParkedOrThereIsNoListing) {
+    cups.add({.name = "Velmora-Desk", .uri = "file:///dev/null"});
+    tickFor(30s, {wired});
+    cups.remove("Velmora-Desk");
+    cups.setRunning(false);
+    tickFor(30s, {wired});
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+
+    cups.setRunning(true);
+    tickFor(15s, {wired});
+    EXPECT_THAT(cups.names(), ElementsAre("Velmora-7731R-USB"));
+}
+
+TEST_F(Keeper, AddsNothingForAPrinterWithAQueueOrWithoutANameOrWhenTurnedOff) {
+    cups.add({.name = "Packing", .uri = usbURI(usbOnly)});
+    cups.add({.name = "Velmora-7731R-USB", .uri = viaEngine(secondWired, "usb")});
+    cups.add({.name = "Velmora-7731R-USB-00001E", .uri = "socket://10.0.0.1"});
+    tickFor(15s, {usbOnly, wired, secondWired, "7731R/../U"});
+    EXPECT_THAT(log.text(), HasText("[AutoAdd] 7731R00001E: no free queue name — leaving it to the app"));
+
+    defaults.setValue("VelmoraEngineAutoAddDisabled", true);
+    tickFor(15s, {secondUSBOnly});
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+}
+
+TEST_F(Keeper, AStraysPlaceAsDefaultGoesToTheEngineQueueOnceTheStrayIsGone) {
+    cups.addVendorQueue("Velmora-A", usbURI(usbOnly));
+    cups.add({.name = "Velmora-B", .uri = viaEngine(usbOnly, "usb")});
+    cups.add({.name = "_TALVORIN_TV", .uri = usbURI(usbOnly)});
+    cups.setDefault("_TALVORIN_TV");
+    platform.printSystem.setLastUsedPrinters({used("Laser", "office"), used("_TALVORIN_TV", "home"),
+                                              used("Velmora-B", "office"), used("Velmora-B", "home")});
+
+    tools.on("lpadmin -x", "no", 1);
+    tickFor(0s, {usbOnly});
+    EXPECT_EQ(cups.defaultQueue(), "_TALVORIN_TV");
+
+    tools.on("lpadmin -x", "");
+    tickFor(0s, {usbOnly});
+    EXPECT_EQ(cups.defaultQueue(), "Velmora-B");
+    EXPECT_EQ(platform.printSystem.lastUsedPrinters(),
+              (QJsonArray{used("Laser", "office"), used("Velmora-B", "home"), used("Velmora-B", "office")}));
+}
+
+TEST_F(Keeper, AStrayThatWasUsedLastCountsAsTheDefaultAndAnyOtherMovesNothing) {
+    cups.addVendorQueue("Velmora-A", usbURI(usbOnly));
+    cups.add({.name = "_TALVORIN_TV", .uri = usbURI(usbOnly)});
+    EXPECT_THAT(queues.cups.reaper.reap(), ElementsAre("_TALVORIN_TV"));
+    EXPECT_EQ(cups.defaultQueue(), "");
+
+    cups.add({.name = "_TALVORIN_TV", .uri = usbURI(usbOnly)});
+    platform.printSystem.setLastUsedPrinters({used("_TALVORIN_TV", "home")});
+    queues.cups.reaper.reap();
+    EXPECT_EQ(cups.defaultQueue(), "Velmora-A");
+}
+
+TEST_F(Keeper, TheSizePrintedLastBecomesTheDefaultOfThatConnectionsQueues) {
+    for (const auto& [name, transport] : {std::pair{"A", "usb"}, {"B", "usb"}, {"C", "lan"}, {"D", ""}})
+        cups.add({.name = name, .uri = viaEngine(wired, transport), .ppd = FakeCups::driverlessPPD()});
+    {
+        EngineQueueKeeper engine(runtime(), platform.facilities());
+        for (const QSizeF size : {QSizeF(288, 432), QSizeF(144, 72), QSizeF(144, 72), QSizeF(10, 10)})
+            engine.rememberLastPageSize(wired + "/usb", size);
+    }
+    EXPECT_THAT(tools.commandLines("lpadmin"),
+                ElementsAre("lpadmin -p A -o PageSize=2x1", "lpadmin -p B -o PageSize=2x1"));
+}
+
+}
+}

@@ -1,0 +1,182 @@
+#include "queues/fakes/FakeCups.h"
+
+#include "core/Compose.h"
+#include "core/Files.h"
+#include "kit/Sandbox.h"
+#include "queues/VendorDrivers.h"
+
+#include <QRegularExpression>
+
+namespace corvane::test {
+
+namespace {
+
+ProcessResult failure(const QString& tool, const QString& reason) {
+    return {.exitCode = 1, .output = compose("{}: {}\n", tool, reason).toUtf8()};
+}
+
+ProcessResult unknownQueue(const QString& tool) {
+    return failure(tool, "The printer or class does not exist.");
+}
+
+std::optional<QString> valueOf(const QString& option, const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(option);
+    return at < 0 || at + 1 == arguments.size() ? std::nullopt : std::optional(arguments[at + 1]);
+}
+
+QString describe(const FakeQueue& queue, const QStringList& arguments) {
+    if (arguments.contains("-v"))
+        return compose("device for {}: {}\n", queue.name, queue.uri.startsWith("file:") ? queue.uri.mid(5) : queue.uri);
+    QString text;
+    if (arguments.contains("-o")) {
+        for (const QString& job : queue.jobs)
+            text += job + "  tester  1024   Mon Jan  5 09:30:00 2026\n";
+        return text;
+    }
+    text = compose("printer {} {} since Mon Jan  5 09:00:00 2026\n", queue.name,
+                   queue.isEnabled ? "is idle.  enabled" : "disabled");
+    if (arguments.contains("-l"))
+        text += compose("\tDescription: {}\n\tLocation: {}\n", queue.description, queue.location);
+    return text;
+}
+
+}
+
+FakeCups::FakeCups(ScriptedRunner& tools, FakePrintSystem& printSystem) : m_printSystem(printSystem) {
+    printSystem.folderPaths.vendorPPDs = m_drivers.path();
+    for (const char* model : {"7731R", "7731M", "7731W", "7731HG", "9902F"})
+        writeFile(m_drivers.filePath(VendorDrivers::ppdFileName(model)), vendorPPD());
+    for (const QString tool : {"lpstat", "lpadmin", "lpoptions", "cupsenable", "cupsdisable", "cancel"})
+        tools.on(tool, [this, tool](const ProcessRequest& request) { return run(tool, request.arguments); });
+}
+
+QByteArray FakeCups::vendorPPD() {
+    return "*PPD-Adobe: \"4.3\"\n*cupsFilter: \"application/vnd.cups-raster 0 velmora\"\n";
+}
+
+QByteArray FakeCups::driverlessPPD() {
+    return "*PPD-Adobe: \"4.3\"\n*NickName: \"Velmora - IPP Everywhere\"\n*DefaultPageSize: 4x6\n"
+           "*PageSize 4x6: \"<</PageSize[288 432]>>setpagedevice\"\n"
+           "*PageSize 2x1: \"<</PageSize[144 72]>>setpagedevice\"\n";
+}
+
+void FakeCups::add(const FakeQueue& queue) {
+    const std::scoped_lock lock(m_mutex);
+    m_queues.insert(queue.name.toLower(), queue);
+    if (queue.ppd.isEmpty())
+        m_printSystem.setQueuePPD(queue.name, QueuePPD::State::none);
+    else
+        m_printSystem.setQueuePPD(queue.name, queue.ppd);
+}
+
+void FakeCups::remove(const QString& name) {
+    const std::scoped_lock lock(m_mutex);
+    m_queues.remove(name.toLower());
+    m_printSystem.setQueuePPD(name, QueuePPD::State::none);
+    if (m_default == name)
+        m_default.clear();
+}
+
+void FakeCups::setDefault(const QString& name) {
+    const std::scoped_lock lock(m_mutex);
+    m_default = name;
+}
+
+void FakeCups::setBuiltDriver(std::optional<QByteArray> ppd) {
+    const std::scoped_lock lock(m_mutex);
+    m_builtDriver = std::move(ppd);
+}
+
+void FakeCups::setRunning(bool isRunning) {
+    const std::scoped_lock lock(m_mutex);
+    m_isRunning = isRunning;
+}
+
+void FakeCups::uninstallVendorDriver(const QString& model) {
+    QFile::remove(m_drivers.filePath(VendorDrivers::ppdFileName(model)));
+}
+
+QStringList FakeCups::names() const {
+    const std::scoped_lock lock(m_mutex);
+    QStringList list;
+    for (const FakeQueue& queue : m_queues)
+        list.append(queue.name);
+    return list;
+}
+
+FakeQueue FakeCups::queue(const QString& name) const {
+    const std::scoped_lock lock(m_mutex);
+    return m_queues.value(name.toLower());
+}
+
+QString FakeCups::defaultQueue() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_default;
+}
+
+ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
+    const std::scoped_lock lock(m_mutex);
+    if (!m_isRunning)
+        return failure(tool, "Scheduler is not running.");
+    if (tool == "lpstat")
+        return lpstat(arguments);
+    if (tool == "lpadmin" && arguments.value(0) == "-p")
+        return define(arguments.value(1), arguments);
+
+    const QString operand = arguments.value(arguments.size() - 1);
+    if (tool == "cancel") {
+        for (FakeQueue& queue : m_queues)
+            queue.jobs.removeIf([&](const QString& job) { return job == operand || queue.name == operand; });
+        return {};
+    }
+    if (!m_queues.contains(operand.toLower()))
+        return unknownQueue(tool);
+    if (arguments.contains("-x"))
+        remove(operand);
+    else if (arguments.contains("-d"))
+        m_default = operand;
+    else
+        m_queues[operand.toLower()].isEnabled = tool == "cupsenable";
+    return {};
+}
+
+ProcessResult FakeCups::lpstat(const QStringList& arguments) const {
+    if (arguments.contains("-d"))
+        return {.output = m_default.isEmpty() ? "no system default destination\n"
+                                              : "system default destination: " + m_default.toUtf8() + '\n'};
+    if (const QString name = arguments.value(arguments.size() - 1); !name.startsWith(u'-')) {
+        if (!m_queues.contains(name.toLower()))
+            return failure("lpstat", compose("Invalid destination name in list \"{}\".", name));
+        return {.output = describe(queue(name), arguments).toUtf8()};
+    }
+    if (m_queues.isEmpty() && !arguments.contains("-o"))
+        return failure("lpstat", "No destinations added.");
+    QString text;
+    for (const FakeQueue& queue : m_queues)
+        text += describe(queue, arguments);
+    return {.output = text.toUtf8()};
+}
+
+ProcessResult FakeCups::define(const QString& name, const QStringList& arguments) {
+    FakeQueue queue = m_queues.value(name.toLower(), {.name = name, .uri = "file:///dev/null", .isEnabled = false});
+    if (const auto path = valueOf("-P", arguments)) {
+        const auto ppd = Files::read(*path);
+        if (!ppd)
+            return failure("lpadmin", compose("Unable to open PPD \"{}\": No such file or directory", *path));
+        queue.ppd = *ppd;
+    }
+    if (valueOf("-m", arguments) == "everywhere")
+        queue.ppd = m_builtDriver.value_or(queue.ppd);
+    if (const QString option = valueOf("-o", arguments).value_or(QString()); option.startsWith("PageSize="))
+        queue.ppd = QString::fromLatin1(queue.ppd)
+                        .replace(QRegularExpression("DefaultPageSize:.*"), "DefaultPageSize: " + option.mid(9))
+                        .toLatin1();
+    queue.uri = valueOf("-v", arguments).value_or(queue.uri);
+    queue.description = valueOf("-D", arguments).value_or(queue.description);
+    queue.location = valueOf("-L", arguments).value_or(queue.location);
+    queue.isEnabled = queue.isEnabled || arguments.contains("-E");
+    add(queue);
+    return {};
+}
+
+}

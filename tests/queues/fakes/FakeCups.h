@@ -1,0 +1,69 @@
+/// A CUPS that remembers: it answers `lpstat`, `lpadmin`, `lpoptions`, `cupsenable`, `cupsdisable` and `cancel` as the
+/// real tools do, and serves its queues' PPDs through the print system. The maker's five drivers are installed.
+/// Usable from any thread. To make one command fail, add a rule to the runner: `tools.on("lpadmin -x", "busy", 1)`.
+#pragma once
+
+#include "kit/ScriptedRunner.h"
+#include "platform/fakes/FakePrintSystem.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <mutex>
+#include <optional>
+
+namespace corvane::test {
+
+struct FakeQueue {
+    QString name;
+    QString uri;
+    QString description;
+    QString location;
+    QByteArray ppd;
+    bool isEnabled = true;
+    QStringList jobs; // Ids such as "Velmora-7731R-12".
+};
+
+class FakeCups {
+public:
+    FakeCups(ScriptedRunner& tools, FakePrintSystem& printSystem);
+
+    /// The maker's driver, and what CUPS builds for `-m everywhere`: "4x6" by default, and "2x1".
+    [[nodiscard]] static QByteArray vendorPPD();
+    [[nodiscard]] static QByteArray driverlessPPD();
+
+    void add(const FakeQueue& queue);
+    void addVendorQueue(const QString& name, const QString& uri) {
+        add({.name = name, .uri = uri, .ppd = vendorPPD()});
+    }
+    void remove(const QString& name);
+    void setDefault(const QString& name);
+
+    /// What `-m everywhere` yields from now on. With nothing, `lpadmin` succeeds and no driver ever appears.
+    void setBuiltDriver(std::optional<QByteArray> ppd);
+    /// While it is not, every tool fails.
+    void setRunning(bool isRunning);
+    void uninstallVendorDriver(const QString& model);
+
+    [[nodiscard]] QStringList names() const;
+    /// Has no name when there is no such queue.
+    [[nodiscard]] FakeQueue queue(const QString& name) const;
+    [[nodiscard]] QString uri(const QString& name) const { return queue(name).uri; }
+    [[nodiscard]] QString defaultQueue() const;
+
+private:
+    ProcessResult run(const QString& tool, const QStringList& arguments);
+    ProcessResult lpstat(const QStringList& arguments) const;
+    ProcessResult define(const QString& name, const QStringList& arguments);
+
+    FakePrintSystem& m_printSystem;
+    QTemporaryDir m_drivers;
+
+    mutable std::recursive_mutex m_mutex;
+    QMap<QString, FakeQueue> m_queues; // By lower-case name, which is CUPS's order too.
+    QString m_default;
+    std::optional<QByteArray> m_builtDriver = driverlessPPD();
+    bool m_isRunning = true;
+};
+
+}
