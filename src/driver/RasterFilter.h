@@ -5,7 +5,7 @@
 
 namespace corvane::RasterFilter {
 
-/// Reads the stream to its end before it gives a job, so a filter that fails upstream prints nothing.
+/// Reads the stream to its end before it gives a job, so nothing is printed when a later page is bad.
 [[nodiscard]] RenderResult convert(int rasterFd, int copies);
 
 }

@@ -163,6 +163,23 @@ TEST_F(Rendering, OtherPagesAreTurnedFittedAndCentred) {
     EXPECT_THAT(label.barcodeTexts(), ElementsAre(shipping.barcode, shipping.qrCode));
 }
 
+TEST_F(Rendering, RastersOfDeepAndInkedPixels) {
+    const struct {
+        const char* bitsAndColourSpace;
+        const char* black;
+    } cases[] = {{"1000", "00FF"}, {"3001", "00FF00FF00FF"}, {"2006", "000000FF"}, {"2006", "FFFFFF00"}};
+    for (const auto& row : cases) {
+        // 203 x 203 pixels at 203 dpi. Each row is a run of 100 black pixels and then "white to the end".
+        const QByteArray header =
+            row.bitsAndColourSpace + QByteArray(20, '0') + "000000CB 000000CB 000000CB" + QByteArray(16, '0');
+        const QByteArray urf =
+            QByteArray("UNIRAST") + QByteArray::fromHex("00 00000001" + header + "CA 63" + row.black + "80");
+        const QImage label = printOne(urf).image();
+        EXPECT_EQ(blackShare(label, {0, 0, 100, 203}), 1) << row.black;
+        EXPECT_EQ(blackShare(label, {100, 0, 103, 203}), 0) << row.black;
+    }
+}
+
 TEST_F(Rendering, TransparencyIsWhite) {
     for (const auto& [alpha, share] : {std::pair{0, 0.0}, {128, 0.5}, {255, 1.0}}) {
         const QImage picture = filled({203, 203}, QColor(0, 0, 0, alpha), QImage::Format_ARGB32);
