@@ -7,7 +7,7 @@ namespace corvane::PrinterResolution {
 
 /// Dots per inch; 203 for a model that is not known.
 [[nodiscard]] inline int dpi(const QString& model) {
-    return model == u"9902F" ? 300 : 203;
+    return model.toUpper() == u"9902F" ? 300 : 203;
 }
 
 }

@@ -1,0 +1,102 @@
+/// The windowed application's front door to print queues, discovery and the two printer lists. Made once, on the main
+/// thread, which runs no tool: the lists start as the registry remembers them.
+///
+/// Every flow here is started on the main thread and does its waiting on workers. What is not offered as a flow is
+/// reached through `queues` and `scanners`, whose headers say what blocks.
+#pragma once
+
+#include "discovery/NetworkScanners.h"
+#include "queues/QueueServices.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <memory>
+
+namespace corvane {
+
+struct BluetoothServices;
+class Inventory;
+
+class DriverInstaller final : public QObject {
+    Q_OBJECT
+
+public:
+    using Discovery = ListRebuild::Discovery;
+
+    struct Collaborators {
+        Platform platform;
+        Links& links;
+        ProbeSocket& probeSocket;
+        BluetoothServices& bluetooth;
+        PrinterLookupTable& registry;
+    };
+
+    DriverInstaller(Runtime runtime, Collaborators collaborators);
+    ~DriverInstaller() override;
+
+    QueueServices queues;
+    NetworkScanners scanners;
+
+    /// The lists, the install report, the log's tail and the banners, each with its signal.
+    InstallerState& state = queues.state;
+    PrinterLookupTable& lookupTable;
+
+    // These three never wait, and may be called from any thread.
+
+    /// Without a level, the message's words decide.
+    void log(const QString& message, std::optional<LogLevel> level = {}, const LogMeta& meta = {});
+    [[nodiscard]] QString ppdPath(const QString& model) const;
+    [[nodiscard]] std::optional<SharedEngineInfo> sharedEngineInfo(const QString& uri) const;
+
+    // The lists.
+
+    /// Rebuilds both lists from CUPS. Returns at once, having done nothing, while another rebuild runs.
+    QCoro::Task<> refreshInstalledPrintersList(Discovery discovery);
+    /// One status pass; the main window asks for one every five seconds.
+    QCoro::Task<> refreshInstalledPrintersStatus();
+
+    // Scans. Each gives a queue to the printers that it finds.
+
+    /// Starts a new install report in `state`.
+    QCoro::Task<> scanAndInstallUSB();
+    // These two leave it to the caller to add their rows to the report.
+    QCoro::Task<QList<PrinterInstallResult>> scanAndInstallUDP(Duration timeout);
+    QCoro::Task<QList<PrinterInstallResult>> scanAndInstallBonjour(Duration timeout);
+
+    QCoro::Task<QList<DiscoveredNetworkPrinter>> discover(Duration timeout);
+
+    // Queues.
+
+    /// `connectionType` is "WiFi" or "Ethernet".
+    QCoro::Task<bool> installNetworkDriver(QString model, QString ipAddress, QString connectionType);
+    QCoro::Task<> removeAllVelmoraPrinters();
+    QCoro::Task<> migrateV1QueuesIfNeeded(MigrationReason reason);
+    /// After a change of the printer's label sizes. Gives the queues that could not be brought up to date; nothing
+    /// when the queues could not even be listed.
+    QCoro::Task<std::optional<QStringList>> refreshEngineQueues(QString serial);
+
+    QCoro::Task<CommandResult> runCommand(QString path, QStringList arguments,
+                                          Duration timeout = CupsTools::defaultTimeout);
+    QCoro::Task<CommandResult> lpadmin(QStringList arguments);
+
+    // Bluetooth queues.
+
+    QCoro::Task<bool> installBluetoothDriver(QString model, QString macAddress, QString serial);
+    /// May ask for an administrator's password.
+    QCoro::Task<bool> installBLEDriver(QString model, QString macAddress, QString serial);
+    /// Gives the names of the queues that it removed.
+    QCoro::Task<QStringList> removeBLEQueues(QString macAddress);
+    QCoro::Task<std::optional<QString>> bluetoothQueueName(QString macAddress, QString serial);
+    void dismissBluetoothPrintFailure();
+
+signals:
+    /// A queue has been made, by whichever road: for the install tracker. Emitted on the main thread. A network
+    /// printer whose serial is unknown has its address in that place.
+    void printerInstalled(const QString& serial, const QString& model, const QString& connectionType);
+
+private:
+    std::unique_ptr<Inventory> m_inventory;
+};
+
+}

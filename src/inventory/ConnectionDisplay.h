@@ -1,0 +1,18 @@
+/// How connections are named for the user, and which queues the power-cycle banner lists. Pure.
+#pragma once
+
+#include "core/PrinterRecords.h"
+#include "queues/InstallerRecords.h"
+
+#include <QList>
+
+namespace corvane {
+
+/// From the word of an installed printer or of the registry, in any letter case. An unknown word stays as it is.
+[[nodiscard]] QString connectionLabel(const QString& connectionType);
+
+/// The printer's queues, those of the connection that stopped answering first.
+[[nodiscard]] QList<InstalledPrinter> driverInstances(const UnresponsivePrinter& printer,
+                                                      QList<InstalledPrinter> installed);
+
+}

@@ -1,0 +1,8 @@
+/// Keeps the installer's two printer lists true.
+#pragma once
+
+namespace corvane {
+
+class Inventory {};
+
+}

@@ -1,0 +1,29 @@
+#include "ui/widgets/model/ServiceSet.h"
+
+namespace corvane {
+
+ServiceSet::ServiceSet(Runtime runtime, ServiceEdges edges)
+    : m_runtime(runtime),
+      m_edges(edges),
+      m_bluetooth(runtime, edges.bluetooth),
+      m_lookupTable(runtime),
+      m_labelSizes(runtime),
+      m_shareSettings(runtime.paths),
+      m_installer(runtime, {edges.platform, edges.links, edges.probeSocket, m_bluetooth, m_lookupTable}),
+      m_printerManager(runtime, edges.links, m_bluetooth, m_lookupTable, m_installer.state) {}
+
+AppServices ServiceSet::services() {
+    return {.runtime = m_runtime,
+            .platform = m_edges.platform,
+            .links = m_edges.links,
+            .bluetooth = m_bluetooth,
+            .lookupTable = m_lookupTable,
+            .labelSizes = m_labelSizes,
+            .shareSettings = m_shareSettings,
+            .installer = m_installer,
+            .printerManager = m_printerManager,
+            .remoteBus = m_remoteBus,
+            .mirrors = m_mirrors};
+}
+
+}
