@@ -5,15 +5,15 @@
 
 namespace corvane::test {
 
-void QueuesTest::serve(const QList<ServingEntry>& printers) {
-    links.network.listen("127.0.0.1", EngineURI::port);
-    const QString path = EngineServingFile::path(paths);
-    EXPECT_TRUE(EngineServingFile::save(path, printers) && Files::setModificationTime(path, clock.now()));
+void startFakeEngine(Runtime runtime, FakeNetwork& network, const QList<ServingEntry>& printers) {
+    network.listen("127.0.0.1", EngineURI::port);
+    const QString path = EngineServingFile::path(runtime.paths);
+    EXPECT_TRUE(EngineServingFile::save(path, printers) && Files::setModificationTime(path, runtime.clock.now()));
 }
 
-QString QueuesTest::installerLog() const {
+QString logMessages(const InstallerState& state) {
     QStringList messages;
-    for (const LogEntry& entry : queues.state.logEntries())
+    for (const LogEntry& entry : state.logEntries())
         messages.append(entry.message);
     return messages.join(u'\n');
 }

@@ -12,13 +12,16 @@
 
 namespace corvane::test {
 
+/// Makes the engine's port answer and its serving file say this, as of now.
+void startFakeEngine(Runtime runtime, FakeNetwork& network, const QList<ServingEntry>& printers);
+
+/// The messages of the installer's log, one a line.
+[[nodiscard]] QString logMessages(const InstallerState& state);
+
 class QueuesTest : public SandboxTest {
 protected:
-    /// Makes the engine's port answer and its serving file say this, as of now.
-    void serve(const QList<ServingEntry>& printers);
-
-    /// The messages of the installer's log, one a line.
-    [[nodiscard]] QString installerLog() const;
+    void serve(const QList<ServingEntry>& printers) { startFakeEngine(runtime(), links.network, printers); }
+    [[nodiscard]] QString installerLog() const { return logMessages(queues.state); }
 
     FakePlatform platform;
     FakeCups cups{tools, platform.printSystem};
