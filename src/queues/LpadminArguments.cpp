@@ -26,6 +26,11 @@ QStringList vendorQueueArguments(const QueueDefinition& queue, const QString& pp
     return head(queue) + option("-L", queue.location) + option("-P", ppdPath) + access();
 }
 
+QStringList bleQueueArguments(const QueueDefinition& queue, const QString& ppdPath) {
+    return head(queue) + option("-P", ppdPath) + option("-L", queue.location) +
+           QStringList{"-o", "printer-is-shared=false", "-u", "allow:all", "-o", "printer-error-policy=abort-job"};
+}
+
 QStringList rebindArguments(const QString& queue, const QString& newURI, const std::optional<QString>& description) {
     const QStringList arguments{"-p", queue, "-v", newURI, "-m", "everywhere", "-E"};
     return description && !description->isEmpty() ? arguments + option("-D", description) : arguments;

@@ -22,6 +22,9 @@ struct QueueDefinition {
 /// A queue with the maker's driver.
 [[nodiscard]] QStringList vendorQueueArguments(const QueueDefinition& queue, const QString& ppdPath);
 
+/// The same behind the BLE backend. A job that fails is dropped, so that the queue stays enabled for the next.
+[[nodiscard]] QStringList bleQueueArguments(const QueueDefinition& queue, const QString& ppdPath);
+
 /// Moves a queue that exists onto an engine. Run these through `DriverlessQueues`.
 [[nodiscard]] QStringList rebindArguments(const QString& queue, const QString& newURI,
                                           const std::optional<QString>& description);

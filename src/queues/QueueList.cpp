@@ -23,6 +23,10 @@ bool CupsQueue::hasMakerIdentifier() const {
                                [&](const char* word) { return name.contains(word) || uri.contains(word); });
 }
 
+bool CupsQueue::isDirectBluetooth() const {
+    return uri.startsWith("bluetooth://", Qt::CaseInsensitive) || uri.startsWith("velble://", Qt::CaseInsensitive);
+}
+
 QString CupsQueue::line() const {
     return compose("device for {}: {}", name, uri);
 }

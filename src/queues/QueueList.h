@@ -18,6 +18,9 @@ struct CupsQueue {
     /// Whether the name or the URI names the maker or one of its models.
     [[nodiscard]] bool hasMakerIdentifier() const;
 
+    /// Whether CUPS itself, rather than an engine, sends its jobs over Bluetooth.
+    [[nodiscard]] bool isDirectBluetooth() const;
+
     /// As `lpstat -v` shows it, for logs.
     [[nodiscard]] QString line() const;
 

@@ -16,6 +16,8 @@ QueueServices::QueueServices(Runtime runtime, Platform platform, Links& links, P
       health(runtime, engine, platform.agents),
       naming(cups.tools, cups.ownership, registry),
       installation(runtime, {cups, log, registry, naming, drivers, engine, health}),
+      bluetooth({platform, cups.tools, log, naming, drivers, installation}),
+      stuckBluetoothJobs(cups.tools, log),
       usbScan({runtime.configuration.devices, links.usb, state, log, cups, drivers, installation}),
       removal({state, log, cups.tools, registry, health, listRebuild}),
       migration({runtime.paths, cups, platform.printSystem, registry, engine}),

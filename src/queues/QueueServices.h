@@ -2,6 +2,7 @@
 /// runs no tool and publishes the registry's printers at once. The print engine has an `EngineQueueKeeper` instead.
 #pragma once
 
+#include "queues/BluetoothQueues.h"
 #include "queues/EngineHealth.h"
 #include "queues/EngineServing.h"
 #include "queues/InstallerLog.h"
@@ -13,6 +14,7 @@
 #include "queues/QueueMigration.h"
 #include "queues/QueueNaming.h"
 #include "queues/QueueRemoval.h"
+#include "queues/StuckBluetoothJobs.h"
 #include "queues/USBScan.h"
 #include "queues/VendorDrivers.h"
 
@@ -35,6 +37,8 @@ struct QueueServices {
 
     QueueNaming naming;
     QueueInstallation installation;
+    BluetoothQueues bluetooth;
+    StuckBluetoothJobs stuckBluetoothJobs;
     USBScan usbScan;
     QueueRemoval removal;
     QueueMigration migration;
