@@ -1,0 +1,133 @@
+#include "core/Compose.h"
+#include "discovery/fakes/DiscoveryTest.h"
+
+namespace corvane::test {
+
+namespace {
+
+constexpr char plainQueue[] = "Velmora-7731R-Bonjour";
+
+QString ippURI(const QString& ip, const QString& serial) {
+    return compose("ipp://{}:631/ipp/print/{}", ip, serial);
+}
+
+class BonjourScan : public DiscoveryTest {
+protected:
+    QStringList scan() { return summaries(scanners.bonjour.scanAndInstall(5s)); }
+
+    BonjourService serviceAt(const QString& ip, const QString& serial) {
+        const QString host = QString(ip).replace(u'.', u'-') + ".local";
+        platform.network.hosts.insert(host, ip);
+        return {.name = "velmora at " + ip, .host = host, .port = 631, .txt = {{"usb_SER", serial}}};
+    }
+};
+
+TEST_F(BonjourScan, EachPrinterEndsWithItsOwnQueueAndLeavesOthersAlone) {
+    const QString here = "10.0.0.1";
+    const QString serial = "7731R00001E";
+    const CupsQueue created{plainQueue, ippURI(here, serial)};
+    const CupsQueue suffixed{"Velmora-7731R-Bonjour-00001E", created.uri};
+    const CupsQueue neighbour{"Desk", "socket://10.0.0.12"};
+    const CupsQueue byHand{"Desk", "socket://10.0.0.1:9100"};
+    const CupsQueue twin{plainQueue, ippURI("10.0.0.9", "7731R00002E")};
+    const CupsQueue namelessTwin{plainQueue, ippURI("10.0.0.12", "")};
+    const CupsQueue onEngine{plainQueue, "ipp://localhost:6311/ipp/print/7731R00001E/lan"};
+    const struct {
+        QString serial;
+        bool answers;
+        QueueList before;
+        const char* row;
+        QueueList after;
+    } cases[] = {
+        {serial, true, {neighbour}, "ok 10.0.0.1: Auto-discovered via Bonjour", {neighbour, created}},
+        {serial, false, {}, "failed 10.0.0.1: Printer not reachable on network", {}},
+        {serial, true, {byHand}, "ok 10.0.0.1: Already installed", {byHand}},
+        {serial, false, {byHand}, "failed 10.0.0.1: Printer not reachable on network", {byHand}},
+        {serial, true, {onEngine}, "ok 10.0.0.1: Already installed", {onEngine}},
+        {serial, true, {{plainQueue, ippURI("10.0.0.9", serial)}}, "ok 10.0.0.1: Queue URI updated", {created}},
+        {serial, true, {twin}, "ok 10.0.0.1: Auto-discovered via Bonjour", {twin, suffixed}},
+        {serial,
+         true,
+         {twin, {suffixed.name, ippURI("10.0.0.8", serial)}},
+         "ok 10.0.0.1: Queue URI updated",
+         {twin, suffixed}},
+        {"",
+         true,
+         {{plainQueue, ippURI("10.0.0.9", "")}},
+         "ok 10.0.0.1: Queue URI updated",
+         {{plainQueue, ippURI(here, "")}}},
+        {"",
+         true,
+         {namelessTwin},
+         "ok 10.0.0.1: Auto-discovered via Bonjour",
+         {namelessTwin, {"Velmora-7731R-Bonjour-1", ippURI(here, "")}}},
+    };
+    links.network.addPrinter("10.0.0.12");
+    for (const auto& scenario : cases) {
+        SCOPED_TRACE(compose("case {}", &scenario - cases));
+        platform.bonjour.setServices({serviceAt(here, scenario.serial)});
+        setCupsQueues(scenario.before);
+        if (scenario.answers)
+            links.network.addPrinter(here);
+        else
+            links.network.remove(here);
+
+        EXPECT_THAT(scan(), ElementsAre(scenario.row));
+        EXPECT_THAT(cupsQueues(), testing::UnorderedElementsAreArray(scenario.after));
+    }
+}
+
+TEST_F(BonjourScan, TwinsThatAreNewInOneScanGetAQueueEach) {
+    platform.bonjour.setServices({serviceAt("10.0.0.2", "7731R00002E"), serviceAt("10.0.0.3", "7731R00003E")});
+    links.network.addPrinter("10.0.0.2");
+    links.network.addPrinter("10.0.0.3");
+    scan();
+
+    EXPECT_THAT(cupsQueues(),
+                ElementsAre(CupsQueue{plainQueue, ippURI("10.0.0.2", "7731R00002E")},
+                            CupsQueue{"Velmora-7731R-Bonjour-00003E", ippURI("10.0.0.3", "7731R00003E")}));
+}
+
+TEST_F(BonjourScan, StrangersEnginesAndHostileAnnouncementsGetNoQueue) {
+    links.network.addPrinter("10.0.0.2");
+    const BonjourService sound = serviceAt("10.0.0.2", "7731R00002E");
+    platform.network.directHosts.insert("-option", "10.0.0.2");
+    platform.bonjour.setServices({
+        {.name = "Office laser", .host = sound.host, .port = 631, .txt = {{"usb_MDL", "TV-7731R"}}},
+        {.name = "Velmora share", .host = sound.host, .port = 6311},
+        {.name = "Velmora option", .host = "-option", .port = 631},
+        {.name = "Velmora nowhere", .host = "gone.local", .port = 631},
+        {.name = "Velmora query", .host = sound.host, .port = 631, .txt = {{"usb_SER", "1?waitjob=false"}}},
+        serviceAt("127.0.0.1", "7731R00003E"),
+    });
+
+    EXPECT_THAT(scan(), IsEmpty());
+    EXPECT_THAT(platform.bonjour.resolvedNames(), Not(Contains("Office laser")));
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+}
+
+TEST_F(BonjourScan, EachObstacleIsReportedAsAFailure) {
+    BonjourService service = serviceAt("10.0.0.2", "7731R00002E");
+    platform.network.directHosts = std::exchange(platform.network.hosts, {});
+    links.network.addPrinter("10.0.0.2");
+    service.txt.insert("ty", "TV-7731R or TV-7731HG");
+    platform.bonjour.setServices({service});
+    cups.uninstallVendorDriver("7731HG");
+    EXPECT_THAT(scan(), ElementsAre("failed 10.0.0.2: PPD file not found"));
+
+    service.txt.remove("ty");
+    platform.bonjour.setServices({service});
+    tools.on("lpadmin", "lpadmin: Forbidden", 1);
+    EXPECT_THAT(scan(), ElementsAre("failed 10.0.0.2: lpadmin failed"));
+    setCupsQueues({{plainQueue, ippURI("10.0.0.9", "7731R00002E")}});
+    EXPECT_THAT(scan(), ElementsAre("failed 10.0.0.2: lpadmin update failed"));
+
+    tools.forgetRequests();
+    tools.timeOut("lpstat");
+    EXPECT_THAT(scan(), ElementsAre("failed 10.0.0.2: Could not list the print queues"));
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+}
+
+}
+
+}

@@ -1,0 +1,205 @@
+#include "core/Compose.h"
+#include "core/Workers.h"
+#include "discovery/fakes/DiscoveryTest.h"
+
+namespace corvane::test {
+
+namespace {
+
+using Entry = PrinterLookupEntry;
+
+constexpr char serial[] = "7731R00001E";
+constexpr char mac[] = "02-77-31-0E-00-01";
+constexpr char ip[] = "10.0.0.5";
+constexpr char lanQueue[] = "Velmora-7731R-LAN";
+
+QString engineURI(const QString& printer, const QString& transport) {
+    return compose("ipp://localhost:6311/ipp/print/{}/{}", printer, transport);
+}
+
+class UDPScan : public DiscoveryTest {
+protected:
+    QStringList scan() { return summaries(scanners.udp.scanAndInstall(2s)); }
+
+    ScriptedPrinter& addStranger(const QString& address, const QString& itsSerial, const QString& itsMac,
+                                 const QString& report = {}) {
+        socket.addPrinter(address, itsMac);
+        ScriptedPrinter& printer = links.network.addPrinter(address, itsSerial);
+        printer.on("ALLCONFIG", (report.isEmpty() ? "MAC Address: " + itsMac : report).toUtf8() + "\r\n");
+        return printer;
+    }
+
+    /// A printer that answers at `ip` and that the registry last saw as described.
+    void addAcquaintance(const QString& connection, const QString& queue, const QString& lastIP = {}) {
+        socket.addPrinter(ip, mac);
+        registry.upsert({.serialNumber = serial,
+                         .model = "7731R",
+                         .connectionType = connection,
+                         .printerName = queue,
+                         .deviceURI = lastIP.isEmpty() ? QString() : "socket://" + lastIP,
+                         .ipAddress = lastIP,
+                         .ethernetMAC = mac,
+                         .propertiesVerified = true});
+    }
+
+    Entry lanEntry() const { return registry.find(serial, "LAN").value(); }
+};
+
+TEST_F(UDPScan, EachAddressCountsOnceAndAFailingInterfaceStopsNothing) {
+    platform.network.interfaces = {{.name = "tun0", .address = IPv4Address::parse("10.9.0.1").value()},
+                                   {.name = "eth0", .address = IPv4Address::parse("10.0.0.1").value()},
+                                   {.name = "eth1", .address = IPv4Address::parse("10.0.0.1").value()}};
+    socket.fail("10.9.0.1", {ProbeSocket::Failure::Step::send, "No route"});
+    socket.addPrinter("10.0.0.1", "02-00-00-00-00-99");
+    addStranger(ip, serial, mac);
+    socket.addPrinter(ip, "02-00-00-00-00-98");
+
+    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Installed at 10.0.0.5"));
+    EXPECT_THAT(installerLog(), HasText("Failed to send broadcast on tun0: No route"));
+    EXPECT_THAT(installerLog(), HasText("Received 1 unique response(s)"));
+    EXPECT_THAT(tools.commandLines("lpadmin"),
+                ElementsAre(compose("lpadmin -p Velmora-7731R-LAN -D Velmora 7731R Ethernet -E -v socket://10.0.0.5 -L "
+                                    "10.0.0.5 -P {} -u allow:all -o printer-is-shared=false",
+                                    queues.drivers.ppdPath("7731R"))));
+}
+
+TEST_F(UDPScan, UnreadableRepliesShowLifeOnlyWhenLongEnoughAndAreLoggedSparingly) {
+    socket.addReply("10.0.0.2", QByteArray(60, 'x'));
+    socket.addReply("10.0.0.3", QByteArray(120, 'x'));
+    socket.addReply("10.0.0.4", discoveryReply("10.0.0.4", "000000000000").left(60));
+    socket.addReply("10.0.0.6", discoveryReply("10.0.0.6", "FFFFFFFFFFFF"));
+    EXPECT_THAT(scan() + scan(), IsEmpty());
+
+    EXPECT_THAT(queues.state.udpConfirmedIPs(), UnorderedElementsAre("10.0.0.3", "10.0.0.6"));
+    EXPECT_TRUE(links.lan.freezeGuard.hasAnsweredLately("10.0.0.3"));
+    EXPECT_EQ(installerLog().count("too misaligned"), 2);
+    EXPECT_EQ(installerLog().count("Invalid MAC"), 2);
+}
+
+TEST_F(UDPScan, AStrangersReportMustTellItsSerialAndInterface) {
+    addStranger("10.0.0.2", "7731W00002W", "02-00-00-00-00-02", "TV-7731W\r\nWifi: YES\r\nEthernet: NO");
+    addStranger("10.0.0.3", "7731R00003E", "02-00-00-00-00-03", "Wifi: YES\r\nEthernet: YES");
+    addStranger("10.0.0.4", "../x?y", "02-00-00-00-00-04");
+    ScriptedPrinter& silent = addStranger("10.0.0.6", "7731R00006E", "02-00-00-00-00-06");
+    silent.fallSilent();
+
+    EXPECT_THAT(scan(), ElementsAre("ok 7731W00002W: Installed at 10.0.0.2"));
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{"Velmora-7731W-WiFi", "socket://10.0.0.2"}));
+    EXPECT_THAT(installerLog(), HasText("[10.0.0.6] TCP ALLCONFIG probe: firstByteTimeout after 10.0 s"));
+    EXPECT_EQ(silent.sessions().size(), 1);
+
+    // Its report named no MAC, so only its address tells that it has been met.
+    EXPECT_THAT(scan(), ElementsAre("ok 7731W00002W: Updated IP to 10.0.0.2"));
+    EXPECT_EQ(registry.entries().size(), 1);
+}
+
+TEST_F(UDPScan, OverlappingScansAskEachPrinterOnceAndGiveTwinsAQueueEach) {
+    const ScriptedPrinter& first = addStranger(ip, serial, mac);
+    addStranger("10.0.0.55", "7731R00002E", "02-77-31-0E-00-02");
+
+    auto other = onWorker([&] { return scanners.udp.discover(2s); });
+    EXPECT_EQ(scan().size(), 2);
+    EXPECT_EQ(await(std::move(other)).size(), 2);
+
+    EXPECT_EQ(first.sessions().size(), 1);
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"},
+                                          CupsQueue{"Velmora-7731R-LAN-00002E", "socket://10.0.0.55"}));
+}
+
+TEST_F(UDPScan, APrinterKnownFromUSBGetsANetworkQueueBesideItsOthers) {
+    addAcquaintance("USB", "Velmora-7731R-A");
+    setCupsQueues({{"Velmora-7731R-A", "usb://TALVORIN/TV-7731R?serial=7731R00001E"},
+                   {"Velmora-7731R-B", engineURI(serial, "usb")},
+                   {"Velmora-7731R-BT", engineURI(serial, "ble")}});
+
+    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Updated IP to 10.0.0.5"));
+    EXPECT_EQ(lanEntry().printerName, lanQueue);
+    EXPECT_EQ(lanEntry().status, PrinterConnectionStatus::online);
+    EXPECT_EQ(registry.find(serial, "USB").value().printerName, "Velmora-7731R-A");
+
+    // When the new queue does not show up, none of the others may pass for it.
+    setCupsQueues(cupsQueues().first(3));
+    tools.on("lpadmin", "");
+    EXPECT_THAT(scan(), ElementsAre("failed 7731R00001E: Could not confirm a queue at 10.0.0.5"));
+    EXPECT_EQ(lanEntry().printerName, "");
+}
+
+TEST_F(UDPScan, AUSBEntryThatNamesANetworkQueueIsRepairedAndTheQueueReused) {
+    addAcquaintance("USB", lanQueue);
+    setCupsQueues({{lanQueue, engineURI(serial, "lan")}});
+    scan();
+
+    EXPECT_EQ(registry.find(serial, "USB").value().printerName, "");
+    EXPECT_EQ(lanEntry().printerName, lanQueue);
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+}
+
+TEST_F(UDPScan, APrinterThatTheEngineServesGetsAnEngineQueueWhichAMoveLeavesAlone) {
+    addAcquaintance("USB", {});
+    serve({{.serial = serial, .transports = {"lan"}}});
+    EXPECT_THAT(scan(), ElementsAre(HasText("ok ")));
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, engineURI(serial, "lan")}));
+
+    socket.remove(ip);
+    socket.addPrinter("10.0.0.9", mac);
+    tools.forgetRequests();
+    scan();
+    EXPECT_EQ(lanEntry().ipAddress, "10.0.0.9");
+    EXPECT_EQ(lanEntry().deviceURI, engineURI(serial, "lan"));
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+}
+
+TEST_F(UDPScan, AStoredQueueThatIsNotThePrintersIsLeftAndANewOneMade) {
+    addAcquaintance("LAN", {}, ip);
+    for (const QString& uri :
+         {engineURI("7731R00002E", "lan"), QString("usb://TALVORIN/TV-7731R?serial=7731R00002E")}) {
+        registry.updateEntry(lanEntry().id(), [](Entry& entry) { entry.printerName = lanQueue; });
+        setCupsQueues({{lanQueue, uri}});
+        scan();
+
+        EXPECT_THAT(cupsQueues(),
+                    ElementsAre(CupsQueue{lanQueue, uri}, CupsQueue{"Velmora-7731R-LAN-00001E", "socket://10.0.0.5"}));
+        EXPECT_EQ(lanEntry().printerName, "Velmora-7731R-LAN-00001E");
+    }
+}
+
+TEST_F(UDPScan, AVerifiedPrintersMACIsRecognisedAnywhereInAReply) {
+    registry.upsert({.serialNumber = "7731W00003W", .connectionType = "USB", .wifiMAC = "02-00-00-00-00-03"});
+    socket.addReply(ip, discoveryReply(ip, mac, "7731W") + QByteArray::fromHex("020000000003"));
+    EXPECT_THAT(scan(), IsEmpty());
+
+    registry.applyAllConfig("7731W00003W", {});
+    EXPECT_THAT(scan(), ElementsAre("ok 7731W00003W: Updated IP to 10.0.0.5"));
+    EXPECT_EQ(registry.findByQueueName("Velmora-7731W-WiFi").value().id(), "7731W00003W:WF");
+}
+
+TEST_F(UDPScan, WithoutAListOfQueuesNothingIsMadeOrForgotten) {
+    addAcquaintance("LAN", lanQueue, "10.0.0.9");
+    addStranger("10.0.0.6", "7731R00002E", "02-77-31-0E-00-02");
+    const RegistryEntries before = registry.entries();
+    tools.timeOut("lpstat");
+
+    EXPECT_THAT(scan(), ElementsAre(HasText("failed 7731R00001E"), HasText("failed 7731R00002E")));
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+    EXPECT_EQ(registry.entries(), before);
+}
+
+TEST_F(UDPScan, AFailedLpadminIsReportedAndTheQueueFollowsAtTheNextScan) {
+    addAcquaintance("LAN", lanQueue, "10.0.0.9");
+    addStranger("10.0.0.6", "7731R00002E", "02-77-31-0E-00-02");
+    setCupsQueues({{lanQueue, "socket://10.0.0.9"}});
+    tools.on("lpadmin", "lpadmin: Forbidden", 1);
+    EXPECT_THAT(scan(), ElementsAre("failed 7731R00001E: Failed to update IP to 10.0.0.5",
+                                    "failed 7731R00002E: Failed to install at 10.0.0.6"));
+    EXPECT_EQ(registry.entries().size(), 1);
+
+    socket.remove("10.0.0.6");
+    FakeCups obliging(tools, platform.printSystem);
+    obliging.addVendorQueue(lanQueue, "socket://10.0.0.9");
+    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Updated IP to 10.0.0.5"));
+    EXPECT_EQ(obliging.uri(lanQueue), "socket://10.0.0.5");
+}
+
+}
+
+}

@@ -1,0 +1,175 @@
+#include "core/Compose.h"
+#include "core/Workers.h"
+#include "discovery/fakes/DiscoveryTest.h"
+#include "kit/HostTest.h"
+#include "printer-sim/LanPort.h"
+#include "sample-label/SampleLabel.h"
+
+#include <QRandomGenerator>
+
+#include <clocale>
+
+namespace corvane::test {
+
+namespace {
+
+constexpr Duration window = 1500ms;
+
+class Discovery : public HostTest {
+protected:
+    /// A busy machine may let an answer miss the window, as a busy network would.
+    template <typename Scan>
+    static QList<PrinterInstallResult> scanUntil(qsizetype rowCount, Scan scan) {
+        QList<PrinterInstallResult> rows;
+        EXPECT_TRUE(eventually([&] {
+            rows = await(onWorker(scan));
+            return rows.size() >= rowCount;
+        }));
+        return rows;
+    }
+
+    QStringList scanUDP(qsizetype rowCount = 1) {
+        return summaries(scanUntil(rowCount, [&] { return scanners.udp.scanAndInstall(window); }));
+    }
+
+    QStringList cupsQueues() { return host.run({"lpstat", "-v"}).text().split(u'\n').filter("device for "); }
+
+    void expectPrints(const QString& queue, const sim::SimulatedPrinter& printer) {
+        const sample::ShippingLabel label;
+        const QString document = host.home() + "/label.pdf";
+        const int before = printer.labelCount();
+        writeFile(document, label.as(sample::Format::pdf));
+        ASSERT_THAT(host.run({"lp", "-d", queue, document}), Succeeded());
+        ASSERT_TRUE(eventually([&] {
+            return printer.labelCount() > before && host.run({"lpstat", "-o"}).output.isEmpty();
+        }));
+        EXPECT_EQ(printer.labelCount(), before + 1);
+        EXPECT_THAT(printer.labels().last().barcodeTexts(), Contains(label.barcode));
+    }
+
+    void speakGerman() {
+        ASSERT_THAT(host.run({"localedef", "-i", "de_DE", "-f", "UTF-8", host.home() + "/de_DE.UTF-8"}), Succeeded());
+        qputenv("LOCPATH", host.home().toUtf8());
+        for (const char* variable : {"LANG", "LANGUAGE", "LC_MESSAGES", "LC_ALL"})
+            qputenv(variable, "de_DE.UTF-8");
+        ASSERT_TRUE(std::setlocale(LC_ALL, ""));
+        QLocale::setDefault(QLocale::German);
+    }
+
+    SystemPlatform platform{runtime()};
+    SystemLinks links{runtime()};
+    PrinterLookupTable registry{runtime()};
+    QueueServices queues{runtime(), platform.facilities(), links, registry};
+    SystemProbeSocket socket{clock};
+    NetworkScanners scanners{{runtime(), platform.facilities(), links, registry, queues}, socket};
+};
+
+TEST_F(Discovery, APrinterOnTheLANGetsOneQueueThatPrintsAndFollowsIt) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
+    EXPECT_EQ(printer.count("ALLCONFIG"), 1);
+
+    const PrinterLookupEntry saved = PrinterLookupTable(runtime()).findByQueueName("Velmora-7731R-LAN").value();
+    EXPECT_EQ(saved.id(), "7731R00001E:LAN");
+    EXPECT_EQ(saved.ethernetMAC, "02-77-31-0E-00-01");
+    EXPECT_TRUE(saved.propertiesVerified);
+    expectPrints("Velmora-7731R-LAN", printer);
+
+    printer.lan.moveTo("10.77.0.23");
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Updated IP to 10.77.0.23"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.23"));
+    EXPECT_EQ(registry.entries().size(), 1);
+    EXPECT_EQ(printer.count("ALLCONFIG"), 1);
+    expectPrints("Velmora-7731R-LAN", printer);
+}
+
+TEST_F(Discovery, ASecondScanChangesNothingInAnyLanguage) {
+    const sim::NetworkPrinter printer("10.77.0.2");
+    scanUDP();
+    const RegistryEntries entries = registry.entries();
+    const QStringList listed = cupsQueues();
+    ASSERT_EQ(listed.size(), 1);
+    const auto expectNothingChanges = [&] {
+        EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Updated IP to 10.77.0.2"));
+        EXPECT_EQ(registry.entries(), entries);
+        EXPECT_EQ(printer.exchanges().size(), 1);
+    };
+    expectNothingChanges();
+
+    speakGerman();
+    ASSERT_THAT(host.run({"lpstat", "-v"}).text(), HasText("Gerät für Velmora-7731R-LAN"));
+    expectNothingChanges();
+    EXPECT_EQ(host.run({"lpstat", "-e"}).text(), "Velmora-7731R-LAN\n");
+    EXPECT_EQ(logText(InstallerLog::fileName).count("Installing "), 1);
+}
+
+TEST_F(Discovery, ShortShiftedAndRandomRepliesHarmNothing) {
+    sim::NetworkPrinter shifted("10.77.0.2");
+    sim::NetworkPrinter broken("10.77.0.3", sim::Identity::ethernet(2));
+    shifted.setFaults({.discoveryReply = [](const QByteArray& reply) { return "\xFF\xFF\xFF\xFF" + reply; }});
+
+    QRandomGenerator random(22368);
+    const auto noise = [&](qsizetype size) {
+        QByteArray bytes(size, '\0');
+        std::ranges::generate(bytes, [&] { return char(random.generate()); });
+        return bytes;
+    };
+    // The last ends in the sender's address, and is longer than what is taken of a datagram.
+    const QByteArray itsAddress = QByteArray::fromHex("0A4D0003");
+    for (const QByteArray& garbage : {noise(27), itsAddress + noise(60), noise(5000) + itsAddress}) {
+        broken.setFaults({.discoveryReply = [garbage](const QByteArray&) { return garbage; }});
+        const QString arrival = compose("Received {} bytes from 10.77.0.3", std::min<qsizetype>(garbage.size(), 4096));
+        ASSERT_TRUE(eventually([&] {
+            EXPECT_THAT(scanUDP(), ElementsAre(HasText("ok 7731R00001E")));
+            return logText(InstallerLog::fileName).contains(arrival);
+        }));
+    }
+
+    EXPECT_THAT(logText(InstallerLog::fileName), HasText("[10.77.0.2] discovery reply shifted by 4 byte(s)"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
+    EXPECT_EQ(registry.entries().size(), 1);
+    EXPECT_THAT(broken.sessions(), IsEmpty());
+    EXPECT_THAT(queues.state.udpConfirmedIPs(), UnorderedElementsAre("10.77.0.2", "10.77.0.3"));
+}
+
+TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
+    const sim::NetworkPrinter first("10.77.0.2", sim::Identity::ethernet(1), {.bonjour = true});
+    platform.facilities().bonjour.advertise(
+        {{.name = "Velmora 7731W (Share)", .port = 6311, .txt = {"usb_MDL=TV-7731W", "usb_SER=7731W00009W"}}});
+    const auto scanBonjour = [&](qsizetype rowCount) {
+        return summaries(scanUntil(rowCount, [&] { return scanners.bonjour.scanAndInstall(window); }));
+    };
+    ASSERT_TRUE(eventually([&] {
+        EXPECT_THAT(scanBonjour(1), ElementsAre(HasText("ok 10.77.0.2")));
+        return logText(InstallerLog::fileName).contains("\"Velmora 7731W (Share)\" is this Mac's own print engine");
+    }));
+
+    const sim::NetworkPrinter second("10.77.0.21", sim::Identity::ethernet(2), {.bonjour = true});
+    EXPECT_THAT(scanBonjour(2),
+                UnorderedElementsAre("ok 10.77.0.2: Already installed", "ok 10.77.0.21: Auto-discovered via Bonjour"));
+    EXPECT_THAT(cupsQueues(),
+                ElementsAre("device for Velmora-7731R-Bonjour: ipp://10.77.0.2:631/ipp/print/7731R00001E",
+                            "device for Velmora-7731R-Bonjour-00002E: ipp://10.77.0.21:631/ipp/print/7731R00002E"));
+}
+
+TEST_F(Discovery, TheExternalToolsPrintersAreToldApartByTheirWebPages) {
+    EXPECT_THAT(scanners.external.scanAndInstallNetwork(), IsEmpty());
+
+    const sim::NetworkPrinter wired("10.77.0.2");
+    const sim::NetworkPrinter wireless("10.77.0.3", sim::Identity::wifi());
+    configuration.discoveryTool = "/etc/find-printers";
+    host.installFile(configuration.discoveryTool,
+                     "#!/bin/sh\nprintf '10.77.0.2 \\tTV-7731R\\n10.77.0.3\\tTV-9902F\\tTV-7731W\\n"
+                     "10.77.0.4\\tTV-7731M\\n10.77.0.2\\tToaster\\n10.77.0.2 TV-7731M\\n'\nexit 1\n",
+                     0755);
+
+    EXPECT_THAT(summaries(await(onWorker([&] { return scanners.external.scanAndInstallNetwork(); }))),
+                ElementsAre("ok 10.77.0.2: Installed at 10.77.0.2", "ok 10.77.0.3: Installed at 10.77.0.3"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN-2: socket://10.77.0.2",
+                                          "device for Velmora-7731W-WIFI-3: socket://10.77.0.3"));
+}
+
+}
+
+}
