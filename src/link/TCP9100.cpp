@@ -12,6 +12,7 @@ namespace {
 using End = TCP9100::SendResult::End;
 
 constexpr qsizetype largestReply = 65536;
+constexpr char closedEarlyText[] = "the printer closed the connection";
 
 /// One block of data on its way over an open connection.
 class Sending {
@@ -25,7 +26,8 @@ public:
             return brokenOff(compose("send() failed at byte {}/{}: {}", offset, data.size(), m_error));
         };
 
-        const qsizetype sent = transfer.writeChunks(m_clock, data, [this](auto chunk) { return write(chunk); });
+        const qsizetype sent =
+            transfer.writeChunks(m_clock, data, [this](auto chunk) { return isStillOpen() && write(chunk); });
         if (sent < data.size())
             return failedAt(sent);
         if (!write(transfer.trailer))
@@ -50,8 +52,17 @@ private:
         return outcome.ok;
     }
 
-    TCPConnection::Received read() {
-        TCPConnection::Received received = m_connection.read(TCPTransfer::waitSlice);
+    /// A printer that has closed its side may go on acknowledging bytes that it throws away.
+    bool isStillOpen() {
+        const TCPConnection::Received received = read(0s);
+        m_error = received.error.isEmpty() ? closedEarlyText : received.error;
+        return !received.isOver;
+    }
+
+    TCPConnection::Received read(Duration timeout = TCPTransfer::waitSlice) {
+        TCPConnection::Received received = m_connection.read(timeout);
+        if (!received.bytes.isEmpty() && m_options.transfer.onDwellByte)
+            m_options.transfer.onDwellByte(received.bytes);
         if (m_reply.size() < largestReply)
             m_reply += received.bytes;
         return received;
@@ -59,11 +70,8 @@ private:
 
     void dwell() {
         for (const Deadline end(m_clock, m_options.transfer.postWriteDwell); !end.hasPassed();) {
-            const TCPConnection::Received received = read();
-            if (received.isOver)
+            if (read().isOver)
                 return;
-            if (!received.bytes.isEmpty() && m_options.transfer.onDwellByte)
-                m_options.transfer.onDwellByte(received.bytes);
         }
     }
 
@@ -80,17 +88,15 @@ private:
             if (const qsizetype now = m_connection.unacknowledgedBytes(); now != std::exchange(outstanding, now))
                 end = Deadline(m_clock, now == 0 ? closeWait : m_options.stallTimeout);
 
-            if (!received.error.isEmpty()) {
-                m_error = received.error;
-                return m_options.printerRestarts && outstanding <= m_options.transfer.trailer.size();
+            if (received.isOver) {
+                m_error = received.error.isEmpty() ? closedEarlyText : received.error;
+                return m_options.printerRestarts ? outstanding <= m_options.transfer.trailer.size()
+                                                 : outstanding == 0 && received.error.isEmpty();
             }
-            const bool isCancelled = m_options.stop.stop_requested();
-            if (end.hasPassed() || isCancelled || (received.isOver && outstanding == 0)) {
+            if (const bool isCancelled = m_options.stop.stop_requested(); isCancelled || end.hasPassed()) {
                 m_error = isCancelled ? TCPTransfer::cancelledText : TCPTransfer::stalledText;
                 return outstanding == 0;
             }
-            if (received.isOver) // Reading no longer waits.
-                m_clock.sleepFor(TCPTransfer::waitSlice);
         }
     }
 

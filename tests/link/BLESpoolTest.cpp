@@ -1,0 +1,62 @@
+#include "core/SharedFiles.h"
+#include "kit/Sandbox.h"
+#include "link/BLESpoolWriter.h"
+#include "link/BluetoothKind.h"
+
+#include <future>
+
+namespace corvane::test {
+namespace {
+
+using BLESpoolTest = SandboxTest;
+
+TEST_F(BLESpoolTest, headersAreTakenOffThePayload) {
+    const std::pair<QByteArray, BLESpoolJob> cases[] = {
+        {"MAC=aa\nMODEL=TQ7731R\nCLS\n\xFF", {"aa", "TQ7731R", "CLS\n\xFF"}},
+        {"MAC= aa \r\nCLS\r\n", {"aa", "", "CLS\r\n"}},
+        {"MAC=aa\nMODEL=\xFF\nx", {"aa", "", "MODEL=\xFF\nx"}},
+        {"mac=aa\nMODEL=m\n", {"", "", "mac=aa\nMODEL=m\n"}},
+        {"MAC=aa", {"", "", "MAC=aa"}},
+    };
+    for (const auto& [content, job] : cases)
+        EXPECT_EQ(BLESpoolJob::parse(content), job) << content.toStdString();
+    EXPECT_EQ(BLESpoolJob::parse(BLESpoolJob{"aa", "m\nKILL", "x"}.encode()).payload, "x");
+}
+
+TEST_F(BLESpoolTest, theWriterReportsTheConsumersResultAndLeavesNothingBehind) {
+    FastClock fast(10);
+    const BLESpoolWriter writer(paths.spool, fast);
+    const std::pair<QByteArray, Outcome> cases[] = {
+        {BLESpoolFiles::encodeResult(Outcome::success()), Outcome::success("OK")},
+        {BLESpoolFiles::encodeResult(Outcome::failure("no\r\nlink")), Outcome::failure("ERR no link")},
+        {"OK\xFF", Outcome::failure("")},
+    };
+    for (const auto& [result, expected] : cases) {
+        auto outcome = std::async([&] { return writer.submit("DC:0D:30:00:00:01", "7731HG", "CLS", 1h); });
+        ASSERT_TRUE(eventually([&] { return !SharedFiles::list(paths.spool, ".job").isEmpty(); }));
+        const QString stem = paths.spool + u'/' + SharedFiles::list(paths.spool, ".job").first().chopped(4);
+        EXPECT_EQ(readFile(stem + ".job"), "MAC=dc-0d-30-00-00-01\nMODEL=7731HG\nCLS");
+        SharedFiles::remove(stem + ".job");
+        EXPECT_TRUE(SharedFiles::publish(stem + ".done", stem + ".aside", result));
+        EXPECT_EQ(outcome.get(), expected);
+        EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
+    }
+}
+
+TEST_F(BLESpoolTest, aJobThatNobodyTakesIsWithdrawn) {
+    const BLESpoolWriter writer(paths.spool, clock);
+    EXPECT_EQ(writer.submit("", "", "CLS"),
+              Outcome::failure("timed out waiting for the Bluetooth agent (is Corvane running?)"));
+    EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
+    EXPECT_EQ(writer.submitAs("../out", {}), Outcome::failure("could not write BLE spool"));
+}
+
+TEST_F(BLESpoolTest, aTransportIsRememberedOnce) {
+    for (const char* mac : {"00:11:22:aa:bb:cc", "00-11-22-AA-BB-CC", "00:11"})
+        rememberBTTransport(defaults, mac, false);
+    EXPECT_EQ(defaults.value("btTransport.001122AABBCC").toString(), "classic");
+    EXPECT_EQ(logText("printer-io.log").count("BT transport remembered"), 1);
+}
+
+}
+}

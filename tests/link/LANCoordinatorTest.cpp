@@ -1,0 +1,149 @@
+#include "core/Compose.h"
+#include "kit/Sandbox.h"
+#include "link/FreezeRule.h"
+#include "link/fakes/OfflineLinks.h"
+
+#include <thread>
+
+namespace corvane::test {
+namespace {
+
+using Announce = PrinterLinkState::Announce;
+using Type = LANMessage::Type;
+
+class LANCoordinatorTest : public SandboxTest {
+protected:
+    const QString ip = "10.0.0.5";
+    OfflineLinks links{runtime()};
+};
+
+TEST_F(LANCoordinatorTest, ofTwoSimultaneousClaimsExactlyOneWins) {
+    const SteadyTime now = clock.steadyNow();
+    for (const qint64 ticketOfB : {4, 5, 6}) {
+        ClaimLedger a("a", now);
+        ClaimLedger b("b", now);
+        a.own[ip] = {.ticket = 5, .since = now};
+        b.own[ip] = {.ticket = ticketOfB, .since = now};
+        a.note({.type = Type::claim, .sender = "b", .ip = ip, .ttl = 5s, .ticket = ticketOfB}, false, now, {});
+        b.note({.type = Type::claim, .sender = "a", .ip = ip, .ttl = 5s, .ticket = 5}, false, now, {});
+
+        EXPECT_FALSE(a.isOurTurn(ip, now) || b.isOurTurn(ip, now));
+        EXPECT_EQ(a.isOurTurn(ip, now + 1s), ticketOfB >= 5);
+        EXPECT_EQ(b.isOurTurn(ip, now + 1s), ticketOfB < 5);
+    }
+}
+
+TEST_F(LANCoordinatorTest, onlyAComputerWithNeighboursWaitsForRivals) {
+    clock.advance(1s);
+    const SteadyTime start = clock.steadyNow();
+    EXPECT_TRUE(links.lan.claim(ip, 20s));
+    EXPECT_EQ(clock.steadyNow(), start);
+
+    links.peers.hear({.type = Type::hello});
+    EXPECT_TRUE(links.lan.claim(ip, 20s));
+    EXPECT_EQ(clock.steadyNow() - start, ClaimLedger::settleTime);
+}
+
+TEST_F(LANCoordinatorTest, aPeersClaimHoldsUntilItIsReleasedOrExpires) {
+    auto& printer = links.network.addPrinter(ip);
+    LANMessage claim{.type = Type::claim, .ip = ip, .ttl = 1000h, .ticket = 1LL << 50, .isHeld = true};
+    links.peers.hear(claim);
+    EXPECT_EQ(links.tcp.send(ip, "job", {.lockWait = 2s}).end, TCP9100::SendResult::End::busy);
+    EXPECT_FALSE(links.peers.sent(Type::release).last().isHeld);
+    EXPECT_THAT(printer.sessions(), IsEmpty());
+    EXPECT_TRUE(links.tcp.send(ip, "job").isDelivered());
+
+    links.peers.hear(claim);
+    links.peers.hear({.type = Type::release, .ip = ip});
+    claim.sender = "peer";
+    claim.sequence = 2;
+    links.peers.hear(claim.encode()); // A late copy.
+    EXPECT_FALSE(links.lan.isClaimedByPeer(ip));
+    EXPECT_EQ(links.traffic.cooldownRemaining(ip, clock.now()), 0s);
+}
+
+TEST_F(LANCoordinatorTest, aHeldClaimIsSentAgain) {
+    const auto claim = links.lan.claim(ip, 1s);
+    const qsizetype before = links.peers.sent(Type::claim).size();
+    EXPECT_TRUE(eventually([&] {
+        clock.sleepFor(1s);
+        return links.peers.sent(Type::claim).size() > before + 1;
+    }));
+    EXPECT_TRUE(links.peers.sent(Type::claim).last().isHeld);
+}
+
+TEST_F(LANCoordinatorTest, malformedDatagramsAreDropped) {
+    const QByteArray good =
+        R"({"v":1,"type":"claim","from":"a","seq":1,"ip":"10.0.0.5","ttl":5,"ticket":7,"held":true})";
+    ASSERT_TRUE(LANMessage::decode(good));
+    const std::pair<const char*, const char*> damages[] = {
+        {R"("v":1)", R"("v":2)"}, {"claim", "grab"}, {R"("a")", R"("")"}, {"10.0.0.5", "../x"},
+        {":5,", R"(:"5",)"},      {"true", "1"},     {"}", ""},
+    };
+    for (const auto& [from, to] : damages)
+        EXPECT_FALSE(LANMessage::decode(QByteArray(good).replace(from, to))) << to;
+}
+
+TEST_F(LANCoordinatorTest, onlyOurOwnFreezeMarksAreAnnounced) {
+    links.state.markFrozen(ip, "Dock", clock.now());
+    links.state.markFrozen(ip, "Again", clock.now());
+    links.peers.hear({.type = Type::frozen, .ip = "10.0.0.6", .name = "Desk"});
+    EXPECT_THAT(links.state.frozenIPs(), UnorderedElementsAre(ip, "10.0.0.6"));
+
+    clock.advance(42s);
+    links.state.clearFrozen(ip, Announce::yes);
+    links.state.clearFrozen("10.0.0.6", Announce::yes);
+    EXPECT_THAT(links.state.frozenIPs(), IsEmpty());
+    EXPECT_EQ(links.peers.sent(Type::frozen).size(), 1);
+    EXPECT_EQ(links.peers.sent(Type::cleared).size(), 1);
+    EXPECT_THAT(log.text(), HasText("Dock (10.0.0.5): answering discovery again after 42 s — cleared"));
+}
+
+TEST_F(LANCoordinatorTest, aPrinterThatAnswersAnyProcessHereIsNotFrozenOnAPeersWord) {
+    OfflineLinks(runtime()).lan.freezeGuard.noteReply(ip, clock.now());
+    links.peers.hear({.type = Type::frozen, .ip = ip});
+    EXPECT_FALSE(links.state.isFrozen(ip));
+
+    clock.advance(30s);
+    links.peers.hear({.type = Type::frozen, .ip = ip});
+    EXPECT_TRUE(links.state.isFrozen(ip));
+    links.peers.hear({.type = Type::cleared, .ip = ip});
+    EXPECT_FALSE(links.state.isFrozen(ip));
+}
+
+TEST_F(LANCoordinatorTest, writersOfTheLinkStateLoseNoMarks) {
+    writeFile(paths.supportFile("printer-link-state.json"), R"({"frozen": {"10.0.0.1": 7}, "unanswered": []})");
+    OfflineLinks other(runtime());
+    std::jthread rival([&] {
+        for (int host = 0; host < 20; ++host)
+            other.state.recordDiscoveryAnswer(compose("10.0.1.{}", host), clock.now());
+    });
+    for (int host = 0; host < 20; ++host)
+        links.state.markFrozen(compose("10.0.2.{}", host), "Dock", clock.now());
+    rival.join();
+
+    EXPECT_EQ(other.state.frozenIPs().size(), 20);
+    for (int host = 0; host < 20; ++host)
+        EXPECT_TRUE(links.state.hasAnsweredDiscovery(compose("10.0.1.{}", host)));
+}
+
+TEST(FreezeRule, aPrinterFreezesOnlyOnLastingEvidence) {
+    using namespace FreezeRule;
+    const std::pair<Evidence, Verdict> cases[] = {
+        {{4, 30s, true, false, true}, Verdict::freeze},    {{3, 30s, true, false, true}, Verdict::noAction},
+        {{4, 29s, true, false, true}, Verdict::noAction},  {{4, 30s, false, true, true}, Verdict::noAction},
+        {{4, 30s, true, false, false}, Verdict::noAction}, {{4, 30s, false, false, false}, Verdict::offline},
+    };
+    for (const auto& [evidence, expected] : cases)
+        EXPECT_EQ(verdict(evidence), expected);
+
+    const WallTime start;
+    EXPECT_EQ(step(Verdict::freeze, std::nullopt, start), (Decision{Step::pending, start}));
+    EXPECT_EQ(step(Verdict::freeze, start, start + 4s), (Decision{Step::pending, start}));
+    EXPECT_EQ(step(Verdict::freeze, start, start + 5s), Decision{Step::markFrozen});
+    EXPECT_EQ(step(Verdict::offline, start, start), (Decision{Step::offline, std::nullopt, true}));
+    EXPECT_EQ(step(Verdict::noAction, start, start), Decision());
+}
+
+}
+}
