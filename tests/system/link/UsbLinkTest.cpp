@@ -52,7 +52,7 @@ TEST_F(UsbLinkTest, aHeldInterfaceIsBusyAndAPrinterThatTakesNothingIsAnError) {
     printer.usb.setBusy();
     EXPECT_EQ(links.usb.sendonly(info, "x").error,
               (USBError{.kind = USBError::Kind::deviceBusy, .isHeldByAnotherProgram = true}));
-    EXPECT_THAT(printer.received(), IsEmpty());
+    EXPECT_EQ(printer.received(), "");
 
     printer.usb.setBusy(false);
     printer.setFaults({.stalled = true});
