@@ -1,3 +1,4 @@
+#include "app/EngineProcess.h"
 #include "app/ProcessKind.h"
 #include "core/Paths.h"
 #include "core/Version.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(applicationVersion());
 
     switch (processKind(QStringList(argv + 1, argv + argc), TestEnvironment::isRunningTests())) {
+    case ProcessKind::printEngine: runEngineProcess(argc, argv);
     case ProcessKind::testHost: return QCoreApplication(argc, argv).exec();
     default: return EXIT_FAILURE;
     }

@@ -32,6 +32,8 @@ public:
     /// One piece that is sent as it is.
     [[nodiscard]] static LabelJob raw(QByteArray bytes) { return LabelJob({Piece::plain(std::move(bytes))}); }
 
+    void prepend(QByteArray bytes) { m_pieces.prepend(Piece::plain(std::move(bytes))); }
+
     /// A rendered job has one piece a page.
     [[nodiscard]] qsizetype pieceCount() const { return m_pieces.size(); }
     [[nodiscard]] QByteArray piece(qsizetype index) const { return m_pieces.at(index).bytes(); }

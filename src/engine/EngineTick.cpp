@@ -1,0 +1,80 @@
+#include "engine/EngineTick.h"
+
+#include "core/Compose.h"
+#include "core/Version.h"
+#include "core/Workers.h"
+#include "engine/EngineLog.h"
+#include "link/EngineStatusFiles.h"
+#include "queues/EngineQueueKeeper.h"
+
+#include <QCoreApplication>
+#include <QScopedValueRollback>
+
+namespace corvane {
+
+namespace {
+
+constexpr Duration firstTickDelay = 3s;
+constexpr Duration tickPeriod = 5s;
+
+}
+
+EngineTick::EngineTick(Runtime runtime, Platform platform, Links& links, ServedPrinters& served,
+                       EngineQueueKeeper& keeper, const QString& hostName)
+    : m_runtime(runtime),
+      m_served(served),
+      m_keeper(keeper),
+      m_startedAt(runtime.clock.now()),
+      m_survey(runtime, links),
+      m_advertiser(runtime, platform.bonjour, platform.network, hostName),
+      m_timer(runtime.clock) {}
+
+void EngineTick::start() {
+    run(Round::atStart);
+    m_timer.startRepeating(firstTickDelay, tickPeriod, [this] { run(Round::tick); });
+}
+
+QCoro::Task<> EngineTick::run(Round round) {
+    if (m_isRunning)
+        co_return;
+    const QScopedValueRollback running(m_isRunning, true);
+
+    const PrinterSurvey::Findings findings = co_await onWorker([this] { return survey(); });
+    m_advertiser.update(m_served.queues());
+    if (round == Round::atStart)
+        co_return;
+
+    QList<EngineQueueKeeper::USBPrinter> usb;
+    for (const ServedPrinter& printer : findings.onUSBNow)
+        usb.append({printer.serial, printer.model});
+    co_await onWorker([&] { m_keeper.tick(usb); });
+}
+
+PrinterSurvey::Findings EngineTick::survey() {
+    PrinterSurvey::Findings findings = m_survey.run();
+    m_served.replace(findings.served); // Before the files: whoever reads of a printer there may ask for it at once.
+    exportStatus(findings);
+    return findings;
+}
+
+void EngineTick::exportStatus(const PrinterSurvey::Findings& findings) {
+    QList<ServingEntry> entries;
+    for (const ServedPrinter& printer : findings.served)
+        entries.append(ServingEntry::of(printer));
+    const EngineHealthRecord health{.version = applicationVersion(),
+                                    .pid = QCoreApplication::applicationPid(),
+                                    .startedAt = m_startedAt,
+                                    .tickAt = m_runtime.clock.now(),
+                                    .serving = EngineServingFile::keys(entries),
+                                    .usbSeen = findings.usbSeen};
+    if (std::exchange(m_servedKeys, health.serving) != health.serving)
+        EngineLog::info(compose("Serving [{}]", health.serving.join(", ")));
+
+    const bool wroteServing = EngineServingFile::save(EngineServingFile::path(m_runtime.paths), entries);
+    const bool wroteHealth = EngineHealthFile::save(EngineHealthFile::path(m_runtime.paths), health);
+    const bool hasFailed = !wroteServing || !wroteHealth;
+    if (!std::exchange(m_hasExportFailed, hasFailed) && hasFailed)
+        EngineLog::warn("Could not write the status files in " + m_runtime.paths.support);
+}
+
+}

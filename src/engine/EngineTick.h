@@ -1,0 +1,46 @@
+/// The engine's round, first 3 s after the start and then every 5 s: which printers there are, the two status files,
+/// Bonjour, and the queues of printers that have just been plugged in. Main thread; rounds never overlap.
+#pragma once
+
+#include "core/Runtime.h"
+#include "engine/Advertiser.h"
+#include "engine/PrinterSurvey.h"
+#include "engine/ServedPrinters.h"
+#include "platform/Platform.h"
+
+#include <QCoroTask>
+
+namespace corvane {
+
+class EngineQueueKeeper;
+
+class EngineTick {
+public:
+    EngineTick(Runtime runtime, Platform platform, Links& links, ServedPrinters& served, EngineQueueKeeper& keeper,
+               const QString& hostName);
+
+    /// Looks for printers at once, so that the jobs which waited for the engine need not wait for its first tick too.
+    void start();
+
+private:
+    enum class Round { atStart, tick };
+
+    QCoro::Task<> run(Round round);
+
+    // On a worker.
+    PrinterSurvey::Findings survey();
+    void exportStatus(const PrinterSurvey::Findings& findings);
+
+    Runtime m_runtime;
+    ServedPrinters& m_served;
+    EngineQueueKeeper& m_keeper;
+    const WallTime m_startedAt;
+    PrinterSurvey m_survey;
+    Advertiser m_advertiser;
+    std::optional<QStringList> m_servedKeys;
+    bool m_hasExportFailed = false;
+    bool m_isRunning = false;
+    Timer m_timer;
+};
+
+}

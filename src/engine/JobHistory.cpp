@@ -1,0 +1,61 @@
+#include "engine/JobHistory.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace corvane {
+
+std::shared_ptr<Job> JobHistory::add(const QString& queueKey, JobTicket ticket, bool isLocal) {
+    m_lastID = m_lastID % std::numeric_limits<int>::max() + 1;
+    const auto job = std::make_shared<Job>(Job{.id = m_lastID,
+                                               .queueKey = queueKey,
+                                               .ticket = std::move(ticket),
+                                               .isLocal = isLocal,
+                                               .createdAt = m_clock.steadyNow()});
+    m_jobs.append(job);
+    prune();
+    return job;
+}
+
+std::shared_ptr<Job> JobHistory::find(const QString& queueKey, int id) {
+    for (const auto& job : jobs(queueKey)) {
+        if (job->id == id)
+            return job;
+    }
+    return nullptr;
+}
+
+QList<std::shared_ptr<Job>> JobHistory::jobs(const QString& queueKey) {
+    prune();
+    auto jobs = m_jobs;
+    jobs.removeIf([&](const auto& job) { return job->queueKey != queueKey; });
+    return jobs;
+}
+
+void JobHistory::end(Job& job, Job::Stage stage, const QString& message) {
+    if (job.hasEnded())
+        return;
+    job.stage = stage;
+    job.message = message;
+    job.endedAt = m_clock.steadyNow();
+    job.cancellation.request_stop();
+}
+
+void JobHistory::forget(const Job& job) {
+    m_jobs.removeIf([&](const auto& other) { return other.get() == &job; });
+}
+
+void JobHistory::prune() {
+    qsizetype parked = 0;
+    qsizetype ended = 0;
+    for (qsizetype index = m_jobs.size() - 1; index >= 0; --index) {
+        Job& job = *m_jobs[index];
+        if (job.stage == Job::Stage::parked &&
+            (++parked > maxParked || m_clock.steadyNow() - job.createdAt >= parkingTime))
+            end(job, Job::Stage::aborted, "The job's document never arrived.");
+        if (job.hasEnded() && ++ended > maxEnded)
+            m_jobs.removeAt(index);
+    }
+}
+
+}

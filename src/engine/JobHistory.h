@@ -1,0 +1,76 @@
+/// The engine's jobs: those under way and the latest that have ended. Main thread.
+#pragma once
+
+#include "core/Clock.h"
+#include "label/LabelSize.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+namespace corvane {
+
+/// What a client asked for when it made a job.
+struct JobTicket {
+    QString name;
+    QString user;
+    int copies = 1;
+    std::optional<MediaSize> media;
+};
+
+struct Job {
+    /// In the order in which a job passes through them. It can be cancelled until it is `sending`.
+    enum class Stage { parked, waiting, rendering, sending, completed, cancelled, aborted };
+
+    [[nodiscard]] bool hasEnded() const { return stage >= Stage::completed; }
+
+    int id = 0;
+    QString queueKey; // "<serial>/<transport>"
+    JobTicket ticket;
+    bool isLocal = false;
+
+    Stage stage = Stage::parked;
+    QString message;
+    int labelsPrinted = 0;
+    SteadyTime createdAt;
+    std::optional<SteadyTime> startedAt;
+    std::optional<SteadyTime> endedAt;
+    std::stop_source cancellation;
+};
+
+class JobHistory {
+public:
+    static constexpr qsizetype maxEnded = 500;
+    static constexpr qsizetype maxParked = 100;
+
+    /// How long a job may wait for its document.
+    static constexpr Duration parkingTime = 300s;
+
+    explicit JobHistory(const Clock& clock) : m_clock(clock) {}
+
+    /// A new job, parked.
+    [[nodiscard]] std::shared_ptr<Job> add(const QString& queueKey, JobTicket ticket, bool isLocal);
+
+    [[nodiscard]] std::shared_ptr<Job> find(const QString& queueKey, int id);
+
+    /// Oldest first.
+    [[nodiscard]] QList<std::shared_ptr<Job>> jobs(const QString& queueKey);
+
+    /// A job ends once: later calls change nothing.
+    void end(Job& job, Job::Stage stage, const QString& message);
+
+    /// Removes a job as if it had never been accepted.
+    void forget(const Job& job);
+
+private:
+    void prune();
+
+    const Clock& m_clock;
+    QList<std::shared_ptr<Job>> m_jobs;
+    int m_lastID = 0;
+};
+
+}

@@ -1,0 +1,63 @@
+/// Takes a job's document to its printer: waits for the printer's earlier jobs, renders all of it, then sends it.
+/// Main thread; rendering and sending are done on workers.
+#pragma once
+
+#include "core/Runtime.h"
+#include "core/SerialQueue.h"
+#include "engine/DeliveryOutcome.h"
+#include "engine/JobHistory.h"
+#include "engine/PrinterSender.h"
+#include "engine/PrinterTurns.h"
+#include "engine/ServedPrinters.h"
+#include "engine/http/HttpMessage.h"
+#include "label/DocumentKind.h"
+#include "label/LabelRenderer.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSizeF>
+
+#include <mutex>
+
+namespace corvane {
+
+class LabelSizeStore;
+
+class JobPrinter : public QObject {
+    Q_OBJECT
+
+public:
+    JobPrinter(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, const PrinterSender& sender)
+        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender) {}
+
+    /// Moves the job through its stages up to `sending`; ending it is for the caller. Nothing when it was cancelled.
+    QCoro::Task<std::optional<DeliveryOutcome>> print(std::shared_ptr<Job> job, ServedQueue queue, QByteArray document,
+                                                      HttpClient client);
+
+signals:
+    /// A PDF has been delivered, whose first page has that size in points.
+    void printedPage(const QString& queueKey, QSizeF points);
+
+private:
+    QCoro::Task<std::optional<DeliveryOutcome>> renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
+                                                              QByteArray document, DocumentKind kind);
+    [[nodiscard]] RenderSettings settingsFor(const JobTicket& ticket, const ServedQueue& queue) const;
+    void keepCopy(const QByteArray& document, DocumentKind kind);
+
+    Runtime m_runtime;
+    const ServedPrinters& m_served;
+    const LabelSizeStore& m_sizes;
+    const PrinterSender& m_sender;
+    LabelRenderer m_renderer;
+    PrinterTurns m_turns;
+
+    struct Copy {
+        QString path;
+        QByteArray content;
+    };
+    std::mutex m_copyMutex;
+    std::optional<Copy> m_unwrittenCopy;
+    SerialQueue m_copyWriter;
+};
+
+}

@@ -1,0 +1,53 @@
+#include "engine/PrintEngineServer.h"
+
+#include "core/Compose.h"
+#include "core/Version.h"
+#include "engine/EngineLog.h"
+
+namespace corvane {
+
+namespace {
+
+// It names no printer: anyone on the network can fetch it, whatever is shared.
+constexpr char homePage[] = "<!DOCTYPE html>\n"
+                            "<html lang=\"en\"><head><title>Velmora Print Engine</title></head>\n"
+                            "<body><h1>Velmora Print Engine</h1><p>The print engine is running.</p></body></html>\n";
+
+QString bonjourHostName(const QString& systemName) {
+    const QString name = systemName.toLower();
+    return name.endsWith(".local") ? name : name + ".local";
+}
+
+}
+
+PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& links)
+    : m_hostName(bonjourHostName(platform.network.hostName())),
+      m_sizes(runtime),
+      m_sender(runtime, links),
+      m_printer(runtime, m_served, m_sizes, m_sender),
+      m_ipp(runtime, m_served, m_sizes, m_printer, m_hostName),
+      m_keeper(runtime, platform),
+      m_tick(runtime, platform, links, m_served, m_keeper, m_hostName),
+      m_listener(runtime.clock, [this](HttpRequest request) { return answer(std::move(request)); }) {
+    QObject::connect(&m_printer, &JobPrinter::printedPage,
+                     [this](const QString& key, QSizeF points) { m_keeper.rememberLastPageSize(key, points); });
+}
+
+Outcome PrintEngineServer::start() {
+    if (const Outcome opened = m_listener.open(EngineURI::port); !opened.ok)
+        return Outcome::failure(compose("port {}: {}", EngineURI::port, opened.text));
+    EngineLog::info(compose("Engine {} listening on port {} as {}", applicationVersion(), EngineURI::port, m_hostName));
+    startServing();
+    return Outcome::success();
+}
+
+QCoro::Task<std::optional<HttpResponse>> PrintEngineServer::answer(HttpRequest request) {
+    if (request.method == "POST" || request.fields.value("content-type").toLower().startsWith("application/ipp"))
+        co_return co_await m_ipp.answer(std::move(request));
+    if (request.method == "GET" || request.method == "HEAD")
+        co_return HttpResponse{
+            .contentType = "text/html; charset=utf-8", .body = homePage, .omitsBody = request.method == "HEAD"};
+    co_return std::nullopt;
+}
+
+}

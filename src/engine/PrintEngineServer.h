@@ -1,0 +1,48 @@
+/// The print engine: an IPP printer service for every printer that this computer can reach. This front door makes
+/// the parts and routes each HTTP request to one of them. One for the engine's process; main thread.
+#pragma once
+
+#include "core/Outcome.h"
+#include "core/Runtime.h"
+#include "engine/EngineTick.h"
+#include "engine/JobPrinter.h"
+#include "engine/PrinterSender.h"
+#include "engine/ServedPrinters.h"
+#include "engine/http/HttpListener.h"
+#include "engine/ipp/IppService.h"
+#include "label/LabelSizeStore.h"
+#include "platform/Platform.h"
+#include "queues/EngineQueueKeeper.h"
+
+namespace corvane {
+
+class PrintEngineServer {
+public:
+    PrintEngineServer(Runtime runtime, Platform platform, Links& links);
+
+    /// Opens port 6311 and begins to look for printers. Fails when another engine has the port.
+    [[nodiscard]] Outcome start();
+
+    /// Begins to look for printers without opening the port: requests then come through `answer` only.
+    void startServing() { m_tick.start(); }
+
+    /// Nothing for a request that gets no answer, only a closed connection.
+    QCoro::Task<std::optional<HttpResponse>> answer(HttpRequest request);
+
+    /// This computer's name in lower case, ending in ".local".
+    [[nodiscard]] const QString& hostName() const { return m_hostName; }
+    [[nodiscard]] QList<ServedPrinter> servedSnapshot() const { return m_served.snapshot(); }
+
+private:
+    const QString m_hostName;
+    ServedPrinters m_served;
+    LabelSizeStore m_sizes;
+    PrinterSender m_sender;
+    JobPrinter m_printer;
+    IppService m_ipp;
+    EngineQueueKeeper m_keeper;
+    EngineTick m_tick;
+    HttpListener m_listener;
+};
+
+}

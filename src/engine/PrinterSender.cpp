@@ -1,0 +1,104 @@
+#include "engine/PrinterSender.h"
+
+#include "core/Compose.h"
+#include "core/IOLog.h"
+#include "engine/EngineLog.h"
+#include "link/Links.h"
+#include "link/ParserReset.h"
+
+namespace corvane {
+
+namespace {
+
+using Kind = DeliveryOutcome::Kind;
+
+constexpr int usbAttempts = 4;
+constexpr Duration usbRetryDelay = 1500ms;
+constexpr qsizetype transcribedBytes = 1024;
+
+IOLog::Party partyOf(const ServedQueue& queue) {
+    const auto& [printer, transport] = queue;
+    if (transport.kind == EngineTransport::Kind::usb)
+        return {IOLog::Transport::usb, printer.serial, usbPeerText(transport.usbPrinter)};
+    if (transport.isBluetooth())
+        return {IOLog::Transport::bluetooth, printer.serial, transport.address};
+    return {printer.wifiIPs.contains(transport.address) ? IOLog::Transport::wifi : IOLog::Transport::ethernet,
+            printer.serial, compose("{}:{}", transport.address, TCP9100::port)};
+}
+
+/// The beginning of a job says what it is; its pictures would only crowd everything else out of the transcript.
+void transcribe(const LabelJob& data, const ServedQueue& queue, const QString& note) {
+    QByteArray beginning;
+    for (qsizetype index = 0; index < data.pieceCount() && beginning.size() < transcribedBytes; ++index)
+        beginning += data.piece(index).left(transcribedBytes - beginning.size());
+    const bool isWhole = beginning.size() == data.size();
+    IOLog::log(partyOf(queue), IOLog::Direction::out, beginning,
+               isWhole ? note : compose("{} (the start of {} bytes)", note, data.size()));
+}
+
+}
+
+DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& queue, const QString& note,
+                                    Duration bleTimeout) const {
+    transcribe(data, queue, note);
+
+    DeliveryOutcome outcome;
+    if (queue.transport.isBluetooth())
+        outcome = sendOverBluetooth(data, queue, bleTimeout);
+    else if (queue.transport.kind == EngineTransport::Kind::usb)
+        outcome = sendOverUSB(data, queue.transport.usbPrinter);
+    else
+        outcome = sendOverNetwork(data, queue.transport.address);
+
+    if (outcome.isDelivered()) {
+        EngineLog::info(compose("{} → {}: delivered, {} bytes", note, queue.key(), data.size()));
+    } else {
+        EngineLog::warn(compose("{} → {}: not delivered — {}", note, queue.key(), outcome.reason));
+        IOLog::note(compose("{} not delivered: {}", note, outcome.reason), partyOf(queue).transport,
+                    queue.printer.serial);
+    }
+    return outcome;
+}
+
+LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& transport) {
+    if (transport.kind != EngineTransport::Kind::bluetoothLE)
+        data.prepend(parserResyncPrefix);
+    return data;
+}
+
+DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const QString& ip) const {
+    using End = TCP9100::SendResult::End;
+    const TCP9100::SendResult result = m_links.tcp.send(ip, data.toBytes());
+    switch (result.end) {
+    case End::delivered: return {};
+    case End::busy: return {Kind::busy, result.error};
+    case End::refusedFrozen:
+    case End::connectFailed: return {Kind::notConnectedNow, result.error};
+    case End::brokenOff: break;
+    }
+    EngineLog::warn(compose("{}: {}", ip, result.error));
+    return {Kind::transportFailed, "tcp/9100 send failed"};
+}
+
+DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const {
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<USBError> error = m_links.usb.sendonly(printer, data.toBytes()).error;
+        if (!error)
+            return {};
+        if (error->kind == USBError::Kind::deviceNotFound)
+            return {Kind::notConnectedNow, "The printer is not connected over USB."};
+        if (error->kind != USBError::Kind::deviceBusy)
+            return {Kind::transportFailed, "USB send failed: " + error->text()};
+        if (attempt == usbAttempts)
+            return {Kind::busy, "The printer's USB port is in use."};
+        m_runtime.clock.sleepFor(usbRetryDelay);
+    }
+}
+
+DeliveryOutcome PrinterSender::sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
+                                                 Duration timeout) const {
+    const Outcome result = m_links.spool.submit(queue.transport.address, queue.printer.model, data.toBytes(), timeout);
+    return result.ok ? DeliveryOutcome{} : DeliveryOutcome{Kind::transportFailed, result.text};
+}
+
+}

@@ -1,0 +1,36 @@
+/// The last leg of every delivery: bytes to one printer over one transport, with that transport's locks and retries.
+/// Blocks, so call it on a worker; usable from any thread.
+#pragma once
+
+#include "core/Runtime.h"
+#include "engine/DeliveryOutcome.h"
+#include "engine/ServedPrinters.h"
+#include "label/LabelJob.h"
+#include "link/BLESpoolWriter.h"
+
+namespace corvane {
+
+class Links;
+
+class PrinterSender {
+public:
+    PrinterSender(Runtime runtime, Links& links) : m_runtime(runtime), m_links(links) {}
+
+    /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript.
+    [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
+                                       Duration bleTimeout = BLESpoolWriter::usualTimeout) const;
+
+    /// With the bytes in front that make the printer's parser start afresh. The Bluetooth LE spool adds its own.
+    [[nodiscard]] static LabelJob withParserReset(LabelJob data, const EngineTransport& transport);
+
+private:
+    [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const QString& ip) const;
+    [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const;
+    [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
+                                                    Duration timeout) const;
+
+    Runtime m_runtime;
+    Links& m_links;
+};
+
+}

@@ -1,0 +1,216 @@
+#include "engine/http/HttpConnection.h"
+
+#include <QPointer>
+
+#include <array>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+namespace corvane {
+
+namespace {
+
+constexpr Duration idleTimeout = 30s;
+constexpr Duration headerTimeout = 15s;
+constexpr Duration replyTimeout = 30s;
+constexpr Duration drainTimeout = 5s;
+
+// A spooler sends while its filters are still at work, so a body may pause; but it has to earn the time it takes.
+constexpr Duration bodySilence = 60s;
+constexpr qsizetype bodyBytesPerSecond = 4096;
+
+constexpr qsizetype pieceBytes = 64 * 1024;
+
+QHostAddress peerOf(int socket) {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    auto* address = reinterpret_cast<sockaddr*>(&storage);
+    if (::getpeername(socket, address, &length) != 0)
+        return {};
+    const QHostAddress peer(address);
+    bool isMapped = false;
+    const quint32 ipv4 = peer.toIPv4Address(&isMapped);
+    return isMapped && peer != QHostAddress::AnyIPv6 ? QHostAddress(ipv4) : peer;
+}
+
+bool shouldTryAgain() {
+    return errno == EAGAIN || errno == EINTR;
+}
+
+}
+
+HttpConnection::HttpConnection(UniqueFd socket, const HttpHandler& handler, const Clock& clock, QObject* parent)
+    : QObject(parent),
+      m_socket(std::move(socket)),
+      m_peer(peerOf(m_socket.get())),
+      m_handler(handler),
+      m_clock(clock),
+      m_readable(m_socket.get(), QSocketNotifier::Read),
+      m_writable(m_socket.get(), QSocketNotifier::Write),
+      m_phaseStart(clock.steadyNow()) {
+    const int on = 1;
+    ::setsockopt(m_socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::fcntl(m_socket.get(), F_SETFL, O_NONBLOCK);
+    m_writable.setEnabled(false);
+    connect(&m_readable, &QSocketNotifier::activated, this, &HttpConnection::read);
+    connect(&m_writable, &QSocketNotifier::activated, this, &HttpConnection::write);
+}
+
+void HttpConnection::enter(Phase phase) {
+    if (std::exchange(m_phase, phase) != phase)
+        m_phaseStart = m_clock.steadyNow();
+    m_readable.setEnabled(phase != Phase::replying && phase != Phase::closed);
+}
+
+SteadyTime HttpConnection::deadline() const {
+    switch (m_phase) {
+    case Phase::idle: return m_phaseStart + idleTimeout;
+    case Phase::header: return m_phaseStart + headerTimeout;
+    case Phase::body: {
+        const std::chrono::seconds earned(m_parser.bytesHeld() / bodyBytesPerSecond);
+        return std::min<SteadyTime>(m_lastInput, m_phaseStart + earned) + bodySilence;
+    }
+    case Phase::replying: return m_phaseStart + replyTimeout;
+    case Phase::draining: return m_phaseStart + drainTimeout;
+    default: return SteadyTime::max();
+    }
+}
+
+void HttpConnection::closeIfOverdue() {
+    if (m_clock.steadyNow() < deadline())
+        return;
+    if (m_phase == Phase::header || m_phase == Phase::body)
+        refuse(408);
+    else
+        close();
+}
+
+void HttpConnection::refuse(int status) {
+    if (m_phase == Phase::replying) {
+        close();
+        return;
+    }
+    m_parser = {};
+    reply(HttpResponse::refusal(status));
+}
+
+void HttpConnection::close() {
+    if (m_phase == Phase::closed)
+        return;
+    enter(Phase::closed);
+    m_writable.setEnabled(false);
+    m_socket.reset();
+    m_parser = {};
+    emit closed();
+}
+
+void HttpConnection::read() {
+    std::array<char, pieceBytes> piece;
+    const ssize_t count = ::recv(m_socket.get(), piece.data(), piece.size(), 0);
+    if (count < 0 && shouldTryAgain())
+        return;
+    if (count <= 0) {
+        endOfInput();
+        return;
+    }
+    if (m_phase == Phase::draining)
+        return;
+
+    m_lastInput = m_clock.steadyNow();
+    m_parser.feed({piece.data(), count});
+    if (m_phase == Phase::serving) {
+        // Reading goes on only to notice that the client leaves; its further requests can wait in the socket.
+        m_readable.setEnabled(m_parser.bytesHeld() < pieceBytes &&
+                              m_parser.stage() < HttpRequestParser::Stage::complete);
+        return;
+    }
+    proceed();
+    emit grew();
+}
+
+void HttpConnection::endOfInput() {
+    if (m_phase != Phase::serving) {
+        close();
+        return;
+    }
+    m_readable.setEnabled(false);
+    m_clientLeft.request_stop();
+}
+
+void HttpConnection::proceed() {
+    if (m_parser.takeContinue()) {
+        m_output += "HTTP/1.1 100 Continue\r\n\r\n";
+        write();
+        if (m_phase == Phase::closed)
+            return;
+    }
+
+    using Stage = HttpRequestParser::Stage;
+    switch (m_parser.stage()) {
+    case Stage::idle: enter(Phase::idle); break;
+    case Stage::header: enter(Phase::header); break;
+    case Stage::body: enter(Phase::body); break;
+    case Stage::complete: serve(m_parser.takeRequest()); break;
+    case Stage::failed:
+        if (const auto status = m_parser.refusal())
+            refuse(*status);
+        else
+            close();
+    }
+}
+
+QCoro::Task<> HttpConnection::serve(HttpRequest request) {
+    enter(Phase::serving);
+    m_bytesServed = request.body.size();
+    request.client = {.address = m_peer, .hasLeft = m_clientLeft.get_token()};
+    const bool keepsConnection = request.keepsConnection();
+
+    const QPointer self(this);
+    std::optional<HttpResponse> response = co_await m_handler(std::move(request));
+    if (!self || m_phase == Phase::closed)
+        co_return;
+
+    m_bytesServed = 0;
+    if (!response) {
+        close();
+        co_return;
+    }
+    response->closesConnection |= !keepsConnection;
+    reply(*response);
+}
+
+void HttpConnection::reply(const HttpResponse& response) {
+    enter(Phase::replying);
+    m_isLastReply = response.closesConnection;
+    m_output += response.toBytes();
+    // From the event loop, so that a train of requests neither deepens the stack nor keeps other clients waiting.
+    m_writable.setEnabled(true);
+}
+
+void HttpConnection::write() {
+    const ssize_t count = ::send(m_socket.get(), m_output.constData(), m_output.size(), MSG_NOSIGNAL);
+    if (count < 0 && !shouldTryAgain()) {
+        m_clientLeft.request_stop();
+        close();
+        return;
+    }
+    m_output = m_output.sliced(std::max<ssize_t>(count, 0));
+    m_writable.setEnabled(!m_output.isEmpty());
+    if (!m_output.isEmpty() || m_phase != Phase::replying)
+        return;
+
+    if (m_isLastReply) {
+        ::shutdown(m_socket.get(), SHUT_WR);
+        m_parser = {};
+        enter(Phase::draining);
+    } else {
+        enter(Phase::idle);
+        proceed();
+    }
+}
+
+}

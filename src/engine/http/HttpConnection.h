@@ -1,0 +1,77 @@
+/// One client of the listener: reads a request, waits for its answer, writes it and starts over. Owned by
+/// `HttpListener`; main thread.
+///
+/// It works on the descriptor itself because `QTcpSocket` can neither answer a client that has shut its sending side
+/// nor shut its own, and a refusal is lost to a reset unless the rest of the request is drained after it.
+#pragma once
+
+#include "core/Clock.h"
+#include "core/UniqueFd.h"
+#include "engine/http/HttpRequestParser.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <functional>
+#include <optional>
+#include <stop_token>
+
+namespace corvane {
+
+/// Answers one request. Without an answer the connection is closed.
+using HttpHandler = std::function<QCoro::Task<std::optional<HttpResponse>>(HttpRequest)>;
+
+class HttpConnection : public QObject {
+    Q_OBJECT
+
+public:
+    HttpConnection(UniqueFd socket, const HttpHandler& handler, const Clock& clock, QObject* parent);
+
+    /// Whether the handler is at work. Such a connection has no time-out and is never given up for another.
+    [[nodiscard]] bool isBeingServed() const { return m_phase == Phase::serving; }
+    [[nodiscard]] bool isLoopback() const { return m_peer.isLoopback(); }
+    [[nodiscard]] SteadyTime waitingSince() const { return m_phaseStart; }
+    [[nodiscard]] qsizetype bytesHeld() const { return m_parser.bytesHeld() + m_bytesServed + m_output.size(); }
+
+    void closeIfOverdue();
+
+    /// Drops the request that is being read and answers with a bare status.
+    void refuse(int status);
+    void close();
+
+signals:
+    void grew();
+    void closed();
+
+private:
+    enum class Phase { idle, header, body, serving, replying, draining, closed };
+
+    void enter(Phase phase);
+    [[nodiscard]] SteadyTime deadline() const;
+
+    void read();
+    void endOfInput();
+    void proceed();
+    QCoro::Task<> serve(HttpRequest request);
+    void reply(const HttpResponse& response);
+    void write();
+
+    UniqueFd m_socket;
+    const QHostAddress m_peer;
+    const HttpHandler& m_handler;
+    const Clock& m_clock;
+    QSocketNotifier m_readable;
+    QSocketNotifier m_writable;
+
+    HttpRequestParser m_parser;
+    Phase m_phase = Phase::idle;
+    SteadyTime m_phaseStart;
+    SteadyTime m_lastInput;
+    qsizetype m_bytesServed = 0;
+    QByteArray m_output;
+    bool m_isLastReply = false;
+    std::stop_source m_clientLeft;
+};
+
+}

@@ -1,0 +1,41 @@
+/// Accepts the engine's connections, over IPv4 and IPv6, and keeps their number, their memory and their time within
+/// bounds. When room runs out the clients that dawdle pay for it, not the one that comes next. Main thread.
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Outcome.h"
+#include "engine/http/HttpConnection.h"
+
+#include <QList>
+#include <QTcpServer>
+
+namespace corvane {
+
+struct HttpLimits {
+    qsizetype connections = 512;
+    qsizetype bytes = 160'000'000; // Of all requests together.
+};
+
+class HttpListener : private QTcpServer {
+public:
+    HttpListener(Clock& clock, HttpHandler handler, HttpLimits limits = {});
+
+    /// A failure carries the system's reason.
+    [[nodiscard]] Outcome open(quint16 port, const QHostAddress& address = QHostAddress::Any);
+
+    using QTcpServer::serverPort;
+
+private:
+    void incomingConnection(qintptr descriptor) override;
+    bool makeRoomForConnection();
+    void keepMemoryInBounds();
+    void closeOverdueConnections();
+
+    Clock& m_clock;
+    const HttpHandler m_handler;
+    const HttpLimits m_limits;
+    QList<HttpConnection*> m_connections; // Children of this object.
+    Timer m_sweep;
+};
+
+}

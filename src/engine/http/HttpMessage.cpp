@@ -1,0 +1,44 @@
+#include "engine/http/HttpMessage.h"
+
+#include "core/EnumNames.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr EnumName<int> reasons[] = {
+    {200, "OK"},
+    {400, "Bad Request"},
+    {403, "Forbidden"},
+    {404, "Not Found"},
+    {408, "Request Timeout"},
+    {409, "Conflict"},
+    {413, "Payload Too Large"},
+    {422, "Unprocessable Entity"},
+    {431, "Request Header Fields Too Large"},
+    {501, "Not Implemented"},
+    {502, "Bad Gateway"},
+    {503, "Service Unavailable"},
+};
+
+}
+
+bool HttpRequest::keepsConnection() const {
+    return version == "HTTP/1.1" && !fields.value("connection").toLower().contains("close");
+}
+
+QByteArray HttpResponse::reason(int status) {
+    return nameIn(reasons, status).toLatin1();
+}
+
+QByteArray HttpResponse::toBytes() const {
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
+    if (!contentType.isEmpty())
+        bytes += "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (closesConnection)
+        bytes += "Connection: close\r\n";
+    bytes += "\r\n";
+    return omitsBody ? bytes : bytes + body;
+}
+
+}

@@ -1,0 +1,46 @@
+/// One HTTP request to the engine, and its answer.
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QMap>
+
+#include <stop_token>
+
+namespace corvane {
+
+/// Who sent a request.
+struct HttpClient {
+    QHostAddress address; // An IPv4 client has an IPv4 address, not a mapped one.
+    std::stop_token hasLeft;
+
+    [[nodiscard]] bool isLoopback() const { return address.isLoopback(); }
+};
+
+struct HttpRequest {
+    QByteArray method = "GET";
+    QByteArray path = "/"; // With its query, and not decoded.
+    QByteArray version;
+    QMap<QByteArray, QByteArray> fields; // By lower-case name; repeated fields are joined by commas.
+    QByteArray body;
+    HttpClient client;
+
+    [[nodiscard]] bool keepsConnection() const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    QByteArray contentType; // Empty for a bare refusal, which has neither type nor length and ends the connection.
+    QByteArray body;
+    bool closesConnection = false;
+    bool omitsBody = false; // The answer to HEAD.
+
+    [[nodiscard]] static HttpResponse refusal(int status) { return {.status = status, .closesConnection = true}; }
+
+    /// The reason phrase of a status.
+    [[nodiscard]] static QByteArray reason(int status);
+
+    [[nodiscard]] QByteArray toBytes() const;
+};
+
+}

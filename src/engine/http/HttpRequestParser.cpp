@@ -1,0 +1,193 @@
+#include "engine/http/HttpRequestParser.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace corvane {
+
+namespace {
+
+constexpr char tlsHandshake = 0x16;
+constexpr qsizetype maxLineBytes = 1024;
+
+/// Digits and nothing else. A number too large to hold counts as the largest.
+std::optional<quint64> parseLength(const QByteArray& text, int base) {
+    quint64 length = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), length, base);
+    if (error == std::errc::invalid_argument || end != text.end())
+        return std::nullopt;
+    return error == std::errc::result_out_of_range ? std::numeric_limits<quint64>::max() : length;
+}
+
+void readRequestLine(const QByteArray& line, HttpRequest& request) {
+    QList<QByteArray> words = line.split(' ');
+    words.removeAll(QByteArray());
+    request.method = words.value(0, request.method);
+    request.path = words.value(1, request.path);
+    request.version = words.value(2);
+}
+
+bool readField(const QByteArray& line, HttpRequest& request) {
+    const qsizetype colon = line.indexOf(':');
+    const QByteArray name = line.left(colon).toLower();
+    if (colon <= 0 || name != name.trimmed())
+        return false;
+    QByteArray& value = request.fields[name];
+    value += (value.isEmpty() ? "" : ",") + line.sliced(colon + 1).trimmed();
+    return true;
+}
+
+}
+
+void HttpRequestParser::feed(QByteArrayView bytes) {
+    if (m_step == Step::failed)
+        return;
+    m_input.append(bytes);
+    advance();
+}
+
+HttpRequestParser::Stage HttpRequestParser::stage() const {
+    switch (m_step) {
+    case Step::header: return m_input.isEmpty() ? Stage::idle : Stage::header;
+    case Step::complete: return Stage::complete;
+    case Step::failed: return Stage::failed;
+    default: return Stage::body;
+    }
+}
+
+HttpRequest HttpRequestParser::takeRequest() {
+    HttpRequest request = std::exchange(m_request, {});
+    m_step = Step::header;
+    advance();
+    return request;
+}
+
+void HttpRequestParser::advance() {
+    const auto step = [this] {
+        switch (m_step) {
+        case Step::header: return readHeader();
+        case Step::content: return readData(Step::complete);
+        case Step::chunkSize: return readChunkSize();
+        case Step::chunkData: return readData(Step::chunkEnd);
+        case Step::chunkEnd: return readChunkEnd();
+        case Step::trailer: return readTrailer();
+        default: return false;
+        }
+    };
+    while (step()) {
+    }
+    m_input.remove(0, std::exchange(m_position, 0));
+}
+
+bool HttpRequestParser::readHeader() {
+    if (unread().startsWith(tlsHandshake))
+        return fail(std::nullopt);
+
+    const qsizetype end = unread().indexOf("\r\n\r\n", m_searched);
+    if ((end < 0 ? unread().size() - 3 : end) > maxHeaderBytes)
+        return fail(431);
+    if (end < 0) {
+        m_searched = std::max<qsizetype>(unread().size() - 3, 0);
+        return false;
+    }
+
+    const QList<QByteArray> lines = unread().first(end).toByteArray().trimmed().split('\n');
+    m_position += end + 4;
+    m_searched = 0;
+    readRequestLine(lines.first().trimmed(), m_request);
+    for (const QByteArray& line : lines.sliced(1)) {
+        if (!readField(line, m_request))
+            return fail(400);
+    }
+    return chooseFraming();
+}
+
+bool HttpRequestParser::chooseFraming() {
+    const auto& fields = m_request.fields;
+    if (fields.contains("transfer-encoding")) {
+        if (fields.value("transfer-encoding").toLower() != "chunked")
+            return fail(501);
+        m_step = Step::chunkSize;
+    } else {
+        const auto length = parseLength(fields.value("content-length", "0"), 10);
+        if (!length)
+            return fail(400);
+        if (*length > maxBodyBytes)
+            return fail(413);
+        m_expected = qsizetype(*length);
+        m_step = Step::content;
+    }
+    m_owesContinue = fields.value("expect").toLower() == "100-continue";
+    return true;
+}
+
+bool HttpRequestParser::readData(Step next) {
+    const qsizetype count = std::min(m_expected, unread().size());
+    m_request.body.append(unread().first(count));
+    m_position += count;
+    m_expected -= count;
+    if (m_expected > 0)
+        return false;
+    m_step = next;
+    return true;
+}
+
+bool HttpRequestParser::readChunkSize() {
+    const auto line = takeLine();
+    if (!line)
+        return false;
+    const auto size = parseLength(line->left(line->indexOf(';')).trimmed(), 16);
+    if (!size)
+        return fail(400);
+    if (*size > quint64(maxBodyBytes - m_request.body.size()))
+        return fail(413);
+    m_expected = *size == 0 ? maxHeaderBytes : qsizetype(*size);
+    m_step = *size == 0 ? Step::trailer : Step::chunkData;
+    return true;
+}
+
+bool HttpRequestParser::readChunkEnd() {
+    const auto line = takeLine();
+    if (!line)
+        return false;
+    if (!line->isEmpty())
+        return fail(400);
+    m_step = Step::chunkSize;
+    return true;
+}
+
+bool HttpRequestParser::readTrailer() {
+    const auto line = takeLine();
+    if (!line)
+        return false;
+    m_expected -= line->size();
+    if (m_expected < 0)
+        return fail(431);
+    if (line->isEmpty())
+        m_step = Step::complete;
+    return true;
+}
+
+std::optional<QByteArray> HttpRequestParser::takeLine() {
+    const QByteArrayView window = unread().first(std::min(unread().size(), maxLineBytes));
+    const qsizetype end = window.indexOf("\r\n");
+    if (end < 0) {
+        if (window.size() == maxLineBytes)
+            fail(400);
+        return std::nullopt;
+    }
+    m_position += end + 2;
+    return window.first(end).toByteArray();
+}
+
+bool HttpRequestParser::fail(std::optional<int> status) {
+    *this = {};
+    m_step = Step::failed;
+    m_refusal = status;
+    return false;
+}
+
+}

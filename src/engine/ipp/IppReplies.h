@@ -1,0 +1,17 @@
+/// What all IPP answers have in common, and the rules of RFC 8011 that all requests must keep. Pure.
+#pragma once
+
+#include "engine/DeliveryOutcome.h"
+#include "engine/ipp/IppMessage.h"
+
+namespace corvane::IppReplies {
+
+/// An answer with its operation attributes; `message` becomes its `status-message`.
+[[nodiscard]] IppMessage to(const IppMessage& request, ipp_status_t status, const QString& message = {});
+
+/// The refusal of a request that no operation could accept.
+[[nodiscard]] std::optional<IppMessage> objectionTo(const IppMessage& request);
+
+[[nodiscard]] ipp_status_t statusOf(const DeliveryOutcome& outcome);
+
+}

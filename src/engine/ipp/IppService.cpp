@@ -1,0 +1,260 @@
+#include "engine/ipp/IppService.h"
+
+#include "core/Compose.h"
+#include "engine/EngineLog.h"
+#include "engine/EngineOptions.h"
+#include "engine/ipp/IppReplies.h"
+#include "engine/ipp/PrinterAttributes.h"
+#include "label/PrintEngineMedia.h"
+#include "share/ShareSettings.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+/// The name by which the client reached us, which is the one that it can use again.
+QString authorityOf(const HttpRequest& request, const QString& hostName) {
+    static const QRegularExpression hostField(R"(\A([\w.-]{1,200}|\[[\w:.%+]{1,60}\])(:\d{1,5})?\z)");
+    const auto match = hostField.match(QString::fromLatin1(request.fields.value("host")));
+    const QString port = match.captured(2).isEmpty() ? compose(":{}", EngineURI::port) : match.captured(2);
+    return (match.hasMatch() ? match.captured(1) : hostName) + port;
+}
+
+bool needsPrinterPresent(ipp_op_t operation) {
+    return operation == IPP_OP_PRINT_JOB || operation == IPP_OP_VALIDATE_JOB || operation == IPP_OP_CREATE_JOB ||
+           operation == IPP_OP_SEND_DOCUMENT || operation == IPP_OP_GET_PRINTER_ATTRIBUTES;
+}
+
+QList<int> operationsOfferedTo(const IppMessage& request) {
+    QList<int> operations{
+        IPP_OP_PRINT_JOB,  IPP_OP_VALIDATE_JOB,       IPP_OP_CREATE_JOB, IPP_OP_SEND_DOCUMENT,
+        IPP_OP_CANCEL_JOB, IPP_OP_GET_JOB_ATTRIBUTES, IPP_OP_GET_JOBS,   IPP_OP_GET_PRINTER_ATTRIBUTES};
+    // CUPS's ipp backend, known by this question, prefers Create-Job; but it takes a refused Send-Document for a
+    // printed job, and retries a busy one without a pause. It reports every outcome of Print-Job correctly.
+    if (request.texts("requested-attributes").contains("cups-version"))
+        operations.removeIf([](int code) { return code == IPP_OP_CREATE_JOB || code == IPP_OP_SEND_DOCUMENT; });
+    return operations;
+}
+
+}
+
+/// One request, with what follows from its address.
+struct IppService::Call {
+    IppMessage request;
+    QByteArray document;
+    HttpClient client;
+    QString authority;
+    std::optional<EngineURI> target;
+    std::optional<ServedQueue> queue; // None while the target is not served.
+
+    [[nodiscard]] QString queueKey() const {
+        return queue ? queue->key() : ShareSettingsStore::key(target->serial, target->transport);
+    }
+    [[nodiscard]] QString printerURI() const { return "ipp://" + authority + target->resourcePath(); }
+    [[nodiscard]] bool mayChange(const Job& job) const { return client.isLoopback() || !job.isLocal; }
+
+    [[nodiscard]] IppMessage reply(ipp_status_t status = IPP_STATUS_OK, const QString& message = {}) const {
+        return IppReplies::to(request, status, message);
+    }
+    [[nodiscard]] IppMessage noSuchJob() const {
+        return readJobID(request) ? reply(IPP_STATUS_ERROR_NOT_FOUND, "There is no such job.")
+                                  : reply(IPP_STATUS_ERROR_BAD_REQUEST, "The request names no job.");
+    }
+    [[nodiscard]] IppMessage notYourJob() const {
+        return reply(IPP_STATUS_ERROR_NOT_AUTHORIZED, "The job belongs to another computer.");
+    }
+};
+
+IppService::IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
+                       QString hostName)
+    : m_runtime(runtime),
+      m_served(served),
+      m_sizes(sizes),
+      m_printer(printer),
+      m_hostName(std::move(hostName)),
+      m_startedAt(runtime.clock.steadyNow()),
+      m_history(runtime.clock) {}
+
+QCoro::Task<HttpResponse> IppService::answer(HttpRequest request) {
+    auto decoded = IppMessage::decode(request.body);
+    if (!decoded)
+        co_return HttpResponse::refusal(400);
+
+    const auto target = EngineURI::parse(QString::fromUtf8(request.path).section(u'?', 0, 0));
+    Call call{.request = std::move(decoded->message),
+              .document = std::move(request.body.remove(0, decoded->length)),
+              .client = request.client,
+              .authority = authorityOf(request, m_hostName),
+              .target = target,
+              .queue = target ? m_served.find(*target) : std::nullopt};
+    std::optional<IppMessage> reply = screen(call);
+    if (!reply)
+        reply = co_await perform(std::move(call));
+    co_return HttpResponse{.contentType = "application/ipp", .body = reply->encode()};
+}
+
+std::optional<IppMessage> IppService::screen(const Call& call) const {
+    if (call.target && !call.client.isLoopback() &&
+        !ShareSettingsStore(m_runtime.paths).setting(call.queueKey()).print) {
+        EngineLog::info(compose("IPP from another computer for {} refused — Print Share is off", call.queueKey()));
+        return call.reply(IPP_STATUS_ERROR_NOT_FOUND, "That printer is not shared.");
+    }
+    if (auto objection = IppReplies::objectionTo(call.request))
+        return objection;
+    if (!call.target)
+        return call.reply(IPP_STATUS_ERROR_NOT_FOUND, "The request names no printer.");
+    // "Busy" makes CUPS keep the job and try again; "not found" would stop its queue until someone resumed it.
+    if (!call.queue && needsPrinterPresent(call.request.operation()))
+        return call.reply(IPP_STATUS_ERROR_BUSY, "The printer is not connected right now.");
+    return std::nullopt;
+}
+
+QCoro::Task<IppMessage> IppService::perform(Call call) {
+    switch (call.request.operation()) {
+    case IPP_OP_PRINT_JOB: co_return co_await printJob(std::move(call));
+    case IPP_OP_VALIDATE_JOB: co_return call.reply(); // Only a document's own bytes can be refused.
+    case IPP_OP_CREATE_JOB: co_return createJob(call);
+    case IPP_OP_SEND_DOCUMENT: co_return co_await sendDocument(std::move(call));
+    case IPP_OP_CANCEL_JOB: co_return cancelJob(call);
+    case IPP_OP_GET_JOB_ATTRIBUTES: co_return getJobAttributes(call);
+    case IPP_OP_GET_JOBS: co_return getJobs(call);
+    case IPP_OP_GET_PRINTER_ATTRIBUTES: co_return getPrinterAttributes(call);
+    default: co_return call.reply(IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED, "The operation is not supported.");
+    }
+}
+
+QCoro::Task<IppMessage> IppService::printJob(Call call) {
+    const auto job = addJob(call);
+    IppMessage reply = co_await deliver(std::move(call), job);
+    // The client will send it again as a new job. Were this one shown as aborted, CUPS would give up instead.
+    if (!job->hasEnded())
+        m_history.forget(*job);
+    co_return reply;
+}
+
+IppMessage IppService::createJob(const Call& call) {
+    return receipt(call, *addJob(call));
+}
+
+QCoro::Task<IppMessage> IppService::sendDocument(Call call) {
+    if (!call.request.boolean("last-document"))
+        co_return call.reply(IPP_STATUS_ERROR_BAD_REQUEST, "The attribute last-document is missing.");
+    const auto job = findJob(call);
+    if (!job)
+        co_return call.noSuchJob();
+    if (!call.mayChange(*job))
+        co_return call.notYourJob();
+
+    switch (job->stage) {
+    case Job::Stage::parked: co_return co_await deliver(std::move(call), job);
+    case Job::Stage::cancelled: co_return receipt(call, *job, IPP_STATUS_ERROR_JOB_CANCELED);
+    case Job::Stage::aborted: co_return receipt(call, *job, IPP_STATUS_ERROR_NOT_POSSIBLE);
+    default: break;
+    }
+    if (job->stage == Job::Stage::completed && call.document.isEmpty())
+        co_return receipt(call, *job); // Some clients close a job with a request of its own.
+    co_return call.reply(IPP_STATUS_ERROR_MULTIPLE_JOBS_NOT_SUPPORTED, "The job already has its document.");
+}
+
+QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job) {
+    const auto outcome = co_await m_printer.print(job, *call.queue, std::move(call.document), call.client);
+    if (!outcome)
+        co_return receipt(call, *job, IPP_STATUS_ERROR_JOB_CANCELED);
+    if (outcome->isWorthRetrying()) {
+        job->stage = Job::Stage::parked;
+        co_return call.reply(IppReplies::statusOf(*outcome), outcome->reason);
+    }
+    m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted, outcome->reason);
+    co_return receipt(call, *job, IppReplies::statusOf(*outcome));
+}
+
+IppMessage IppService::cancelJob(const Call& call) {
+    const auto job = findJob(call);
+    if (!job)
+        return call.noSuchJob();
+    if (!call.mayChange(*job))
+        return call.notYourJob();
+    if (job->stage >= Job::Stage::sending) // Breaking off would leave the printer with half a label.
+        return call.reply(IPP_STATUS_ERROR_NOT_POSSIBLE, "It is too late to cancel the job.");
+    m_history.end(*job, Job::Stage::cancelled, "The job was cancelled.");
+    EngineLog::info(compose("job {} for {} cancelled", job->id, job->queueKey));
+    return call.reply();
+}
+
+IppMessage IppService::getJobAttributes(const Call& call) {
+    const auto job = findJob(call);
+    if (!job)
+        return call.noSuchJob();
+    IppMessage reply = call.reply();
+    IppWriter out(reply, IPP_TAG_JOB, requestedAttributes(call.request));
+    writeJobAttributes(out, *job, call.printerURI(), upTime());
+    return reply;
+}
+
+IppMessage IppService::getJobs(const Call& call) {
+    const QString which = call.request.text("which-jobs").value_or("not-completed");
+    if (which != "not-completed" && which != "completed" && which != "all")
+        return call.reply(IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES, "That value of which-jobs is not supported.");
+
+    const bool onlyOwn = call.request.boolean("my-jobs").value_or(false);
+    auto jobs = m_history.jobs(call.queueKey());
+    jobs.removeIf([&, user = requestingUser(call.request)](const auto& job) {
+        return (which != "all" && job->hasEnded() != (which == "completed")) || (onlyOwn && job->ticket.user != user);
+    });
+    if (which == "completed")
+        std::ranges::reverse(jobs);
+    if (const int limit = call.request.integer("limit").value_or(0); limit > 0)
+        jobs = jobs.mid(0, limit);
+
+    IppMessage reply = call.reply();
+    IppWriter out(reply, IPP_TAG_JOB, requestedAttributes(call.request));
+    for (const auto& job : std::as_const(jobs)) {
+        ippAddSeparator(reply.get());
+        writeJobAttributes(out, *job, call.printerURI(), upTime());
+    }
+    return reply;
+}
+
+IppMessage IppService::getPrinterAttributes(const Call& call) {
+    PrinterDescription printer{.queue = *call.queue,
+                               .uri = call.printerURI(),
+                               .moreInfoURI = compose("http://{}/", call.authority),
+                               .sizes = PrintEngineMedia::sizes(m_sizes, call.queue->printer.serial),
+                               .formats = EngineOptions::documentFormats(m_runtime.paths),
+                               .operations = operationsOfferedTo(call.request),
+                               .upTime = upTime().at(upTime().now)};
+    for (const auto& job : m_history.jobs(call.queueKey())) {
+        printer.queuedJobs += int(!job->hasEnded());
+        printer.isPrinting |= !job->hasEnded() && job->stage != Job::Stage::parked;
+    }
+
+    const AttributeFilter isRequested = requestedAttributes(call.request);
+    const QStringList suppressed = EngineOptions::suppressedAttributes(m_runtime.paths);
+    IppMessage reply = call.reply();
+    IppWriter out(reply, IPP_TAG_PRINTER,
+                  [&](const char* name) { return isRequested(name) && !suppressed.contains(name); });
+    writePrinterAttributes(out, printer);
+    return reply;
+}
+
+std::shared_ptr<Job> IppService::addJob(const Call& call) {
+    return m_history.add(call.queueKey(), readJobTicket(call.request), call.client.isLoopback());
+}
+
+std::shared_ptr<Job> IppService::findJob(const Call& call) {
+    return m_history.find(call.queueKey(), readJobID(call.request).value_or(0));
+}
+
+IppMessage IppService::receipt(const Call& call, const Job& job, ipp_status_t status) const {
+    static const QStringList names{"job-id", "job-uri", "job-state", "job-state-reasons", "job-state-message"};
+    IppMessage reply = call.reply(status, job.message);
+    IppWriter out(reply, IPP_TAG_JOB, [](const char* name) { return names.contains(name); });
+    writeJobAttributes(out, job, call.printerURI(), upTime());
+    return reply;
+}
+
+}

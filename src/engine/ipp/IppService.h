@@ -1,0 +1,53 @@
+/// The engine's eight IPP operations. A job's request is answered only once the printer has all of it or never will,
+/// so its status is the job's outcome. Main thread.
+#pragma once
+
+#include "core/Runtime.h"
+#include "engine/JobHistory.h"
+#include "engine/JobPrinter.h"
+#include "engine/ServedPrinters.h"
+#include "engine/http/HttpMessage.h"
+#include "engine/ipp/JobAttributes.h"
+
+#include <QCoroTask>
+
+namespace corvane {
+
+class IppService {
+public:
+    IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
+               QString hostName);
+
+    QCoro::Task<HttpResponse> answer(HttpRequest request);
+
+private:
+    struct Call;
+
+    /// Refusals that do not depend on the operation.
+    [[nodiscard]] std::optional<IppMessage> screen(const Call& call) const;
+    QCoro::Task<IppMessage> perform(Call call);
+
+    QCoro::Task<IppMessage> printJob(Call call);
+    QCoro::Task<IppMessage> sendDocument(Call call);
+    [[nodiscard]] IppMessage createJob(const Call& call);
+    [[nodiscard]] IppMessage cancelJob(const Call& call);
+    [[nodiscard]] IppMessage getJobAttributes(const Call& call);
+    [[nodiscard]] IppMessage getJobs(const Call& call);
+    [[nodiscard]] IppMessage getPrinterAttributes(const Call& call);
+
+    QCoro::Task<IppMessage> deliver(Call call, std::shared_ptr<Job> job);
+    [[nodiscard]] std::shared_ptr<Job> addJob(const Call& call);
+    [[nodiscard]] std::shared_ptr<Job> findJob(const Call& call);
+    [[nodiscard]] IppMessage receipt(const Call& call, const Job& job, ipp_status_t status = IPP_STATUS_OK) const;
+    [[nodiscard]] UpTime upTime() const { return {m_startedAt, m_runtime.clock.steadyNow()}; }
+
+    Runtime m_runtime;
+    const ServedPrinters& m_served;
+    const LabelSizeStore& m_sizes;
+    JobPrinter& m_printer;
+    const QString m_hostName;
+    const SteadyTime m_startedAt;
+    JobHistory m_history;
+};
+
+}
