@@ -1,0 +1,123 @@
+#include "engine/http/HttpListener.h"
+
+#include "core/Completion.h"
+#include "kit/Sandbox.h"
+
+#include <QTcpSocket>
+
+#include <list>
+
+#include <sys/socket.h>
+
+namespace corvane::test {
+
+namespace {
+
+constexpr char ping[] = "POST / HTTP/1.1\r\nContent-Length: 4\r\n\r\nping";
+constexpr char held[] = "GET /held HTTP/1.1\r\n\r\n";
+
+struct Client : QTcpSocket {
+    [[nodiscard]] bool gets(const QByteArray& text) {
+        return eventually([&] { return (received += readAll()).contains(text); });
+    }
+    [[nodiscard]] bool getsClosed() {
+        return eventually([&] { return state() == UnconnectedState; });
+    }
+    void send(const QByteArray& bytes) {
+        write(bytes);
+        while (bytesToWrite() > 0 && waitForBytesWritten()) {
+        }
+        settle();
+    }
+
+    QByteArray received;
+};
+
+class HttpListenerTest : public SandboxTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(listener.open(0, QHostAddress::LocalHost).ok); }
+
+    Client& connect(const QByteArray& opening = {}) {
+        Client& client = clients.emplace_back();
+        client.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+        EXPECT_TRUE(client.waitForConnected());
+        client.send(opening);
+        return client;
+    }
+
+    /// Echoes the body; "/held" only once it is released.
+    QCoro::Task<std::optional<HttpResponse>> answer(HttpRequest request) {
+        if (request.path == "/held") {
+            heldClient = request.client;
+            co_await release.wait();
+        }
+        co_return HttpResponse{.contentType = "text/plain", .body = '<' + request.body + '>'};
+    }
+
+    Completion<> release;
+    std::optional<HttpClient> heldClient;
+    HttpListener listener{
+        clock, [this](HttpRequest request) { return answer(std::move(request)); }, {.connections = 4, .bytes = 10'000}};
+    std::list<Client> clients;
+};
+
+TEST_F(HttpListenerTest, ContinuesAndKeepsTheConnectionUntilToldOtherwise) {
+    Client& client = connect("POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\n\r\n");
+    ASSERT_TRUE(client.gets("HTTP/1.1 100 Continue\r\n\r\n"));
+    client.send(QByteArray("one") + ping + "POST / HTTP/1.1\r\nConnection: close\r\nContent-Length: 3\r\n\r\nend");
+    EXPECT_TRUE(client.gets("<one>") && client.gets("<ping>") && client.gets("Connection: close\r\n\r\n<end>"));
+    EXPECT_TRUE(client.getsClosed());
+}
+
+TEST_F(HttpListenerTest, TimesOutTheIdleAndTheDrippingButNotWhoWaitsForAPrinter) {
+    Client& waiting = connect(held);
+    Client& idle = connect();
+    Client& header = connect("POST / HT");
+    Client& body = connect("POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n");
+    for (int drip = 0; drip < 7; ++drip) {
+        for (Client* client : {&header, &body}) {
+            if (client->state() == Client::ConnectedState)
+                client->send("x");
+        }
+        clock.advance(10s);
+    }
+    EXPECT_TRUE(idle.getsClosed());
+    EXPECT_TRUE(header.gets("408") && body.gets("408"));
+
+    release.complete({});
+    EXPECT_TRUE(waiting.gets("<>"));
+}
+
+TEST_F(HttpListenerTest, DawdlersMakeRoomForTheNextClient) {
+    Client& waiting = connect(held);
+    Client& oldest = connect();
+    clock.advance(1s);
+    Client& hoarder = connect("POST / HTTP/1.1\r\nContent-Length: 99999\r\n\r\n" + QByteArray(9000, 'x'));
+    connect();
+
+    EXPECT_TRUE(connect("POST / HTTP/1.1\r\nContent-Length: 2001\r\n\r\n" + QByteArray(2000, 'y')).waitForConnected());
+    EXPECT_TRUE(oldest.getsClosed());
+    EXPECT_TRUE(hoarder.gets("503"));
+    clients.back().send("z");
+    EXPECT_TRUE(clients.back().gets("yz>"));
+
+    release.complete({});
+    EXPECT_TRUE(waiting.gets("<>"));
+}
+
+TEST_F(HttpListenerTest, NoticesThatAClientHasStoppedSendingAndStillAnswersIt) {
+    Client& client = connect(held);
+    ASSERT_TRUE(eventually([&] { return heldClient.has_value(); }));
+    EXPECT_TRUE(heldClient->isLoopback());
+    EXPECT_FALSE(heldClient->hasLeft.stop_requested());
+
+    ::shutdown(int(client.socketDescriptor()), SHUT_WR);
+    EXPECT_TRUE(eventually([&] { return heldClient->hasLeft.stop_requested(); }));
+    release.complete({});
+    EXPECT_TRUE(client.gets("<>"));
+    EXPECT_TRUE(client.getsClosed());
+}
+
+}
+
+}

@@ -1,0 +1,198 @@
+#include "core/Files.h"
+#include "engine/fakes/OfflineEngine.h"
+#include "sample-label/SampleLabel.h"
+#include "share/ShareSettings.h"
+
+#include <future>
+
+#include <sys/stat.h>
+
+namespace corvane::test {
+
+namespace {
+
+constexpr char usbSerial[] = "7731R00001U";
+constexpr char usbQueue[] = "7731R00001U/usb";
+constexpr char lanQueue[] = "7731R00001E/lan";
+
+QByteArray zpl(const QByteArray& text) {
+    return "^XA^FD" + text + "^FS^XZ";
+}
+
+IppRequest printJob(const QString& queue, const QByteArray& document) {
+    return std::move(IppRequest(IPP_OP_PRINT_JOB, queue).document(document));
+}
+
+IppRequest about(int job, ipp_op_t operation, const QString& queue = usbQueue) {
+    return std::move(IppRequest(operation, queue).integer("job-id", job));
+}
+
+IppRequest sendDocument(int job, const QByteArray& document) {
+    return std::move(about(job, IPP_OP_SEND_DOCUMENT).boolean("last-document", true).document(document));
+}
+
+class JobsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        writeRegistry(R"([{"serialNumber":"7731R00001E","connectionType":"LAN","ipAddress":"10.0.0.5"},
+                          {"serialNumber":"7731M00001P","model":"7731M","bluetoothMAC":"00:77:31:0B:00:01"}])");
+        start();
+    }
+
+    /// The USB printer takes no job to its end until the promise is kept or dropped.
+    std::promise<void> stallUSB() {
+        std::promise<void> release;
+        usb.respondWith([released = release.get_future().share()](const QByteArray&) {
+            released.wait();
+            return QByteArray();
+        });
+        return release;
+    }
+
+    int stateOf(int job, const QString& queue = usbQueue) {
+        return ask(about(job, IPP_OP_GET_JOB_ATTRIBUTES, queue)).integer("job-state").value_or(0);
+    }
+
+    ScriptedPrinter& usb = links.bus.plug(usbSerial);
+    ScriptedPrinter& lan = links.network.addPrinter("10.0.0.5");
+    const QByteArray pdf = sample::ShippingLabel{.inches = {2, 1}}.as(sample::Format::pdf);
+};
+
+TEST_F(JobsTest, RendersByTheTicketOfCreateJobAndKeepsAPrivateCopy) {
+    const IppMessage created =
+        ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue).integer("copies", 5000).keywords("media", {"oe_3x2-label_3x2in"}));
+    const int job = created.integer("job-id").value();
+    EXPECT_EQ(ask(sendDocument(job, pdf)).integer("job-state"), IPP_JSTATE_COMPLETED);
+    EXPECT_TRUE(usb.received().startsWith("\x1b!exit\r\n"));
+    EXPECT_THAT(usb.received(), testing::AllOf(HasText("^PW609"), HasText("^PQ999")));
+
+    EXPECT_EQ(ask(sendDocument(job, {})).status(), IPP_STATUS_OK);
+    EXPECT_EQ(ask(sendDocument(job, pdf)).status(), IPP_STATUS_ERROR_MULTIPLE_JOBS_NOT_SUPPORTED);
+    EXPECT_EQ(usb.received().count("^XZ"), 1);
+
+    const QString copy = paths.logFile("last-job.pdf");
+    ASSERT_TRUE(eventually([&] { return Files::read(copy) == pdf; }));
+    struct stat status {};
+    ::stat(QFile::encodeName(copy), &status);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(JobsTest, ARefusedDocumentSaysWhyAndNothingIsSent) {
+    for (const QByteArray& document : {QByteArray(), QByteArray("hello"), pdf.left(60)}) {
+        const IppMessage reply = ask(printJob(usbQueue, document));
+        EXPECT_EQ(reply.status(), 0x040A);
+        EXPECT_FALSE(reply.text("status-message").value_or("").isEmpty());
+        EXPECT_EQ(stateOf(reply.integer("job-id").value()), IPP_JSTATE_ABORTED);
+    }
+    EXPECT_EQ(ask(printJob(usbQueue, zpl("remote")), anotherComputer()).status(), 0x040A);
+    EXPECT_EQ(usb.received(), "");
+}
+
+TEST_F(JobsTest, AStalledPrinterKeepsItsJobsInOrderAndHoldsUpNobodyElse) {
+    auto release = stallUSB();
+    std::stop_source leaving;
+    auto first = begin(printJob(usbQueue, zpl("1")));
+    auto slowToRender = begin(printJob(usbQueue, pdf));
+    auto cancelled = begin(printJob(usbQueue, zpl("3")));
+    auto abandoned = begin(printJob(usbQueue, zpl("4")), {thisComputer().address, leaving.get_token()});
+    auto last = begin(printJob("7731r00001u", zpl("5")));
+
+    EXPECT_EQ(ask(printJob(lanQueue, zpl("other"))).status(), IPP_STATUS_OK);
+    EXPECT_EQ(lan.received(), zpl("other"));
+    EXPECT_EQ(ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, usbQueue)).integer("queued-job-count"), 5);
+
+    EXPECT_EQ(ask(about(3, IPP_OP_CANCEL_JOB), anotherComputer()).status(), IPP_STATUS_ERROR_NOT_AUTHORIZED);
+    EXPECT_EQ(ask(about(3, IPP_OP_CANCEL_JOB)).status(), IPP_STATUS_OK);
+    EXPECT_EQ(await(std::move(cancelled)).integer("job-state"), IPP_JSTATE_CANCELED);
+    leaving.request_stop();
+    EXPECT_EQ(await(std::move(abandoned)).status(), IPP_STATUS_ERROR_BUSY);
+
+    ASSERT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
+    EXPECT_EQ(ask(about(1, IPP_OP_CANCEL_JOB)).status(), IPP_STATUS_ERROR_NOT_POSSIBLE);
+    release.set_value();
+    EXPECT_EQ(await(std::move(last)).status(), IPP_STATUS_OK);
+    EXPECT_THAT(usb.sessions(), ElementsAre(zpl("1"), HasText("^GFA"), zpl("5")));
+}
+
+TEST_F(JobsTest, WhatPilesUpForOnePrinterIsBounded) {
+    auto release = stallUSB();
+    const QByteArray large = zpl(QByteArray(PrinterTurns::maxBytes / 2, 'x'));
+    auto first = begin(printJob(usbQueue, zpl("1")));
+    auto second = begin(printJob(usbQueue, large));
+    EXPECT_EQ(ask(printJob(usbQueue, large)).status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(ask(about(2, IPP_OP_CANCEL_JOB)).status(), IPP_STATUS_OK);
+}
+
+TEST_F(JobsTest, BusyLeavesNoTraceSoThatARetryPrintsOnce) {
+    const USBError busy{.kind = USBError::Kind::deviceBusy, .isHeldByAnotherProgram = true};
+    links.bus.failToOpen(usbSerial, busy, 4);
+    const SteadyTime before = clock.steadyNow();
+    EXPECT_EQ(ask(printJob(usbQueue, zpl("a"))).status(), 0x0507);
+    EXPECT_EQ(clock.steadyNow() - before, 4500ms);
+    EXPECT_EQ(ask(about(1, IPP_OP_GET_JOB_ATTRIBUTES)).status(), IPP_STATUS_ERROR_NOT_FOUND);
+
+    links.bus.failToOpen(usbSerial, busy, 7);
+    const int job = ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue)).integer("job-id").value();
+    EXPECT_EQ(ask(sendDocument(job, zpl("b"))).status(), 0x0507);
+    EXPECT_EQ(stateOf(job), IPP_JSTATE_PENDING);
+    EXPECT_EQ(ask(sendDocument(job, zpl("b"))).status(), IPP_STATUS_OK);
+    EXPECT_EQ(usb.received(), zpl("b"));
+}
+
+TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
+    const auto statusOf = [&](const QString& queue) { return ask(printJob(queue, zpl("some label"))).status(); };
+    EXPECT_EQ(statusOf(""), 0x0406);
+    EXPECT_EQ(statusOf("7731R99999E/lan"), 0x0507);
+    EXPECT_EQ(statusOf("7731R00001E/usb"), 0x0507);
+
+    links.state.markFrozen("10.0.0.5", "Dock", clock.now());
+    EXPECT_EQ(statusOf(lanQueue), 0x0507);
+    links.state.clearFrozen("10.0.0.5", PrinterLinkState::Announce::no);
+    EXPECT_EQ(lan.received(), "");
+
+    for (const auto& [printer, queue] : {std::pair(&usb, usbQueue), std::pair(&lan, lanQueue)}) {
+        printer->breakAfter(5);
+        const IppMessage reply = ask(printJob(queue, zpl("some label")));
+        EXPECT_EQ(reply.status(), 0x0500);
+        EXPECT_EQ(stateOf(reply.integer("job-id").value(), queue), IPP_JSTATE_ABORTED);
+    }
+
+    links.network.remove("10.0.0.5");
+    links.bus.unplug(usbSerial);
+    EXPECT_EQ(statusOf(lanQueue), 0x0507);
+    EXPECT_EQ(statusOf(usbQueue), 0x0507);
+
+    const IppMessage unanswered = ask(printJob("7731M00001P/bt", zpl("a")));
+    EXPECT_EQ(unanswered.status(), 0x0500);
+    EXPECT_EQ(unanswered.text("status-message"), "timed out waiting for the Bluetooth agent (is Corvane running?)");
+}
+
+TEST_F(JobsTest, WithSharingOffAnotherComputerIsRefusedWhateverItAsks) {
+    ASSERT_TRUE(ShareSettingsStore(paths).save({.print = false}, usbQueue));
+    for (const char* queue : {usbQueue, usbSerial, "7731r00001u/usb", "7731R00001U/nonsense"}) {
+        for (const ipp_op_t operation : {IPP_OP_PRINT_JOB, IPP_OP_GET_JOBS, IPP_OP_PAUSE_PRINTER})
+            EXPECT_EQ(ask(IppRequest(operation, queue).document(pdf), anotherComputer()).status(), 0x0406) << queue;
+    }
+    EXPECT_THAT(log.text(), HasText("IPP from another computer for 7731R00001U/usb refused — Print Share is off"));
+    EXPECT_EQ(usb.received(), "");
+
+    EXPECT_EQ(ask(printJob(lanQueue, pdf), anotherComputer()).status(), IPP_STATUS_OK);
+    EXPECT_EQ(ask(printJob(usbQueue, pdf)).status(), IPP_STATUS_OK);
+}
+
+TEST_F(JobsTest, TheHistoryIsBoundedAndParkedJobsExpire) {
+    const int count = JobHistory::maxEnded + JobHistory::maxParked + 1;
+    for (int made = 0; made < count; ++made)
+        ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue));
+    EXPECT_EQ(stateOf(1), 0);
+    EXPECT_EQ(stateOf(2), IPP_JSTATE_ABORTED);
+    EXPECT_EQ(stateOf(count), IPP_JSTATE_PENDING);
+    EXPECT_EQ(stateOf(count, lanQueue), 0);
+
+    clock.sleepFor(JobHistory::parkingTime);
+    EXPECT_EQ(ask(sendDocument(count, pdf)).status(), IPP_STATUS_ERROR_NOT_POSSIBLE);
+}
+
+}
+
+}

@@ -1,0 +1,33 @@
+#include "engine/fakes/OfflineEngine.h"
+
+#include "link/LookupSnapshot.h"
+
+namespace corvane::test {
+
+namespace {
+
+QCoro::Task<IppMessage> decoded(QCoro::Task<std::optional<HttpResponse>> answering) {
+    const std::optional<HttpResponse> response = co_await std::move(answering);
+    co_return IppMessage::decode(response.value().body).value().message;
+}
+
+}
+
+void OfflineEngine::start() {
+    server.startServing();
+    settle();
+}
+
+void OfflineEngine::writeRegistry(const QByteArray& json) const {
+    writeFile(LookupSnapshot::path(paths), json);
+}
+
+QCoro::Task<IppMessage> OfflineEngine::begin(const IppRequest& request, HttpClient client) {
+    return decoded(server.answer({.method = "POST", .path = request.path(), .body = request.body(), .client = client}));
+}
+
+IppMessage OfflineEngine::ask(const IppRequest& request, HttpClient client) {
+    return await(begin(request, std::move(client)));
+}
+
+}

@@ -1,0 +1,38 @@
+/// A whole engine over a scripted bus and network, without its port (link against `engine_fakes`).
+#pragma once
+
+#include "engine/PrintEngineServer.h"
+#include "ipp-client/IppRequest.h"
+#include "kit/Sandbox.h"
+#include "link/fakes/OfflineLinks.h"
+#include "platform/fakes/FakePlatform.h"
+
+namespace corvane::test {
+
+class OfflineEngine : public Sandbox {
+public:
+    static HttpClient thisComputer() { return {.address = QHostAddress(QHostAddress::LocalHost)}; }
+    static HttpClient anotherComputer() { return {.address = QHostAddress("192.168.1.20")}; }
+
+    /// Starts the engine and lets it find its printers.
+    void start();
+
+    /// Lets that many ticks pass.
+    void tick(int count = 1) { clock.advance(count * 5s); }
+
+    void writeRegistry(const QByteArray& json) const;
+
+    QCoro::Task<IppMessage> begin(const IppRequest& request, HttpClient client = thisComputer());
+    IppMessage ask(const IppRequest& request, HttpClient client = thisComputer());
+
+    FakePlatform platform;
+    OfflineLinks links{runtime()};
+    PrintEngineServer server{runtime(), platform.facilities(), links};
+};
+
+class EngineTest : public testing::Test, protected OfflineEngine {
+protected:
+    void TearDown() override { settle(); }
+};
+
+}

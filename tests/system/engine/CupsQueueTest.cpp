@@ -1,0 +1,105 @@
+#include "share/ShareSettings.h"
+#include "system/engine/EngineHostTest.h"
+
+namespace corvane::test {
+
+namespace {
+
+constexpr char queueKey[] = "7731R00001E/lan";
+
+class CupsQueueTest : public EngineHostTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+        ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
+    }
+
+    static void lp(const Host& on, const QByteArray& document, const QStringList& options = {}) {
+        ASSERT_THAT(on.run(QStringList{"lp", "-d", "Labels"} + options + QStringList{saved(on, "job", document)}),
+                    Succeeded());
+    }
+
+    static QString endOfJob(const Host& on, int job) {
+        static const QStringList ends{"completed", "canceled", "aborted"};
+        QString state;
+        EXPECT_TRUE(eventually([&] { return ends.contains(state = cupsJobState(on, job)); }));
+        return state;
+    }
+
+    sim::NetworkPrinter printer{"10.77.0.2"};
+};
+
+TEST_F(CupsQueueTest, PrintsLabelsThatScanAtTheSizeAndInTheNumberAskedFor) {
+    lp(host, pdf);
+    EXPECT_EQ(endOfJob(host, 1), "completed");
+    ASSERT_EQ(printer.labelCount(), 1);
+    EXPECT_EQ(printer.labels().first().size, QSize(812, 1218));
+    EXPECT_THAT(printer.labels().first().barcodes(),
+                ElementsAre(sim::Barcode{"CODE-128", label.barcode}, sim::Barcode{"QR-Code", label.qrCode}));
+
+    printer.forget();
+    const sample::ShippingLabel small{.pages = 2, .inches = {3, 4}};
+    lp(host, small.as(sample::Format::pdf), {"-n", "3", "-o", "PageSize=3x4.Borderless"});
+    EXPECT_EQ(endOfJob(host, 2), "completed");
+    ASSERT_EQ(printer.labelCount(), 6);
+    EXPECT_EQ(printer.labels().last().size, QSize(609, 812));
+    EXPECT_THAT(printer.labels().last().barcodeTexts(), Contains(small.barcodeOn(1)));
+    EXPECT_TRUE(eventually([&] { return host.run({"lpoptions", "-p", "Labels", "-l"}).output.contains("*3x4"); }));
+
+    printer.forget();
+    const QByteArray raw = "^XA^FO20,20^FDraw^FS^XZ";
+    lp(host, raw, {"-o", "raw"});
+    EXPECT_EQ(endOfJob(host, 3), "completed");
+    EXPECT_EQ(printer.received(), raw);
+}
+
+TEST_F(CupsQueueTest, AJobForAPrinterThatIsAwayWaitsAndThenPrintsOnce) {
+    printer.lan.refuseConnections();
+    lp(host, pdf);
+    ASSERT_TRUE(eventually([&] { return logText("structured.log").contains("not delivered"); }));
+    printer.lan.refuseConnections(false);
+    EXPECT_EQ(endOfJob(host, 1), "completed");
+    EXPECT_EQ(printer.labelCount(), 1);
+}
+
+TEST_F(CupsQueueTest, NeitherARefusedNorABrokenJobIsShownAsCompleted) {
+    lp(host, "neither a picture nor commands", {"-o", "raw"});
+    EXPECT_EQ(endOfJob(host, 1), "canceled");
+    EXPECT_EQ(printer.received(), "");
+
+    printer.setFaults({.resetAfter = 100});
+    lp(host, pdf);
+    EXPECT_TRUE(eventually([&] { return host.run({"lpstat", "-p", "Labels"}).output.contains("disabled"); }));
+    EXPECT_NE(cupsJobState(host, 2), "completed");
+    EXPECT_EQ(printer.exchanges().size(), 1);
+}
+
+TEST_F(CupsQueueTest, AnotherComputerPrintsDocumentsButNoCommandsAndOnlyWhileShared) {
+    const Host other("host-b", "10.77.0.101");
+    const QString uri = "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan";
+    const auto browse = [&] { return other.run({"avahi-browse", "-rtp", "_universal._sub._ipp._tcp"}).text(); };
+    QString found;
+    ASSERT_TRUE(eventually([&] { return (found = browse()).contains("\"rp=ipp/print/7731R00001E/lan\""); })) << found;
+    for (const char* entry : {";6311;", "\"ty=Velmora 7731R\"", "\"vel_api=1\"", "\"vel_ip=10.77.0.2\"", "\"vel_ctl=\"",
+                              "\"vel_host=host-a.local\"", "\"vel_hostip=10.77.0.100\"", "\"vel_since="})
+        EXPECT_THAT(found, HasText(entry));
+
+    ASSERT_NO_FATAL_FAILURE(addQueue(other, "Labels", uri));
+    lp(other, pdf);
+    EXPECT_EQ(endOfJob(other, 1), "completed");
+    ASSERT_EQ(printer.labelCount(), 1);
+    EXPECT_THAT(printer.labels().first().barcodeTexts(), Contains(label.barcode));
+
+    const auto print = [&](const QByteArray& document) {
+        return other.run({"ipptool", "-tv", "-f", saved(other, "job", document), uri, "print-job.test"}).text();
+    };
+    EXPECT_THAT(print("^XA^FDraw^FS^XZ"), HasText("status-code = client-error-document-format-not-supported"));
+    ASSERT_TRUE(ShareSettingsStore(paths).save({.print = false}, queueKey));
+    EXPECT_THAT(print(pdf), HasText("status-code = client-error-not-found"));
+    EXPECT_EQ(printer.exchanges().size(), 1);
+    EXPECT_TRUE(eventually([&] { return !browse().contains("7731R00001E"); }));
+}
+
+}
+
+}

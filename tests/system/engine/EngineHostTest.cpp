@@ -1,0 +1,50 @@
+#include "system/engine/EngineHostTest.h"
+
+#include "core/Compose.h"
+#include "core/Json.h"
+#include "kit/Sandbox.h"
+#include "link/EngineStatusFiles.h"
+#include "link/LookupSnapshot.h"
+
+namespace corvane::test {
+
+void EngineHostTest::TearDown() {
+    if (engine)
+        EXPECT_THAT(engine->stop(), Succeeded());
+    HostTest::TearDown();
+}
+
+void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues) {
+    QJsonArray registry;
+    for (const sim::NetworkPrinter* printer : printers) {
+        registry.append(QJsonObject{{"serialNumber", printer->serial()},
+                                    {"model", printer->identity().model},
+                                    {"connectionType", "LAN"},
+                                    {"ipAddress", printer->lan.address()}});
+    }
+    ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(paths), registry));
+
+    engine = host.start({"corvane", "--print-engine"});
+    const auto serving = [&] { return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths))); };
+    ASSERT_TRUE(eventually([&] { return testing::Value(serving(), testing::IsSupersetOf(queues)); }))
+        << engine->output().toStdString();
+}
+
+void EngineHostTest::addQueue(const Host& on, const QString& name, const QString& uri) {
+    ASSERT_THAT(on.run({"lpadmin", "-p", name, "-E", "-v", uri, "-m", "everywhere"}), Succeeded());
+    ASSERT_TRUE(eventually([&] { return on.run({"lpoptions", "-p", name, "-l"}).output.contains("PageSize"); }));
+}
+
+QString EngineHostTest::saved(const Host& on, const QString& name, const QByteArray& content) {
+    const QString path = on.home() + u'/' + name;
+    writeFile(path, content);
+    return path;
+}
+
+QString EngineHostTest::cupsJobState(const Host& on, int job) {
+    const QString answer =
+        on.run({"ipptool", "-tv", compose("ipp://localhost/jobs/{}", job), "get-job-attributes.test"}).text();
+    return QRegularExpression(R"(job-state \(enum\) = (\S+))").match(answer).captured(1);
+}
+
+}

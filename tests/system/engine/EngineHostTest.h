@@ -1,0 +1,33 @@
+/// The fixture of the engine's system tests: the real executable, and CUPS queues that print through it.
+#pragma once
+
+#include "ipp-client/IppRequest.h"
+#include "kit/HostTest.h"
+#include "printer-sim/LanPort.h"
+#include "printer-sim/UsbPort.h"
+#include "sample-label/SampleLabel.h"
+
+namespace corvane::test {
+
+class EngineHostTest : public HostTest {
+protected:
+    void TearDown() override;
+
+    /// Lists the network printers in the registry, and starts the engine. Returns once it serves all of `queues`.
+    void startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues);
+
+    /// A driverless queue, as the installer makes it.
+    static void addQueue(const Host& on, const QString& name, const QString& uri);
+
+    /// The path of a new file on that host.
+    [[nodiscard]] static QString saved(const Host& on, const QString& name, const QByteArray& content);
+
+    /// CUPS's word for the state of one of its jobs: "processing", "completed", "canceled".
+    [[nodiscard]] static QString cupsJobState(const Host& on, int job);
+
+    const sample::ShippingLabel label;
+    const QByteArray pdf = label.as(sample::Format::pdf);
+    std::unique_ptr<Process> engine;
+};
+
+}

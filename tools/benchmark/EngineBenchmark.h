@@ -1,0 +1,8 @@
+/// The print engine beside CUPS's stock filter chain, on the same 4 x 6 in shipping label at 203 dpi.
+#pragma once
+
+namespace corvane::benchmark {
+
+void measureEngine();
+
+}
