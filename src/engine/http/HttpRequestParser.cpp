@@ -139,7 +139,7 @@ bool HttpRequestParser::readChunkSize() {
     const auto line = takeLine();
     if (!line)
         return false;
-    const auto size = parseLength(line->left(line->indexOf(';')).trimmed(), 16);
+    const auto size = parseLength(line->split(';').first().trimmed(), 16);
     if (!size)
         return fail(400);
     if (*size > quint64(maxBodyBytes - m_request.body.size()))

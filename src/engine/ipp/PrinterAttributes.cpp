@@ -16,7 +16,7 @@ constexpr const char* margins[] = {"media-bottom-margin", "media-left-margin", "
 
 /// Job attributes of which a label printer supports one value, which is also the default.
 constexpr std::pair<const char*, const char*> fixedKeywords[] = {
-    {"output-bin", "face-up"},
+    {"output-bin", "face-down"}, // For a face-up bin CUPS would send the pages last to first.
     {"print-color-mode", "monochrome"},
     {"sides", "one-sided"},
 };

@@ -25,7 +25,9 @@ void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printe
     ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(paths), registry));
 
     engine = host.start({"corvane", "--print-engine"});
-    const auto serving = [&] { return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths))); };
+    const auto serving = [&] {
+        return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths)));
+    };
     ASSERT_TRUE(eventually([&] { return testing::Value(serving(), testing::IsSupersetOf(queues)); }))
         << engine->output().toStdString();
 }

@@ -41,7 +41,8 @@ TEST_F(PrintingTest, EveryFormatScansInBothLanguagesAtBothResolutionsOverLanAndU
     };
     for (const QString& queue : printers.keys()) {
         printAllFormats(queue, sim::Language::zpl);
-        ASSERT_TRUE(QueueLanguageStore::save({.language = PrinterLanguage::tspl}, queue, QueueLanguageStore::path(paths)));
+        ASSERT_TRUE(
+            QueueLanguageStore::save({.language = PrinterLanguage::tspl}, queue, QueueLanguageStore::path(paths)));
         printAllFormats(queue, sim::Language::tspl);
     }
 }
