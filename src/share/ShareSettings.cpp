@@ -1,6 +1,7 @@
 #include "share/ShareSettings.h"
 
 #include "core/Json.h"
+#include "share/RelayAction.h"
 
 #include <optional>
 
@@ -14,7 +15,7 @@ std::optional<ShareSetting> decode(const QJsonValue& entry) {
     if (const auto allowed = reader.optional<QStringList>("allowed"))
         setting.allowed = {allowed->begin(), allowed->end()};
     else if (reader.optional<bool>("controls").value_or(false)) // The older form: one switch for all controls.
-        setting.allowed = {ShareSetting::controlIDs.begin(), ShareSetting::controlIDs.end()};
+        setting.allowed = RelayAction::controlIDs();
     return reader.result(std::move(setting));
 }
 

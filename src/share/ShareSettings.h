@@ -8,17 +8,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <set>
 
 namespace corvane {
 
 /// The default value is the setting of every printer that has none stored.
 struct ShareSetting {
-    static constexpr std::array controlIDs{"calibrate", "print-config", "identify", "power-test", "restart", "raw"};
-
     bool print = true;         // Also the master switch of every control.
-    std::set<QString> allowed; // The controls that other computers may use through the relay.
+    std::set<QString> allowed; // The ids of the `RelayAction::controls` that other computers may use.
 
     [[nodiscard]] bool allows(const QString& controlID) const { return print && allowed.contains(controlID); }
 

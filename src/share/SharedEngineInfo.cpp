@@ -1,5 +1,6 @@
 #include "share/SharedEngineInfo.h"
 
+#include "core/Compose.h"
 #include "link/EngineURI.h"
 
 #include <QSysInfo>
@@ -57,6 +58,10 @@ std::optional<QString> dnssdServiceName(const QString& uri) {
 
 QString shareKey(const QString& serial, const QString& transport) {
     return serial.toUpper() + u'/' + transport.toLower();
+}
+
+QString authority(const QString& host, int port) {
+    return host.contains(u':') ? compose("[{}]:{}", host, port) : compose("{}:{}", host, port);
 }
 
 QString shortHost(const QString& host) {

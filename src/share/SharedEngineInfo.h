@@ -32,6 +32,9 @@ struct SharedEngineInfo {
 /// "<SERIAL>/<transport>": the key under which a share is remembered.
 [[nodiscard]] QString shareKey(const QString& serial, const QString& transport);
 
+/// "<host>:<port>" for a URI, with an IPv6 address in brackets.
+[[nodiscard]] QString authority(const QString& host, int port);
+
 /// Without a trailing ".local".
 [[nodiscard]] QString shortHost(const QString& host);
 

@@ -1,0 +1,185 @@
+#include "share/ShareRelayClient.h"
+
+#include "core/Completion.h"
+#include "core/Compose.h"
+#include "core/Json.h"
+#include "core/Logger.h"
+#include "core/Version.h"
+#include "link/PrinterCommands.h"
+#include "share/RelayAction.h"
+#include "share/SharedEngines.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+
+#include <cstring>
+#include <memory>
+
+namespace corvane {
+
+namespace {
+
+constexpr char module[] = "ShareRelay";
+constexpr Duration actionTimeout = 60s;
+constexpr Duration rawTimeout = 90s;
+constexpr qsizetype largestRawData = 8'000'000;
+constexpr char badAddress[] = "Bad share address.";
+
+/// For a refusal that brings no message of its own.
+constexpr struct {
+    const char* code;
+    const char* message;
+} refusals[] = {
+    {"controls-disabled", "This button is turned off for this printer on the computer that shares it."},
+    {"forbidden", "Printer controls are only available on the local network."},
+    {"unknown-printer", "That printer is not shared right now."},
+    {"busy", "The printer is busy — try again in a moment."},
+    {"not-connected", "The printer is not connected to the computer that shares it right now."},
+    {"refused-setting-command", "Refused: the data would change printer settings."},
+};
+
+/// A request body that cannot be rewound. Given one that can, Qt posts it again when a connection ends without an
+/// answer, and the label could come out twice.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(ReadOnly | Unbuffered); }
+
+    [[nodiscard]] bool isSequential() const override { return true; }
+    [[nodiscard]] qint64 bytesAvailable() const override { return m_bytes.size() - m_read; }
+    bool reset() override { return m_read == 0; }
+
+private:
+    qint64 readData(char* data, qint64 room) override {
+        const qint64 count = std::min(room, bytesAvailable());
+        std::memcpy(data, m_bytes.constData() + m_read, static_cast<std::size_t>(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+    const QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+QNetworkRequest makeRequest(const QUrl& url, const char* contentType, qsizetype length) {
+    QNetworkRequest request(url);
+    request.setRawHeader("Content-Type", contentType);
+    request.setRawHeader("Accept", "application/json");
+    request.setHeader(QNetworkRequest::ContentLengthHeader, length);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+Outcome noAnswer(const QUrl& url, const QString& error) {
+    const QString message = compose("The computer sharing this printer did not answer ({}).", error);
+    Logger::warn(module, compose("{} → {}", url.path(), message));
+    return Outcome::failure(message);
+}
+
+QCoro::Task<Outcome> post(Clock& clock, QUrl url, QByteArray bytes, const char* contentType, Duration timeout) {
+    OneShotBody body(std::move(bytes));
+    QNetworkAccessManager session;
+    session.setProxy(QNetworkProxy::NoProxy);
+    const std::unique_ptr<QNetworkReply> reply(
+        session.post(makeRequest(url, contentType, body.bytesAvailable()), &body));
+
+    const Completion<> finished;
+    QObject::connect(reply.get(), &QNetworkReply::finished, [finished] { finished.complete({}); });
+    if (!co_await finished.wait(clock, timeout))
+        co_return noAnswer(url, "The request timed out");
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0) {
+        const bool wasCutOff = reply->error() == QNetworkReply::ContentReSendError;
+        co_return noAnswer(url, wasCutOff ? "Connection closed" : reply->errorString());
+    }
+
+    const Outcome outcome = ShareRelayClient::describe(status, reply->readAll());
+    Logger::info(module, compose("{} → {}: {}", url.path(), outcome.ok ? "ok" : "failed", outcome.text));
+    co_return outcome;
+}
+
+}
+
+std::optional<ShareRelayClient::Target> ShareRelayClient::target(const SharedEngines& engines,
+                                                                 const QString& deviceURI) {
+    const auto info = engines.sharedEngineInfo(deviceURI);
+    if (!info || info->isLocalHost() || !info->transportKey)
+        return std::nullopt;
+    return Target{info->host, info->port, info->serial, *info->transportKey};
+}
+
+std::optional<ShareRelayClient::Action> ShareRelayClient::relayAction(const QString& command) {
+    // The blank after a comma is optional.
+    const auto spelling = [](QString text) { return text.replace(", ", ","); };
+    const QString words = command.trimmed().toUpper();
+    for (const auto& row : RelayAction::calibrateModes) {
+        if (spelling(words) == spelling(row.command))
+            return Action{RelayAction::calibrate, row.mode};
+    }
+    if (words == RelayAction::printConfigCommand)
+        return Action{.name = RelayAction::printConfig};
+    if (command == identifyPrinterSequence())
+        return Action{.name = RelayAction::identify};
+    return std::nullopt;
+}
+
+QCoro::Task<Outcome> ShareRelayClient::action(Clock& clock, Target target, Action action) {
+    const auto address = url(target, "action");
+    if (!address)
+        co_return Outcome::failure(badAddress);
+    co_return co_await post(clock, *address, actionBody(action), "application/json", actionTimeout);
+}
+
+QCoro::Task<Outcome> ShareRelayClient::raw(Clock& clock, Target target, QByteArray data) {
+    const auto address = url(target, "raw");
+    if (!address)
+        co_return Outcome::failure(badAddress);
+    if (data.isEmpty())
+        co_return Outcome::failure("Nothing to print.");
+    if (data.size() > largestRawData)
+        co_return Outcome::failure("Raw data is larger than 8 MB.");
+    co_return co_await post(clock, *address, std::move(data), "application/octet-stream", rawTimeout);
+}
+
+std::optional<QUrl> ShareRelayClient::url(const Target& target, const QString& lastSegment) {
+    const QUrl address(compose("http://{}/vel/v1/printers/{}/{}/{}", authority(target.host, target.port), target.serial,
+                               target.transport, lastSegment),
+                       QUrl::StrictMode);
+    if (!address.isValid() || address.host().isEmpty())
+        return std::nullopt;
+    return address;
+}
+
+QByteArray ShareRelayClient::actionBody(const Action& action) {
+    QJsonObject body{{"action", action.name},
+                     {"client", QJsonObject{{"app", "Corvane-Mac"}, {"version", applicationVersion()}}}};
+    if (action.mode)
+        body.insert("mode", *action.mode);
+    return Json::serialize(body);
+}
+
+Outcome ShareRelayClient::describe(int status, const QByteArray& body) {
+    const QJsonObject reply = Json::parse(body).toObject();
+    const auto saysOK = Json::as<bool>(reply.value("ok"));
+    if (!saysOK)
+        return Outcome::failure(
+            "The computer sharing this printer has no printer-control service (it may need an Corvane update).");
+
+    const bool ok = *saysOK && status >= 200 && status <= 299;
+    if (const QString message = reply.value("message").toString(); !message.isEmpty())
+        return {ok, message};
+    if (ok)
+        return Outcome::success("Sent to the printer.");
+
+    const QString code = reply.value("code").toString();
+    for (const auto& refusal : refusals) {
+        if (code == refusal.code)
+            return Outcome::failure(refusal.message);
+    }
+    return Outcome::failure(compose("The request failed ({}).", code.isEmpty() ? compose("HTTP {}", status) : code));
+}
+
+}
