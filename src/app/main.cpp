@@ -1,3 +1,4 @@
+#include "app/AgentProcess.h"
 #include "app/EngineProcess.h"
 #include "app/ProcessKind.h"
 #include "core/Paths.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
 
     switch (processKind(QStringList(argv + 1, argv + argc), TestEnvironment::isRunningTests())) {
     case ProcessKind::printEngine: runEngineProcess(argc, argv);
+    case ProcessKind::bluetoothAgent: runAgentProcess(argc, argv);
     case ProcessKind::testHost: return QCoreApplication(argc, argv).exec();
     default: return EXIT_FAILURE;
     }

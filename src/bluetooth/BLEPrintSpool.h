@@ -3,6 +3,7 @@
 /// heartbeat is fresh. Main thread only.
 #pragma once
 
+#include "bluetooth/SpoolFolder.h"
 #include "core/Outcome.h"
 #include "core/Runtime.h"
 
@@ -13,9 +14,10 @@ namespace corvane {
 class BluetoothClassicLink;
 class BluetoothLETransport;
 class BluetoothPermission;
+class PowerEvents;
 struct BLESpoolJob;
 
-class BLEPrintSpool {
+class BLEPrintSpool : public QObject {
 public:
     enum class Role { gui, agent };
 
@@ -25,6 +27,8 @@ public:
     /// Once per process.
     void start(Role role);
 
+    /// Has `power` call the two operations below.
+    void follow(const PowerEvents& power);
     void notifySystemWillSleep();
     void notifySystemDidWake();
 
@@ -33,7 +37,7 @@ public:
 
 private:
     void scan();
-    [[nodiscard]] bool mayClaim();
+    [[nodiscard]] bool mayClaim() const;
     void failOrphanedJobsIfUnauthorized();
     QCoro::Task<> handle(QString id);
     QCoro::Task<Outcome> print(QString id, BLESpoolJob job);
@@ -46,6 +50,7 @@ private:
     BluetoothLETransport& m_transport;
     BluetoothClassicLink& m_classicLink;
 
+    const SpoolFolder m_folder;
     Timer m_timer;
     Role m_role = Role::agent;
     bool m_isProcessing = false;

@@ -35,7 +35,8 @@ const Rules& rules() {
     static const QString name = R"((?:password|passphrase|token|appkey|(?<![a-z])pin|(?-i:P(?:IN|in))))";
     static const QString jsonCharacter = R"((?:[^"\\]|\\[^rn]))";
     static const Rule member = rule("(" + name + R"("\s*:\s*")(?:[^"\\]|\\.)+)");
-    static const Rule pinInSentence = rule(R"((\bPIN\s+)\d{4,})");
+    static const Rule pinInSentence =
+        rule(R"((\bPIN\s+(?=\d{4})|(?-i:(?:\(|enter |with |its )PIN (?:is )?))[^\s).,"\\]+)");
     static const auto* table = new Rules{
         .plain =
             {

@@ -40,6 +40,13 @@ UniqueFd createNew(const QString& path) {
     return file;
 }
 
+bool setTime(const UniqueFd& file, WallTime time) {
+    const Duration sinceEpoch = time.time_since_epoch();
+    const timespec moment{.tv_sec = wholeSeconds(sinceEpoch), .tv_nsec = (sinceEpoch % 1s).count()};
+    const timespec times[] = {moment, moment};
+    return ::futimens(file.get(), times) == 0;
+}
+
 bool moveIntoPlace(const QString& aside, const QString& path, bool isComplete) {
     if (isComplete && rename(aside, path))
         return true;
@@ -85,10 +92,12 @@ bool stamp(const QString& path, WallTime time) {
     // Only its owner may set a file's time, so a new file takes the old one's place.
     const QString aside = path + "." + randomUUID().left(8);
     const UniqueFd file = createNew(aside);
-    const Duration sinceEpoch = time.time_since_epoch();
-    const timespec moment{.tv_sec = wholeSeconds(sinceEpoch), .tv_nsec = (sinceEpoch % 1s).count()};
-    const timespec times[] = {moment, moment};
-    return file && moveIntoPlace(aside, path, ::futimens(file.get(), times) == 0);
+    return file && moveIntoPlace(aside, path, setTime(file, time));
+}
+
+bool touch(const QString& path, WallTime time) {
+    const UniqueFd file = openExisting(path);
+    return file && (setTime(file, time) || ::futimens(file.get(), nullptr) == 0);
 }
 
 std::optional<WallTime> modificationTime(const QString& path) {

@@ -29,6 +29,10 @@ bool ensureFolder(const QString& folder);
 /// Leaves an empty marker whose modification time is `time`, whoever owned the one before.
 bool stamp(const QString& path, WallTime time);
 
+/// Sets the modification time of a file that exists: to `time`, or, as far as another user's file allows, to the
+/// present.
+bool touch(const QString& path, WallTime time);
+
 /// Nothing when the name is missing or is not a regular file.
 [[nodiscard]] std::optional<WallTime> modificationTime(const QString& path);
 

@@ -7,6 +7,8 @@
 
 namespace corvane {
 
+using namespace BLESpoolFiles;
+
 Outcome BLESpoolWriter::submit(const QString& mac, const QString& model, const QByteArray& payload, Duration timeout,
                                const std::stop_token& stop) const {
     return submitAs("engine-" + randomUUID().left(8), {normalizeMac(mac).toLower(), model, payload}, timeout, stop);
@@ -14,12 +16,23 @@ Outcome BLESpoolWriter::submit(const QString& mac, const QString& model, const Q
 
 Outcome BLESpoolWriter::submitAs(const QString& id, const BLESpoolJob& job, Duration timeout,
                                  const std::stop_token& stop) const {
-    using namespace BLESpoolFiles;
+    if (!post(id, job))
+        return Outcome::failure("could not write BLE spool");
+    if (const auto result = awaitResult(id, timeout, stop))
+        return *result;
+    return Outcome::failure(stop.stop_requested() ? "cancelled"
+                                                  : "timed out waiting for the Bluetooth agent (is Corvane running?)");
+}
+
+bool BLESpoolWriter::post(const QString& id, const BLESpoolJob& job) const {
     const QString stem = m_folder + u'/' + id;
     SharedFiles::ensureFolder(m_folder);
-    if (!Files::isPlainFileName(id) || !SharedFiles::publish(stem + waitingSuffix, stem + writingSuffix, job.encode()))
-        return Outcome::failure("could not write BLE spool");
+    return Files::isPlainFileName(id) && SharedFiles::publish(stem + waitingSuffix, stem + writingSuffix, job.encode());
+}
 
+std::optional<Outcome> BLESpoolWriter::awaitResult(const QString& id, Duration timeout,
+                                                   const std::stop_token& stop) const {
+    const QString stem = m_folder + u'/' + id;
     for (const Deadline end(m_clock, timeout);; m_clock.sleepFor(300ms)) {
         if (const auto result = SharedFiles::read(stem + resultSuffix)) {
             SharedFiles::remove(stem + resultSuffix);
@@ -29,8 +42,7 @@ Outcome BLESpoolWriter::submitAs(const QString& id, const BLESpoolJob& job, Dura
             break;
     }
     SharedFiles::remove(stem + waitingSuffix);
-    return Outcome::failure(stop.stop_requested() ? "cancelled"
-                                                  : "timed out waiting for the Bluetooth agent (is Corvane running?)");
+    return std::nullopt;
 }
 
 }

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "link/BLESpoolJob.h"
 
+#include <optional>
 #include <stop_token>
 
 namespace corvane {
@@ -22,6 +23,11 @@ public:
     /// A job that nobody has claimed by the time-out, or when `stop` is requested, is withdrawn.
     [[nodiscard]] Outcome submitAs(const QString& id, const BLESpoolJob& job, Duration timeout = usualTimeout,
                                    const std::stop_token& stop = {}) const;
+
+    /// The two halves of `submitAs`, for a writer with texts of its own. There is no result for a job given up on.
+    [[nodiscard]] bool post(const QString& id, const BLESpoolJob& job) const;
+    [[nodiscard]] std::optional<Outcome> awaitResult(const QString& id, Duration timeout,
+                                                     const std::stop_token& stop) const;
 
 private:
     QString m_folder;

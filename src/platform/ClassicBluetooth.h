@@ -34,7 +34,7 @@ public:
     /// The device, made ready for `startPairing`, which may take some seconds of looking for it.
     virtual QCoro::Task<std::optional<ClassicDevice>> deviceAt(QString address) = 0;
 
-    /// Reports each device in range once. Null when no inquiry can be started.
+    /// Reports each device in range, and again when its name arrives late. Null when no inquiry can be started.
     [[nodiscard]] virtual BluetoothActivity startInquiry(std::function<void(const ClassicDevice&)> found) = 0;
 
     /// Answers this device's requests, and no other's, with `pin` or a confirmation. Null when no pairing can be

@@ -19,6 +19,7 @@ TEST(Secrets, MessagesLoseTheirSecretsAndNothingElse) {
          "reply: Speed: 4\r\nBluetooth Pin: ****\r\nDarkness: 8"},
         {"Wifi Pin: ********\r\n", "Wifi Pin: ********\r\n"},
         {"Pair it (PIN 4711), then print", "Pair it (PIN ****), then print"},
+        {"Paired (PIN ab1). Make sure its PIN is 4711.", "Paired (PIN ****). Make sure its PIN is ****."},
         {"GET /ws/client?token=abc123&v=1", "GET /ws/client?token=****&v=1"},
         {"BluetoothPIN=4711 Speed=4", "BluetoothPIN=**** Speed=4"},
         {R"({"BluetoothPIN":"4711","hasPassword":true})", R"({"BluetoothPIN":"****","hasPassword":true})"},

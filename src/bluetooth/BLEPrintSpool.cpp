@@ -1,0 +1,205 @@
+#include "bluetooth/BLEPrintSpool.h"
+
+#include "bluetooth/BluetoothClassicLink.h"
+#include "bluetooth/BluetoothLETransport.h"
+#include "bluetooth/BluetoothPermission.h"
+#include "bluetooth/BluetoothPrintHealth.h"
+#include "core/Compose.h"
+#include "core/Logger.h"
+#include "core/Workers.h"
+#include "link/BLESpoolJob.h"
+#include "link/BluetoothKind.h"
+#include "link/ParserReset.h"
+#include "platform/PowerEvents.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+constexpr char logModule[] = "BLEPrintSpool";
+
+constexpr Duration claimPauseAfterWake = 6s;
+constexpr Duration orphanAge = 25s;
+constexpr Duration classicTimeout = 3s;
+constexpr Duration bleTimeout = 120s;
+
+// Retries stop early enough for the answer to find the job's writer still waiting.
+constexpr int maximumAttempts = 4;
+constexpr Duration retryPause = 3s;
+constexpr Duration attemptAllowance = 20s;
+constexpr Duration retryBudget = 150s;
+
+constexpr const char* finalPhrases[] = {"missing mac", "empty payload", "timed out"};
+constexpr const char* transientPhrases[] = {
+    "transport busy",
+    "disconnected mid-print",
+    "disconnected before ready",
+    "isn't responding",
+    "couldn't connect",
+    "couldn't reach the printer",
+    "reset mid-operation",
+    "turned off or lost permission",
+    "check bluetooth permission/power",
+};
+
+void info(const QString& message) {
+    Logger::info(logModule, message);
+}
+
+}
+
+BLEPrintSpool::BLEPrintSpool(Runtime runtime, const BluetoothPermission& permission, BluetoothLETransport& transport,
+                             BluetoothClassicLink& classicLink)
+    : m_runtime(runtime),
+      m_permission(permission),
+      m_transport(transport),
+      m_classicLink(classicLink),
+      m_folder(runtime.paths.spool),
+      m_timer(runtime.clock) {}
+
+void BLEPrintSpool::start(Role role) {
+    m_role = role;
+    m_folder.ensureDir();
+    if (m_role == Role::gui)
+        m_folder.touchHeartbeat(m_runtime.clock.now());
+    m_timer.startRepeating(1s, 500ms, [this] { scan(); });
+    info(compose("Watching {} for BLE print jobs (role={}).", m_runtime.paths.spool, roleName()));
+}
+
+void BLEPrintSpool::follow(const PowerEvents& power) {
+    connect(&power, &PowerEvents::willSleep, this, &BLEPrintSpool::notifySystemWillSleep);
+    connect(&power, &PowerEvents::didWake, this, &BLEPrintSpool::notifySystemDidWake);
+}
+
+void BLEPrintSpool::notifySystemWillSleep() {
+    info(compose("System sleeping (role={}).", roleName()));
+}
+
+void BLEPrintSpool::notifySystemDidWake() {
+    // The heartbeat has aged with the sleep; the agent must not take that for a window that was closed.
+    if (m_role == Role::gui)
+        m_folder.touchHeartbeat(m_runtime.clock.now());
+    else
+        m_claimSuppressedUntil = m_runtime.clock.steadyNow() + claimPauseAfterWake;
+    m_transport.invalidateIdentityCache();
+    info(compose("System woke (role={}) — {} + cleared BLE id-cache.", roleName(),
+                 m_role == Role::gui ? "re-asserted GUI heartbeat" : "suppressing agent claims ~6s"));
+}
+
+bool BLEPrintSpool::isTransientFailure(const QString& message) {
+    const auto isInMessage = [&](const char* phrase) { return message.contains(phrase, Qt::CaseInsensitive); };
+    return std::ranges::none_of(finalPhrases, isInMessage) && std::ranges::any_of(transientPhrases, isInMessage);
+}
+
+QString BLEPrintSpool::roleName() const {
+    return m_role == Role::gui ? "gui" : "agent";
+}
+
+void BLEPrintSpool::scan() {
+    if (m_role == Role::gui)
+        m_folder.touchHeartbeat(m_runtime.clock.now());
+    if (m_isProcessing)
+        return;
+    if (!m_permission.isAuthorized()) {
+        if (!std::exchange(m_loggedAuthSkip, true)) {
+            info(compose("NOT claiming BLE jobs — Bluetooth TCC not granted (auth={}, role={}).",
+                         m_permission.statusDescription(), roleName()));
+        }
+        return failOrphanedJobsIfUnauthorized();
+    }
+    m_loggedAuthSkip = false;
+    if (!mayClaim())
+        return;
+
+    // Going on past a job that cannot be claimed keeps it from blocking all that sort after it.
+    for (const QString& id : m_folder.waitingJobs()) {
+        if (m_folder.claim(id)) {
+            handle(id);
+            return;
+        }
+    }
+}
+
+bool BLEPrintSpool::mayClaim() const {
+    return m_role == Role::gui ||
+           (!m_folder.guiIsAlive(m_runtime.clock.now()) && m_runtime.clock.steadyNow() >= m_claimSuppressedUntil);
+}
+
+void BLEPrintSpool::failOrphanedJobsIfUnauthorized() {
+    const WallTime now = m_runtime.clock.now();
+    if (m_folder.guiIsAlive(now) || m_folder.hasClaimedJob())
+        return;
+    for (const QString& id : m_folder.waitingJobs()) {
+        if (now - m_folder.jobStartDate(id).value_or(now) <= orphanAge || !m_folder.claim(id))
+            continue;
+        m_folder.answer(id, Outcome::failure("Bluetooth permission needed — open Corvane and allow Bluetooth (System "
+                                             "Settings → Privacy & Security → Bluetooth), then print again."));
+        info(compose("Job {}: failed fast — no Bluetooth permission (was silently hanging before).", id));
+    }
+}
+
+QCoro::Task<> BLEPrintSpool::handle(QString id) {
+    m_isProcessing = true;
+    const QByteArray content = co_await onWorker([folder = m_folder, id] { return folder.read(id); });
+    if (content.isEmpty()) {
+        m_folder.discard(id);
+    } else {
+        const Outcome outcome = co_await print(id, BLESpoolJob::parse(content));
+        m_folder.answer(id, outcome);
+        info(compose("Job {}: ok={} {}", id, outcome.ok, outcome.ok ? QString() : outcome.text));
+    }
+    m_isProcessing = false;
+}
+
+QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
+    const bool isClassic = !job.mac.isEmpty() && !printerUsesBLE(job.mac);
+    info(compose("Job {}: mac={} model={} bytes={} — sending over {}", id, job.mac, job.model, job.payload.size(),
+                 isClassic ? "Bluetooth Classic (cu node)" : "BLE"));
+    if (job.mac.isEmpty() || job.payload.isEmpty())
+        co_return Outcome::failure("Missing MAC header or empty payload.");
+    if (!isClassic)
+        co_return co_await sendOverBLE(id, job);
+
+    const Outcome outcome = co_await sendOverClassic(id, job);
+    const QString record = BluetoothPrintHealth::path(m_runtime.paths);
+    if (outcome.ok)
+        BluetoothPrintHealth::clear(job.mac, record);
+    else
+        BluetoothPrintHealth::record(job.mac, job.model, outcome.text, m_runtime.clock.now(), record);
+    co_return outcome;
+}
+
+QCoro::Task<Outcome> BLEPrintSpool::sendOverClassic(QString id, BLESpoolJob job) {
+    if (!m_classicLink.isClassicPaired(job.mac)) {
+        Logger::warn(logModule, compose("Job {}: {} not in the paired list — job NOT sent.", id, job.mac));
+        co_return Outcome::failure(compose("The printer is not paired with this Mac over Bluetooth. Pair it in System "
+                                           "Settings → Bluetooth (PIN {}), then print again.",
+                                           m_runtime.configuration.pairingPIN));
+    }
+    co_return co_await m_classicLink.sendBluetoothData(
+        {.btMac = job.mac, .modelHint = job.model, .data = job.payload, .timeout = classicTimeout});
+}
+
+QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
+    Clock& clock = m_runtime.clock;
+    const WallTime start = m_folder.jobStartDate(id).value_or(clock.now());
+    const BluetoothRequest request{.btMac = job.mac, .data = parserResyncPrefix + job.payload, .timeout = bleTimeout};
+
+    for (int attempt = 1;; ++attempt) {
+        const Outcome outcome = co_await m_transport.send(request);
+        if (outcome.ok || !isTransientFailure(outcome.text))
+            co_return outcome;
+
+        const QString gist = outcome.text.left(48);
+        if (attempt == maximumAttempts || clock.now() - start + retryPause + attemptAllowance > retryBudget) {
+            info(compose("Job {}: giving up after {} attempt(s) ({})", id, attempt, gist));
+            co_return outcome;
+        }
+        info(compose("Job {}: transient BLE failure ({}) — retry {} after 3s", id, gist, attempt));
+        co_await clock.delay(retryPause);
+    }
+}
+
+}

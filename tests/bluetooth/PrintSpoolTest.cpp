@@ -1,0 +1,145 @@
+#include "bluetooth/BluetoothPrintHealth.h"
+#include "bluetooth/fakes/OfflineBluetooth.h"
+#include "core/Files.h"
+#include "kit/Sandbox.h"
+#include "platform/PowerEvents.h"
+
+#include <sys/stat.h>
+
+namespace corvane::test {
+
+namespace {
+
+using Role = BLEPrintSpool::Role;
+
+const QByteArray forBLE = "MAC=dc-0d-30-00-00-01\n";
+const QByteArray forClassic = "MAC=00-11-22-33-44-55\nMODEL=7731M\n";
+
+class PrintSpool : public SandboxTest {
+protected:
+    [[nodiscard]] QString inSpool(const QString& name) const { return paths.spool + u'/' + name; }
+
+    void put(const QString& name, const QByteArray& content, Duration age = {}) {
+        writeFile(inSpool(name), content);
+        Files::setModificationTime(inSpool(name), clock.now() - age);
+    }
+
+    QByteArray answerTo(const QString& id) {
+        EXPECT_TRUE(eventually(clock, [&] { return QFile::exists(inSpool(id + ".done")); })) << id;
+        EXPECT_FALSE(QFile::exists(inSpool(id + ".proc")));
+        return readFile(inSpool(id + ".done"));
+    }
+
+    bool isWaiting(const QString& id) const { return QFile::exists(inSpool(id + ".job")); }
+
+    OfflineBluetooth bluetooth{runtime()};
+    BLEPrintSpool& spool = bluetooth.services.spool;
+    FakeBLEDevice& printer = bluetooth.central.addPrinter("DC:0D:30:00:00:01");
+};
+
+}
+
+TEST_F(PrintSpool, JobsPrintInNameOrderAndBrokenOnesHoldNobodyUp) {
+    put("engine-1.job", forBLE + "second");
+    put("7-a.job", forBLE + "first");
+    put("1-empty.job", "");
+    put("2-anonymous.job", "PRINT 1\n");
+    put("3-bare.job", forBLE);
+    put("4-blocked.job", forBLE + "never");
+    QDir().mkpath(inSpool("4-blocked.proc"));
+    spool.start(Role::agent);
+
+    EXPECT_EQ(answerTo("engine-1"), "OK\n");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nfirst\x1b!exit\r\nsecond");
+    EXPECT_EQ(answerTo("2-anonymous"), "ERR Missing MAC header or empty payload.\n");
+    EXPECT_EQ(answerTo("3-bare"), "ERR Missing MAC header or empty payload.\n");
+    EXPECT_THAT(QDir(paths.spool).entryList({"1-*"}), IsEmpty());
+}
+
+TEST_F(PrintSpool, PlantedLinksAndPipesAreNeitherReadNorWrittenThrough) {
+    writeFile(file("victim"), forBLE + "private");
+    const auto before = Files::modificationTime(file("victim"));
+    put("c.job", forBLE + "label");
+    for (const char* name : {"a.job", "c.done", "c.done.tmp", ".gui-alive"})
+        ASSERT_TRUE(QFile::link(file("victim"), inSpool(name)));
+    ASSERT_EQ(::mkfifo(qPrintable(inSpool("b.job")), 0666), 0);
+
+    spool.start(Role::gui);
+    clock.advance(5s);
+
+    EXPECT_EQ(answerTo("c"), "OK\n");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nlabel");
+    EXPECT_EQ(readFile(inSpool(".gui-alive")), "gui\n");
+    EXPECT_EQ(readFile(file("victim")), forBLE + "private");
+    EXPECT_EQ(Files::modificationTime(file("victim")), before);
+}
+
+TEST_F(PrintSpool, TheAgentStandsBackForAFreshHeartbeatAndAfterAWake) {
+    PowerEvents power;
+    spool.follow(power);
+    spool.start(Role::agent);
+    put(".gui-alive", "gui\n");
+    put("1.job", forBLE + "label");
+    clock.advance(4900ms);
+    EXPECT_TRUE(isWaiting("1"));
+    clock.advance(100ms);
+    EXPECT_EQ(answerTo("1"), "OK\n");
+
+    emit power.didWake();
+    put("2.job", forBLE + "label");
+    clock.advance(5900ms);
+    EXPECT_TRUE(isWaiting("2"));
+    EXPECT_EQ(answerTo("2"), "OK\n");
+    EXPECT_EQ(bluetooth.central.scans, 2) << "a wake empties the identity cache";
+}
+
+TEST_F(PrintSpool, PassingFailuresAreRetriedWhileTheWriterStillWaits) {
+    bluetooth.central.devices.front().peripheral.advertisedServices.clear(); // Each attempt takes 15 s.
+    spool.start(Role::gui);
+
+    put("young.job", forBLE + "label");
+    EXPECT_THAT(answerTo("young"), HasText("ERR Couldn't connect to the printer"));
+    EXPECT_THAT(log.text(), HasText("Job young: giving up after 4 attempt(s)"));
+
+    put("old.job", forBLE + "label", 105s);
+    std::ignore = answerTo("old");
+    EXPECT_THAT(log.text(), HasText("Job old: giving up after 2 attempt(s)"));
+    EXPECT_FALSE(QFile::exists(BluetoothPrintHealth::path(paths)));
+
+    EXPECT_TRUE(BLEPrintSpool::isTransientFailure("BLE transport busy."));
+    EXPECT_FALSE(BLEPrintSpool::isTransientFailure("Couldn't connect (Timed Out)"));
+    EXPECT_FALSE(BLEPrintSpool::isTransientFailure("BLE: printer didn't acknowledge data (link stalled)."));
+}
+
+TEST_F(PrintSpool, AClassicFailureIsRecordedUntilThatPrinterPrints) {
+    const auto failure = [&] { return BluetoothPrintHealth::load(BluetoothPrintHealth::path(paths), clock.now()); };
+    FakeClassicDevice& classic = bluetooth.classic.addPrinter("00:11:22:33:44:55");
+    classic.isInRange = false;
+    spool.start(Role::gui);
+
+    put("1.job", forClassic + "label");
+    EXPECT_THAT(answerTo("1"), HasText("ERR Couldn't connect to the printer over Bluetooth"));
+    ASSERT_TRUE(failure());
+    EXPECT_EQ(failure()->kind, BluetoothPrintFailure::Kind::connection);
+    EXPECT_EQ(failure()->model, "7731M");
+
+    classic.isInRange = true;
+    put("2.job", forClassic + "label");
+    EXPECT_EQ(answerTo("2"), "OK\n");
+    EXPECT_EQ(classic.received, "label");
+    EXPECT_FALSE(failure());
+}
+
+TEST_F(PrintSpool, WithoutPermissionOnlyOldJobsAreAnswered) {
+    bluetooth.radio.setAuthorization(BluetoothAuthorization::denied);
+    spool.start(Role::agent);
+    put("1.job", forBLE + "label");
+    clock.advance(25s);
+    EXPECT_TRUE(isWaiting("1"));
+
+    EXPECT_THAT(answerTo("1"), HasText("ERR Bluetooth permission needed"));
+    EXPECT_EQ(log.text().count("NOT claiming BLE jobs — Bluetooth TCC not granted (auth=denied, role=agent)."), 1);
+    EXPECT_THAT(printer.writes, IsEmpty());
+}
+
+}

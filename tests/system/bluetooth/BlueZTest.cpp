@@ -1,0 +1,145 @@
+#include "bluetooth/BluetoothPrintHealth.h"
+#include "core/Workers.h"
+#include "link/BLESpoolWriter.h"
+#include "system/bluetooth/BluetoothHostTest.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusReply>
+
+namespace corvane::test {
+
+namespace {
+
+class BlueZ : public BluetoothHostTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(await(client->permission.ensureAuthorized(patience))); }
+
+    static BluetoothRequest reportFrom(const sim::SimulatedPrinter& printer) {
+        return {.btMac = macOf(printer), .data = "ALLCONFIG\r\n", .read = true, .timeout = 20s};
+    }
+
+    Outcome printThroughSpool(const QString& text) {
+        return await(onWorker([&] {
+            return BLESpoolWriter(paths.spool, clock).submit(macOf(classicPrinter), "7731M", labelSaying(text));
+        }));
+    }
+
+    BluetoothClient client{runtime()};
+};
+
+}
+
+TEST_F(BlueZ, AReportComesWholeOverASmallMtuFromADeviceThatIsNotAnnouncedAgain) {
+    bluez->add(blePrinter, {.isCached = true, .isSilentWhenCached = true, .mtu = 23});
+    const auto report = [&] {
+        return Outcome::success(blePrinter.exchange("ALLCONFIG\r\n", sim::Transport::bluetoothLE));
+    };
+    ASSERT_GT(report().text.size(), 200);
+
+    // Back to back: the second connects while BlueZ is still disconnecting the first.
+    EXPECT_EQ(await(client->transport.send(reportFrom(blePrinter))), report());
+    EXPECT_TRUE(await(client->transport.send({.btMac = macOf(blePrinter), .data = labelSaying(QString(100, 'x'))})).ok);
+    EXPECT_THAT(textsPrintedBy(blePrinter), ElementsAre(QString(100, 'x')));
+
+    // The device's name is readable too, and must not pass for the reply of a printer that takes its time.
+    const Outcome expected = report();
+    blePrinter.setFaults({.replyDelay = 3s});
+    EXPECT_EQ(await(client->transport.send(reportFrom(blePrinter))), expected);
+    EXPECT_TRUE(eventually([&] { return !bluez->isConnected(blePrinter) && !bluez->isDiscovering(); }));
+}
+
+TEST_F(BlueZ, AnOperationEndsWithItsLinkTheRadioOrTheDaemonAndTheNextOneWorks) {
+    bluez->add(blePrinter);
+    const auto interruptedBy = [&](const std::function<void()>& event) {
+        blePrinter.forget();
+        blePrinter.setFaults({.silent = true});
+        auto asking = client->transport.send(reportFrom(blePrinter));
+        EXPECT_TRUE(eventually([&] { return blePrinter.count("ALLCONFIG") == 1; }));
+        event();
+        return await(std::move(asking)).text;
+    };
+    EXPECT_EQ(interruptedBy([&] { bluez->dropLink(blePrinter); }), "BLE: disconnected mid-print.");
+    EXPECT_THAT(interruptedBy([&] { bluez->setPowered(false); }), HasText("turned off or lost permission"));
+    bluez->setPowered(true);
+    EXPECT_THAT(interruptedBy([&] { bluez.reset(); }), HasText("bluetoothd restarted"));
+    EXPECT_FALSE(client->permission.isAuthorized());
+    EXPECT_FALSE(client->platform.classic.pairedDevices());
+    EXPECT_FALSE(await(BluetoothClient(runtime())->permission.ensureAuthorized(patience)));
+
+    blePrinter.setFaults({});
+    bluez.emplace().add(blePrinter);
+    EXPECT_THAT(await(client->transport.send(reportFrom(blePrinter))).text, HasText("Density"));
+    EXPECT_TRUE(client->permission.isAuthorized());
+}
+
+TEST_F(BlueZ, AnUnpairedPrinterIsRecordedUntilItHasBeenPairedAndPrints) {
+    const auto failure = [&] { return BluetoothPrintHealth::load(BluetoothPrintHealth::path(paths), clock.now()); };
+    sim::SimulatedPrinter bystander(sim::Identity::bluetoothClassic(2));
+    bluez->add(bystander, {.isPaired = true});
+    bluez->add(classicPrinter, {.heardAfter = 300ms});
+    client->spool.start(BLEPrintSpool::Role::gui);
+
+    EXPECT_THAT(printThroughSpool("early").text, HasText("ERR The printer is not paired"));
+    ASSERT_TRUE(failure());
+    EXPECT_EQ(failure()->kind, BluetoothPrintFailure::Kind::notPaired);
+
+    EXPECT_FALSE(await(client->pairer.pairPrinter({.firmwareMac = macOf(classicPrinter), .pin = "9999"})).ok);
+    EXPECT_TRUE(await(client->pairer.pairPrinter({.firmwareMac = macOf(classicPrinter)})).ok);
+    EXPECT_TRUE(bluez->isPaired(classicPrinter));
+
+    EXPECT_EQ(printThroughSpool("paired"), Outcome::success("OK"));
+    EXPECT_TRUE(eventually([&] { return textsPrintedBy(classicPrinter) == QStringList{"paired"}; }));
+    EXPECT_FALSE(failure());
+
+    const auto repaired =
+        await(client->pairer.pairPrinter({.firmwareMac = macOf(classicPrinter), .forceRepair = true}));
+    EXPECT_TRUE(repaired.ok && repaired.forgotExisting) << repaired.message;
+    EXPECT_THAT(await(client->classicLink.sendBluetoothData(reportFrom(classicPrinter))).text, HasText("Density"));
+
+    EXPECT_THAT(bystander.sessions(), IsEmpty());
+    EXPECT_THAT(logText("printer-io.log") + logText("structured.log"), Not(HasText("PIN 0000")));
+    bluez.reset();
+}
+
+TEST_F(BlueZ, TwoProcessesTakeTurnsOnTheSerialLinkAndABrokenLinkIsAFailure) {
+    bluez->add(classicPrinter, {.isPaired = true});
+    BluetoothClient other(runtime());
+    const auto send = [&](BluetoothClient& from, const QByteArray& data) {
+        EXPECT_TRUE(eventually([&] { return from->classicLink.isClassicPaired(macOf(classicPrinter)); }));
+        return await(from->classicLink.sendBluetoothData({.btMac = macOf(classicPrinter), .data = data}));
+    };
+
+    EXPECT_TRUE(send(client, labelSaying("one")).ok);
+    EXPECT_TRUE(send(other, labelSaying("two")).ok);
+    EXPECT_TRUE(eventually([&] { return textsPrintedBy(classicPrinter) == QStringList{"one", "two"}; }));
+
+    // All of it fits into the socket, so only waiting for the transmission can tell.
+    classicPrinter.setFaults({.bytesPerSecond = 2000, .resetAfter = 1500});
+    EXPECT_THAT(send(other, labelSaying(QString(20'000, 'x'))).text, HasText("Couldn't reach the printer"));
+}
+
+TEST_F(BlueZ, ThePinIsToldToNobodyButBlueZ) {
+    bluez->add(classicPrinter, {.isCached = true});
+    const QString device = "/org/bluez/hci0/dev_" + macOf(classicPrinter).replace(u':', u'_');
+    ASSERT_TRUE(await(client->platform.classic.deviceAt(macOf(classicPrinter))));
+    const BluetoothActivity pairing = client->platform.classic.startPairing(macOf(classicPrinter), "0000", [](int) {});
+
+    const QDBusConnection stranger = QDBusConnection::systemBus();
+    QStringList answers;
+    for (const QString& name : stranger.interface()->registeredServiceNames().value().filter(":")) {
+        auto question =
+            QDBusMessage::createMethodCall(name, "/com/velmora/corvane/agent", "org.bluez.Agent1", "RequestPinCode");
+        const QDBusPendingCall answer =
+            stranger.asyncCall(question << QVariant::fromValue(QDBusObjectPath(device)), 3000);
+        ASSERT_TRUE(eventually([&] { return answer.isFinished(); }));
+        EXPECT_TRUE(answer.isError()) << name;
+        answers.append(answer.error().name());
+    }
+    EXPECT_THAT(answers, Contains("org.bluez.Error.Rejected"));
+    EXPECT_TRUE(eventually([&] { return bluez->isPaired(classicPrinter); }));
+}
+
+}
