@@ -130,6 +130,8 @@ QCoro::Task<Outcome> BluetoothClassicLink::exchange(BluetoothRequest request) {
         const SerialExchange::Result result =
             co_await onWorker([&] { return SerialExchange::run(m_runtime.clock, m_ports, *port, request, attempt); });
         if (!result.wasSent) {
+            // What is still queued of a send that failed must not reach the printer ahead of the next one.
+            co_await m_classic.closeConnection(request.btMac, releaseTimeout);
             co_return Outcome::failure(compose("Couldn't reach the printer over Bluetooth ({}). Make sure it's powered "
                                                "on and in Bluetooth range, then try again.",
                                                *port));

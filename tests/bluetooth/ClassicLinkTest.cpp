@@ -62,6 +62,7 @@ TEST_F(ClassicLink, WhatDidNotArriveWholeIsAFailure) {
     printer.isInRange = true;
     printer.drains = false;
     EXPECT_EQ(send("label"), unreachable);
+    EXPECT_FALSE(printer.isConnected);
     printer.drains = true;
     printer.roomForBytes = printer.received.size() + 2;
     EXPECT_EQ(send("label"), unreachable);

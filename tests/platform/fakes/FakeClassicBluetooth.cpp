@@ -113,7 +113,8 @@ QCoro::Task<int> FakeClassicBluetooth::openConnection(QString address, std::chro
 
 QCoro::Task<int> FakeClassicBluetooth::closeConnection(QString address, std::chrono::milliseconds) {
     const std::scoped_lock lock(m_mutex);
-    find(address)->isConnected = false;
+    if (FakeClassicDevice* device = find(address))
+        device->isConnected = false;
     co_return 0;
 }
 

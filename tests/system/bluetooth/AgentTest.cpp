@@ -2,6 +2,8 @@
 #include "core/Files.h"
 #include "core/Mac.h"
 #include "link/BLESpoolWriter.h"
+#include "link/EngineStatusFiles.h"
+#include "link/KnownPrinters.h"
 #include "sample-label/SampleLabel.h"
 #include "system/bluetooth/BluetoothHostTest.h"
 
@@ -65,6 +67,21 @@ TEST_F(Agent, ABackendQueuePrintsOnItsOwnPrinterAndAStalledLinkFailsWithoutASeco
     EXPECT_EQ(blePrinter.exchanges().size(), 1);
     EXPECT_EQ(blePrinter.labelCount(), 0);
     EXPECT_THAT(QDir(paths.spool).entryList(QDir::Files), IsEmpty());
+}
+
+TEST_F(Agent, AnEngineQueuePrintsOnItsOwnPrinter) {
+    ASSERT_TRUE(KnownBluetoothStore::save(KnownBluetoothStore::path(paths),
+                                          {{blePrinter.serial(), "7731HG", macOf(blePrinter)}}));
+    const auto engine = host.start({"corvane", "--print-engine"});
+    ASSERT_TRUE(eventually([&] { return Files::read(EngineServingFile::path(paths)).value_or("").contains("ble"); }));
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Labels", "-E", "-m", "everywhere", "-v",
+                          compose("ipp://localhost:6311/ipp/print/{}/ble", blePrinter.serial())}),
+                Succeeded());
+    ASSERT_TRUE(eventually([&] { return host.run({"lpoptions", "-p", "Labels", "-l"}).output.contains("PageSize"); }));
+
+    print();
+    expectOneLabelThatScans();
+    EXPECT_THAT(engine->stop(), Succeeded());
 }
 
 TEST_F(Agent, ItStandsBackWhileTheWindowsSpoolRunsAndTakesOverWhenThatIsGone) {

@@ -1,4 +1,5 @@
 #include "bluetooth/BluetoothPrintHealth.h"
+#include "bluetooth/PrinterGatt.h"
 #include "core/Workers.h"
 #include "link/BLESpoolWriter.h"
 #include "system/bluetooth/BluetoothHostTest.h"
@@ -49,6 +50,28 @@ TEST_F(BlueZ, AReportComesWholeOverASmallMtuFromADeviceThatIsNotAnnouncedAgain) 
     blePrinter.setFaults({.replyDelay = 3s});
     EXPECT_EQ(await(client->transport.send(reportFrom(blePrinter))), expected);
     EXPECT_TRUE(eventually([&] { return !bluez->isConnected(blePrinter) && !bluez->isDiscovering(); }));
+}
+
+TEST_F(BlueZ, AScanAndAnInquiryShareOneDiscovery) {
+    bluez->add(blePrinter);
+    bluez->add(classicPrinter);
+    std::optional<BLEPeripheral> peripheral;
+    QList<ClassicDevice> devices;
+    BluetoothActivity scan = client->platform.central.scan(PrinterGatt::scanServices(),
+                                                           [&](const BLEPeripheral& each) { peripheral = each; });
+    BluetoothActivity inquiry =
+        client->platform.classic.startInquiry([&](const ClassicDevice& each) { devices.append(each); });
+    ASSERT_TRUE(eventually([&] { return peripheral && !devices.isEmpty(); }));
+
+    EXPECT_EQ(peripheral->name, blePrinter.identity().bluetoothName());
+    EXPECT_EQ(peripheral->rssi, -58);
+    EXPECT_EQ(peripheral->manufacturerData, "\xF0\xFFTV");
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(std::pair(devices[0].majorClass, devices[0].minorClass), std::pair(6, 0x24));
+
+    scan.reset();
+    inquiry.reset();
+    EXPECT_TRUE(eventually([&] { return !bluez->isDiscovering(); }));
 }
 
 TEST_F(BlueZ, AnOperationEndsWithItsLinkTheRadioOrTheDaemonAndTheNextOneWorks) {
@@ -121,7 +144,9 @@ TEST_F(BlueZ, TwoProcessesTakeTurnsOnTheSerialLinkAndABrokenLinkIsAFailure) {
     EXPECT_THAT(send(other, labelSaying(QString(20'000, 'x'))).text, HasText("Couldn't reach the printer"));
 }
 
-TEST_F(BlueZ, ThePinIsToldToNobodyButBlueZ) {
+TEST_F(BlueZ, ThePinIsToldOnlyToBlueZAndOnlyForThePrinterBeingPaired) {
+    sim::SimulatedPrinter intruder(sim::Identity::bluetoothClassic(2));
+    bluez->add(intruder, {.isCached = true});
     bluez->add(classicPrinter, {.isCached = true});
     const QString device = "/org/bluez/hci0/dev_" + macOf(classicPrinter).replace(u':', u'_');
     ASSERT_TRUE(await(client->platform.classic.deviceAt(macOf(classicPrinter))));
@@ -140,6 +165,10 @@ TEST_F(BlueZ, ThePinIsToldToNobodyButBlueZ) {
     }
     EXPECT_THAT(answers, Contains("org.bluez.Error.Rejected"));
     EXPECT_TRUE(eventually([&] { return bluez->isPaired(classicPrinter); }));
+
+    auto gotThePin = bluez->askToPair(intruder);
+    EXPECT_FALSE(await(onWorker([&] { return gotThePin.get(); })));
+    bluez.reset();
 }
 
 }

@@ -36,6 +36,7 @@ public:
     [[nodiscard]] bool isDiscoveringOver(const QString& transport) const;
 
     [[nodiscard]] std::optional<ClientObject> agentOf(const QString& client) const;
+    [[nodiscard]] std::optional<ClientObject> anyAgent() const { return agentOf(m_agents.keys().value(0)); }
     [[nodiscard]] std::optional<ClientObject> serialProfile() const { return m_serialProfile; }
 
 private:

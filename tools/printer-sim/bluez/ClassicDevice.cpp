@@ -43,21 +43,29 @@ void ClassicDevice::ask(const ClientObject& callee, const char* interface, const
 }
 
 void ClassicDevice::pair(const QDBusMessage& call) {
-    const auto agent = m_adapter.agentOf(call.service());
     if (has("Paired"))
         return m_objects.fail(call, "AlreadyExists");
     if (!isReachable())
         return m_objects.fail(call, "ConnectionAttemptFailed", "Page Timeout");
-    if (!agent)
-        return m_objects.fail(call, "AuthenticationFailed");
+    authenticate(m_adapter.agentOf(call.service()), [this, call](const QString& error) {
+        if (error.isEmpty())
+            m_objects.reply(call);
+        else
+            m_objects.fail(call, error);
+    });
+}
 
-    ask(*agent, "org.bluez.Agent1", "RequestPinCode", {}, [this, call](const QDBusMessage& answer) {
+void ClassicDevice::authenticate(const std::optional<ClientObject>& agent,
+                                 std::function<void(const QString&)> finished) {
+    if (!agent)
+        return finished("AuthenticationFailed");
+    ask(*agent, "org.bluez.Agent1", "RequestPinCode", {}, [this, finished](const QDBusMessage& answer) {
         if (answer.type() != QDBusMessage::ReplyMessage)
-            return m_objects.fail(call, "AuthenticationRejected");
+            return finished("AuthenticationRejected");
         if (answer.arguments().value(0) != printer.identity().bluetoothPin)
-            return m_objects.fail(call, "AuthenticationFailed");
+            return finished("AuthenticationFailed");
         m_objects.set(path, "Paired", true);
-        m_objects.reply(call);
+        finished({});
     });
 }
 

@@ -17,6 +17,9 @@ public:
 
     void closeLink() override;
 
+    /// Asks the agent for the PIN. `finished` gets the name of an error, or the empty text once the device is paired.
+    void authenticate(const std::optional<ClientObject>& agent, std::function<void(const QString& error)> finished);
+
 private:
     ObjectTree::Object describe() override;
     void pump(Session& session) override;

@@ -1,6 +1,7 @@
 #include "printer-sim/bluez/LowEnergyDevice.h"
 
 #include <QDBusArgument>
+#include <QDBusMetaType>
 
 namespace corvane::sim::bluez {
 
@@ -21,7 +22,12 @@ QString standardUuid(const char* number) {
 }
 
 ObjectTree::Object LowEnergyDevice::describe() {
-    return {.properties = {{"UUIDs", QStringList{uartService}}, {"ServicesResolved", false}},
+    using DataByMaker = QMap<quint16, QDBusVariant>;
+    qDBusRegisterMetaType<DataByMaker>();
+    const DataByMaker advertised{{0xFFF0, QDBusVariant(QByteArray("TV"))}};
+    return {.properties = {{"UUIDs", QStringList{uartService}},
+                           {"ManufacturerData", QVariant::fromValue(advertised)},
+                           {"ServicesResolved", false}},
             .methods = {{"Connect", std::bind_front(&LowEnergyDevice::connectDevice, this)},
                         {"Disconnect", std::bind_front(&LowEnergyDevice::disconnectDevice, this)}}};
 }

@@ -1,6 +1,7 @@
 #include "printer-sim/bluez/SimulatedBlueZ.h"
 
 #include "printer-sim/bluez/Adapter.h"
+#include "printer-sim/bluez/ClassicDevice.h"
 
 #include <stdexcept>
 
@@ -41,6 +42,17 @@ void SimulatedBlueZ::change(const SimulatedPrinter& printer, const std::function
 
 void SimulatedBlueZ::dropLink(const SimulatedPrinter& printer) {
     onOwnThread([&] { m_adapter->deviceOf(printer).closeLink(); });
+}
+
+std::future<bool> SimulatedBlueZ::askToPair(const SimulatedPrinter& printer) {
+    const auto result = std::make_shared<std::promise<bool>>();
+    std::future<bool> future = result->get_future();
+    onOwnThread([&] {
+        dynamic_cast<bluez::ClassicDevice&>(m_adapter->deviceOf(printer))
+            .authenticate(m_adapter->anyAgent(),
+                          [result](const QString& error) { result->set_value(error.isEmpty()); });
+    });
+    return future;
 }
 
 void SimulatedBlueZ::setPowered(bool isPowered) {

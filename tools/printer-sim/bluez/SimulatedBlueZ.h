@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace corvane::sim {
@@ -34,6 +35,9 @@ public:
 
     /// Ends the printer's connection, as going out of range does.
     void dropLink(const SimulatedPrinter& printer);
+
+    /// A Classic printer asks to pair of its own accord. The result is whether an agent gave it the PIN.
+    [[nodiscard]] std::future<bool> askToPair(const SimulatedPrinter& printer);
 
     void setPowered(bool isPowered);
 
