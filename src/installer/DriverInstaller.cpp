@@ -1,19 +1,34 @@
 #include "installer/DriverInstaller.h"
 
+#include "bluetooth/BluetoothServices.h"
 #include "core/Workers.h"
 #include "inventory/Inventory.h"
 
 namespace corvane {
 
+namespace {
+
+DiscoveryContext contextOf(Runtime runtime, const DriverInstaller::Collaborators& with) {
+    return {runtime, with.platform, with.links, with.registry, with.queues};
+}
+
+}
+
 DriverInstaller::DriverInstaller(Runtime runtime, Collaborators with)
-    : queues(runtime, with.platform, with.links, with.registry),
-      scanners({runtime, with.platform, with.links, with.registry, queues}, with.probeSocket),
+    : queues(with.queues),
+      scanners(contextOf(runtime, with), with.probeSocket),
+      bluetoothUpkeep(runtime, with.bluetooth, with.queues, with.printerManager),
       lookupTable(with.registry),
-      m_inventory(std::make_unique<Inventory>()) {
+      m_inventory(std::make_unique<Inventory>(
+          contextOf(runtime, with),
+          Inventory::Collaborators{scanners.udp, with.bluetooth.permission, bluetoothUpkeep})) {
+    queues.listRebuild.attach([this](Discovery discovery) { return refreshInstalledPrintersList(discovery); });
     connect(&queues.installation, &QueueInstallation::printerInstalled, this, &DriverInstaller::printerInstalled);
 }
 
-DriverInstaller::~DriverInstaller() = default;
+DriverInstaller::~DriverInstaller() {
+    queues.listRebuild.attach({});
+}
 
 void DriverInstaller::log(const QString& message, std::optional<LogLevel> level, const LogMeta& meta) {
     queues.log.log(message, level, meta);
@@ -28,11 +43,11 @@ std::optional<SharedEngineInfo> DriverInstaller::sharedEngineInfo(const QString&
 }
 
 QCoro::Task<> DriverInstaller::refreshInstalledPrintersList(Discovery discovery) {
-    return queues.listRebuild.request(discovery);
+    return m_inventory->refreshInstalledPrintersList(discovery);
 }
 
 QCoro::Task<> DriverInstaller::refreshInstalledPrintersStatus() {
-    return queues.migrationRun.migratePeriodicallyIfDue();
+    return m_inventory->refreshInstalledPrintersStatus();
 }
 
 QCoro::Task<> DriverInstaller::scanAndInstallUSB() {
@@ -73,6 +88,22 @@ QCoro::Task<CommandResult> DriverInstaller::runCommand(QString path, QStringList
 
 QCoro::Task<CommandResult> DriverInstaller::lpadmin(QStringList arguments) {
     return onWorker([this, arguments] { return queues.cups.tools.lpadmin(arguments); });
+}
+
+QCoro::Task<bool> DriverInstaller::installBluetoothDriver(QString model, QString macAddress, QString serial) {
+    return onWorker([=, this] { return queues.bluetooth.installBluetoothDriver({model, macAddress, serial}); });
+}
+
+QCoro::Task<bool> DriverInstaller::installBLEDriver(QString model, QString macAddress, QString serial) {
+    return onWorker([=, this] { return queues.bluetooth.installBLEDriver({model, macAddress, serial}); });
+}
+
+QCoro::Task<std::optional<QString>> DriverInstaller::bluetoothQueueName(QString macAddress, QString serial) {
+    return onWorker([=, this] { return queues.bluetooth.bluetoothQueueName(macAddress, serial); });
+}
+
+void DriverInstaller::dismissBluetoothPrintFailure() {
+    bluetoothUpkeep.dismissBluetoothPrintFailure();
 }
 
 }

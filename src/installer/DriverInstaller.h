@@ -1,11 +1,12 @@
 /// The windowed application's front door to print queues, discovery and the two printer lists. Made once, on the main
-/// thread, which runs no tool: the lists start as the registry remembers them.
+/// thread.
 ///
 /// Every flow here is started on the main thread and does its waiting on workers. What is not offered as a flow is
 /// reached through `queues` and `scanners`, whose headers say what blocks.
 #pragma once
 
 #include "discovery/NetworkScanners.h"
+#include "printer/BluetoothUpkeep.h"
 #include "queues/QueueServices.h"
 
 #include <QCoroTask>
@@ -17,6 +18,7 @@ namespace corvane {
 
 struct BluetoothServices;
 class Inventory;
+class PrinterManager;
 
 class DriverInstaller final : public QObject {
     Q_OBJECT
@@ -30,13 +32,16 @@ public:
         ProbeSocket& probeSocket;
         BluetoothServices& bluetooth;
         PrinterLookupTable& registry;
+        QueueServices& queues;
+        const PrinterManager& printerManager;
     };
 
     DriverInstaller(Runtime runtime, Collaborators collaborators);
     ~DriverInstaller() override;
 
-    QueueServices queues;
+    QueueServices& queues;
     NetworkScanners scanners;
+    BluetoothUpkeep bluetoothUpkeep;
 
     /// The lists, the install report, the log's tail and the banners, each with its signal.
     InstallerState& state = queues.state;
@@ -82,11 +87,10 @@ public:
 
     // Bluetooth queues.
 
+    /// A Classic queue. Once it is made, the printer's BLE queues are removed.
     QCoro::Task<bool> installBluetoothDriver(QString model, QString macAddress, QString serial);
     /// May ask for an administrator's password.
     QCoro::Task<bool> installBLEDriver(QString model, QString macAddress, QString serial);
-    /// Gives the names of the queues that it removed.
-    QCoro::Task<QStringList> removeBLEQueues(QString macAddress);
     QCoro::Task<std::optional<QString>> bluetoothQueueName(QString macAddress, QString serial);
     void dismissBluetoothPrintFailure();
 

@@ -101,11 +101,16 @@ void CupsTools::noteAccess(const CommandResult& result) {
 }
 
 std::optional<QueueList> CupsTools::listQueues() {
-    const CommandResult result = lpstat({"-v"});
+    const auto text = lpstatOfAllQueues({"-v"});
+    return text ? std::optional(parseLpstatV(*text)) : std::nullopt;
+}
+
+std::optional<QString> CupsTools::lpstatOfAllQueues(const QStringList& arguments) {
+    const CommandResult result = lpstat(arguments);
     const bool hasNoQueues = result.exitCode == 1 && result.output.contains("No destinations added");
     if (result.succeeded() || hasNoQueues) {
         m_isListingFailing = false;
-        return parseLpstatV(result.output);
+        return result.output;
     }
     // The list is asked for every few seconds; one line for each outage is enough.
     if (!m_isListingFailing.exchange(true))

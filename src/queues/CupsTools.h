@@ -50,6 +50,8 @@ public:
     /// Nothing when CUPS could not be asked, which is logged. That is not the same as no queues: `lpadmin -p`
     /// overwrites without asking, so nothing may be created without a list.
     [[nodiscard]] std::optional<QueueList> listQueues();
+    /// The same for the output of any other listing.
+    [[nodiscard]] std::optional<QString> lpstatOfAllQueues(const QStringList& arguments);
 
     /// Nothing when there is no such queue or no list.
     [[nodiscard]] std::optional<QString> queueURI(const QString& queue);

@@ -9,8 +9,10 @@ ServiceSet::ServiceSet(Runtime runtime, ServiceEdges edges)
       m_lookupTable(runtime),
       m_labelSizes(runtime),
       m_shareSettings(runtime.paths),
-      m_installer(runtime, {edges.platform, edges.links, edges.probeSocket, m_bluetooth, m_lookupTable}),
-      m_printerManager(runtime, edges.links, m_bluetooth, m_lookupTable, m_installer.state) {}
+      m_queues(runtime, edges.platform, edges.links, m_lookupTable),
+      m_printerManager(runtime, edges.links, m_bluetooth, m_lookupTable, m_queues.state),
+      m_installer(runtime, {edges.platform, edges.links, edges.probeSocket, m_bluetooth, m_lookupTable, m_queues,
+                            m_printerManager}) {}
 
 AppServices ServiceSet::services() {
     return {.runtime = m_runtime,

@@ -37,8 +37,9 @@ private:
     PrinterLookupTable m_lookupTable;
     LabelSizeStore m_labelSizes;
     ShareSettingsStore m_shareSettings;
-    DriverInstaller m_installer;
+    QueueServices m_queues;
     PrinterManager m_printerManager;
+    DriverInstaller m_installer;
     RemoteBus m_remoteBus;
     MirroredStates m_mirrors;
 };
