@@ -5,6 +5,7 @@
 #include "engine/EngineLog.h"
 #include "engine/EngineOptions.h"
 #include "platform/NetworkFacts.h"
+#include "share/ShareLeaderMonitor.h"
 #include "share/StableUUID.h"
 
 namespace corvane {
@@ -13,6 +14,15 @@ namespace {
 
 bool isOnNetwork(const ServedQueue& queue) {
     return queue.transport.kind == EngineTransport::Kind::network;
+}
+
+QSet<QString> networkSerials(const QList<ServedQueue>& queues) {
+    QSet<QString> serials;
+    for (const ServedQueue& queue : queues) {
+        if (isOnNetwork(queue))
+            serials.insert(queue.printer.serial);
+    }
+    return serials;
 }
 
 /// The address of the interface that the queue prints through; over USB, that of the printer's network interface.
@@ -36,17 +46,23 @@ QStringList velmoraKeys(const ServedQueue& queue, const ShareSetting& share) {
 
 }
 
-Advertiser::Advertiser(Runtime runtime, Bonjour& bonjour, const NetworkFacts& network, QString hostName)
-    : m_runtime(runtime), m_bonjour(bonjour), m_network(network), m_hostName(std::move(hostName)) {}
+Advertiser::Advertiser(Runtime runtime, Bonjour& bonjour, const NetworkFacts& network, ShareLeaderMonitor& election,
+                       QString hostName)
+    : m_runtime(runtime),
+      m_bonjour(bonjour),
+      m_network(network),
+      m_election(election),
+      m_hostName(std::move(hostName)) {}
 
 void Advertiser::update(const QList<ServedQueue>& queues) {
-    noteNetworkPrinters(queues);
+    m_election.retain(networkSerials(queues));
 
     const auto shares = ShareSettingsStore(m_runtime.paths).loadAll();
     QList<BonjourAdvertisement> advertisements;
     for (const ServedQueue& queue : queues) {
         const ShareSetting share = shares.value(queue.key());
-        if (!share.print)
+        const bool standsBy = isOnNetwork(queue) && m_election.leader(queue.printer.serial);
+        if (standsBy || !share.print)
             continue;
         QStringList txt = txtRecords(queue, share);
         if (isOnNetwork(queue))
@@ -64,19 +80,10 @@ void Advertiser::update(const QList<ServedQueue>& queues) {
     EngineLog::info(compose("Advertising {} shared queue(s) over Bonjour", advertisements.size()));
 }
 
-void Advertiser::noteNetworkPrinters(const QList<ServedQueue>& queues) {
-    QMap<QString, WallTime> since;
-    for (const ServedQueue& queue : queues) {
-        if (isOnNetwork(queue))
-            since.insert(queue.printer.serial, m_sharingSince.value(queue.printer.serial, m_runtime.clock.now()));
-    }
-    m_sharingSince = std::move(since);
-}
-
 QStringList Advertiser::leaderKeys(const QString& serial) const {
     const auto primary = m_network.primaryInterface();
-    return {compose("vel_since={}", wholeSeconds(m_sharingSince.value(serial).time_since_epoch())),
-            "vel_host=" + m_hostName, "vel_hostip=" + (primary ? primary->address.toString() : QString())};
+    return {compose("vel_since={}", m_election.since(serial)), "vel_host=" + m_hostName,
+            "vel_hostip=" + (primary ? primary->address.toString() : QString())};
 }
 
 QStringList Advertiser::txtRecords(const ServedQueue& queue, const ShareSetting& share) const {

@@ -5,6 +5,7 @@
 #include "core/Workers.h"
 #include "engine/EngineLog.h"
 #include "link/EngineStatusFiles.h"
+#include "link/Links.h"
 #include "queues/EngineQueueKeeper.h"
 
 #include <QCoreApplication>
@@ -16,20 +17,25 @@ namespace {
 
 constexpr Duration firstTickDelay = 3s;
 constexpr Duration tickPeriod = 5s;
+constexpr Duration peerProbeTimeout = 400ms;
 
 }
 
 EngineTick::EngineTick(Runtime runtime, Platform platform, Links& links, ServedPrinters& served,
                        EngineQueueKeeper& keeper, const QString& hostName)
     : m_runtime(runtime),
+      m_bonjour(platform.bonjour),
+      m_tcp(links.tcp),
       m_served(served),
       m_keeper(keeper),
       m_startedAt(runtime.clock.now()),
       m_survey(runtime, links),
-      m_advertiser(runtime, platform.bonjour, platform.network, hostName),
+      m_election(runtime.clock, hostName),
+      m_advertiser(runtime, platform.bonjour, platform.network, m_election, hostName),
       m_timer(runtime.clock) {}
 
 void EngineTick::start() {
+    m_election.start(m_bonjour);
     run(Round::atStart);
     m_timer.startRepeating(firstTickDelay, tickPeriod, [this] { run(Round::tick); });
 }
@@ -40,6 +46,7 @@ QCoro::Task<> EngineTick::run(Round round) {
     const QScopedValueRollback running(m_isRunning, true);
 
     const PrinterSurvey::Findings findings = co_await onWorker([this] { return survey(); });
+    co_await m_election.checkLiveness([this](const QString& ip) { return engineAnswersAt(ip); });
     m_advertiser.update(m_served.queues());
     if (round == Round::atStart)
         co_return;
@@ -55,6 +62,10 @@ PrinterSurvey::Findings EngineTick::survey() {
     m_served.replace(findings.served); // Before the files: whoever reads of a printer there may ask for it at once.
     exportStatus(findings);
     return findings;
+}
+
+bool EngineTick::engineAnswersAt(const QString& ip) const {
+    return m_tcp.isListening(ip, EngineURI::port, peerProbeTimeout);
 }
 
 void EngineTick::exportStatus(const PrinterSurvey::Findings& findings) {

@@ -7,12 +7,14 @@
 #include "engine/PrinterSurvey.h"
 #include "engine/ServedPrinters.h"
 #include "platform/Platform.h"
+#include "share/ShareLeaderMonitor.h"
 
 #include <QCoroTask>
 
 namespace corvane {
 
 class EngineQueueKeeper;
+class TCP9100;
 
 class EngineTick {
 public:
@@ -29,13 +31,17 @@ private:
 
     // On a worker.
     PrinterSurvey::Findings survey();
+    [[nodiscard]] bool engineAnswersAt(const QString& ip) const;
     void exportStatus(const PrinterSurvey::Findings& findings);
 
     Runtime m_runtime;
+    Bonjour& m_bonjour;
+    TCP9100& m_tcp;
     ServedPrinters& m_served;
     EngineQueueKeeper& m_keeper;
     const WallTime m_startedAt;
     PrinterSurvey m_survey;
+    ShareLeaderMonitor m_election;
     Advertiser m_advertiser;
     std::optional<QStringList> m_servedKeys;
     bool m_hasExportFailed = false;

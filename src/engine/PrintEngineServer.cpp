@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Version.h"
 #include "engine/EngineLog.h"
+#include "link/Links.h"
 
 namespace corvane {
 
@@ -26,6 +27,7 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
       m_sender(runtime, links),
       m_printer(runtime, m_served, m_sizes, m_sender),
       m_ipp(runtime, m_served, m_sizes, m_printer, m_hostName),
+      m_relay(runtime, m_served, m_sizes, m_sender, links.usb),
       m_keeper(runtime, platform),
       m_tick(runtime, platform, links, m_served, m_keeper, m_hostName),
       m_listener(runtime.clock, [this](HttpRequest request) { return answer(std::move(request)); }) {
@@ -42,6 +44,8 @@ Outcome PrintEngineServer::start() {
 }
 
 QCoro::Task<std::optional<HttpResponse>> PrintEngineServer::answer(HttpRequest request) {
+    if (request.path.startsWith(RelayRoute::prefix))
+        co_return co_await m_relay.handleRelay(std::move(request));
     if (request.method == "POST" || request.fields.value("content-type").toLower().startsWith("application/ipp"))
         co_return co_await m_ipp.answer(std::move(request));
     if (request.method == "GET" || request.method == "HEAD")

@@ -7,6 +7,7 @@
 #include "engine/EngineTick.h"
 #include "engine/JobPrinter.h"
 #include "engine/PrinterSender.h"
+#include "engine/RelayService.h"
 #include "engine/ServedPrinters.h"
 #include "engine/http/HttpListener.h"
 #include "engine/ipp/IppService.h"
@@ -40,6 +41,7 @@ private:
     PrinterSender m_sender;
     JobPrinter m_printer;
     IppService m_ipp;
+    RelayService m_relay;
     EngineQueueKeeper m_keeper;
     EngineTick m_tick;
     HttpListener m_listener;

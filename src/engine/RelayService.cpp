@@ -1,0 +1,282 @@
+#include "engine/RelayService.h"
+
+#include "core/Compose.h"
+#include "core/IOLog.h"
+#include "core/Json.h"
+#include "core/Secrets.h"
+#include "core/Text.h"
+#include "core/Version.h"
+#include "core/Workers.h"
+#include "engine/EngineLog.h"
+#include "engine/PrinterSender.h"
+#include "label/LabelSizeStore.h"
+#include "label/PrintEngineMedia.h"
+#include "label/QueueLanguageStore.h"
+#include "link/PrinterCommands.h"
+#include "link/USBPrinterLib.h"
+#include "printer/ReportReader.h"
+#include "registry/ReportProperties.h"
+#include "share/AllConfigCache.h"
+#include "share/RawCommandFilter.h"
+#include "share/RelayAction.h"
+#include "share/RelayPeerPolicy.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+constexpr qsizetype largestRawData = 8 * 1024 * 1024;
+constexpr qsizetype longestPeerText = 100;
+constexpr Duration bluetoothTimeout = 30s;
+constexpr Duration usbReadTimeout = 3s;
+
+constexpr struct {
+    const char* member;
+    const char* reportKey;
+} infoFields[] = {
+    {"firmware", "Firmware"},
+    {"speed", "Speed"},
+    {"darkness", "Darkness"},
+    {"paperWidth", "PaperWidth"},
+    {"paperHeight", "PaperHeight"},
+    {"gapSize", "GapSize"},
+    {"labelType", "LabelType"},
+    {"wifiMAC", "WiFiMAC"},
+    {"ethernetMAC", "EthernetMAC"},
+    {"bluetoothMAC", "BluetoothMAC"},
+    {"wifiEnabled", "WiFiActive"},
+    {"ethernetEnabled", "EthernetActive"},
+    {"bluetoothEnabled", "BluetoothActive"},
+};
+
+/// A caller's text, fit for a log line.
+QString forLog(const QString& text) {
+    return withoutControlCharacters(text.left(longestPeerText));
+}
+
+QString clientLabel(const QJsonObject& request) {
+    const QJsonObject client = request.value("client").toObject();
+    QString label = client.value("name").toString();
+    if (label.isEmpty()) {
+        QStringList parts{client.value("app").toString(), client.value("version").toString()};
+        parts.removeAll(QString());
+        label = parts.join(u' ');
+    }
+    label = forLog(label);
+    return label.isEmpty() ? "-" : label;
+}
+
+RelayReply badRequest(const QString& message) {
+    return RelayReply::error(400, "bad-request", message);
+}
+
+RelayReply turnedOff(const QString& title) {
+    return RelayReply::error(
+        403, "controls-disabled",
+        compose("“{}” is turned off for this printer on the host Mac (Settings → Print Share).", title));
+}
+
+QJsonObject fieldsOf(const QString& report) {
+    const auto values = parseAllConfigResponse(report);
+    QJsonObject fields;
+    for (const auto& field : infoFields)
+        fields.insert(field.member, values.value(field.reportKey));
+    return fields;
+}
+
+}
+
+QCoro::Task<HttpResponse> RelayService::handleRelay(HttpRequest request) const {
+    const QString peer = request.client.address.isNull() ? "?" : request.client.address.toString();
+    const RelayRoute route = RelayRoute::parse(request.method, request.path);
+
+    Answer answer{RelayReply::error(403, "forbidden", "Printer controls are only available on the local network.")};
+    if (RelayPeerPolicy::isPrivate(peer))
+        answer = co_await onWorker([&] { return relay(route, request.body, request.client.isLoopback()); });
+
+    const RelayReply& reply = answer.reply;
+    EngineLog::info(
+        compose("[relay] {} client={} {} → {} {}", peer, answer.client,
+                route.kind == RelayRoute::Kind::raw ? compose("raw {}B", request.body.size()) : forLog(route.text()),
+                reply.status, reply.body.value("code").toString()));
+    co_return HttpResponse{.status = reply.status,
+                           .contentType = "application/json",
+                           .body = Json::serialize(reply.body),
+                           .closesConnection = true};
+}
+
+RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArray& body, bool isLoopback) const {
+    using Kind = RelayRoute::Kind;
+    if (route.kind == Kind::invalid)
+        return {badRequest("Unknown request.")};
+    const QList<SharedEntry> entries = sharedEntries(isLoopback);
+    if (route.kind == Kind::capabilities)
+        return {capabilities(entries)};
+
+    const auto entry = std::ranges::find_if(entries, [&](const SharedEntry& shared) {
+        return shared.queue.printer.serial.compare(route.serial, Qt::CaseInsensitive) == 0 &&
+               (route.kind == Kind::labelSizes || shared.queue.transport.key() == route.transport);
+    });
+    const QJsonObject request = route.kind == Kind::action ? Json::parse(body).toObject() : QJsonObject();
+    const QString client = clientLabel(request);
+    if (entry == entries.end()) {
+        return {RelayReply::error(404, "unknown-printer",
+                                  route.kind == Kind::labelSizes ? "That printer is not shared."
+                                                                 : "That printer is not shared on this connection."),
+                client};
+    }
+
+    if (route.kind == Kind::labelSizes)
+        return {labelSizes(entry->queue.printer.serial)};
+    if (route.kind == Kind::info)
+        return {info(entry->queue, route.refresh)};
+    return {route.kind == Kind::action ? action(*entry, request, client) : raw(*entry, body), client};
+}
+
+QList<RelayService::SharedEntry> RelayService::sharedEntries(bool isLoopback) const {
+    const auto settings = ShareSettingsStore(m_runtime.paths).loadAll();
+    QList<SharedEntry> entries;
+    for (const ServedQueue& queue : m_served.queues()) {
+        if (const ShareSetting setting = settings.value(queue.key()); setting.print || isLoopback)
+            entries.append({queue, setting, isLoopback});
+    }
+    return entries;
+}
+
+RelayReply RelayService::capabilities(const QList<SharedEntry>& entries) {
+    QJsonArray printers;
+    for (const SharedEntry& entry : entries) {
+        printers.append(QJsonObject{{"serial", entry.queue.printer.serial},
+                                    {"transport", entry.queue.transport.key()},
+                                    {"print", entry.setting.print},
+                                    {"allowed", QJsonArray::fromStringList(entry.setting.allowedIDs())}});
+    }
+    const auto hasControls = [](const SharedEntry& entry) { return !entry.setting.allowed.empty(); };
+    return RelayReply::ok("ok", {},
+                          {{"api", 1},
+                           {"engineBuild", applicationVersion()},
+                           {"controls", "per-button"},
+                           {"controlsEnabled", std::ranges::any_of(entries, hasControls)},
+                           {"actions", QJsonArray::fromStringList(RelayAction::names())},
+                           {"raw", true},
+                           {"reads", QJsonArray{"label-sizes", "info"}},
+                           {"printers", printers}});
+}
+
+RelayReply RelayService::labelSizes(const QString& serial) const {
+    QJsonArray sizes;
+    for (const LabelSize& size : m_sizes.allSizes()) {
+        sizes.append(QJsonObject{{"id", size.id},
+                                 {"name", size.isCustom ? size.name : QString()},
+                                 {"widthIn", size.widthInches},
+                                 {"heightIn", size.heightInches},
+                                 {"custom", size.isCustom},
+                                 {"enabled", m_sizes.isEnabled(size, serial)}});
+    }
+    const LabelSize preferred = PrintEngineMedia::preferredDefault(PrintEngineMedia::sizes(m_sizes, serial));
+    return RelayReply::ok("ok", {}, {{"default", preferred.id}, {"sizes", sizes}});
+}
+
+RelayReply RelayService::info(const ServedQueue& queue, bool refresh) const {
+    const AllConfigCache cache(m_runtime);
+    const QString& serial = queue.printer.serial;
+    const auto live = refresh ? readAllConfigUSB(queue.printer) : std::nullopt;
+    if (live)
+        cache.store(serial, *live);
+    const auto report = live ? AllConfigCache::Report{*live, m_runtime.clock.now()} : cache.load(serial);
+    if (!report) {
+        return RelayReply::error(
+            503, "not-connected",
+            refresh ? "No live read possible (the host only reads settings over USB) and nothing is cached yet."
+                    : "No settings cached for this printer yet — try refresh.");
+    }
+
+    const auto options = QueueLanguageStore::options(queue.key(), QueueLanguageStore::path(m_runtime.paths));
+    return RelayReply::ok("ok", refresh && !live ? "Showing the last saved settings (live reads only over USB)." : "",
+                          {{"source", live ? "live" : "cached"},
+                           {"fetchedAt", iso8601(report->at)},
+                           {"connected", true},
+                           {"printerLanguage", toString(options.language)},
+                           {"allconfig", Secrets::redactReport(report->text)},
+                           {"fields", fieldsOf(report->text)}});
+}
+
+std::optional<QString> RelayService::readAllConfigUSB(const ServedPrinter& printer) const {
+    const auto transport = printer.transport("usb");
+    if (!transport)
+        return std::nullopt;
+    const QByteArray request = QByteArray(escExitPrefix) + ReportReader::plainRequest;
+    IOLog::log({IOLog::Transport::usb, printer.serial, usbPeerText(transport->usbPrinter)}, IOLog::Direction::out,
+               request, "ALLCONFIG (relay /info refresh)");
+    const USBResult result = m_usb.sendnreceive(transport->usbPrinter, request, usbReadTimeout);
+    if (!result.ok() || result.reply.size() < AllConfigCache::shortestReport)
+        return std::nullopt;
+    IOLog::log({.transport = IOLog::Transport::usb, .serial = printer.serial}, IOLog::Direction::in, result.reply,
+               "ALLCONFIG (relay /info refresh) response");
+    return responseToString(result.reply);
+}
+
+RelayReply RelayService::action(const SharedEntry& entry, const QJsonObject& request, const QString& client) const {
+    const auto name = Json::as<QString>(request.value("action"));
+    if (!name)
+        return badRequest("Missing action.");
+    if (!RelayAction::names().contains(*name))
+        return RelayReply::error(404, "unknown-action", compose("Unknown action “{}”.", *name));
+    if (!entry.allows(*name))
+        return turnedOff(RelayAction::title(*name));
+
+    const auto mode = Json::as<QString>(request.value("mode"));
+    const auto payload = RelayAction::payload(*name, mode, entry.queue.dpi());
+    if (!payload) {
+        return badRequest(*name == RelayAction::calibrate ? compose("Unknown calibration mode “{}”.", *mode)
+                                                          : "That action is not available.");
+    }
+    return deliver(*payload, entry.queue,
+                   compose("relay action {}{} from {}", *name, mode ? u' ' + forLog(*mode) : QString(), client));
+}
+
+RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) const {
+    if (!entry.allows(RelayAction::raw))
+        return turnedOff("Raw Print");
+    if (data.isEmpty())
+        return badRequest("Nothing to print.");
+    if (data.size() > largestRawData)
+        return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
+    if (const auto command = RawCommandFilter::check(data)) {
+        return RelayReply::error(
+            422, "refused-setting-command",
+            compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a reply.",
+                    *command));
+    }
+    return deliver(data, entry.queue, compose("relay raw {}B", data.size()));
+}
+
+RelayReply RelayService::deliver(const QByteArray& data, const ServedQueue& queue, const QString& note) const {
+    const LabelJob job = PrinterSender::withParserReset(LabelJob::raw(data), queue.transport);
+    return replyTo(m_sender.send(job, queue, note, bluetoothTimeout), queue.transport);
+}
+
+RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {
+    using Kind = DeliveryOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::delivered: return RelayReply::ok("delivered", "Sent to the printer.");
+    case Kind::unsupportedDocument:
+    case Kind::rawRefusedRemote: return badRequest("The printer data was not accepted.");
+    case Kind::printerNotServed:
+    case Kind::notConnectedNow:
+        return RelayReply::error(503, "not-connected", "The printer is not connected on this connection right now.");
+    case Kind::busy:
+        return RelayReply::error(409, "busy", "The printer is busy with another job — try again in a moment.");
+    case Kind::transportFailed: break;
+    }
+    const QString reason = outcome.reason.toLower();
+    if (transport.isBluetooth() && (reason.contains("timed out") || reason.contains("not answering"))) {
+        return RelayReply::error(503, "bluetooth-agent-unavailable",
+                                 "Bluetooth is not available on the host Mac right now (is Corvane running?).");
+    }
+    return RelayReply::error(502, "transport-failed", outcome.reason);
+}
+
+}

@@ -1,0 +1,65 @@
+/// Answers the relay's requests (docs/protocols.md): other computers on the local network read a shared printer's data,
+/// and send it the controls that its owner allows. Callers on this computer are not held to the share settings. Keeps
+/// no state; each request runs on a worker of its own, and goes to the printer the way a print job does.
+#pragma once
+
+#include "core/Runtime.h"
+#include "engine/DeliveryOutcome.h"
+#include "engine/ServedPrinters.h"
+#include "engine/http/HttpMessage.h"
+#include "share/RelayProtocol.h"
+#include "share/ShareSettings.h"
+
+#include <QCoroTask>
+
+namespace corvane {
+
+class LabelSizeStore;
+class PrinterSender;
+class USBPrinterLib;
+
+class RelayService {
+public:
+    RelayService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes,
+                 const PrinterSender& sender, USBPrinterLib& usb)
+        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_usb(usb) {}
+
+    QCoro::Task<HttpResponse> handleRelay(HttpRequest request) const;
+
+    [[nodiscard]] static RelayReply replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport);
+
+private:
+    /// A printer and transport that the caller may see.
+    struct SharedEntry {
+        ServedQueue queue;
+        ShareSetting setting;
+        bool isForLoopback = false;
+
+        [[nodiscard]] bool allows(const QString& control) const { return isForLoopback || setting.allows(control); }
+    };
+
+    struct Answer {
+        RelayReply reply;
+        QString client = "-"; // Who asked, by their own account.
+    };
+
+    [[nodiscard]] Answer relay(const RelayRoute& route, const QByteArray& body, bool isLoopback) const;
+    [[nodiscard]] QList<SharedEntry> sharedEntries(bool isLoopback) const;
+
+    [[nodiscard]] static RelayReply capabilities(const QList<SharedEntry>& entries);
+    [[nodiscard]] RelayReply labelSizes(const QString& serial) const;
+    [[nodiscard]] RelayReply info(const ServedQueue& queue, bool refresh) const;
+    [[nodiscard]] RelayReply action(const SharedEntry& entry, const QJsonObject& request, const QString& client) const;
+    [[nodiscard]] RelayReply raw(const SharedEntry& entry, const QByteArray& data) const;
+
+    [[nodiscard]] std::optional<QString> readAllConfigUSB(const ServedPrinter& printer) const;
+    [[nodiscard]] RelayReply deliver(const QByteArray& data, const ServedQueue& queue, const QString& note) const;
+
+    Runtime m_runtime;
+    const ServedPrinters& m_served;
+    const LabelSizeStore& m_sizes;
+    const PrinterSender& m_sender;
+    USBPrinterLib& m_usb;
+};
+
+}

@@ -1,0 +1,187 @@
+#include "core/Compose.h"
+#include "core/Json.h"
+#include "engine/fakes/OfflineEngine.h"
+#include "label/QueueLanguageStore.h"
+#include "share/AllConfigCache.h"
+
+namespace corvane::test {
+
+namespace {
+
+const QByteArray report = "SERIAL = 7731R00001E\r\nVersion: 1.7\r\nDensity: 9\r\nLabel Width: 812\r\nWifi: On\r\n"
+                          "Wifi Password: hunter2\r\nSensor Type: Gap\r\n";
+
+class RelayTest : public EngineTest {
+protected:
+    void SetUp() override {
+        writeRegistry(
+            R"([{"serialNumber":"7731R00001E","model":"7731R","connectionType":"LAN","ipAddress":"10.0.0.5"}])");
+        start();
+    }
+
+    void share(const QString& transport, const ShareSetting& setting) {
+        ASSERT_TRUE(ShareSettingsStore(paths).save(setting, "7731R00001E/" + transport));
+    }
+
+    /// "<status> <code>: <message>"; the whole reply is left in `reply`. A request with a body is a POST.
+    QString call(const QByteArray& path, const std::optional<QByteArray>& body = {}) {
+        const HttpResponse response =
+            await(server.answer({.method = body ? "POST" : "GET",
+                                 .path = path.startsWith('/') ? path : "/vel/v1/printers/7731r00001e/" + path,
+                                 .body = body.value_or(""),
+                                 .client = caller}))
+                .value();
+        EXPECT_TRUE(response.closesConnection);
+        reply = Json::parse(response.body).toObject();
+        EXPECT_EQ(reply.value("ok"), QJsonValue(response.status == 200));
+        return compose("{} {}: {}", response.status, reply.value("code").toString(), reply.value("message").toString());
+    }
+
+    ScriptedPrinter& usb = links.bus.plug("7731R00001E");
+    ScriptedPrinter& lan = links.network.addPrinter("10.0.0.5");
+    HttpClient caller = anotherComputer();
+    QJsonObject reply;
+};
+
+TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
+    share("usb", {.allowed = {"calibrate", "raw"}});
+    share("lan", {.print = false, .allowed = {"calibrate"}});
+    const std::tuple<QByteArray, QByteArray, QString> cases[] = {
+        {"usb/reboot", "{}", "400 bad-request: Unknown request."},
+        {"lan/action", "[]", "404 unknown-printer: That printer is not shared on this connection."},
+        {"bt/raw", "x", "404 unknown-printer: That printer is not shared on this connection."},
+        {"usb/action", R"({"action":5})", "400 bad-request: Missing action."},
+        {"usb/action", R"({"action":"raw"})", "404 unknown-action: Unknown action “raw”."},
+        {"usb/action", R"({"action":"restart"})",
+         "403 controls-disabled: “Restart Printer” is turned off for this printer on the host Mac (Settings → Print "
+         "Share)."},
+        {"usb/action", R"({"action":"calibrate","mode":"Gap"})", "400 bad-request: Unknown calibration mode “Gap”."},
+        {"usb/raw", "", "400 bad-request: Nothing to print."},
+        {"usb/raw", QByteArray(8'388'609, '\x1B'), "413 bad-request: Raw data is larger than 8 MB."},
+        {"usb/raw", "BITMAP 0,0,1,8388500,0," + QByteArray(8'388'500, 'x') + QByteArray("KILL").leftJustified(85),
+         "422 refused-setting-command: Refused: the data contains “KILL”, which changes printer settings or asks the "
+         "printer for a reply."},
+    };
+    for (const auto& [path, body, answer] : cases)
+        EXPECT_EQ(call(path, body), answer);
+
+    share("usb", {});
+    EXPECT_THAT(call("usb/raw", "CLS"), HasText("403 controls-disabled: “Raw Print” is turned off"));
+    for (const QHostAddress& outsider : {QHostAddress("203.0.113.5"), QHostAddress()}) {
+        caller.address = outsider;
+        EXPECT_EQ(call("/vel/v1/nonsense"), "403 forbidden: Printer controls are only available on the local network.");
+    }
+    EXPECT_EQ(usb.received() + lan.received(), "");
+}
+
+TEST_F(RelayTest, DeliversOverTheTransportNamedAndLogsTheCallerHarmlessly) {
+    share("lan", {.allowed = {"print-config", "raw"}});
+    const QByteArray name = "till\\r\\n\\u001b" + QByteArray(5000, 'x');
+    EXPECT_EQ(call("lan/action", R"({"action":"print-config","mode":"g\nap","client":{"name":")" + name + "\"}}"),
+              "200 delivered: Sent to the printer.");
+    EXPECT_EQ(call("lan/raw", "^XA^XZ"), "200 delivered: Sent to the printer.");
+    EXPECT_EQ(lan.received(), "\x1B!exit\r\nSELFTEST\r\n\x1B!exit\r\n^XA^XZ");
+    EXPECT_EQ(usb.received(), "");
+
+    const QString client = "till" + QString(93, u'x');
+    EXPECT_THAT(log.text(), HasText("relay action print-config gap from " + client + " →"));
+    EXPECT_THAT(log.messages(),
+                Contains("[relay] 192.168.1.20 client=" + client + " action 7731r00001e/lan → 200 delivered"));
+    EXPECT_THAT(log.messages(), Contains("[relay] 192.168.1.20 client=- raw 6B → 200 delivered"));
+
+    lan.breakAfter(3);
+    EXPECT_EQ(call("lan/raw", "^XA^XZ"), "502 transport-failed: tcp/9100 send failed");
+    links.network.remove("10.0.0.5");
+    EXPECT_THAT(call("lan/raw", "^XA^XZ"), HasText("503 not-connected"));
+}
+
+TEST_F(RelayTest, ASilentAgentIsToldApartOnlyOverBluetooth) {
+    const DeliveryOutcome silence{DeliveryOutcome::Kind::transportFailed, "Timed out waiting for the Bluetooth agent"};
+    EXPECT_EQ(RelayService::replyTo(silence, EngineTransport::bluetooth("DC-0D-30-0B-00-01")).status, 503);
+    EXPECT_EQ(RelayService::replyTo(silence, EngineTransport::network("10.0.0.5")).status, 502);
+}
+
+TEST_F(RelayTest, WhatIsNotSharedIsVisibleAndUsableOnlyOnThisComputer) {
+    share("usb", {.print = false, .allowed = {"raw"}});
+    call("/vel/v1/capabilities");
+    EXPECT_EQ(Json::serialize(reply["printers"]),
+              R"([{"allowed":[],"print":true,"serial":"7731R00001E","transport":"lan"}])");
+    EXPECT_FALSE(reply["controlsEnabled"].toBool());
+    EXPECT_EQ(call("label-sizes"), "200 ok: ");
+
+    share("lan", {.print = false});
+    EXPECT_EQ(call("label-sizes"), "404 unknown-printer: That printer is not shared.");
+
+    caller = thisComputer();
+    call("/vel/v1/capabilities");
+    EXPECT_EQ(reply["printers"].toArray().size(), 2);
+    EXPECT_TRUE(reply["controlsEnabled"].toBool());
+    call("usb/action", R"({"action":"calibrate"})");
+    EXPECT_EQ(usb.received(), "\x1B!exit\r\nAUTODETECT\r\n");
+}
+
+TEST_F(RelayTest, LabelSizesAreThoseOfThePrinter) {
+    LabelSizeStore store(runtime());
+    const QString id = store.addCustom("Wide", 4.2, 1).value().size.id;
+    ASSERT_TRUE(store.setEnabledIDs(QStringList{id}, "7731R00001E"));
+    tick();
+
+    call("label-sizes");
+    EXPECT_EQ(reply["default"].toString(), id);
+    const QJsonArray sizes = reply["sizes"].toArray();
+    EXPECT_EQ(
+        sizes[0].toObject(),
+        (QJsonObject{
+            {"id", id}, {"name", "Wide"}, {"widthIn", 4.2}, {"heightIn", 1}, {"custom", true}, {"enabled", true}}));
+    EXPECT_TRUE(sizes.contains(QJsonObject{
+        {"id", "4x6"}, {"name", ""}, {"widthIn", 4}, {"heightIn", 6}, {"custom", false}, {"enabled", false}}));
+}
+
+TEST_F(RelayTest, InfoIsReadOverUSBWhenAskedAndOtherwiseComesFromTheCache) {
+    usb.on("ALLCONFIG", "Density: 9\r\n");
+    EXPECT_EQ(call("lan/info"), "503 not-connected: No settings cached for this printer yet — try refresh.");
+    EXPECT_THAT(call("lan/info?refresh=1"), HasText("503 not-connected: No live read possible"));
+
+    usb.on("ALLCONFIG", "\xFE" + report);
+    ASSERT_TRUE(QueueLanguageStore::save({.language = PrinterLanguage::tspl}, "7731R00001E/lan",
+                                         QueueLanguageStore::path(paths)));
+    EXPECT_EQ(call("lan/info?refresh=1"), "200 ok: ");
+    const QJsonObject live = reply;
+    EXPECT_EQ(live["source"].toString(), "live");
+    EXPECT_EQ(live["printerLanguage"].toString(), "tspl");
+    EXPECT_THAT(live["allconfig"].toString(), HasText("Wifi Password: ********\r\n"));
+    EXPECT_EQ(live["fields"].toObject().size(), 13);
+    EXPECT_EQ(live["fields"]["paperWidth"].toString(), "4.00");
+    EXPECT_EQ(live["fields"]["wifiEnabled"].toString(), "On");
+    EXPECT_THAT(AllConfigCache(runtime()).load("7731R00001E").value().text, HasText("hunter2"));
+    EXPECT_THAT(logText("printer-io.log"), Not(HasText("hunter2")));
+
+    usb.fallSilent();
+    EXPECT_EQ(call("usb/info?refresh=1"), "200 ok: Showing the last saved settings (live reads only over USB).");
+    EXPECT_EQ(reply["source"].toString(), "cached");
+    EXPECT_EQ(reply["printerLanguage"].toString(), "zpl");
+    EXPECT_EQ(reply["allconfig"].toString(), live["allconfig"].toString());
+    EXPECT_EQ(lan.received(), "");
+}
+
+TEST_F(RelayTest, OnlyTheNetworkShareStandsByForAnEarlierEngineThatAnswers) {
+    links.network.listen("10.0.0.4", 6311);
+    platform.bonjour.setServices({{.name = "Dock",
+                                   .txt = {{"vel_api", "1"},
+                                           {"usb_SER", "7731R00001E"},
+                                           {"rp", "ipp/print/7731R00001E/lan"},
+                                           {"vel_host", "dock.local"},
+                                           {"vel_hostip", "10.0.0.4"},
+                                           {"vel_since", "100"}}}});
+    tick(4);
+    ASSERT_EQ(platform.bonjour.advertised().size(), 1);
+    EXPECT_THAT(platform.bonjour.advertised().first().txt, Contains("rp=ipp/print/7731R00001E/usb"));
+
+    links.network.remove("10.0.0.4", 6311);
+    tick(3);
+    EXPECT_EQ(platform.bonjour.advertised().size(), 2);
+}
+
+}
+
+}
