@@ -145,6 +145,8 @@ private:
 
 struct MirroredStates {
     Mirror<QString> openSettingsSerial; // Despite its name, the queue of the open settings window.
+    Mirror<int> openSettingsCurrentTab;
+    Mirror<QMap<QString, QString>> openSettingsAllConfig; // The report that it shows, with its secrets unmasked.
     Mirror<ReconnectSheetInfo> openReconnectInfo;
     Mirror<ReconnectUIState> openReconnectUIState;
     Mirror<StaticDHCPUIState> openStaticDHCPUIState;

@@ -10,6 +10,7 @@ namespace corvane {
 
 struct BluetoothServices;
 class DriverInstaller;
+class InfoRefreshMemo;
 class LabelSizeStore;
 class Links;
 struct MirroredStates;
@@ -30,6 +31,7 @@ struct AppServices {
 
     DriverInstaller& installer;
     PrinterManager& printerManager;
+    InfoRefreshMemo& infoRefreshMemo;
 
     RemoteBus& remoteBus;
     MirroredStates& mirrors;

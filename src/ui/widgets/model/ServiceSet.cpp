@@ -24,6 +24,7 @@ AppServices ServiceSet::services() {
             .shareSettings = m_shareSettings,
             .installer = m_installer,
             .printerManager = m_printerManager,
+            .infoRefreshMemo = m_infoRefreshMemo,
             .remoteBus = m_remoteBus,
             .mirrors = m_mirrors};
 }

@@ -6,6 +6,7 @@
 #include "bluetooth/BluetoothServices.h"
 #include "installer/DriverInstaller.h"
 #include "label/LabelSizeStore.h"
+#include "printer/InfoRefreshMemo.h"
 #include "printer/PrinterManager.h"
 #include "registry/PrinterLookupTable.h"
 #include "share/ShareSettings.h"
@@ -39,6 +40,7 @@ private:
     ShareSettingsStore m_shareSettings;
     QueueServices m_queues;
     PrinterManager m_printerManager;
+    InfoRefreshMemo m_infoRefreshMemo;
     DriverInstaller m_installer;
     RemoteBus m_remoteBus;
     MirroredStates m_mirrors;

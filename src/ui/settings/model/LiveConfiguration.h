@@ -1,0 +1,49 @@
+/// The configuration report that one settings window shows: where it comes from, and when the printer is asked again.
+/// It only ever holds values of that window's printer.
+#pragma once
+
+#include "core/Completion.h"
+#include "ui/settings/model/PrinterTarget.h"
+#include "ui/widgets/model/ViewModel.h"
+
+#include <vector>
+
+namespace corvane {
+
+class LiveConfiguration : public ViewModel {
+public:
+    /// Starts with what the registry remembers, so that there is something to show at once.
+    explicit LiveConfiguration(PrinterTarget target);
+
+    [[nodiscard]] const AllConfig& allConfig() const { return m_allConfig; }
+    [[nodiscard]] bool infoRefreshing() const { return m_isRefreshing; }
+
+    /// When the report was read from the printer; nothing while the values are only the registry's.
+    [[nodiscard]] std::optional<WallTime> infoLastRefreshed() const { return m_lastRefreshed; }
+
+    /// How long a network printer still has to be left alone, rounded up.
+    [[nodiscard]] std::chrono::seconds cooldown(WallTime now) const;
+
+    /// For when the Settings tab comes on screen. A network printer is never queried unasked.
+    void tabAppeared();
+
+    /// Returns at once while another read runs. A read that fails changes nothing.
+    QCoro::Task<> refreshInformation();
+
+    /// For when the printer's settings were changed: whatever was read before, or is being read, is out of date.
+    QCoro::Task<> refreshAfterChange();
+
+private:
+    void seedAllConfigFromCache();
+    QCoro::Task<std::optional<AllConfig>> read();
+    [[nodiscard]] bool isOwnReport(const AllConfig& report) const;
+    void show(const AllConfig& report, WallTime readAt);
+
+    const PrinterTarget m_target;
+    AllConfig m_allConfig;
+    std::optional<WallTime> m_lastRefreshed;
+    bool m_isRefreshing = false;
+    std::vector<Completion<>> m_waitingForRead;
+};
+
+}

@@ -1,0 +1,51 @@
+#include "ui/settings/model/PrinterTarget.h"
+
+#include "core/Text.h"
+#include "label/PrinterResolution.h"
+#include "link/KnownPrinters.h"
+#include "registry/PrinterLookupTable.h"
+
+namespace corvane {
+
+bool PrinterTarget::isDriverlessBluetooth() const {
+    return printer.connectionType == u"Bluetooth" && printer.name.isEmpty();
+}
+
+bool PrinterTarget::usesNetworkPath() const {
+    const QString kind = printer.connectionType.toUpper();
+    return kind != u"USB" && kind != u"BLUETOOTH" && !printer.ipAddress.isEmpty();
+}
+
+int PrinterTarget::dpi() const {
+    return PrinterResolution::dpi(printer.model);
+}
+
+QString PrinterTarget::bluetoothMACForPrinter() const {
+    const auto entry = matchingLookupEntry();
+    const auto known = KnownBluetoothStore::load(KnownBluetoothStore::path(services.runtime.paths));
+    const auto record = std::ranges::find(known, printer.serialNumber, &KnownBluetooth::serial);
+    return bluetoothMAC({.deviceURI = printer.deviceURI,
+                         .connectionType = printer.connectionType,
+                         .rowMAC = printer.macAddress,
+                         .lookupBTMAC = entry ? entry->bluetoothMAC : QString(),
+                         .knownBTMAC = record == known.end() ? QString() : record->mac});
+}
+
+std::optional<PrinterLookupEntry> PrinterTarget::matchingLookupEntry(const QString& connectionType) const {
+    if (printer.serialNumber.isEmpty())
+        return std::nullopt;
+    if (auto entry = services.lookupTable.find(printer.serialNumber, connectionType))
+        return entry;
+    return services.lookupTable.findFirst(
+        [this](const PrinterLookupEntry& entry) { return serialsMatch(entry.serialNumber, printer.serialNumber); });
+}
+
+QCoro::Task<bool> PrinterTarget::printerOnUSBBus() const {
+    return services.printerManager.serialOnUSBBus(printer.serialNumber);
+}
+
+QCoro::Task<bool> PrinterTarget::useBluetoothForCommands() const {
+    co_return printer.connectionType == u"Bluetooth" && !co_await printerOnUSBBus();
+}
+
+}
