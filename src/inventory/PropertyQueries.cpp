@@ -50,8 +50,13 @@ bool PropertyQueries::retryUnverified() const {
     if (due == 0)
         return false;
     log(compose("Retry cycle: {} entries still need ALLCONFIG verification.", due));
+    // Not by the entries that are still due: a failed attempt takes an entry off that list too.
+    const auto verified = [this] {
+        return std::ranges::count_if(m_context.lookupTable.entries(), &Entry::propertiesVerified);
+    };
+    const auto before = verified();
     autoQueryProperties();
-    return m_context.lookupTable.entriesNeedingVerification().size() < due;
+    return verified() > before;
 }
 
 void PropertyQueries::query(const Entry& entry) const {

@@ -16,7 +16,7 @@ public:
     /// Tries each entry that is due once.
     void autoQueryProperties() const;
 
-    /// The same, for a status pass. Whether fewer entries are due afterwards.
+    /// The same, for a status pass. Whether any entry was verified.
     [[nodiscard]] bool retryUnverified() const;
 
 private:

@@ -2,6 +2,7 @@
 /// machine and its load. Build it with the `benchmark` preset; arguments choose among the measurements.
 #include "benchmark/EngineBenchmark.h"
 #include "benchmark/Measuring.h"
+#include "benchmark/StatusPassBenchmark.h"
 #include "core/Files.h"
 #include "test-host/Privileges.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr std::pair<const char*, void (*)()> measurements[] = {
     {"engine", benchmark::measureEngine},
+    {"status", benchmark::measureStatusPass},
 };
 
 void reportLoad() {

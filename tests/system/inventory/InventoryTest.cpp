@@ -1,0 +1,119 @@
+#include "core/Compose.h"
+#include "core/Files.h"
+#include "core/Json.h"
+#include "link/EngineStatusFiles.h"
+#include "link/EngineURI.h"
+#include "link/LookupSnapshot.h"
+#include "printer-sim/LanPort.h"
+#include "sample-label/SampleLabel.h"
+#include "ui/widgets/fakes/SystemAppTest.h"
+
+namespace corvane::test {
+
+namespace {
+
+using Discovery = DriverInstaller::Discovery;
+
+class InventoryOnHost : public SystemAppTest {
+protected:
+    void rebuild(Discovery discovery) { await(installer().refreshInstalledPrintersList(discovery)); }
+
+    /// Status passes, one after the other. A busy machine may let an answer miss a pass, as a busy network would.
+    [[nodiscard]] bool passesUntil(const std::function<bool()>& condition) {
+        return eventually([&] {
+            await(installer().refreshInstalledPrintersStatus());
+            return condition();
+        });
+    }
+
+    [[nodiscard]] QStringList rows() {
+        QStringList texts;
+        for (const InstalledPrinter& row : installer().state.installedPrinters())
+            texts.append(compose("{} {} {}", row.name, row.serialNumber, toString(row.status)));
+        texts.sort();
+        return texts;
+    }
+
+    [[nodiscard]] bool shows(const QStringList& expected) {
+        return passesUntil([&] { return rows() == expected; });
+    }
+
+    FastClock fastClock{4};
+};
+
+TEST_F(InventoryOnHost, AFirstScanListsAUSBAndANetworkPrinterOnline) {
+    sim::UsbPrinter overUSB;
+    const sim::NetworkPrinter onLAN("10.77.0.2", sim::Identity::highResolution());
+
+    await(installer().scanAndInstallUSB());
+    ASSERT_TRUE(eventually([&] { return !await(installer().scanAndInstallUDP(1500ms)).isEmpty(); }));
+    rebuild(Discovery::run);
+    EXPECT_THAT(rows(), ElementsAre("Velmora-7731R 7731R00001U Online", "Velmora-9902F-LAN 9902F00001E Online"));
+    EXPECT_THAT(installer().state.unsetPrinters(), IsEmpty());
+    EXPECT_EQ(services().lookupTable.find(overUSB.serial(), "USB").value().firmware, "1.0");
+
+    overUSB.usb.unplug();
+    ASSERT_THAT(host.run({"cupsdisable", "-r", "idle, not printing", "Velmora-9902F-LAN"}), Succeeded());
+    EXPECT_TRUE(shows({"Velmora-7731R 7731R00001U Offline", "Velmora-9902F-LAN 9902F00001E Offline"}));
+}
+
+TEST_F(InventoryOnHost, ThreeQueuesOnOneEngineURIBecomeOneAndSurviveAStoppedCups) {
+    for (const char* name : {"Dock", "Velmora-7731R-Old", "Velmora-7731R"})
+        ASSERT_THAT(host.run({"lpadmin", "-p", name, "-E", "-v", EngineURI{"7731R00001U", "usb"}.localURI()}),
+                    Succeeded());
+    rebuild(Discovery::skip);
+    EXPECT_THAT(rows(), ElementsAre("Velmora-7731R 7731R00001U Offline"));
+    EXPECT_EQ(host.run({"lpstat", "-e"}).output, "Velmora-7731R\n");
+
+    const QList<InstalledPrinter> listed = installer().state.installedPrinters();
+    const QByteArray saved = readFile(services().lookupTable.filePath());
+    ASSERT_THAT(saved, HasText("Velmora-7731R"));
+    host.stopService(Service::cups);
+    rebuild(Discovery::run);
+    EXPECT_EQ(installer().state.installedPrinters(), listed);
+    EXPECT_EQ(readFile(services().lookupTable.filePath()), saved);
+}
+
+TEST_F(InventoryOnHost, AFrozenPrinterIsLeftAloneByBothHostsUntilItAnswersAgain) {
+    const QString ip = "10.77.0.2";
+    sim::NetworkPrinter printer(ip);
+    const Host other("host-b", "10.77.0.101");
+    startServices(fastClock);
+    ASSERT_TRUE(eventually([&] { return !await(installer().discover(4s)).isEmpty(); }));
+    rebuild(Discovery::skip);
+    ASSERT_TRUE(passesUntil([&] { return services().links.state.hasAnsweredDiscovery(ip); }));
+
+    writeFile(LookupSnapshot::path(other.paths()), readFile(services().lookupTable.filePath()));
+    const auto engine = other.start({"corvane", "--print-engine"});
+    ASSERT_TRUE(eventually([&] { return !EngineServingFile::load(EngineServingFile::path(other.paths())).isEmpty(); }));
+    const auto otherKnowsItFrozen = [&] {
+        const QJsonValue marks = Json::readFile(other.paths().supportFile("printer-link-state.json"));
+        return marks["frozen"].toObject().contains(ip);
+    };
+
+    printer.setFaults({.frozen = true});
+    ASSERT_TRUE(shows({"Velmora-7731R-LAN 7731R00001E Offline"}));
+    EXPECT_EQ(installer().state.unresponsivePrinters().size(), 1);
+    ASSERT_TRUE(eventually(otherKnowsItFrozen));
+
+    printer.forget();
+    EXPECT_FALSE(await(services().printerManager.sendCommandTo({printer.serial(), ip}, "SELFTEST")).ok);
+    const QString document = other.home() + "/label.pdf";
+    writeFile(document, sample::ShippingLabel().as(sample::Format::pdf));
+    other.run({"ipptool", "-f", document, EngineURI{printer.serial(), "lan"}.localURI(), "print-job.test"});
+    EXPECT_TRUE(eventually(
+        [&] { return Files::read(other.paths().logFile(Logger::fileName)).value_or("").contains("not responding"); }));
+    rebuild(Discovery::run);
+    EXPECT_THAT(rows(), ElementsAre("Velmora-7731R-LAN 7731R00001E Offline"));
+    EXPECT_EQ(printer.sessions().size(), 0);
+
+    printer.setFaults({});
+    EXPECT_TRUE(shows({"Velmora-7731R-LAN 7731R00001E Online"}));
+    EXPECT_THAT(installer().state.unresponsivePrinters(), IsEmpty());
+    EXPECT_TRUE(eventually([&] { return !otherKnowsItFrozen(); }));
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
+}
+
+}
