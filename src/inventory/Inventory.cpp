@@ -22,7 +22,8 @@ Inventory::Inventory(InventoryContext context, Collaborators collaborators)
       m_with(collaborators),
       m_properties(context),
       m_builder(context, collaborators.scanner, m_properties),
-      m_statuses(context, collaborators.scanner) {}
+      m_statuses(context, collaborators.scanner),
+      m_shareConsumer(context.runtime, context.platform, context.links, context.queues) {}
 
 QCoro::Task<> Inventory::refreshInstalledPrintersList(Discovery discovery) {
     if (std::exchange(m_isRefreshingFullList, true)) {
@@ -83,6 +84,7 @@ QCoro::Task<> Inventory::runStatusPass() {
         m_statuses.refreshFromCups();
         m_statuses.refreshFromNetwork();
     });
+    co_await m_shareConsumer.tickIfDue();
     co_await m_context.queues.migrationRun.migratePeriodicallyIfDue();
 
     if (co_await onWorker([this] { return QueueChanges(m_context).areThereNewQueues(); })) {

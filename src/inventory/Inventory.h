@@ -4,6 +4,7 @@
 #pragma once
 
 #include "inventory/ListBuilder.h"
+#include "inventory/PrintShareConsumer.h"
 #include "inventory/PrinterStatuses.h"
 #include "inventory/PropertyQueries.h"
 
@@ -41,6 +42,7 @@ private:
     const PropertyQueries m_properties;
     const ListBuilder m_builder;
     PrinterStatuses m_statuses;
+    PrintShareConsumer m_shareConsumer;
 
     bool m_isRefreshingFullList = false;
     bool m_isRefreshingStatus = false;
