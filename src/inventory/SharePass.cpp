@@ -2,12 +2,12 @@
 
 #include "core/Compose.h"
 #include "core/Logger.h"
+#include "inventory/InventoryContext.h"
 #include "link/Links.h"
 #include "queues/QueueServices.h"
 #include "share/ShareSeenStore.h"
 #include "share/StableUUID.h"
 
-#include <algorithm>
 #include <map>
 
 namespace corvane {
@@ -34,11 +34,10 @@ void noteDirect(const InstalledPrinter& printer, ShareLocalDirect& direct) {
         if (!value.isEmpty() && value != "—")
             known.insert(value);
     };
-    const QString& type = printer.connectionType;
-    if (type == "WiFi" || type == "Ethernet" || type == "LAN") {
+    if (isOnNetwork(printer)) {
         note(direct.networkIPs, printer.ipAddress);
         note(direct.networkSerials, printer.serialNumber.toUpper());
-    } else if (type == "Bluetooth" || type == "BLE") {
+    } else if (printer.connectionType == "Bluetooth" || printer.connectionType == "BLE") {
         note(direct.bluetoothSerials, printer.serialNumber.toUpper());
     }
 }

@@ -1,12 +1,11 @@
 /// The fixture of the sharing tests: the test's own host, and a second one on the same LAN.
 #pragma once
 
-#include "kit/HostTest.h"
-#include "platform/Platform.h"
+#include "ui/widgets/fakes/SystemAppTest.h"
 
 namespace corvane::test {
 
-class TwoHostsTest : public HostTest {
+class TwoHostsTest : public SystemAppTest {
 protected:
     /// Starts the real engine. With `hasUSB` the simulated printers are plugged into that host. Returns once it serves
     /// `queueKey`.
