@@ -13,6 +13,15 @@
 
 namespace corvane {
 
+namespace {
+
+QCoro::Task<> finishAndQuit(PrintEngineServer& server) {
+    co_await server.finish();
+    QCoreApplication::quit();
+}
+
+}
+
 void runEngineProcess(int& argc, char** argv) {
     QCoreApplication application(argc, argv);
     ProcessContext context;
@@ -24,7 +33,7 @@ void runEngineProcess(int& argc, char** argv) {
         Logger::error(EngineLog::module, "Could not start: " + started.text);
         Termination::exit(EXIT_FAILURE);
     }
-    Termination::onRequest(&application, &QCoreApplication::quit);
+    Termination::onRequest(&application, [&] { finishAndQuit(server); });
     Termination::exit(QCoreApplication::exec());
 }
 

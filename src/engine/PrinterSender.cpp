@@ -16,6 +16,10 @@ constexpr int usbAttempts = 4;
 constexpr Duration usbRetryDelay = 1500ms;
 constexpr qsizetype transcribedBytes = 1024;
 
+PrintData piecesOf(const LabelJob& job) {
+    return {job.size(), job.pieceCount(), [job](qsizetype index) { return job.piece(index); }};
+}
+
 IOLog::Party partyOf(const ServedQueue& queue) {
     const auto& [printer, transport] = queue;
     if (transport.kind == EngineTransport::Kind::usb)
@@ -68,7 +72,7 @@ LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& tr
 
 DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const QString& ip) const {
     using End = TCP9100::SendResult::End;
-    const TCP9100::SendResult result = m_links.tcp.send(ip, data.toBytes());
+    const TCP9100::SendResult result = m_links.tcp.sendPieces(ip, piecesOf(data), {});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};
@@ -82,7 +86,7 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const QStri
 
 DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const {
     for (int attempt = 1;; ++attempt) {
-        const std::optional<USBError> error = m_links.usb.sendonly(printer, data.toBytes()).error;
+        const std::optional<USBError> error = m_links.usb.sendPieces(printer, piecesOf(data)).error;
         if (!error)
             return {};
         if (error->kind == USBError::Kind::deviceNotFound)

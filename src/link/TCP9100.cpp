@@ -20,22 +20,26 @@ public:
     Sending(TCPConnection& connection, Clock& clock, const TCP9100::SendOptions& options)
         : m_connection(connection), m_clock(clock), m_options(options) {}
 
-    TCP9100::SendResult run(const QByteArray& data) {
+    TCP9100::SendResult run(const PrintData& data) {
         const PacedTransfer& transfer = m_options.transfer;
         const auto failedAt = [&](qsizetype offset) {
-            return brokenOff(compose("send() failed at byte {}/{}: {}", offset, data.size(), m_error));
+            return brokenOff(compose("send() failed at byte {}/{}: {}", offset, data.size, m_error));
         };
 
-        const qsizetype sent =
-            transfer.writeChunks(m_clock, data, [this](auto chunk) { return isStillOpen() && write(chunk); });
-        if (sent < data.size())
-            return failedAt(sent);
+        for (qsizetype index = 0, offset = 0; index < data.pieceCount; ++index) {
+            const QByteArray piece = data.piece(index);
+            const qsizetype sent =
+                transfer.writeChunks(m_clock, piece, [this](auto chunk) { return isStillOpen() && write(chunk); });
+            offset += sent;
+            if (sent < piece.size())
+                return failedAt(offset);
+        }
         if (!write(transfer.trailer))
             return brokenOff("send() failed writing trailer: " + m_error);
         dwell();
         if (!isConfirmed()) {
             const qsizetype missing = m_connection.unacknowledgedBytes() - transfer.trailer.size();
-            return failedAt(data.size() - std::clamp<qsizetype>(missing, 0, data.size()));
+            return failedAt(data.size - std::clamp<qsizetype>(missing, 0, data.size));
         }
         return {.end = End::delivered, .reply = m_reply};
     }
@@ -110,6 +114,10 @@ private:
 }
 
 TCP9100::SendResult TCP9100::send(const QString& ip, const QByteArray& data, const SendOptions& options) {
+    return sendPieces(ip, PrintData::of(data), options);
+}
+
+TCP9100::SendResult TCP9100::sendPieces(const QString& ip, const PrintData& data, const SendOptions& options) {
     const SendResult frozen{.end = End::refusedFrozen, .error = TCPTransfer::frozenText(ip)};
     if (m_state.isFrozen(ip))
         return frozen;

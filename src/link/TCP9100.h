@@ -5,6 +5,7 @@
 
 #include "core/Runtime.h"
 #include "link/PacedTransfer.h"
+#include "link/PrintData.h"
 #include "link/TCPConnector.h"
 
 #include <stop_token>
@@ -50,6 +51,9 @@ public:
     /// transcript.
     [[nodiscard]] SendResult send(const QString& ip, const QByteArray& data, const SendOptions& options);
     [[nodiscard]] SendResult send(const QString& ip, const QByteArray& data);
+
+    /// The same, over one connection. The pacing and its progress reports start anew with each piece.
+    [[nodiscard]] SendResult sendPieces(const QString& ip, const PrintData& data, const SendOptions& options);
 
     /// Whether a printer accepts connections. One that is frozen, or in use by any process or peer, is left alone.
     [[nodiscard]] Probe probePrinter(const QString& ip, Duration timeout);

@@ -109,7 +109,14 @@ USBResult USBPrinterLib::sendnreceive(const PrinterInfo& printer, const QByteArr
 }
 
 USBResult USBPrinterLib::sendonly(const PrinterInfo& printer, const QByteArray& data) {
-    const auto write = [&](UsbPrinterPipes& pipes) { writeAll(pipes, m_runtime.clock, data, dataStallLimit); };
+    return sendPieces(printer, PrintData::of(data));
+}
+
+USBResult USBPrinterLib::sendPieces(const PrinterInfo& printer, const PrintData& data) {
+    const auto write = [&](UsbPrinterPipes& pipes) {
+        for (qsizetype index = 0; index < data.pieceCount; ++index)
+            writeAll(pipes, m_runtime.clock, data.piece(index), dataStallLimit);
+    };
     return {.error = withPrinter(printer, write)};
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Runtime.h"
 #include "link/PacedTransfer.h"
+#include "link/PrintData.h"
 #include "platform/UsbBus.h"
 
 #include <functional>
@@ -56,6 +57,7 @@ public:
 
     /// Writes the bytes unchanged. Succeeds only when the printer has taken all of them.
     [[nodiscard]] USBResult sendonly(const PrinterInfo& printer, const QByteArray& data);
+    [[nodiscard]] USBResult sendPieces(const PrinterInfo& printer, const PrintData& data);
 
     [[nodiscard]] PollResult sendAndPollUntilTerminator(const PrinterInfo& printer, const Poll& poll);
 

@@ -170,7 +170,12 @@ QCoro::Task<> HttpConnection::serve(HttpRequest request) {
     const bool keepsConnection = request.keepsConnection();
 
     const QPointer self(this);
-    std::optional<HttpResponse> response = co_await m_handler(std::move(request));
+    std::optional<HttpResponse> response;
+    try {
+        response = co_await m_handler(std::move(request));
+    } catch (const std::exception&) { // Out of memory, say: the client must not wait for ever.
+        response = HttpResponse::refusal(500);
+    }
     if (!self || m_phase == Phase::closed)
         co_return;
 

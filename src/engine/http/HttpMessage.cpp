@@ -16,6 +16,7 @@ constexpr EnumName<int> reasons[] = {
     {413, "Payload Too Large"},
     {422, "Unprocessable Entity"},
     {431, "Request Header Fields Too Large"},
+    {500, "Internal Server Error"},
     {501, "Not Implemented"},
     {502, "Bad Gateway"},
     {503, "Service Unavailable"},

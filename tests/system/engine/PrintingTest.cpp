@@ -86,6 +86,20 @@ TEST_F(PrintingTest, AHundredJobsFromEightClientsEachArriveOnceAndWhole) {
     }
 }
 
+TEST_F(PrintingTest, AJobUnderWayIsFinishedAndAnsweredBeforeTheEngineStops) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {"7731R00001E/lan"}));
+    printer.setFaults({.bytesPerSecond = 2000});
+    auto answer = std::async(std::launch::async, [&] {
+        return IppRequest(IPP_OP_PRINT_JOB, "7731R00001E/lan").document(pdf).send().status();
+    });
+    ASSERT_TRUE(eventually([&] { return !printer.received().isEmpty(); }));
+
+    EXPECT_THAT(std::exchange(engine, nullptr)->stop(), Succeeded());
+    EXPECT_EQ(answer.get(), IPP_STATUS_OK);
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+}
+
 TEST_F(PrintingTest, PassesTheConformanceTestsOfCUPSAndRefusesToRunTwice) {
     sim::NetworkPrinter printer("10.77.0.2");
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {"7731R00001E/lan"}));

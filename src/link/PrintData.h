@@ -1,0 +1,21 @@
+/// Bytes for a printer that are fetched a piece at a time while they are sent, so that a long job is never in memory
+/// as a whole.
+#pragma once
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace corvane {
+
+struct PrintData {
+    qsizetype size = 0; // Of all pieces together.
+    qsizetype pieceCount = 0;
+    std::function<QByteArray(qsizetype index)> piece;
+
+    [[nodiscard]] static PrintData of(const QByteArray& bytes) {
+        return {bytes.size(), 1, [bytes](qsizetype) { return bytes; }};
+    }
+};
+
+}
