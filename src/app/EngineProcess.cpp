@@ -11,9 +11,22 @@
 
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace corvane {
 
 namespace {
+
+constexpr Duration trimPeriod = 5s;
+
+/// The allocator keeps what a large job once needed, and the engine runs all day.
+void returnFreeMemory() {
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
 
 QCoro::Task<> finishAndQuit(PrintEngineServer& server) {
     co_await server.finish();
@@ -33,6 +46,8 @@ void runEngineProcess(int& argc, char** argv) {
         Logger::error(EngineLog::module, "Could not start: " + started.text);
         Termination::exit(EXIT_FAILURE);
     }
+    Timer trimming(context.runtime().clock);
+    trimming.startRepeating(trimPeriod, trimPeriod, returnFreeMemory);
     Termination::onRequest(&application, [&] { finishAndQuit(server); });
     Termination::exit(QCoreApplication::exec());
 }

@@ -1,6 +1,7 @@
 #include "benchmark/EngineBenchmark.h"
 
 #include "benchmark/Measuring.h"
+#include "core/Clock.h"
 #include "core/Compose.h"
 #include "core/Files.h"
 #include "core/Text.h"
@@ -135,7 +136,8 @@ void measureEngine() {
         report(compose("Peak after 1,000 pages as {}", title(language)),
                compose("{}, in {}", engine.memory("VmHWM"), asMilliseconds(time)), "250 MB");
     }
-    report("Engine memory, idle again", engine.memory("VmRSS"), "50 MB");
+    SystemClock().sleepFor(6s);
+    report("Engine memory, 6 s later", engine.memory("VmRSS"), "50 MB");
 }
 
 }
