@@ -1,6 +1,8 @@
 #include "share/ShareSettings.h"
 #include "system/engine/EngineHostTest.h"
 
+#include <QImage>
+
 namespace corvane::test {
 
 namespace {
@@ -37,10 +39,19 @@ TEST_F(CupsQueueTest, PrintsLabelsThatScanAtTheSizeAndInTheNumberAskedFor) {
     EXPECT_THAT(printer.labels().first().barcodes(),
                 ElementsAre(sim::Barcode{"CODE-128", label.barcode}, sim::Barcode{"QR-Code", label.qrCode}));
 
+    // With the default size mended, as the installer leaves it, CUPS's filters do not move a dot.
+    printer.forget();
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Labels", "-o", "PageSize=4x6.Borderless"}), Succeeded());
+    lp(host, pdf);
+    EXPECT_EQ(endOfJob(host, 2), "completed");
+    ASSERT_EQ(IppRequest(IPP_OP_PRINT_JOB, queueKey).document(pdf).send().status(), IPP_STATUS_OK);
+    ASSERT_EQ(printer.labelCount(), 2);
+    EXPECT_TRUE(printer.labels().first().image() == printer.labels().last().image());
+
     printer.forget();
     const sample::ShippingLabel small{.pages = 2, .inches = {3, 4}};
     lp(host, small.as(sample::Format::pdf), {"-n", "3", "-o", "PageSize=3x4.Borderless"});
-    EXPECT_EQ(endOfJob(host, 2), "completed");
+    EXPECT_EQ(endOfJob(host, 3), "completed");
     ASSERT_EQ(printer.labelCount(), 6);
     EXPECT_EQ(printer.labels().last().size, QSize(609, 812));
     EXPECT_THAT(printer.labels().last().barcodeTexts(), Contains(small.barcodeOn(1)));
@@ -49,7 +60,7 @@ TEST_F(CupsQueueTest, PrintsLabelsThatScanAtTheSizeAndInTheNumberAskedFor) {
     printer.forget();
     const QByteArray raw = "^XA^FO20,20^FDraw^FS^XZ";
     lp(host, raw, {"-o", "raw"});
-    EXPECT_EQ(endOfJob(host, 3), "completed");
+    EXPECT_EQ(endOfJob(host, 4), "completed");
     EXPECT_EQ(printer.received(), raw);
 }
 

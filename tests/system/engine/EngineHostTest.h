@@ -16,7 +16,7 @@ protected:
     /// Lists the network printers in the registry, and starts the engine. Returns once it serves all of `queues`.
     void startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues);
 
-    /// A driverless queue, as the installer makes it.
+    /// A plain driverless queue.
     static void addQueue(const Host& on, const QString& name, const QString& uri);
 
     /// The path of a new file on that host.
