@@ -36,6 +36,8 @@ class StockChain {
 public:
     StockChain() {
         const Host& host = Host::local();
+        // Otherwise cupsfilter first browses for printers for a second, which is no part of its work.
+        host.stopService(testhost::Service::avahi);
         const QDir folder(host.home() + "/sample-drivers");
         require(host.run({"ppdc", "-d", folder.path(), "/usr/share/cups/drv/sample.drv"}).succeeded(), "ppdc succeeds");
         for (const QFileInfo& file : folder.entryInfoList({"*.ppd"})) {
@@ -44,6 +46,9 @@ public:
         }
         require(!m_ppd.isEmpty(), "CUPS has a sample ZPL driver");
     }
+
+    ~StockChain() { Host::local().startService(testhost::Service::avahi); }
+    Q_DISABLE_COPY_MOVE(StockChain)
 
     [[nodiscard]] Run print(const QByteArray& pdf) const {
         const QString file = Host::local().home() + "/labels.pdf";
