@@ -1,5 +1,8 @@
 #include "ui/settings/MoreSettingsSheet.h"
 
+#include "ui/pages/PrintShareTab.h"
+#include "ui/settings/InfoFieldEditorSheet.h"
+#include "ui/settings/InformationTab.h"
 #include "ui/settings/model/MoreSettingsModel.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Label.h"
@@ -42,9 +45,9 @@ QWidget* MoreSettingsSheet::makeTabs() {
     auto* tabs = new QStackedWidget;
     // In the order of `Tab`.
     tabs->addWidget(new QWidget); // Tools
-    tabs->addWidget(new QWidget); // Settings
+    tabs->addWidget(new InformationTab(m_model));
     tabs->addWidget(new QWidget); // Command
-    tabs->addWidget(new QWidget); // Print Share
+    tabs->addWidget(new PrintShareTab(m_model->target.services, m_model->printer().deviceURI));
     observe(*m_model, tabs, [=, this] { tabs->setCurrentIndex(int(m_model->selectedTab())); });
     return tabs;
 }
@@ -53,6 +56,11 @@ void MoreSettingsSheet::attachSheets() {
     for (AlertModel* alert :
          {&m_model->confirmation, &m_model->resultAlert, &m_model->preflightAlert, &m_model->edits->saveAlert})
         new AlertPresenter(*alert, this);
+
+    StagedEdits* edits = m_model->edits.get();
+    attachSheet(
+        *edits, [edits] { return edits->editingField().has_value(); },
+        [this] { return new InfoFieldEditorSheet(m_model->makeFieldEditor()); }, [edits] { edits->closeEditor(); });
 }
 
 void MoreSettingsSheet::attachSheet(ViewModel& state, std::function<bool()> isShown, std::function<QDialog*()> make,

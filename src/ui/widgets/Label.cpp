@@ -13,6 +13,13 @@ Label::Label(const QString& text, TextStyle style, Tone tone) : m_tone(tone) {
     applyTone();
 }
 
+Label* Label::inColumn(const QString& text, int width) {
+    auto* label = new Label(text, Type::callout, Tone::secondary);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFixedWidth(width);
+    return label;
+}
+
 void Label::setTone(Tone tone, double opacity) {
     m_tone = tone;
     m_opacity = opacity;
@@ -58,13 +65,12 @@ bool Label::event(QEvent* event) {
 }
 
 void Label::paintEvent(QPaintEvent* event) {
-    if (m_elision == Qt::ElideNone) {
+    if (m_elision == Qt::ElideNone || sizeHint().width() <= width()) {
         QLabel::paintEvent(event);
         return;
     }
-    QPainter(this).drawText(
-        contentsRect(), int(alignment()),
-        sizeHint().width() <= width() ? text() : fontMetrics().elidedText(text(), m_elision, contentsRect().width()));
+    QPainter(this).drawText(contentsRect(), int(alignment()),
+                            fontMetrics().elidedText(text(), m_elision, contentsRect().width()));
 }
 
 void Label::applyTone() {

@@ -11,6 +11,9 @@ class Label : public QLabel {
 public:
     explicit Label(const QString& text = {}, TextStyle style = Type::body, Tone tone = Tone::text);
 
+    /// The name of a row, right-aligned in a column of that width.
+    [[nodiscard]] static Label* inColumn(const QString& text, int width);
+
     void setTone(Tone tone, double opacity = 1);
 
     /// Sets the text, and hides the label while it is empty.

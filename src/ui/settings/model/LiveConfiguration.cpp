@@ -45,11 +45,16 @@ void LiveConfiguration::seedAllConfigFromCache() {
     m_allConfig.removeIf([](AllConfig::iterator item) { return item.value().isEmpty(); });
 }
 
-std::chrono::seconds LiveConfiguration::cooldown(WallTime now) const {
-    if (!m_target.usesNetworkPath())
-        return 0s;
-    return std::chrono::ceil<std::chrono::seconds>(
-        m_target.services.links.traffic.cooldownRemaining(m_target.printer.ipAddress, now));
+RefreshStatus LiveConfiguration::refreshStatus() const {
+    const WallTime now = m_target.services.runtime.clock.now();
+    const Duration cooldown = m_target.usesNetworkPath()
+                                  ? m_target.services.links.traffic.cooldownRemaining(m_target.printer.ipAddress, now)
+                                  : 0s;
+    return {.isOnline = m_target.printerReady(),
+            .isRefreshing = m_isRefreshing,
+            .lastRefreshed = m_lastRefreshed,
+            .cooldown = std::chrono::ceil<std::chrono::seconds>(cooldown),
+            .now = now};
 }
 
 void LiveConfiguration::tabAppeared() {

@@ -4,6 +4,7 @@
 
 #include "core/Completion.h"
 #include "ui/settings/model/PrinterTarget.h"
+#include "ui/settings/model/RefreshStatus.h"
 #include "ui/widgets/model/ViewModel.h"
 
 #include <vector>
@@ -16,13 +17,9 @@ public:
     explicit LiveConfiguration(PrinterTarget target);
 
     [[nodiscard]] const AllConfig& allConfig() const { return m_allConfig; }
-    [[nodiscard]] bool infoRefreshing() const { return m_isRefreshing; }
 
-    /// When the report was read from the printer; nothing while the values are only the registry's.
-    [[nodiscard]] std::optional<WallTime> infoLastRefreshed() const { return m_lastRefreshed; }
-
-    /// How long a network printer still has to be left alone, rounded up.
-    [[nodiscard]] std::chrono::seconds cooldown(WallTime now) const;
+    /// As of now: it changes with the time, without a signal.
+    [[nodiscard]] RefreshStatus refreshStatus() const;
 
     /// For when the Settings tab comes on screen. A network printer is never queried unasked.
     void tabAppeared();
@@ -41,7 +38,7 @@ private:
 
     const PrinterTarget m_target;
     AllConfig m_allConfig;
-    std::optional<WallTime> m_lastRefreshed;
+    std::optional<WallTime> m_lastRefreshed; // Nothing while the values are only the registry's.
     bool m_isRefreshing = false;
     std::vector<Completion<>> m_waitingForRead;
 };

@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "registry/PrinterLookupTable.h"
 #include "support/MirroredStates.h"
+#include "ui/settings/model/FieldEditorModel.h"
 
 namespace corvane {
 
@@ -49,6 +50,11 @@ void MoreSettingsModel::showPreflight(const QString& title, const QString& messa
             closeSheet();
     };
     preflightAlert.show({title, message, {{"OK", AlertButton::Role::preferred, acknowledge}}});
+}
+
+std::shared_ptr<FieldEditorModel> MoreSettingsModel::makeFieldEditor() const {
+    const TSPLSettingsWriter::Printer current{target.dpi(), configuration->allConfig()};
+    return std::make_shared<FieldEditorModel>(edits->editingField().value().kind, current, edits);
 }
 
 void MoreSettingsModel::openNetworkSetup(Interface interface) {

@@ -6,6 +6,8 @@
 
 namespace corvane {
 
+class FieldEditorModel;
+
 class MoreSettingsModel : public ViewModel {
     Q_OBJECT
 
@@ -43,6 +45,9 @@ public:
     void showPreflight(const QString& title, const QString& message, AfterPreflight after = AfterPreflight::stay);
 
     // Sheets.
+
+    /// For the field that `edits` is editing.
+    [[nodiscard]] std::shared_ptr<FieldEditorModel> makeFieldEditor() const;
 
     [[nodiscard]] bool showLabelSize() const { return m_showLabelSize; }
     void setShowLabelSize(bool isShown) { change(m_showLabelSize, isShown); }

@@ -44,6 +44,11 @@ void StagedEdits::discard(InfoSectionID section) {
     emit changed();
 }
 
+void StagedEdits::openEditor(EditFieldKind kind) {
+    closeEditor();
+    change(m_editingField, EditFieldHandle{kind});
+}
+
 QCoro::Task<> StagedEdits::save(InfoSectionID section) {
     const auto batch =
         TSPLSettingsWriter::batch(section, m_pendingEdits, {m_target.dpi(), m_configuration->allConfig()});

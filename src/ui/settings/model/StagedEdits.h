@@ -38,7 +38,7 @@ public:
 
     [[nodiscard]] const std::optional<EditFieldHandle>& editingField() const { return m_editingField; }
     /// Takes the place of an editor that is open.
-    void openEditor(EditFieldKind kind) { change(m_editingField, EditFieldHandle{kind}); }
+    void openEditor(EditFieldKind kind);
     void closeEditor() { change(m_editingField, std::nullopt); }
 
     /// From the call of `save` until its alert.
