@@ -19,15 +19,15 @@ as_root() {
     fi
 }
 
+is_installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]; }
+
 # install_packages GROUP...: installs what is missing of those groups of packages.txt.
 install_packages() {
     local package missing=()
     for package in $(awk -v wanted=" $* " '
         /^\[/ { group = substr($1, 2, length($1) - 2); next }
         /^[^#]/ && index(wanted, " " group " ") { print $1 }' scripts/packages.txt); do
-        if [ "$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null)" != installed ]; then
-            missing+=("$package")
-        fi
+        is_installed "$package" || missing+=("$package")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     as_root "updating the package lists" apt-get update -qq

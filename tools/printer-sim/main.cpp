@@ -1,4 +1,5 @@
 /// Serves the simulated printers named on the command line until it is interrupted, and saves what they print.
+#include "printer-sim/LabelFolder.h"
 #include "printer-sim/TcpPort.h"
 #include "printer-sim/UsbPort.h"
 #include "printer-sim/net/BonjourPort.h"
@@ -6,7 +7,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 
 #include <csignal>
 #include <iostream>
@@ -38,19 +38,10 @@ public:
             m_usb.emplace(m_printer);
         else
             joinNetwork(place, announces);
-        say("at " + place);
+        std::cout << qPrintable(m_printer.serial() + ": at " + place) << std::endl;
     }
 
-    void saveNewLabels(const QDir& folder) {
-        for (const Label& label : m_printer.labels().mid(m_saved)) {
-            const QString path = folder.filePath(m_printer.serial() + QString::asprintf("-%04d.png", ++m_saved));
-            say((label.savePng(path) ? "printed " : "could not write ") + path);
-        }
-        for (const QString& error : m_printer.errors().mid(m_reported)) {
-            ++m_reported;
-            say(error);
-        }
-    }
+    [[nodiscard]] const SimulatedPrinter& printer() const { return m_printer; }
 
 private:
     void joinNetwork(const QString& address, bool announces) {
@@ -65,18 +56,14 @@ private:
             m_bonjour.emplace(m_printer.identity(), address);
     }
 
-    void say(const QString& text) const { std::cout << qPrintable(m_printer.serial() + ": " + text) << std::endl; }
-
     SimulatedPrinter m_printer;
     std::optional<UsbPort> m_usb;
     std::optional<TcpPort> m_tcp;
     std::optional<DiscoveryPort> m_discovery;
     std::optional<BonjourPort> m_bonjour;
-    int m_saved = 0;
-    int m_reported = 0;
 };
 
-void serve(const QStringList& names, const QDir& folder, bool announces) {
+void serve(const QStringList& names, LabelFolder folder, bool announces) {
     // Blocked before the ports' threads start, so that only the wait below takes them.
     sigset_t endings;
     sigemptyset(&endings);
@@ -84,7 +71,6 @@ void serve(const QStringList& names, const QDir& folder, bool announces) {
     sigaddset(&endings, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &endings, nullptr);
 
-    folder.mkpath(".");
     std::list<ServedPrinter> printers;
     for (const QString& name : names)
         printers.emplace_back(name, int(printers.size()) + 1, announces);
@@ -94,8 +80,8 @@ void serve(const QStringList& names, const QDir& folder, bool announces) {
     constexpr timespec pause{.tv_nsec = 100'000'000};
     for (bool hasEnded = false; !hasEnded;) {
         hasEnded = sigtimedwait(&endings, nullptr, &pause) > 0;
-        for (ServedPrinter& printer : printers)
-            printer.saveNewLabels(folder);
+        for (const ServedPrinter& served : printers)
+            folder.saveNewLabels(served.printer());
     }
 }
 
@@ -120,7 +106,8 @@ int main(int argc, char** argv) {
         parser.showHelp(2);
 
     try {
-        corvane::sim::serve(parser.positionalArguments(), parser.value(labels), parser.isSet(bonjour));
+        corvane::sim::serve(parser.positionalArguments(), corvane::sim::LabelFolder(parser.value(labels)),
+                            parser.isSet(bonjour));
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "printer-sim: " << error.what() << '\n';

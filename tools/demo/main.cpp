@@ -1,0 +1,101 @@
+/// `scripts/run --simulated`: the real application on a test host, among simulated printers of every kind.
+/// Its one argument is the name of the labels' folder outside the host, to tell the user.
+#include "core/Clock.h"
+#include "ipp-client/IppRequest.h"
+#include "printer-sim/LabelFolder.h"
+#include "printer-sim/LanPort.h"
+#include "printer-sim/UsbPort.h"
+#include "printer-sim/bluez/SimulatedBlueZ.h"
+#include "sample-label/SampleLabel.h"
+#include "test-host/Host.h"
+#include "test-host/Privileges.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <iostream>
+
+namespace corvane {
+
+namespace {
+
+volatile std::sig_atomic_t isInterrupted = 0;
+
+/// A Bluetooth printer tells its address over USB, so those two start with the cable in, as they do on a desk.
+struct Warehouse {
+    Warehouse() {
+        bluez.add(classic);
+        bluez.add(lowEnergy);
+    }
+
+    void saveNewLabels() {
+        for (const auto* printer :
+             std::initializer_list<const sim::SimulatedPrinter*>{&usb, &ethernet, &classic, &lowEnergy})
+            labels.saveNewLabels(*printer);
+    }
+
+    sim::UsbPrinter usb;
+    sim::NetworkPrinter ethernet{"10.77.0.2", sim::Identity::highResolution()};
+    sim::UsbPrinter classic{sim::Identity::bluetoothClassic()};
+    sim::UsbPrinter lowEnergy{sim::Identity::bluetoothLE()};
+    sim::SimulatedBlueZ bluez;
+    sim::LabelFolder labels{testhost::outputFile("labels")};
+};
+
+bool isServed(const QString& queue) {
+    try {
+        return IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue).send().status() == IPP_STATUS_OK;
+    } catch (const std::runtime_error&) {
+        return false; // The engine is not up yet.
+    }
+}
+
+bool printSample(const sim::SimulatedPrinter& printer, Clock& clock) {
+    const QString queue = printer.serial() + "/usb";
+    const QByteArray document = sample::ShippingLabel().as(sample::Format::pdf);
+    for (const Deadline end(clock, 60s); !end.hasPassed() && !isInterrupted; clock.sleepFor(500ms)) {
+        if (isServed(queue) && IppRequest(IPP_OP_PRINT_JOB, queue).document(document).send().status() == IPP_STATUS_OK)
+            return printer.labelCount() > 0;
+    }
+    return false;
+}
+
+int run(const QString& labelsFolder) {
+    Warehouse warehouse;
+    std::cout << "Simulated: a USB, a network, a Bluetooth Classic and a Bluetooth LE printer.\n"
+              << "Their labels appear as pictures in " << qPrintable(labelsFolder) << std::endl;
+
+    const QString display = qEnvironmentVariable("CORVANE_TEST_DISPLAY");
+    const auto& host = testhost::Host::local();
+    const auto corvane = display.isEmpty()
+                             ? host.start({"corvane", "--print-engine"})
+                             : host.start({"corvane"}, {{"DISPLAY", display}, {"XAUTHORITY", "/tmp/display.key"}});
+    SystemClock clock;
+    if (!printSample(warehouse.usb, clock)) {
+        std::cerr << "The sample label was not printed. Corvane said:\n" << corvane->output().constData() << '\n';
+        return EXIT_FAILURE;
+    }
+    warehouse.saveNewLabels();
+
+    if (display.isEmpty()) {
+        std::cout
+            << "There is no display here, so only the print engine ran. Run this on a desktop to see the window.\n";
+        return EXIT_SUCCESS;
+    }
+    std::cout << "Close Corvane's window to end." << std::endl;
+    for (; corvane->isRunning() && !isInterrupted; clock.sleepFor(200ms))
+        warehouse.saveNewLabels();
+    return isInterrupted || corvane->wait().succeeded() ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}
+
+}
+
+int main(int argc, char** argv) {
+    corvane::testhost::enterTestHost(argv);
+    const QCoreApplication application(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, [](int) { corvane::isInterrupted = 1; });
+    return corvane::run(QCoreApplication::arguments().value(1, "the build's test-output/labels"));
+}

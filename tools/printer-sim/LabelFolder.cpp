@@ -1,0 +1,24 @@
+#include "printer-sim/LabelFolder.h"
+
+#include <iostream>
+
+namespace corvane::sim {
+
+LabelFolder::LabelFolder(const QString& path) : m_folder(path) {
+    m_folder.mkpath(".");
+}
+
+void LabelFolder::saveNewLabels(const SimulatedPrinter& printer) {
+    const auto say = [&](const QString& text) { std::cout << qPrintable(printer.serial() + ": " + text) << std::endl; };
+    Progress& seen = m_progress[printer.serial()];
+    for (const Label& label : printer.labels().mid(seen.labels)) {
+        const QString name = printer.serial() + QString::asprintf("-%04d.png", ++seen.labels);
+        say((label.savePng(m_folder.filePath(name)) ? "printed " : "could not write ") + name);
+    }
+    for (const QString& error : printer.errors().mid(seen.errors)) {
+        ++seen.errors;
+        say(error);
+    }
+}
+
+}
