@@ -28,6 +28,15 @@ struct RemoteSetupTarget {
     std::optional<QString> mac;
 };
 
+/// A printer command that support sent itself, and what came of it.
+struct RemoteCommandResult {
+    QString requestId;
+    QString serial;
+    QString command;
+    QString response;
+    bool ok = false;
+};
+
 class RemoteBus : public QObject {
     Q_OBJECT
 
@@ -39,6 +48,7 @@ signals:
     void switchSettingsTab(int tab, const QString& requestId);
 
     void commandAction(const corvane::RemoteStep& step);
+    void commandSendCompleted(const corvane::RemoteCommandResult& result);
     void toolAction(const corvane::RemoteStep& step);
     void reconnectAction(const corvane::RemoteStep& step);
     void settingsAction(const corvane::RemoteStep& step);
