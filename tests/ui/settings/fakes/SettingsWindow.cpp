@@ -1,0 +1,51 @@
+#include "ui/settings/fakes/SettingsWindow.h"
+
+#include "kit/Printing.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+namespace corvane::test {
+
+std::unique_ptr<MoreSettingsSheet> openSettings(AppServices services, const InstalledPrinter& printer,
+                                                const QString& tab) {
+    auto window = std::make_unique<MoreSettingsSheet>(services, printer);
+    window->show();
+    chooseSegment(*window, tab);
+    return window;
+}
+
+void chooseSegment(const QWidget& window, const QString& title) {
+    const QWidget* dialog = openDialog(window);
+    for (QTabBar* segments : (dialog ? *dialog : window).findChildren<QTabBar*>()) {
+        for (int index = 0; index < segments->count(); ++index) {
+            if (segments->isVisible() && segments->tabText(index) == title)
+                return QTest::mouseClick(segments, Qt::LeftButton, {}, segments->tabRect(index).center());
+        }
+    }
+    FAIL() << "no segment " << title;
+}
+
+void enter(const QWidget& window, const Entry& entry) {
+    const QDialog* editor = openDialog(window);
+    ASSERT_TRUE(editor);
+    if (auto* menu = editor->findChild<QComboBox*>()) {
+        menu->setCurrentText(entry.choice);
+        ASSERT_EQ(menu->currentText(), entry.choice);
+    } else if (!entry.choice.isEmpty()) {
+        chooseSegment(window, entry.choice);
+    }
+    const QList<QLineEdit*> fields = editor->findChildren<QLineEdit*>();
+    for (qsizetype index = 0; index < entry.numbers.size(); ++index)
+        typeInto(fields.value(index), entry.numbers[index]);
+}
+
+void edit(const QWidget& window, EditFieldKind kind, const Entry& entry) {
+    click(window, "Edit " + QString(editField(kind).label));
+    enter(window, entry);
+    click(window, "OK");
+}
+
+}
