@@ -7,7 +7,6 @@
 #include "ui/widgets/InstantTooltip.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
-#include "ui/widgets/Spinner.h"
 #include "ui/widgets/Symbol.h"
 
 #include <QDesktopServices>
@@ -106,13 +105,12 @@ QWidget* saveControls(const QString& title, InfoSectionID id, const std::shared_
                             [=] { edits->save(id); });
     discard->setAccessibleName("Discard " + title);
     save->setAccessibleName("Save " + title);
-    auto* spinner = new Spinner(14);
 
-    QWidget* controls = group(row({spinner, discard, save}, {.spacing = 6}));
+    QWidget* controls = group(row({discard, save}, {.spacing = 6}));
     controls->setParent(header);
     observe(*edits, controls, [=] {
         controls->setVisible(edits->hasPending(id) || edits->isSaving(id));
-        spinner->setVisible(edits->isSaving(id));
+        save->showSpinner(edits->isSaving(id));
         discard->setEnabled(!edits->isSaving(id));
         save->setEnabled(!edits->isSaving(id));
     });

@@ -1,6 +1,7 @@
 #include "ui/widgets/Button.h"
 
 #include "ui/widgets/Painting.h"
+#include "ui/widgets/Spinner.h"
 #include "ui/widgets/Symbol.h"
 
 #include <QKeyEvent>
@@ -35,6 +36,23 @@ void Button::setLook(Look look) {
     update();
 }
 
+void Button::showSpinner(bool isShown) {
+    if (isShown == (m_symbolSpinner != nullptr))
+        return;
+    delete std::exchange(m_symbolSpinner, nullptr);
+    if (isShown) {
+        m_symbolSpinner = new Spinner(symbolSize());
+        m_symbolSpinner->setParent(this);
+        m_symbolSpinner->move(symbolPlace().topLeft());
+        m_symbolSpinner->show();
+    }
+    update();
+}
+
+QRect Button::symbolPlace() const {
+    return {(width() - contentWidth()) / 2, (height() - symbolSize()) / 2, symbolSize(), symbolSize()};
+}
+
 int Button::contentWidth() const {
     const int textWidth = fontMetrics().horizontalAdvance(text());
     return m_look.symbol.isEmpty() ? textWidth : symbolSize() + (text().isEmpty() ? 0 : symbolGap + textWidth);
@@ -54,6 +72,8 @@ bool Button::showsFocus() const {
 }
 
 bool Button::event(QEvent* event) {
+    if (event->type() == QEvent::Resize && m_symbolSpinner)
+        m_symbolSpinner->move(symbolPlace().topLeft());
     // Return presses the button that the keyboard has reached, rather than the dialog's default.
     if (event->type() == QEvent::KeyPress && showsFocus()) {
         if (const int key = static_cast<QKeyEvent*>(event)->key(); key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -88,7 +108,8 @@ void Button::paintEvent(QPaintEvent*) {
 
     int left = (width() - contentWidth()) / 2;
     if (!m_look.symbol.isEmpty()) {
-        Symbol::paint(painter, m_look.symbol, {left, (height() - symbolSize()) / 2, symbolSize(), symbolSize()}, ink);
+        if (!m_symbolSpinner)
+            Symbol::paint(painter, m_look.symbol, symbolPlace(), ink);
         left += symbolSize() + symbolGap;
     }
     painter.setPen(ink);

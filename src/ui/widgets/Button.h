@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class Spinner;
+
 class Button : public QPushButton {
 public:
     enum class Kind {
@@ -31,6 +33,9 @@ public:
 
     void setLook(Look look);
 
+    /// In the place of its symbol.
+    void showSpinner(bool isShown);
+
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -44,8 +49,10 @@ protected:
 private:
     [[nodiscard]] int symbolSize() const { return m_look.style.size + 3; }
     [[nodiscard]] int contentWidth() const;
+    [[nodiscard]] QRect symbolPlace() const;
 
     Look m_look;
+    Spinner* m_symbolSpinner = nullptr;
 };
 
 }

@@ -86,6 +86,13 @@ void VelmoraStyle::drawComplexControl(ComplexControl control, const QStyleOption
         QRect arrow(0, 0, 12, 12);
         arrow.moveCenter(subControlRect(control, option, SC_ComboBoxArrow, widget).center() - QPoint(2, 0));
         Symbol::paint(*painter, "chevron.down", arrow, color(Tone::secondary, opacityOf(*option)));
+    } else if (control == CC_SpinBox) {
+        paintBox(*painter, option->rect, {color(Tone::surface, opacityOf(*option)), outlineOf(*option)});
+        for (const auto& [step, symbol] : {std::pair(SC_SpinBoxUp, "chevron.up"), {SC_SpinBoxDown, "chevron.down"}}) {
+            QRect arrow(0, 0, 10, 10);
+            arrow.moveCenter(subControlRect(control, option, step, widget).center());
+            Symbol::paint(*painter, symbol, arrow, color(Tone::secondary, opacityOf(*option)));
+        }
     } else if (control == CC_ScrollBar) {
         painter->fillRect(option->rect, color(Tone::window));
         paintBox(*painter, subControlRect(control, option, SC_ScrollBarSlider, widget).adjusted(3, 3, -3, -3),

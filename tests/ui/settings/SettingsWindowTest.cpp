@@ -99,6 +99,21 @@ TEST_F(SettingsWindowTest, SecretsAreMaskedUntilClicked) {
     EXPECT_THAT(shown(), AllOf(HasText("4711"), Not(HasText("hunter22"))));
 }
 
+TEST_F(SettingsWindowTest, ThePendingMarkExplainsItselfUntilTheNextClickOrForFiveSeconds) {
+    const QString explanation = "This field has a pending change. Click Save in the section header to apply it.";
+    open(addNetworkQueue(serial, address));
+    edits().stage(speed, "4");
+    click(*window, explanation);
+    clock.advance(3s);
+    click(*window, explanation);
+    EXPECT_THAT(shown(), Not(HasText(explanation)));
+    click(*window, explanation);
+    clock.advance(4s);
+    EXPECT_THAT(shown(), HasText(explanation));
+    clock.advance(1s);
+    EXPECT_THAT(shown(), Not(HasText(explanation)));
+}
+
 TEST_F(SettingsWindowTest, ASaveCountsAndRemovesOnlyWhatWasSentAsItWasSent) {
     ScriptedPrinter& printer = links.bus.plug(serial);
     open(addUSBQueue(serial));
@@ -113,6 +128,7 @@ TEST_F(SettingsWindowTest, ASaveCountsAndRemovesOnlyWhatWasSentAsItWasSent) {
     edits().save(printSettings);
     EXPECT_FALSE(findButton(*window, "Save Print Settings")->isEnabled());
     EXPECT_TRUE(findButton(*window, "Save Label & Media")->isEnabled());
+    screenshot(*findButton(*window, "Save Print Settings")->parentWidget()->parentWidget(), "settings-saving");
     edits().stage(speed, "5");
     await(clock, std::move(saving));
 
