@@ -27,6 +27,11 @@ void AlertModel::dismiss() {
     close(button == m_alert.buttons.end() ? nullptr : button->action);
 }
 
+void AlertModel::withdraw() {
+    if (m_isOpen)
+        close(nullptr);
+}
+
 void AlertModel::close(std::function<void()> action) {
     // An action may hold the very model that owns this alert.
     m_alert.buttons.clear();

@@ -40,6 +40,9 @@ public:
     /// As Escape does: chooses the cancel button, or the only button, or else closes without an action.
     void dismiss();
 
+    /// Closes it without any action.
+    void withdraw();
+
     [[nodiscard]] bool isOpen() const { return m_isOpen; }
 
     /// The open alert, or else the last one shown.
