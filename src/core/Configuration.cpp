@@ -22,6 +22,8 @@ constexpr TextKey textKeys[] = {
     {"services/support_url", &Configuration::supportServiceURL},
     {"services/application_key", &Configuration::applicationKey},
     {"services/update_public_key", &Configuration::updatePublicKey},
+    {"services/update_feed_url", &Configuration::updateFeedURL},
+    {"services/web_site_url", &Configuration::webSiteURL},
 };
 
 bool assign(Configuration& configuration, const QString& key, const QString& value) {

@@ -20,6 +20,8 @@ struct Configuration {
     QString supportServiceURL;
     QString applicationKey;
     QString updatePublicKey;
+    QString updateFeedURL; // Empty for the driver service's own feed.
+    QString webSiteURL = "https://www.example.com";
 
     /// The defaults above, overridden by each of the INI files in turn. A missing file is passed over; a line that
     /// cannot be used is logged and passed over.

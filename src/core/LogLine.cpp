@@ -34,6 +34,10 @@ std::optional<LogLevel> parseLogLevel(const QString& text) {
     return valueIn(levelNames, text);
 }
 
+std::optional<LogCategory> parseLogCategory(const QString& text) {
+    return valueIn(categoryNames, text);
+}
+
 QString LogLine::toText() const {
     return compose("{}  {}  [{}]  {}", iso8601WithFraction(ts), toString(level).leftJustified(5), module,
                    QString(message).replace(u'\r', "\\r").replace(u'\n', "\\n"));

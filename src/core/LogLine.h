@@ -17,6 +17,7 @@ enum class LogCategory { app, discovery, wifi, ethernet, usb, printerIO, cups, i
 [[nodiscard]] QString toString(LogLevel level);
 [[nodiscard]] QString toString(LogCategory category);
 [[nodiscard]] std::optional<LogLevel> parseLogLevel(const QString& text);
+[[nodiscard]] std::optional<LogCategory> parseLogCategory(const QString& text);
 
 using LogMeta = QMap<QString, QString>;
 

@@ -12,6 +12,7 @@
 namespace corvane {
 
 class HardwareUtils;
+struct ThrownException;
 
 class CrashReporter {
 public:
@@ -32,17 +33,11 @@ public:
     [[nodiscard]] static QList<CrashFrame> parseStack(const QStringList& lines);
 
 private:
-    struct Exception {
-        QString name;
-        std::optional<QString> reason;
-    };
-
     [[noreturn]] static void onTerminate();
-    [[nodiscard]] static Exception describe(const std::exception_ptr& exception);
     [[nodiscard]] QString pendingDir() const;
     [[nodiscard]] QList<LogLine> snapshotRecentLogs();
     [[nodiscard]] QMap<QString, QString> snapshotAppState() const;
-    bool captureAndWrite(const QString& crashType, const Exception& exception);
+    bool captureAndWrite(const QString& crashType, const ThrownException& exception);
     QCoro::Task<> flushOne(QString name);
 
     const Runtime m_runtime;

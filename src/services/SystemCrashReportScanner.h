@@ -1,4 +1,4 @@
-/// Uploads, once each, the reports that fatal signals have left (see `platform/FatalSignals.h`). Main thread only.
+/// Uploads, once each, the reports that fatal signals have left (see `platform/Crashes.h`). Main thread only.
 #pragma once
 
 #include "services/CrashPayload.h"

@@ -64,6 +64,9 @@ private:
     const Runtime m_runtime;
 };
 
+/// `path` appended to a configured address. Empty when the address is.
+[[nodiscard]] QUrl urlUnder(const QString& address, const QString& path);
+
 /// Percent-encoded for use as the value of one query item.
 [[nodiscard]] QString queryValue(const QString& text);
 

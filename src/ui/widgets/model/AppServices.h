@@ -13,6 +13,7 @@ class DriverInstaller;
 class InfoRefreshMemo;
 class LabelSizeStore;
 class Links;
+struct MakerServices;
 struct MirroredStates;
 class PrinterLookupTable;
 class PrinterManager;
@@ -35,6 +36,8 @@ struct AppServices {
 
     RemoteBus& remoteBus;
     MirroredStates& mirrors;
+
+    MakerServices& maker;
 };
 
 }

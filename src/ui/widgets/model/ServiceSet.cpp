@@ -12,7 +12,13 @@ ServiceSet::ServiceSet(Runtime runtime, ServiceEdges edges)
       m_queues(runtime, edges.platform, edges.links, m_lookupTable),
       m_printerManager(runtime, edges.links, m_bluetooth, m_lookupTable, m_queues.state),
       m_installer(runtime, {edges.platform, edges.links, edges.probeSocket, m_bluetooth, m_lookupTable, m_queues,
-                            m_printerManager}) {}
+                            m_printerManager}),
+      m_maker(runtime, edges.platform) {
+    QObject::connect(&m_installer, &DriverInstaller::printerInstalled, &m_installer,
+                     [this](const QString& serial, const QString& model, const QString& connectionType) {
+                         m_maker.tracker.reportPrinterInstall(serial, model, connectionType);
+                     });
+}
 
 AppServices ServiceSet::services() {
     return {.runtime = m_runtime,
@@ -26,7 +32,8 @@ AppServices ServiceSet::services() {
             .printerManager = m_printerManager,
             .infoRefreshMemo = m_infoRefreshMemo,
             .remoteBus = m_remoteBus,
-            .mirrors = m_mirrors};
+            .mirrors = m_mirrors,
+            .maker = m_maker};
 }
 
 }

@@ -9,6 +9,7 @@
 #include "printer/InfoRefreshMemo.h"
 #include "printer/PrinterManager.h"
 #include "registry/PrinterLookupTable.h"
+#include "services/MakerServices.h"
 #include "share/ShareSettings.h"
 #include "support/MirroredStates.h"
 #include "support/RemoteBus.h"
@@ -44,6 +45,7 @@ private:
     DriverInstaller m_installer;
     RemoteBus m_remoteBus;
     MirroredStates m_mirrors;
+    MakerServices m_maker;
 };
 
 }
