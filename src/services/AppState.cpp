@@ -52,9 +52,8 @@ QCoro::Task<Outcome> AppState::acceptTerms() {
 }
 
 QCoro::Task<Outcome> AppState::fetchLegacyAgreement() const {
-    const WebReply reply = co_await m_web.send({.url = webSiteURL("/app/driver/drv_app_agreement.html"),
-                                                .timeout = 60s,
-                                                .identity = WebRequest::Identity::none});
+    const WebReply reply = co_await m_web.send(
+        {.url = webSiteURL(legacyAgreementPath), .timeout = 60s, .identity = WebRequest::Identity::none});
     if (!reply.isOK())
         co_return Outcome::failure(reply.failure());
     const auto declared = QStringDecoder::encodingForHtml(reply.body);

@@ -17,6 +17,7 @@ class AppState : public QObject {
 public:
     /// The user default that holds the version of the service's terms that was last accepted here.
     static constexpr char acceptedVersionKey[] = "VelmoraLastAcceptedTermsVersion";
+    static constexpr char legacyAgreementPath[] = "/app/driver/drv_app_agreement.html";
 
     AppState(Runtime runtime, const WebClient& web, const HardwareUtils& hardware);
 

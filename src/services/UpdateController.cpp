@@ -30,6 +30,7 @@ Updater& UpdateController::updaterController() {
     if (m_updater)
         return *m_updater;
     m_updater = std::make_unique<Updater>(m_runtime, m_web, m_administrator, feedURL());
+    connect(m_updater.get(), &Updater::changed, this, [this] { emit statusChanged(m_updater->status()); });
     connect(m_updater.get(), &Updater::willInstallUpdate, this,
             [this](const QString& version) { logEvent(UpdateEvent::downloaded, version, "willInstallUpdate"); });
     connect(m_updater.get(), &Updater::cycleFailed, this, [this](int check, const QString& error) {

@@ -37,6 +37,8 @@ public:
 
 signals:
     void availableUpdateChanged();
+    /// Of the update that the user asked for.
+    void statusChanged(const corvane::UpdateStatus& status);
 
 private:
     QCoro::Task<> logEvent(UpdateEvent event, QString version, QString detail) const;
