@@ -1,5 +1,6 @@
 #include "app/AgentProcess.h"
 #include "app/EngineProcess.h"
+#include "app/GuiProcess.h"
 #include "app/ProcessKind.h"
 #include "core/Paths.h"
 #include "core/Version.h"
@@ -23,6 +24,6 @@ int main(int argc, char** argv) {
     case ProcessKind::printEngine: runEngineProcess(argc, argv);
     case ProcessKind::bluetoothAgent: runAgentProcess(argc, argv);
     case ProcessKind::testHost: return QCoreApplication(argc, argv).exec();
-    default: return EXIT_FAILURE;
+    case ProcessKind::gui: runGuiProcess(argc, argv);
     }
 }

@@ -15,6 +15,17 @@ struct Configuration {
     QString discoveryTool;
     QString productPagesURL = "https://www.example.com/";
 
+    // For the Support page.
+    QString supportPhone = "+1 (800) 555-0142";
+    QString supportEmail = "support@example.com";
+    QString liveChatURL = "https://www.example.com/chat";
+    QString remoteDesktopURL = "https://www.example.com/remote";
+    QString manualSetupURL = "https://www.example.com/setup";
+    QString videoTutorialsURL = "https://www.example.com/videos";
+    QString downloadsURL = "https://www.example.com/downloads";
+    QString shopURL = "https://www.example.com/shop";
+    QString makerLine = "Made by Velmora";
+
     // An empty address means that nothing is sent to that service.
     QString driverServiceURL;
     QString supportServiceURL;

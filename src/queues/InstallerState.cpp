@@ -94,6 +94,10 @@ void InstallerState::beginScan() {
     announce(&InstallerState::scanStateChanged);
 }
 
+void InstallerState::resumeScan() {
+    assign(m_isScanning, &InstallerState::scanStateChanged, true);
+}
+
 void InstallerState::finishScan(const QList<PrinterInstallResult>& rows) {
     appendInstallationResults(rows);
     {

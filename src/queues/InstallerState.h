@@ -41,6 +41,8 @@ public:
     [[nodiscard]] bool scanComplete() const;
     /// Empties the report.
     void beginScan();
+    /// For a further stage, whose rows join the report.
+    void resumeScan();
     void finishScan(const QList<PrinterInstallResult>& rows);
 
     [[nodiscard]] QList<LogEntry> logEntries() const;

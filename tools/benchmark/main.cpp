@@ -3,6 +3,7 @@
 #include "benchmark/EngineBenchmark.h"
 #include "benchmark/Measuring.h"
 #include "benchmark/StatusPassBenchmark.h"
+#include "benchmark/WindowBenchmark.h"
 #include "core/Files.h"
 #include "test-host/Privileges.h"
 
@@ -19,6 +20,7 @@ namespace {
 constexpr std::pair<const char*, void (*)()> measurements[] = {
     {"engine", benchmark::measureEngine},
     {"status", benchmark::measureStatusPass},
+    {"window", benchmark::measureWindow},
 };
 
 void reportLoad() {

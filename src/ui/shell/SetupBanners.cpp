@@ -1,0 +1,105 @@
+#include "ui/shell/SetupBanners.h"
+
+#include "installer/DriverInstaller.h"
+#include "ui/shell/model/SetupPageModel.h"
+#include "ui/widgets/Button.h"
+#include "ui/widgets/Label.h"
+#include "ui/widgets/Layout.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace corvane {
+
+namespace {
+
+constexpr char bluetoothSettingsURL[] = "x-apple.systempreferences:com.apple.preference.security?Privacy_Bluetooth";
+
+Label* labelOf(const BannerLine& line) {
+    switch (line.style) {
+    case BannerLine::Style::plain: return new Label(line.text, Type::callout);
+    case BannerLine::Style::emphasized: return new Label(line.text, Type::callout.medium());
+    case BannerLine::Style::footnote: return new Label(line.text, Type::caption, Tone::secondary);
+    default: return new Label(line.text, Type::callout, Tone::secondary);
+    }
+}
+
+QLayout* textsOf(const BannerText& text) {
+    QBoxLayout* texts = column({(new Label(text.title, Type::headline))->wrapped()}, {.spacing = 3});
+    for (const BannerLine& line : text.lines)
+        texts->addWidget(labelOf(line)->wrapped()->selectable());
+    texts->addStretch();
+    return texts;
+}
+
+QLayout* permissionControls() {
+    return row({new Button("Open System Settings", [] { QDesktopServices::openUrl(QUrl(bluetoothSettingsURL)); })});
+}
+
+QLayout* printFailureControls(SetupPageModel& model) {
+    auto* fix = new Button("Fix Bluetooth printing", {.kind = Button::Kind::primary}, [&] { model.openFixGuide(); });
+    auto* dismiss = new Button("Dismiss", {.kind = Button::Kind::borderless, .style = Type::caption},
+                               [&] { model.services.installer.dismissBluetoothPrintFailure(); });
+    return column({fix, {dismiss, Qt::AlignRight}}, {.spacing = 6});
+}
+
+QLayout* unresponsiveControls(InstallerState& state, const QString& serial) {
+    auto* dismiss =
+        new Button({}, {.kind = Button::Kind::borderless, .symbol = "xmark.circle.fill", .tone = Tone::secondary},
+                   [&state, serial] { state.dismissPrinterUnresponsive(serial); });
+    dismiss->setAccessibleName("Dismiss");
+    setPlainToolTip(dismiss, "Dismiss");
+    return row({dismiss});
+}
+
+}
+
+SetupBanners::SetupBanners(SetupPageModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+    setLayout(column({}));
+    hide();
+    for (const auto signal :
+         {&InstallerState::cupsAccessAdviceChanged, &InstallerState::bluetoothPermissionMissingChanged,
+          &InstallerState::bluetoothPrintFailureChanged, &InstallerState::unresponsivePrintersChanged,
+          &InstallerState::installedPrintersChanged})
+        connect(&model.services.installer.state, signal, this, &SetupBanners::refresh);
+    refresh();
+}
+
+QList<SetupBanners::Warning> SetupBanners::warnings() const {
+    InstallerState& state = m_model.services.installer.state;
+    QList<Warning> result;
+    if (const QString advice = state.cupsAccessAdvice(); !advice.isEmpty())
+        result.append({BannerTexts::cupsAccess(advice), CardLook::tinted(Tone::red)});
+    if (state.bluetoothPermissionMissing())
+        result.append({BannerTexts::bluetoothPermission(), CardLook::tinted(Tone::red), permissionControls});
+    if (const auto failure = state.bluetoothPrintFailure()) {
+        result.append(
+            {BannerTexts::bluetoothPrintFailure(failure->kind, m_model.bluetoothFixTarget(*failure).displayName,
+                                                m_model.services.runtime.configuration.pairingPIN),
+             CardLook::tinted(Tone::orange), [this] { return printFailureControls(m_model); }});
+    }
+    for (const UnresponsivePrinter& printer : state.unresponsivePrinters()) {
+        result.append({BannerTexts::unresponsive(printer, state.installedPrinters()),
+                       CardLook::tinted(Tone::orange, 0.12),
+                       [&state, printer] { return unresponsiveControls(state, printer.serial); }});
+    }
+    return result;
+}
+
+void SetupBanners::refresh() {
+    const QList<Warning> current = warnings();
+    QList<BannerText> texts;
+    for (const Warning& warning : current)
+        texts.append(warning.text);
+    if (std::exchange(m_shown, texts) == texts)
+        return; // A refresh of the lists must not take a button from under the pointer.
+
+    clearLayout(layout());
+    for (const Warning& warning : current) {
+        layout()->addWidget(
+            new Banner(warning.look, textsOf(warning.text), warning.makeControls ? warning.makeControls() : nullptr));
+    }
+    setVisible(!current.isEmpty());
+}
+
+}

@@ -1,0 +1,43 @@
+/// What the setup page's warning banners say. Pure.
+#pragma once
+
+#include "bluetooth/BluetoothPrintHealth.h"
+#include "core/PrinterRecords.h"
+#include "link/KnownPrinters.h"
+#include "queues/InstallerRecords.h"
+#include "ui/guides/model/BluetoothFixTarget.h"
+
+namespace corvane {
+
+struct BannerLine {
+    enum class Style { plain, emphasized, footnote, advice };
+
+    QString text;
+    Style style = Style::advice;
+
+    bool operator==(const BannerLine&) const = default;
+};
+
+struct BannerText {
+    QString title;
+    QList<BannerLine> lines;
+
+    bool operator==(const BannerText&) const = default;
+};
+
+/// The printer that a failed Bluetooth print was meant for.
+[[nodiscard]] BluetoothFixTarget bluetoothFixTarget(const BluetoothPrintFailure& failure,
+                                                    const QList<KnownBluetooth>& known,
+                                                    const QList<InstalledPrinter>& installed);
+
+namespace BannerTexts {
+
+[[nodiscard]] BannerText cupsAccess(const QString& advice);
+[[nodiscard]] BannerText bluetoothPermission();
+[[nodiscard]] BannerText bluetoothPrintFailure(BluetoothPrintFailure::Kind kind, const QString& printerName,
+                                               const QString& pairingPIN);
+[[nodiscard]] BannerText unresponsive(const UnresponsivePrinter& printer, const QList<InstalledPrinter>& installed);
+
+}
+
+}

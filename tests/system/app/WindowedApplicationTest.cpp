@@ -1,0 +1,104 @@
+#include "app/TessaroApp.h"
+#include "kit/HostTest.h"
+#include "link/PrinterCommands.h"
+#include "printer-sim/LanPort.h"
+#include "printer-sim/UsbPort.h"
+#include "sample-label/SampleLabel.h"
+#include "services/BundledNotice.h"
+#include "test-host/Display.h"
+#include "ui/widgets/fakes/Screen.h"
+#include "ui/widgets/fakes/SystemAppTest.h"
+
+namespace corvane::test {
+
+using testhost::Display;
+
+class WindowedApplicationTest : public SystemAppTest {
+protected:
+    void TearDown() override {
+        if (app)
+            app->mainWindow.close();
+        settle();
+        app.reset();
+        SystemAppTest::TearDown();
+    }
+
+    void launch() {
+        app.emplace(services());
+        await(app->launch(testhost::program("corvane"), {}));
+    }
+
+    void acceptTermsBeforehand() { defaults.setValue(BundledNotice::acceptedVersionKey, BundledNotice::version); }
+
+    [[nodiscard]] bool comesToShow(const QString& text) {
+        return eventually([&] { return visibleText(app->mainWindow).contains(text); }, 120s);
+    }
+
+    std::optional<TessaroApp> app;
+};
+
+TEST_F(WindowedApplicationTest, AFirstStartLeadsFromTheTermsToALabelAndRestartsEachPrinterOnce) {
+    sim::UsbPrinter both(sim::Identity::ethernet(1));
+    const sim::LanPort cable(both, "10.77.0.2");
+    sim::NetworkPrinter networked("10.77.0.3", sim::Identity::ethernet(2));
+    launch();
+    MainWindow& window = app->mainWindow;
+    ASSERT_TRUE(eventually([&] { return findButton(window, "Accept") && findButton(window, "Accept")->isEnabled(); }));
+    click(window, "Accept");
+
+    ASSERT_TRUE(comesToShow("Scanning Network Printers..."));
+    screenshot(window, "first-start-scanning");
+    ASSERT_TRUE(eventually([&] { return findButton(window, "Restart all printers")->isEnabled(); }, 120s));
+    ASSERT_TRUE(comesToShow(" printers online")) << visibleText(window);
+    screenshot(window, "first-start-online");
+
+    QString queue; // It starts on the maker's driver, and is then moved to the engine.
+    ASSERT_TRUE(eventually([&] {
+        for (const InstalledPrinter& printer : installer().state.installedPrinters()) {
+            if (printer.serialNumber == networked.serial() && printer.deviceURI.startsWith("ipp://"))
+                queue = printer.name;
+        }
+        return !queue.isEmpty();
+    }));
+    const QString document = host.home() + "/label.pdf";
+    writeFile(document, sample::ShippingLabel().as(sample::Format::pdf));
+    ASSERT_THAT(host.run({"lp", "-d", queue, document}), Succeeded());
+    ASSERT_TRUE(eventually([&] { return networked.labelCount() == 1; }));
+    EXPECT_THAT(networked.labels()[0].barcodeTexts(), Not(IsEmpty()));
+
+    click(window, "Restart all printers");
+    click(window, "Restart All");
+    ASSERT_TRUE(eventually([&] { return findButton(window, "Restart all printers")->isEnabled(); }));
+    const auto restarts = [](const sim::SimulatedPrinter& printer) {
+        QList<sim::Transport> roads;
+        for (const auto& session : printer.exchanges())
+            roads.insert(0, session.received.count(restartCommand()), session.transport);
+        return roads;
+    };
+    EXPECT_THAT(restarts(both), ElementsAre(sim::Transport::usb));
+    EXPECT_THAT(restarts(networked), ElementsAre(sim::Transport::tcp));
+}
+
+TEST_F(WindowedApplicationTest, TheProgramAnswersThroughASilentPrinterAndAHungToolAndRunsOnlyOnce) {
+    sim::UsbPrinter silent;
+    silent.setFaults({.silent = true});
+    host.installFile("/usr/bin/lpstat", "#!/bin/sh\ntouch \"$HOME/lpstat-hangs\"\nexec sleep 600\n", 0755);
+    acceptTermsBeforehand();
+    const Display display;
+    const auto program = host.start({"corvane"}, Display::variables());
+    ASSERT_TRUE(eventually([&] { return display.countWindows("Corvane") == 1; })) << program->output().toStdString();
+    ASSERT_TRUE(
+        eventually([&] { return QFile::exists(host.home() + "/lpstat-hangs") && !silent.received().isEmpty(); }));
+    display.screenshot("program-scanning");
+
+    // It ends by itself only when the first one's main thread has answered it.
+    EXPECT_THAT(host.start({"corvane"}, Display::variables())->wait(30s), Succeeded());
+    EXPECT_EQ(display.countWindows("Corvane"), 1);
+
+    const ProcessResult result = program->stop();
+    EXPECT_THAT(result, Succeeded());
+    EXPECT_THAT(result.text(), HasText("[IOLog] printer I/O log: "));
+    EXPECT_THAT(logText(Logger::fileName), HasText("Terms accepted; Sparkle auto-update enabled."));
+}
+
+}

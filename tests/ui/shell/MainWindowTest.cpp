@@ -1,0 +1,297 @@
+#include "ui/shell/MainWindow.h"
+
+#include "services/MakerServices.h"
+#include "ui/network/ReconnectSheet.h"
+#include "ui/shell/PrinterInstallationView.h"
+#include "ui/shell/model/BannerTexts.h"
+#include "ui/shell/model/RestartAll.h"
+#include "ui/widgets/VelmoraTheme.h"
+#include "ui/widgets/fakes/OfflineAppTest.h"
+#include "ui/widgets/fakes/Screen.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTest>
+
+namespace corvane::test {
+
+using testing::AllOf;
+using testing::SizeIs;
+
+class MainWindowTest : public OfflineAppTest {
+protected:
+    void open() {
+        ASSERT_TRUE(await(services.maker.appState.acceptTerms()).ok);
+        window.finishCheckingTerms();
+        window.show();
+    }
+
+    /// With no first scan to come.
+    void openScanned() {
+        installer.state.finishScan({});
+        open();
+        settle();
+    }
+
+    /// On both palettes, for a person to look at.
+    void photograph(const QString& state) {
+        for (const auto scheme : {VelmoraTheme::Scheme::dark, VelmoraTheme::Scheme::light}) {
+            VelmoraTheme::install(scheme);
+            screenshot(window, "main-" + state + (scheme == VelmoraTheme::Scheme::dark ? "-dark" : "-light"));
+        }
+    }
+
+    [[nodiscard]] QString shown() const { return visibleText(window); }
+    [[nodiscard]] QWidget* settingsPanel() { return window.panels().panel(PrinterInstallationView::settingsPanelID); }
+
+    MainWindow window{services};
+};
+
+TEST_F(MainWindowTest, TheFirstScanWaitsForTheTermsAndRunsOnce) {
+    window.show();
+    EXPECT_THAT(shown(), HasText("Checking Terms..."));
+    await(services.maker.appState.checkTerms());
+    window.finishCheckingTerms();
+    settle();
+    photograph("terms");
+    EXPECT_FALSE(installer.state.isScanning() || installer.state.scanComplete());
+
+    QStringList stages;
+    QObject::connect(&installer.state, &InstallerState::scanStateChanged, &window, [&] {
+        for (const QLabel* label : window.findChildren<QLabel*>()) {
+            if (label->text().endsWith(" Printers...") && !stages.contains(label->text()))
+                stages.append(label->text());
+        }
+    });
+    ASSERT_TRUE(await(services.maker.appState.acceptTerms()).ok);
+    ASSERT_TRUE(eventually(clock, [&] { return stages.size() == 3 && !shown().contains(" Printers..."); }));
+    EXPECT_THAT(stages, ElementsAre("Scanning USB Printers...", "Scanning Network Printers...",
+                                    "Discovering Bonjour Printers..."));
+    EXPECT_THAT(shown(), AllOf(HasText("0 printer(s)"), HasText("All detected printers are installed."),
+                               HasText("No printers installed yet"), Not(HasText("Scanning..."))));
+    photograph("empty");
+
+    click(window, "Support");
+    click(window, "Printers");
+    EXPECT_TRUE(findButton(window, "Restart all printers")->isEnabled()) << "a second scan has begun";
+}
+
+TEST_F(MainWindowTest, TheTablesFollowTheListsInPlace) {
+    addNetworkQueue("7731R00001E", "192.168.1.20");
+    addUSBQueue("9902F00002U");
+    addNetworkQueue("7731W00003W", "192.168.1.21", "WiFi");
+    addNetworkQueue("OTHER1", "192.168.1.22");
+    installer.state.editInstalledPrinters([](QList<InstalledPrinter>& printers) {
+        printers[0].macAddress = "02-77-31-0E-00-01";
+        printers[1].macAddress = "02-99-02-0E-00-02";
+        printers[2].shareSubtitle = "Shared by packing-desk-2";
+        printers[2].displayIP = "192.168.1.77";
+        printers[2].status = PrinterConnectionStatus::offline;
+        printers[3].displayName = "Another maker’s printer, with a name that is too long";
+        printers[3].status = PrinterConnectionStatus::unknown;
+    });
+    installer.state.setUnsetPrinters(
+        {{.model = "7731W", .connectionType = "WiFi", .serialNumber = "7731W00004W", .macAddress = "02-77-31-0F-00-04"},
+         {.model = "7731M", .connectionType = "bt", .serialNumber = "OTHER2"}});
+    openScanned();
+    photograph("populated");
+    EXPECT_THAT(shown(), AllOf(HasText("4 printer(s)"), HasText("2 detected"), HasText("Bluetooth SIG"),
+                               HasText("2 of 4 online · Offline: "), Not(HasText("02-99-02-0E-00-02")),
+                               Not(HasText("192.168.1.21"))));
+    const InstalledPrinter foreign = installer.state.installedPrinters().last();
+    EXPECT_FALSE(findButton(window, "Settings: " + foreign.displayName)->isEnabled());
+
+    click(window, "192.168.1.77");
+    click(window, "—");
+    EXPECT_EQ(QApplication::clipboard()->text(), "192.168.1.77");
+
+    const QPointer<QAbstractButton> cell = findButton(window, "192.168.1.20");
+    installer.state.editInstalledPrinters([](QList<InstalledPrinter>& printers) {
+        printers.resize(1);
+        printers[0].id = QUuid::createUuid();
+        printers[0].ipAddress = "192.168.1.30";
+    });
+    installer.state.setUnsetPrinters({});
+    settle();
+    EXPECT_EQ(findButton(window, "192.168.1.30"), cell);
+    EXPECT_THAT(shown(), AllOf(HasText("1 printer online"), Not(HasText("OTHER")), Not(HasText("Bluetooth SIG"))));
+}
+
+TEST_F(MainWindowTest, BannersNameThePrinterAndCanBeDismissed) {
+    addUSBQueue("7731W00001W");
+    const InstalledPrinter wireless = addNetworkQueue("7731W00001W", "192.168.1.21", "WiFi");
+    configuration.pairingPIN = "4711";
+    openScanned();
+    installer.state.setCupsAccessAdvice("Run `sudo usermod -aG lpadmin sam`, then log out and in again.");
+    installer.state.setBluetoothPermissionMissing(true);
+    installer.state.setBluetoothPrintFailure(BluetoothPrintFailure{
+        .mac = "0077310B0001", .model = "7731M", .kind = BluetoothPrintFailure::Kind::notPaired, .at = clock.now()});
+    installer.state.markPrinterUnresponsive({"7731W00001W", "7731W", "WiFi"});
+    settle();
+    window.resize(1080, 900);
+    photograph("banners");
+    EXPECT_THAT(shown(), AllOf(HasText("usermod"), HasText("Bluetooth printing is blocked"), HasText("(PIN 4711)."),
+                               HasText("Velmora 7731M Bluetooth isn't paired with this Mac"),
+                               HasText("isn’t responding over Wi-Fi\nDriver instance: " + wireless.displayName +
+                                       " · Connection: Wi-Fi (192.168.1.21)  ← not answering\n")));
+
+    click(window, "Dismiss");
+    settle();
+    EXPECT_THAT(shown(), AllOf(Not(HasText("isn't paired")), HasText("isn’t responding")));
+    click(window, "Dismiss");
+    settle();
+    EXPECT_THAT(shown(), Not(HasText("isn’t responding")));
+}
+
+TEST(BluetoothFixTargets, AreNamedAfterTheBluetoothQueueOnly) {
+    const BluetoothPrintFailure failure{.mac = "0077310B0001"};
+    const QList<KnownBluetooth> known{{"7731M00001P", "7731M", "00:77:31:0b:00:01"}};
+    const InstalledPrinter usb{.displayName = "By cable", .connectionType = "USB", .serialNumber = "7731M00001P"};
+    const InstalledPrinter queue{
+        .displayName = "Packing", .connectionType = "Bluetooth", .serialNumber = "7731M00001P"};
+
+    EXPECT_EQ(bluetoothFixTarget(failure, known, {usb, queue}).displayName, "Packing");
+    EXPECT_EQ(bluetoothFixTarget(failure, known, {usb}).displayName, "Velmora 7731M Bluetooth");
+    EXPECT_EQ(bluetoothFixTarget(failure, {}, {queue}).serial, "");
+}
+
+TEST_F(MainWindowTest, RestartAllReachesEachPrinterOnceAndByUSBWhereItCan) {
+    addNetworkQueue("7731R00001E", "192.168.1.20");
+    const InstalledPrinter usb = addUSBQueue("7731R00001E");
+    const QList<InstalledPrinter> nameless{
+        {.displayName = "First", .connectionType = "Ethernet", .ipAddress = "192.168.1.31"},
+        {.displayName = "Second", .connectionType = "Ethernet", .ipAddress = "192.168.1.32"},
+        {.displayName = "Radio", .connectionType = "Bluetooth", .serialNumber = "7731M00001P"}};
+    installer.state.editInstalledPrinters([&](QList<InstalledPrinter>& printers) { printers += nameless; });
+    const ScriptedPrinter& byNetwork = links.network.addPrinter("192.168.1.20");
+    const ScriptedPrinter* reached[] = {&links.bus.plug("7731R00001E"), &links.network.addPrinter("192.168.1.31"),
+                                        &links.network.addPrinter("192.168.1.32")};
+
+    await(clock, restartAllPrinters(services));
+    for (const ScriptedPrinter* printer : reached)
+        EXPECT_EQ(printer->received().toHex(), "1b21657869740d0a1b21524000");
+    EXPECT_THAT(byNetwork.sessions(), IsEmpty());
+    EXPECT_THAT(installerLog(), AllOf(HasText("to 4 printer(s)"), HasText("✓ Restart → " + usb.displayName + " [USB]"),
+                                      HasText("⚠️ Restart → Radio [IP ]")));
+}
+
+TEST_F(MainWindowTest, DeletingAllQueuesTakesAConfirmation) {
+    addNetworkQueue("7731R00001E", "192.168.1.20");
+    openScanned();
+    click(window, "Delete all drivers & Re-install");
+    click(window, "Cancel");
+    settle();
+    EXPECT_THAT(cups.names(), SizeIs(1));
+
+    click(window, "Delete all drivers & Re-install");
+    click(window, "Delete All");
+    ASSERT_TRUE(eventually(clock, [&] { return !shown().contains("Removing All Velmora Printers..."); }));
+    EXPECT_THAT(cups.names(), IsEmpty());
+}
+
+TEST_F(MainWindowTest, ASettingsPanelOutlastsARebuildAndFollowsSupport) {
+    const InstalledPrinter first = addUSBQueue("7731R00001E");
+    const InstalledPrinter second = addNetworkQueue("7731W00002W", "192.168.1.21", "WiFi");
+    openScanned();
+    click(window, "Settings: " + first.displayName);
+    settle();
+    const QPointer<QWidget> panel = settingsPanel();
+    ASSERT_TRUE(panel);
+
+    installer.state.editInstalledPrinters([](auto& printers) { printers[0].id = QUuid::createUuid(); });
+    clock.advance(600ms);
+    click(window, "Settings: " + first.displayName);
+    settle();
+    EXPECT_EQ(settingsPanel(), panel);
+
+    click(window, "Support");
+    emit services.remoteBus.openSettings("no-such-queue", second.serialNumber);
+    EXPECT_THAT(log.text(), HasText("no matching printer for queueName='no-such-queue'"));
+    emit services.remoteBus.openSettings({}, second.serialNumber);
+    settle();
+    clock.advance(600ms);
+    EXPECT_TRUE(findButton(window, "Printers")->isChecked());
+    EXPECT_EQ(settingsPanel()->windowTitle(), "Settings: " + second.displayName);
+    EXPECT_EQ(services.mirrors.openSettingsSerial.value(), second.name);
+    EXPECT_THAT(log.text(), HasText("T2 spinner cleared"));
+
+    emit services.remoteBus.closeSettings();
+    EXPECT_EQ(settingsPanel(), nullptr);
+    EXPECT_EQ(services.mirrors.openSettingsSerial.value(), std::nullopt);
+}
+
+TEST_F(MainWindowTest, SupportIsToldOfTheSetupSheetThatIsOnScreen) {
+    installer.state.setUnsetPrinters({{.model = "7731W", .connectionType = "WiFi", .serialNumber = "7731W00004W"}});
+    openScanned();
+    const auto& told = services.mirrors.openReconnectInfo.value();
+    click(window, "Setup");
+    ASSERT_TRUE(dynamic_cast<ReconnectSheet*>(openDialog(window)));
+    EXPECT_EQ(told.value().serial, "7731W00004W");
+    emit services.remoteBus.closeReconnect();
+    EXPECT_EQ(openDialog(window), nullptr);
+    EXPECT_FALSE(told);
+
+    click(window, "Setup");
+    emit services.remoteBus.openSetup({.serial = "7731M00001P", .connection = "bt"});
+    emit services.remoteBus.closeReconnect(); // Not meant for the Bluetooth sheet.
+    settle();
+    ASSERT_TRUE(openDialog(window) && !dynamic_cast<ReconnectSheet*>(openDialog(window)));
+    EXPECT_EQ(told.value().serial, "7731M00001P");
+    openDialog(window)->reject();
+    EXPECT_FALSE(told);
+}
+
+TEST_F(MainWindowTest, ItStaysOpenWhileAPanelIsBusy) {
+    openScanned();
+    bool isBusy = true;
+    window.panels().show({.id = "upload"}, [&] { return PanelContent{new QWidget, [&] { return isBusy; }}; });
+    EXPECT_FALSE(window.close());
+    isBusy = false;
+    EXPECT_TRUE(window.close());
+}
+
+class OpenedLinks : public QObject {
+    Q_OBJECT
+
+public:
+    QStringList links;
+
+public slots:
+    void open(const QUrl& url) { links.append(url.toString()); }
+};
+
+TEST_F(MainWindowTest, TheSupportPageLeadsToTheConfiguredContacts) {
+    OpenedLinks opened;
+    for (const char* scheme : {"tel", "mailto", "https"})
+        QDesktopServices::setUrlHandler(scheme, &opened, "open");
+    configuration.supportPhone = "+44 20 7946-0000";
+    configuration.shopURL = "https://shop.example.com/labels";
+    openScanned();
+    click(window, "Support");
+    photograph("support");
+
+    click(window, "+44 20 7946-0000");
+    QTest::mouseClick(findButton(window, "www.example.com/chat")->parentWidget(), Qt::LeftButton, {}, {10, 10});
+    click(window, "Shop Printers & Labels");
+    click(window, "Coming Soon");
+    click(window, "OK");
+    EXPECT_THAT(opened.links,
+                ElementsAre("tel:+442079460000", "https://www.example.com/chat", "https://shop.example.com/labels"));
+
+    click(window, "Quick Setup Guide");
+    click(window, "Self Troubleshooting");
+    EXPECT_THAT(shown(), AllOf(HasText("USB Connection"), HasText("• Printer not detected")));
+    window.resize(1080, 1350);
+    photograph("support-guides");
+    click(window, "Printers");
+    click(window, "Support");
+    EXPECT_THAT(shown(), Not(HasText("USB Connection")));
+    for (const char* scheme : {"tel", "mailto", "https"})
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+}
+
+#include "MainWindowTest.moc"

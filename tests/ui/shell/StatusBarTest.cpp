@@ -1,0 +1,61 @@
+#include "kit/Sandbox.h"
+#include "platform/fakes/FakePlatform.h"
+#include "ui/shell/model/NetworkIdentity.h"
+#include "ui/shell/model/PrinterHealth.h"
+
+namespace corvane::test {
+
+using enum PrinterConnectionStatus;
+using PrinterHealth::Level;
+
+TEST(PrinterHealthLine, TellsTheWorstFirst) {
+    const struct {
+        QList<PrinterHealth::Row> rows;
+        PrinterHealth::Summary expected;
+    } cases[] = {
+        {{}, {Level::neutral, "No printers installed yet"}},
+        {{{"A", online}}, {Level::ok, "1 printer online"}},
+        {{{"A", online}, {"B", online}}, {Level::ok, "All 2 printers online"}},
+        {{{"A", online}, {"B", unknown}}, {Level::neutral, "1 of 2 online · checking the rest"}},
+        {{{"A", offline}, {"B", offline}, {"C", offline}, {"D", online}, {"E", unknown}},
+         {Level::warning, "1 of 5 online · Offline: A, B +1 more", "Offline: A\nOffline: B\nOffline: C"}},
+        {{{"A", offline}, {"B", offline, true}},
+         {Level::critical, "Frozen: B — turn it off and on", "Frozen: B — turn it off and on\nOffline: A"}},
+        {{{"A", online, true}, {"B", online, true}},
+         {Level::critical, "2 printers frozen — turn them off and on",
+          "Frozen: A — turn it off and on\nFrozen: B — turn it off and on"}},
+    };
+    for (const auto& [rows, expected] : cases) {
+        const PrinterHealth::Summary summary = PrinterHealth::summarize(rows, 2);
+        EXPECT_EQ(summary.line, expected.line);
+        EXPECT_EQ(summary.tone, expected.tone) << expected.line;
+        EXPECT_EQ(summary.detail, expected.detail);
+    }
+
+    const QList<InstalledPrinter> printers{{.name = "own", .ipAddress = "10.0.0.2"},
+                                           {.displayName = "Shared", .ipAddress = "10.0.0.2", .shareSubtitle = "via"}};
+    EXPECT_THAT(PrinterHealth::rows(printers, {"10.0.0.2"}),
+                ElementsAre(PrinterHealth::Row{"own", unknown, true}, PrinterHealth::Row{"Shared", unknown, false}));
+}
+
+TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {
+    FakePlatform platform;
+    const auto line = [&] {
+        return MacNetworkIdentity::text(MacNetworkIdentity::current(platform.network, platform.wifi));
+    };
+    const QString addresses = "Mac IP: 192.168.1.10 · Router IP: 192.168.1.1 · Name: ";
+
+    EXPECT_EQ(line(), addresses + "Ethernet");
+    platform.network.hosts = {{"gate.localnet.local.", "192.168.1.1"}};
+    EXPECT_EQ(line(), addresses + "gate.localnet");
+    platform.wifi.interfaceName = "eth0";
+    EXPECT_EQ(line(), addresses + "Wi-Fi");
+    platform.wifi.interfaceSSID = "Warehouse";
+    EXPECT_EQ(line(), addresses + "Warehouse");
+
+    platform.network.interfaces.clear();
+    platform.network.route.reset();
+    EXPECT_EQ(line(), "Mac IP: — · Router IP: —");
+}
+
+}
