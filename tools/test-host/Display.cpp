@@ -37,10 +37,6 @@ qsizetype Display::countWindows(const QString& title) const {
     return found.succeeded() ? nonEmptyLines(QString::fromUtf8(found.output)).size() : 0;
 }
 
-void Display::click(QPoint point) const {
-    require({"xdotool", "mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1"});
-}
-
 void Display::screenshot(const QString& name) const {
     const QString path = outputFile(name + ".png");
     QFile::remove(path);

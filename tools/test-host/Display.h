@@ -1,10 +1,8 @@
-/// An X server on the local test host, on which a real program's windows are found, pressed and photographed. It has
+/// An X server on the local test host, on which a real program's windows are found and photographed. It has
 /// no window manager: a window lies at the screen's top left corner. Failures are thrown.
 #pragma once
 
 #include "test-host/Host.h"
-
-#include <QPoint>
 
 namespace corvane::testhost {
 
@@ -18,8 +16,6 @@ public:
 
     /// How many windows with that title are on screen.
     [[nodiscard]] qsizetype countWindows(const QString& title) const;
-
-    void click(QPoint point) const;
 
     /// Saves the screen as `outputFile(name + ".png")`.
     void screenshot(const QString& name) const;

@@ -66,6 +66,7 @@ TEST_F(MainWindowTest, TheFirstScanWaitsForTheTermsAndRunsOnce) {
         }
     });
     ASSERT_TRUE(await(services.maker.appState.acceptTerms()).ok);
+    photograph("scanning");
     ASSERT_TRUE(eventually(clock, [&] { return stages.size() == 3 && !shown().contains(" Printers..."); }));
     EXPECT_THAT(stages, ElementsAre("Scanning USB Printers...", "Scanning Network Printers...",
                                     "Discovering Bonjour Printers..."));
