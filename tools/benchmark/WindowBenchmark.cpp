@@ -63,8 +63,8 @@ void measureWindow() {
     silent.setFaults({.silent = true});
     {
         const Application application(display);
-        report("Main thread, longest hold while the page is built", asMilliseconds(longestHold(2s)), "50 ms");
-        report("Main thread, longest hold in a scan with a silent printer", asMilliseconds(longestHold(30s)), "50 ms");
+        report("Longest hold of the window, start", asMilliseconds(longestHold(2s)), "50 ms");
+        report("Longest hold of the window, scan", asMilliseconds(longestHold(30s)), "50 ms");
     }
     report("First window", asMilliseconds(median(5, [&] { return Application(display).timeToWindow; })), "500 ms");
 }

@@ -1,13 +1,11 @@
 /// The window "Corvane". It waits for start-up to check the terms, and then shows either them or the main content.
-/// It owns the floating panels and the Live Diagnostics window.
+/// It owns the floating panels.
 #pragma once
 
 #include "ui/widgets/FloatingPanelController.h"
 #include "ui/widgets/model/AppServices.h"
 
 #include <QWidget>
-
-#include <memory>
 
 namespace corvane {
 
@@ -29,7 +27,6 @@ private:
 
     const AppServices m_services;
     FloatingPanelController m_panels{this};
-    std::unique_ptr<QWidget> m_liveDiagnostics;
 };
 
 }
