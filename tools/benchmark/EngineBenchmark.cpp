@@ -36,8 +36,6 @@ class StockChain {
 public:
     StockChain() {
         const Host& host = Host::local();
-        // Otherwise cupsfilter first browses for printers for a second, which is no part of its work.
-        host.stopService(testhost::Service::avahi);
         const QDir folder(host.home() + "/sample-drivers");
         require(host.run({"ppdc", "-d", folder.path(), "/usr/share/cups/drv/sample.drv"}).succeeded(), "ppdc succeeds");
         for (const QFileInfo& file : folder.entryInfoList({"*.ppd"})) {
@@ -46,9 +44,6 @@ public:
         }
         require(!m_ppd.isEmpty(), "CUPS has a sample ZPL driver");
     }
-
-    ~StockChain() { Host::local().startService(testhost::Service::avahi); }
-    Q_DISABLE_COPY_MOVE(StockChain)
 
     [[nodiscard]] Run print(const QByteArray& pdf) const {
         const QString file = Host::local().home() + "/labels.pdf";
@@ -120,6 +115,8 @@ void compareSpeed(Engine& engine, const StockChain& chain, int pages, int runs, 
 }
 
 void measureEngine() {
+    // Otherwise cupsfilter first browses for printers for a second, which is no part of its work.
+    Host::local().stopService(testhost::Service::avahi);
     const StockChain chain;
     Engine engine;
     report("Engine memory, idle", engine.memory("VmRSS"), "50 MB");
@@ -143,6 +140,7 @@ void measureEngine() {
     }
     SystemClock().sleepFor(6s);
     report("Engine memory, 6 s later", engine.memory("VmRSS"), "50 MB");
+    Host::local().startService(testhost::Service::avahi);
 }
 
 }
