@@ -1,0 +1,180 @@
+#include "ui/guides/model/FirmwareUploadRun.h"
+
+#include "core/Compose.h"
+#include "core/Text.h"
+#include "core/Workers.h"
+#include "installer/DriverInstaller.h"
+
+#include <QCoreApplication>
+
+namespace corvane {
+
+namespace {
+
+constexpr char trailer[] = "\r\nOUT \"end\"\r\n";
+constexpr int verificationAttempts = 8;
+
+bool hasErrorMarker(const QString& text) {
+    return std::ranges::any_of(std::array{"+ERR", "ERROR", "REJECT", "FAIL"},
+                               [&](const char* marker) { return text.contains(marker, Qt::CaseInsensitive); });
+}
+
+}
+
+FirmwareUploadRun::FirmwareUploadRun(AppServices services, PrinterAddress printer, Reports reports)
+    : m_services(services), m_printer(std::move(printer)), m_report(std::move(reports)),
+      m_start(services.runtime.clock.steadyNow()),
+      m_pause(std::make_shared<QueuePause>(services.installer.queues.cups.tools, m_printer.serial, m_printer.ipAddress)),
+      m_keeper(services.runtime.clock) {
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &FirmwareUploadRun::finishBeforeQuitting);
+}
+
+QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray image, FirmwareTransport transport,
+                                                                 QString previousVersion) {
+    m_report.status("Pausing print queue…");
+    m_report.log(compose("── Firmware upload started — {} ──", formatBytes(image.size())));
+    co_await pauseQueues();
+
+    m_report.status("Uploading firmware to printer…");
+    const FirmwareResult sent = co_await send(image, transport);
+    if (!sent.ok) {
+        co_await restoreQueues("failure");
+        co_return Result{Outcome::failure("Upload failed: " + sent.text), "❌ Upload failed: " + sent.text, previousVersion};
+    }
+    m_report.log(compose("✓ Bytes delivered ({} sent via {}).", formatBytes(image.size()), sent.transport->displayLabel()));
+
+    m_report.status("Holding print queue paused for 0.3 s data flush…");
+    m_report.log("Holding queue paused 0.3 s after upload (data-flush guard, fast preset)…");
+    co_await m_services.runtime.clock.delay(300ms);
+    m_report.log("Flush hold complete; pause keeper still asserting disable.");
+
+    const QString version = co_await verify(*sent.transport);
+    m_report.status("Restoring print queue…");
+    co_await restoreQueues("success");
+    co_return conclude(version, previousVersion);
+}
+
+QCoro::Task<> FirmwareUploadRun::pauseQueues() {
+    m_pausedNames = (co_await onWorker([this] { return m_pause->pause(); })).join(", ");
+    if (!m_pausedNames.isEmpty())
+        m_report.log("Paused queue(s): " + m_pausedNames);
+    co_await m_services.runtime.clock.delay(300ms);
+
+    m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
+    if (!m_pausedNames.isEmpty())
+        m_report.log(compose("Pause keeper started (re-disabling {} every 1 s).", m_pausedNames));
+}
+
+void FirmwareUploadRun::keepQueuesPaused() {
+    // A pass that still runs shares the pause: slow tools must not pile passes up ahead of the restore.
+    if (m_pause.use_count() == 1)
+        Workers::start([pause = m_pause] { pause->keepPaused(); });
+}
+
+QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
+    m_keeper.stop();
+    m_report.log(compose("Pause keeper stopped ({} path).", path));
+    const QStringList stillPaused = co_await onWorker([this] { return m_pause->restore(); });
+    if (!stillPaused.isEmpty())
+        m_report.log("⚠️ Failed to restore queue(s): " + stillPaused.join(", "));
+    else if (!m_pausedNames.isEmpty())
+        m_report.log("Restored queue(s): " + m_pausedNames);
+}
+
+QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTransport transport) {
+    const auto onProgress = [this](qsizetype sent, qsizetype total) {
+        const UploadProgress progress{sent, total, m_services.runtime.clock.steadyNow() - m_start};
+        QMetaObject::invokeMethod(this, [=, this] { m_report.progress(progress); }, Qt::QueuedConnection);
+    };
+    const auto onDwellByte = [this](const QByteArray& bytes) {
+        QMetaObject::invokeMethod(this, [=, this] { hearBootloader(bytes); }, Qt::QueuedConnection);
+    };
+
+    m_isSending = true;
+    const FirmwareResult result = co_await m_services.printerManager.sendFirmwareSmart({
+        .serial = m_printer.serial,
+        .ipAddress = transport.ip.value_or(QString()),
+        .image = image,
+        .transfer = {.trailer = trailer, .postWriteDwell = 500ms, .onProgress = onProgress, .onDwellByte = onDwellByte},
+    });
+    m_isSending = false;
+    co_return result;
+}
+
+void FirmwareUploadRun::hearBootloader(const QByteArray& bytes) {
+    const QString text = responseToString(bytes).value_or(QString()).trimmed();
+    if (text.isEmpty())
+        return;
+    m_report.log("  bootloader: " + text + (hasErrorMarker(text) ? "  ⚠ error marker" : ""));
+    m_bootloaderOutput += text;
+    // Over all the blocks, as a marker may be split between two.
+    m_bootloaderSawError = hasErrorMarker(m_bootloaderOutput.join(QString()));
+}
+
+QCoro::Task<QString> FirmwareUploadRun::verify(FirmwareTransport transport) {
+    Clock& clock = m_services.runtime.clock;
+    m_report.status("Validating firmware on printer (please don't disconnect)…");
+    m_report.log("── Post-upload verification ──");
+    m_report.log(transport.ip ? "Phase A — sleeping 6 s for the printer to reboot and rejoin the network…"
+                              : "Phase A — sleeping 6 s for the printer to reboot and re-enumerate on USB…");
+    co_await clock.delay(6s);
+    if (!transport.ip) {
+        m_report.status("Re-enumerating USB bus…");
+        m_report.log("Re-enumerating USB bus…");
+        co_await m_services.printerManager.loadPrinters();
+    }
+
+    m_report.log("Phase B — polling envelope ALLCONFIG (8 attempts × 3 s = 24 s max, fast preset)…");
+    for (int attempt = 1; attempt <= verificationAttempts; ++attempt) {
+        m_report.status(compose("Verifying firmware version ({}/{})…", attempt, verificationAttempts));
+        const QString version = co_await readVersion(transport);
+        const QString heading = compose("  attempt {}/{} — ", attempt, verificationAttempts);
+        if (!version.isEmpty()) {
+            m_report.log(heading + "printer responded, firmware: " + version);
+            co_return version;
+        }
+        m_report.log(heading + "no response yet…");
+        co_await clock.delay(3s);
+    }
+    co_return QString();
+}
+
+QCoro::Task<QString> FirmwareUploadRun::readVersion(FirmwareTransport transport) {
+    PrinterManager& manager = m_services.printerManager;
+    if (!transport.ip)
+        co_return (co_await manager.parseAllConfigEnveloped(3s, m_printer.serial)).value_or(AllConfig()).value("Firmware");
+
+    const AllConfig report = (co_await manager.parseAllConfigTCP(*transport.ip)).value_or(AllConfig());
+    const bool isThisPrinter = m_printer.serial.isEmpty() || serialsMatch(report.value("Serial"), m_printer.serial);
+    co_return isThisPrinter ? report.value("Firmware") : QString();
+}
+
+FirmwareUploadRun::Result FirmwareUploadRun::conclude(const QString& version, const QString& previousVersion) const {
+    if (m_bootloaderSawError) {
+        return {Outcome::failure("Upload rejected by bootloader: " + m_bootloaderOutput.join(u' ')),
+                "❌ Bootloader emitted an error during update — image rejected.", version};
+    }
+    if (version.isEmpty()) {
+        return {Outcome::failure("Upload bytes delivered, but the printer didn't respond within 30 s. Power-cycle the "
+                                 "printer and check Settings → Information → Firmware to confirm the new version."),
+                "⚠️ No ALLCONFIG response after 30 s — manual verification required."};
+    }
+    if (version == previousVersion) {
+        return {Outcome::success(compose(
+                    "Upload complete. Printer reflashed firmware {} (same version — useful for repair / refresh).", version)),
+                compose("✓ Firmware reflashed ({} → {}).", version, version), version};
+    }
+    const QString before = previousVersion.isEmpty() ? "(unknown)" : previousVersion;
+    return {Outcome::success(compose("Upload complete. Printer rebooted to firmware {} (was {}).", version, before)),
+            compose("✓ Firmware updated {} → {}.", before, version), version};
+}
+
+/// The event loop has ended, so the flow will not go on. Half an image can ruin a printer: the transfer gets a while
+/// to finish before jobs may reach it again.
+void FirmwareUploadRun::finishBeforeQuitting() {
+    if (m_isSending)
+        Workers::waitForIdle(30s);
+    m_pause->restore();
+}
+
+}

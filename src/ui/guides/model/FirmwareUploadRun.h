@@ -1,0 +1,53 @@
+/// One firmware upload: pauses the printer's queues, sends the image, waits for the printer to say which version it
+/// runs, and restores the queues on every way out, quitting included. It is never cancelled. Main thread only.
+#pragma once
+
+#include "printer/PrinterManager.h"
+#include "ui/guides/model/QueuePause.h"
+#include "ui/guides/model/UploadProgress.h"
+#include "ui/widgets/model/AppServices.h"
+
+namespace corvane {
+
+class FirmwareUploadRun : public QObject {
+public:
+    struct Reports {
+        std::function<void(const QString& text)> status;
+        std::function<void(const QString& line)> log;
+        std::function<void(const UploadProgress& progress)> progress;
+    };
+
+    struct Result {
+        Outcome outcome;
+        QString logLine;
+        QString runningVersion; // As far as is known now; empty when it is not.
+    };
+
+    FirmwareUploadRun(AppServices services, PrinterAddress printer, Reports reports);
+
+    QCoro::Task<Result> upload(QByteArray image, FirmwareTransport transport, QString previousVersion);
+
+private:
+    QCoro::Task<> pauseQueues();
+    QCoro::Task<> restoreQueues(QString path);
+    QCoro::Task<FirmwareResult> send(QByteArray image, FirmwareTransport transport);
+    QCoro::Task<QString> verify(FirmwareTransport transport);
+    QCoro::Task<QString> readVersion(FirmwareTransport transport);
+    void keepQueuesPaused();
+    void hearBootloader(const QByteArray& bytes);
+    void finishBeforeQuitting();
+    [[nodiscard]] Result conclude(const QString& version, const QString& previousVersion) const;
+
+    const AppServices m_services;
+    const PrinterAddress m_printer;
+    const Reports m_report;
+    const SteadyTime m_start;
+    const std::shared_ptr<QueuePause> m_pause;
+    QString m_pausedNames;
+    Timer m_keeper;
+    bool m_isSending = false;
+    QStringList m_bootloaderOutput;
+    bool m_bootloaderSawError = false;
+};
+
+}
