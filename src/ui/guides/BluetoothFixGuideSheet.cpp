@@ -18,7 +18,7 @@ namespace {
 
 using IdentifyState = BluetoothFixGuideModel::IdentifyState;
 
-constexpr Button::Look small{.style = Type::callout};
+const Button::Look small{.style = Type::callout};
 
 class Chip : public Card {
 public:
@@ -26,7 +26,10 @@ public:
 
     void present(const QString& text, Tone tone, bool isKnown) {
         const double opacity = isKnown ? 1 : 0.4;
-        m_symbol->setSymbol(tone == Tone::green ? "checkmark.circle.fill" : tone == Tone::red ? "xmark.circle.fill" : "circle", tone);
+        m_symbol->setSymbol(tone == Tone::green ? "checkmark.circle.fill"
+                            : tone == Tone::red ? "xmark.circle.fill"
+                                                : "circle",
+                            tone);
         m_symbol->setEnabled(isKnown);
         m_text->setText(text);
         m_text->setTone(tone, opacity);
@@ -57,9 +60,9 @@ BluetoothFixGuideSheet::BluetoothFixGuideSheet(AppServices services, BluetoothFi
     : m_model(std::make_shared<BluetoothFixGuideModel>(services, std::move(target))) {
     setWindowTitle("Fix Bluetooth printing");
     const auto isFinished = [this] { return m_model->finishedText().has_value(); };
-    QScrollArea* content = scrolling(column({statusStrip(), shownWhile(steps(), std::not_fn(isFinished)),
-                                             shownWhile(finishedBox(), isFinished), stretch},
-                                            {.spacing = 18, .margins = 20}));
+    QScrollArea* content = scrolling(column(
+        {statusStrip(), shownWhile(steps(), std::not_fn(isFinished)), shownWhile(finishedBox(), isFinished), stretch},
+        {.spacing = 18, .margins = 20}));
     setLayout(column({header(), divider(), {content, 1}, divider(), footer()}, {.spacing = 0}));
     setFixedSize(620, 640);
 
@@ -82,11 +85,12 @@ QWidget* BluetoothFixGuideSheet::shownWhile(QWidget* widget, std::function<bool(
 
 QLayout* BluetoothFixGuideSheet::header() const {
     const BluetoothFixTarget& target = m_model->target();
-    auto* texts = column({new Label(windowTitle(), Type::title2.semibold()),
-                          (new Label(target.displayName + " · serial " + target.serial, Type::callout, Tone::secondary))->elided(),
-                          note("Use this if nothing prints over Bluetooth, Identify doesn't beep, or the printer's light turns "
-                               "purple or blinks red after a Bluetooth print.")},
-                         {.spacing = 4});
+    auto* texts = column(
+        {new Label(windowTitle(), Type::title2.semibold()),
+         (new Label(target.displayName + " · serial " + target.serial, Type::callout, Tone::secondary))->elided(),
+         note("Use this if nothing prints over Bluetooth, Identify doesn't beep, or the printer's light turns "
+              "purple or blinks red after a Bluetooth print.")},
+        {.spacing = 4});
     return row({{new Symbol("wrench.and.screwdriver", 28, Tone::velmoraPrimary), Qt::AlignTop}, {texts, 1}},
                {.spacing = 12, .margins = 20});
 }
@@ -98,8 +102,10 @@ QWidget* BluetoothFixGuideSheet::statusStrip() {
     observe(*m_model, this, [=, this] {
         const BluetoothFixGuideModel::Check& check = m_model->check();
         const bool isKnown = m_model->checkedOnce();
-        paired->present(check.paired ? "Paired with this Mac" : "Not paired", check.paired ? Tone::green : Tone::red, isKnown);
-        usb->present(check.onUSB ? "USB connected" : "USB not connected", check.onUSB ? Tone::green : Tone::secondary, isKnown);
+        paired->present(check.paired ? "Paired with this Mac" : "Not paired", check.paired ? Tone::green : Tone::red,
+                        isKnown);
+        usb->present(check.onUSB ? "USB connected" : "USB not connected", check.onUSB ? Tone::green : Tone::secondary,
+                     isKnown);
         queue->present(check.queueName ? "Bluetooth printer set up" : "Bluetooth printer not set up",
                        check.queueName ? Tone::green : Tone::red, isKnown);
     });
@@ -107,9 +113,10 @@ QWidget* BluetoothFixGuideSheet::statusStrip() {
 }
 
 QWidget* BluetoothFixGuideSheet::steps() {
-    return group(column({step(Step::disconnectOthers, doneBox(Step::disconnectOthers)), step(Step::restart, doneBox(Step::restart)),
-                         step(Step::forget, settingsButton()), step(Step::pair, settingsButton()),
-                         step(Step::connectUSB, setUpControls()), step(Step::test, identifyControls())},
+    return group(column({step(Step::disconnectOthers, doneBox(Step::disconnectOthers)),
+                         step(Step::restart, doneBox(Step::restart)), step(Step::forget, settingsButton()),
+                         step(Step::pair, settingsButton()), step(Step::connectUSB, setUpControls()),
+                         step(Step::test, identifyControls())},
                         {.spacing = 16}));
 }
 
@@ -128,7 +135,8 @@ QLayout* BluetoothFixGuideSheet::step(Step which, QLayout* controls) {
         title->setTone(isDone() ? Tone::secondary : Tone::text);
         detail->setText(m_model->detail(which));
     });
-    return row({{badge, Qt::AlignTop}, {column({title, detail, Gap{4}, controls}, {.spacing = 2}), 1}}, {.spacing = 12});
+    return row({{badge, Qt::AlignTop}, {column({title, detail, Gap{4}, controls}, {.spacing = 2}), 1}},
+               {.spacing = 12});
 }
 
 QLayout* BluetoothFixGuideSheet::doneBox(Step which) {
@@ -157,7 +165,8 @@ QLayout* BluetoothFixGuideSheet::identifyControls() {
     };
     auto* first = new Button("Send Identify", small, send);
     auto* again = new Button("Send Identify again", small, send);
-    auto* beeped = new Button("Yes, it beeped", {.kind = Button::Kind::primary, .style = Type::callout}, [this] { m_model->finish(); });
+    auto* beeped = new Button("Yes, it beeped", {.kind = Button::Kind::primary, .style = Type::callout},
+                              [this] { m_model->finish(); });
     Label* failure = note({}, Type::callout, Tone::red);
     observe(*m_model, this, [=, this] {
         first->setEnabled(m_model->check().paired);
@@ -166,13 +175,15 @@ QLayout* BluetoothFixGuideSheet::identifyControls() {
         failure->setText(m_model->identifyFailure());
     });
 
-    QWidget* pairFirst = shownWhile(note("Pair the printer first (step 4).", Type::caption), [this] { return !m_model->check().paired; });
-    return column({in(IdentifyState::notSent, column({first, pairFirst}, {.spacing = 4})),
-                   in(IdentifyState::sending, row({new Spinner, new Label("Sending…", Type::callout), stretch})),
-                   in(IdentifyState::sent, column({new Label("Did the printer beep?", Type::body.medium()),
-                                                   row({beeped, new Button("No beep", small, [this] { m_model->reportNoBeep(); }),
-                                                        new Button("Send again", small, send), stretch})})),
-                   in(IdentifyState::failed, column({failure, again}))});
+    QWidget* pairFirst = shownWhile(note("Pair the printer first (step 4).", Type::caption),
+                                    [this] { return !m_model->check().paired; });
+    return column(
+        {in(IdentifyState::notSent, column({first, pairFirst}, {.spacing = 4})),
+         in(IdentifyState::sending, row({new Spinner, new Label("Sending…", Type::callout), stretch})),
+         in(IdentifyState::sent, column({new Label("Did the printer beep?", Type::body.medium()),
+                                         row({beeped, new Button("No beep", small, [this] { m_model->reportNoBeep(); }),
+                                              new Button("Send again", small, send), stretch})})),
+         in(IdentifyState::failed, column({failure, again}))});
 }
 
 QWidget* BluetoothFixGuideSheet::finishedBox() {
@@ -186,7 +197,8 @@ QWidget* BluetoothFixGuideSheet::finishedBox() {
 QLayout* BluetoothFixGuideSheet::footer() {
     auto* close = new Button({}, [this] { reject(); });
     observe(*m_model, this, [=, this] { close->setText(m_model->finishedText() ? "Done" : "Close"); });
-    return row({new Label("Nothing here changes your printer until you act on a step.", Type::caption, Tone::secondary), stretch, close},
+    return row({new Label("Nothing here changes your printer until you act on a step.", Type::caption, Tone::secondary),
+                stretch, close},
                {.margins = {20, 12}});
 }
 

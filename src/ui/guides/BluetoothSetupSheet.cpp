@@ -22,7 +22,8 @@ Label* explanation(const QString& text) {
 BluetoothSetupSheet::BluetoothSetupSheet(AppServices services, UnsetPrinter printer)
     : m_model(std::make_shared<BluetoothSetupModel>(services, std::move(printer))) {
     setWindowTitle("Set Up Bluetooth Printer");
-    setLayout(column({scrolling(column({header(), divider(), printerBlock(), phaseBlock(), stretch}, {.spacing = 16, .margins = 20}))}));
+    setLayout(column({scrolling(
+        column({header(), divider(), printerBlock(), phaseBlock(), stretch}, {.spacing = 16, .margins = 20}))}));
     setFixedSize(440, 380);
     m_model->runSetup();
 }
@@ -59,21 +60,25 @@ QLayout* BluetoothSetupSheet::phaseBlock() {
         clearLayout(block);
         const std::optional<Outcome>& outcome = m_model->outcome();
         if (!outcome) {
-            block->addLayout(column({row({new Spinner, new Label("Pairing and installing the driver…"), stretch}),
-                                     explanation(compose("This pairs the printer over Bluetooth (PIN {}) and creates its "
-                                                         "print queue automatically. No input needed.",
-                                                         m_model->pin()))}));
+            block->addLayout(
+                column({row({new Spinner, new Label("Pairing and installing the driver…"), stretch}),
+                        explanation(compose("This pairs the printer over Bluetooth (PIN {}) and creates its "
+                                            "print queue automatically. No input needed.",
+                                            m_model->pin()))}));
         } else if (outcome->ok) {
             block->addLayout(column(
-                {new Label("✓ The Bluetooth printer is set up and ready to print.", Type::body.medium(), Tone::velmoraSuccess),
-                 explanation("It now appears in your installed printers — click the gear next to it to open Settings.")}));
+                {new Label("✓ The Bluetooth printer is set up and ready to print.", Type::body.medium(),
+                           Tone::velmoraSuccess),
+                 explanation(
+                     "It now appears in your installed printers — click the gear next to it to open Settings.")}));
         } else {
             auto* again = new Button("Try Again", {.kind = Button::Kind::primary, .tone = Tone::velmoraSuccess},
                                      [this] { m_model->runSetup(); });
-            block->addLayout(column({new Label("✗ Couldn't finish Bluetooth setup.", Type::body.medium(), Tone::velmoraError),
-                                     explanation(outcome->text),
-                                     explanation("Make sure the printer is powered on and in Bluetooth range, then try again."),
-                                     Gap{4}, row({again, stretch})}));
+            block->addLayout(
+                column({new Label("✗ Couldn't finish Bluetooth setup.", Type::body.medium(), Tone::velmoraError),
+                        explanation(outcome->text),
+                        explanation("Make sure the printer is powered on and in Bluetooth range, then try again."),
+                        Gap{4}, row({again, stretch})}));
         }
     });
     return block;

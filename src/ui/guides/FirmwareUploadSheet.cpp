@@ -27,10 +27,11 @@ Tone statusTone(FirmwareUploadModel::Phase phase) {
 
 }
 
-void FirmwareUploadSheet::showPanel(FloatingPanelController& panels, AppServices services, const InstalledPrinter& printer) {
+void FirmwareUploadSheet::showPanel(FloatingPanelController& panels, AppServices services,
+                                    const InstalledPrinter& printer) {
     panels.show({.id = panelID,
                  .contentKey = printer.name + u'/' + printer.serialNumber,
-                 .title = "Firmware Upload: " + printer.displayName,
+                 .title = "Firmware Upload — " + printer.displayName,
                  .size = panelSize},
                 [&] {
                     auto* sheet = new FirmwareUploadSheet(services, printer);
@@ -40,8 +41,16 @@ void FirmwareUploadSheet::showPanel(FloatingPanelController& panels, AppServices
 
 FirmwareUploadSheet::FirmwareUploadSheet(AppServices services, InstalledPrinter printer)
     : m_model(std::make_shared<FirmwareUploadModel>(services, std::move(printer))) {
-    setLayout(column({header(), divider(), fileSection(), divider(), transportSection(), divider(), progressSection(),
-                      divider(), {logSection(), 1}, footer()},
+    setLayout(column({header(),
+                      divider(),
+                      fileSection(),
+                      divider(),
+                      transportSection(),
+                      divider(),
+                      progressSection(),
+                      divider(),
+                      {logSection(), 1},
+                      footer()},
                      {.spacing = 10, .margins = 16}));
     setMinimumSize(panelSize);
     new AlertPresenter(m_model->networkConfirmation, this);
@@ -58,10 +67,13 @@ Button* FirmwareUploadSheet::whileNotUploading(Button* button) {
 
 QLayout* FirmwareUploadSheet::header() {
     const InstalledPrinter& printer = m_model->printer();
-    auto* identity = new Label(compose("{} — {} — {}", printer.displayName, printer.connectionType, printer.serialNumber),
-                               Type::callout, Tone::secondary);
-    return row({{column({new Label("Firmware Upload", Type::title3.semibold()), identity->elided()}, {.spacing = 2}), 1},
-                whileNotUploading(new Button("Close", {.kind = Button::Kind::primary, .tone = Tone::gray}, [this] { close(); }))});
+    auto* identity =
+        new Label(compose("{} — {} — {}", printer.displayName, printer.connectionType, printer.serialNumber),
+                  Type::callout, Tone::secondary);
+    return row(
+        {{column({new Label("Firmware Upload", Type::title3.semibold()), identity->elided()}, {.spacing = 2}), 1},
+         whileNotUploading(
+             new Button("Close", {.kind = Button::Kind::primary, .tone = Tone::gray}, [this] { close(); }))});
 }
 
 QLayout* FirmwareUploadSheet::fileSection() {
@@ -110,7 +122,8 @@ QLayout* FirmwareUploadSheet::progressSection() {
         status->setText(m_model->statusMessage());
         status->setTone(statusTone(m_model->phase()));
     });
-    return column({row({new Label("Progress", Type::callout.medium()), stretch, percentage}), bar, row({bytes, stretch, rate}), status},
+    return column({row({new Label("Progress", Type::callout.medium()), stretch, percentage}), bar,
+                   row({bytes, stretch, rate}), status},
                   {.spacing = 4});
 }
 

@@ -1,5 +1,7 @@
 #include "ui/shell/PrinterInstallationView.h"
 
+#include "ui/guides/BluetoothFixGuideSheet.h"
+#include "ui/guides/BluetoothSetupSheet.h"
 #include "ui/network/ReconnectSheet.h"
 #include "ui/settings/MoreSettingsSheet.h"
 #include "ui/shell/InstalledPrintersTable.h"
@@ -56,11 +58,11 @@ QDialog* PrinterInstallationView::makeReconnectSheet() const {
 }
 
 QDialog* PrinterInstallationView::makeBluetoothSetupSheet() const {
-    return new QDialog;
+    return new BluetoothSetupSheet(m_model->services, *m_model->bluetoothTarget());
 }
 
 QDialog* PrinterInstallationView::makeFixGuideSheet() const {
-    return new QDialog;
+    return new BluetoothFixGuideSheet(m_model->services, *m_model->fixGuideTarget());
 }
 
 void PrinterInstallationView::showSettingsPanel(const InstalledPrinter& printer) {

@@ -40,8 +40,9 @@ QCoro::Task<> BluetoothFixGuideModel::refresh() {
 }
 
 QString BluetoothFixGuideModel::title(Step step) {
-    constexpr std::array titles{"Disconnect other devices", "Restart the printer",        "Forget the printer",
-                                "Pair it again",            "Connect the USB cable once", "Test it"};
+    constexpr std::array titles{"Disconnect other devices",   "Restart the printer",
+                                "Forget the printer",         "Pair it again",
+                                "Connect the USB cable once", "Test it"};
     return titles.at(std::size_t(step));
 }
 
@@ -49,7 +50,8 @@ QString BluetoothFixGuideModel::detail(Step step) const {
     const QString bluetoothName = "VELMORA-" + m_target.model;
     switch (step) {
     case Step::disconnectOthers:
-        return "If another computer, phone or tablet is connected to this printer over Bluetooth, turn off its Bluetooth or "
+        return "If another computer, phone or tablet is connected to this printer over Bluetooth, turn off its "
+               "Bluetooth or "
                "disconnect it from the printer. The printer can only talk to one device at a time.";
     case Step::restart: return "Turn the printer off, wait 10 seconds, and turn it back on.";
     case Step::forget:
@@ -57,14 +59,16 @@ QString BluetoothFixGuideModel::detail(Step step) const {
                        "Device. This step ticks itself when the Mac no longer lists the printer as paired.",
                        bluetoothName);
     case Step::pair:
-        return compose("Still in Bluetooth settings, find {} under Nearby Devices and click Connect. When asked for a code, "
-                       "enter {}. This step ticks itself once the printer is paired again.",
-                       bluetoothName, m_services.printerManager.bluetoothPIN(m_target.mac));
+        return compose(
+            "Still in Bluetooth settings, find {} under Nearby Devices and click Connect. When asked for a code, "
+            "enter {}. This step ticks itself once the printer is paired again.",
+            bluetoothName, m_services.printerManager.bluetoothPIN(m_target.mac));
     case Step::connectUSB:
-        return compose("Plug the printer into this Mac with its USB cable. The app reads the printer's details over USB and "
-                       "sets up {} by itself — the printer won't identify itself over Bluetooth, so this is how the app "
-                       "learns which Bluetooth printer it is. You can unplug the cable afterwards.",
-                       m_target.displayName);
+        return compose(
+            "Plug the printer into this Mac with its USB cable. The app reads the printer's details over USB and "
+            "sets up {} by itself — the printer won't identify itself over Bluetooth, so this is how the app "
+            "learns which Bluetooth printer it is. You can unplug the cable afterwards.",
+            m_target.displayName);
     case Step::test: break;
     }
     return "Unplug the USB cable, then send Identify. The printer should beep and flash its lights.";
@@ -87,10 +91,12 @@ void BluetoothFixGuideModel::tick(Step step, bool isDone) {
 QCoro::Task<> BluetoothFixGuideModel::setUpQueue() {
     const auto self = keepAlive();
     change(m_settingUp, true);
-    const bool isSetUp = co_await m_services.installer.installBluetoothDriver(m_target.model, m_target.mac, m_target.serial);
-    m_setupNote = isSetUp ? "Set up."
-                          : "Setting up the Bluetooth printer didn't work. Keep the USB cable connected for a minute and let "
-                            "the app finish, then try again.";
+    const bool isSetUp =
+        co_await m_services.installer.installBluetoothDriver(m_target.model, m_target.mac, m_target.serial);
+    m_setupNote =
+        isSetUp ? "Set up."
+                : "Setting up the Bluetooth printer didn't work. Keep the USB cable connected for a minute and let "
+                  "the app finish, then try again.";
     change(m_settingUp, false);
     co_await m_services.installer.refreshInstalledPrintersList(DriverInstaller::Discovery::skip);
     co_await refresh();
@@ -99,8 +105,8 @@ QCoro::Task<> BluetoothFixGuideModel::setUpQueue() {
 QCoro::Task<> BluetoothFixGuideModel::sendIdentify() {
     const auto self = keepAlive();
     change(m_identifyState, IdentifyState::sending);
-    const Outcome sent =
-        co_await m_services.printerManager.sendBluetoothCommandAsync({m_target.mac, m_target.model}, identifyPrinterSequence());
+    const Outcome sent = co_await m_services.printerManager.sendBluetoothCommandAsync({m_target.mac, m_target.model},
+                                                                                      identifyPrinterSequence());
     if (sent.ok)
         change(m_identifyState, IdentifyState::sent);
     else
@@ -134,8 +140,10 @@ QCoro::Task<> BluetoothFixGuideModel::finish() {
 
     QString text = compose("Print as normal and choose {}.", printerName(queue));
     if (queue) {
-        text += isResumed ? " If jobs were stuck earlier, the print queue has been resumed."
-                          : " The print queue could not be resumed: if it is paused, resume it in the system's printer settings.";
+        text +=
+            isResumed
+                ? " If jobs were stuck earlier, the print queue has been resumed."
+                : " The print queue could not be resumed: if it is paused, resume it in the system's printer settings.";
     }
     change(m_finishedText, text);
 }

@@ -36,7 +36,7 @@ public:
     [[nodiscard]] bool isDone(Step step) const;
     /// For the first two steps, which only the user can see.
     void tick(Step step, bool isDone);
-    
+
     QCoro::Task<> setUpQueue();
     [[nodiscard]] bool offersSetUp() const { return m_check.paired && !m_check.queueName; }
     [[nodiscard]] bool settingUp() const { return m_settingUp; }

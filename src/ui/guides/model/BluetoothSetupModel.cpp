@@ -32,20 +32,24 @@ QCoro::Task<Outcome> BluetoothSetupModel::pass() {
 
     const QString key = macKey(m_printer.macAddress);
     if (key.isEmpty()) {
-        co_return Outcome::failure("The printer didn't report a Bluetooth address. Reconnect it over USB so its Bluetooth "
-                                   "details can be read, then try again.");
+        co_return Outcome::failure(
+            "The printer didn't report a Bluetooth address. Reconnect it over USB so its Bluetooth "
+            "details can be read, then try again.");
     }
     if (!co_await m_services.bluetooth.permission.ensureAuthorized(25s)) {
-        co_return Outcome::failure("Corvane needs Bluetooth permission. Allow it in System Settings → Privacy & Security → "
-                                   "Bluetooth, then try again.");
+        co_return Outcome::failure(
+            "Corvane needs Bluetooth permission. Allow it in System Settings → Privacy & Security → "
+            "Bluetooth, then try again.");
     }
     BTSetupCoordinator& coordinator = installer.bluetoothUpkeep.coordinator;
     if (!coordinator.tryBeginManual(key))
-        co_return Outcome::failure("This printer is already being set up automatically — give it a moment, then try again.");
+        co_return Outcome::failure(
+            "This printer is already being set up automatically — give it a moment, then try again.");
     const auto release = qScopeGuard([&] { coordinator.release(key); });
 
     const bool isBLE = printerUsesBLE(key);
-    installer.log(compose("[BTSetup] transport for {} = {}", identity, toString(isBLE ? BTTransportKind::ble : BTTransportKind::classic)));
+    installer.log(compose("[BTSetup] transport for {} = {}", identity,
+                          toString(isBLE ? BTTransportKind::ble : BTTransportKind::classic)));
     if (isBLE)
         co_return co_await setUpBLE();
     co_return co_await setUpClassic();
@@ -67,19 +71,22 @@ QCoro::Task<Outcome> BluetoothSetupModel::setUpClassic() {
     const QString code = pin();
     const auto pairing = co_await m_services.bluetooth.pairer.pairPrinter(
         {.firmwareMac = m_printer.macAddress, .modelHint = m_printer.model, .pin = code});
-    installer.log(compose("[BTSetup] auto-pair ok:{} addr:{} name:'{}' msg:{}", pairing.ok, pairing.address, pairing.name,
-                          pairing.message));
+    installer.log(compose("[BTSetup] auto-pair ok:{} addr:{} name:'{}' msg:{}", pairing.ok, pairing.address,
+                          pairing.name, pairing.message));
     if (!pairing.ok || macKey(pairing.address) != macKey(m_printer.macAddress))
-        co_return Outcome::failure(BluetoothAutoPairer::manualPairInstruction(code, false, ", then click 'Try Again' below"));
+        co_return Outcome::failure(
+            BluetoothAutoPairer::manualPairInstruction(code, false, ", then click 'Try Again' below"));
 
     const LogMeta milestone{{"milestone", "1"}};
     if (!co_await installer.installBluetoothDriver(m_printer.model, pairing.address, m_printer.serialNumber)) {
-        installer.log("Bluetooth setup failed — the driver install (lpadmin) didn't complete.", LogLevel::error, milestone);
+        installer.log("Bluetooth setup failed — the driver install (lpadmin) didn't complete.", LogLevel::error,
+                      milestone);
         co_return Outcome::failure(
             "The Bluetooth driver install (lpadmin) failed. The printer may be out of range or not discoverable.");
     }
     co_await installer.refreshInstalledPrintersList(DriverInstaller::Discovery::skip);
-    installer.log("Bluetooth setup succeeded — printer is ready to print over Classic Bluetooth.", std::nullopt, milestone);
+    installer.log("Bluetooth setup succeeded — printer is ready to print over Classic Bluetooth.", std::nullopt,
+                  milestone);
     co_return Outcome::success();
 }
 

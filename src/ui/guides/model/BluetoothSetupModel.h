@@ -11,7 +11,8 @@ namespace corvane {
 
 class BluetoothSetupModel : public ViewModel {
 public:
-    BluetoothSetupModel(AppServices services, UnsetPrinter printer) : m_services(services), m_printer(std::move(printer)) {}
+    BluetoothSetupModel(AppServices services, UnsetPrinter printer)
+        : m_services(services), m_printer(std::move(printer)) {}
 
     /// Does nothing while a pass is under way.
     QCoro::Task<> runSetup();

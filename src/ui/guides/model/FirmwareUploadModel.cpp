@@ -78,7 +78,8 @@ QCoro::Task<> FirmwareUploadModel::attemptUpload() {
     change(m_phase, Phase::idle);
 
     if (!m_plannedTransport) {
-        refuse("No reachable transport for this printer.", "❌ No reachable transport — cable disconnected and no IP available.");
+        refuse("No reachable transport for this printer.",
+               "❌ No reachable transport — cable disconnected and no IP available.");
     } else if (!m_isOnScreen) {
         co_return; // Closed during the check: nobody would see the upload, or keep the application from quitting.
     } else if (!m_plannedTransport->ip) {
@@ -86,7 +87,8 @@ QCoro::Task<> FirmwareUploadModel::attemptUpload() {
     } else {
         networkConfirmation.show(
             {"Upload firmware over the network?",
-             compose("USB cable not connected. The firmware will be sent to {} over Wi-Fi or Ethernet.\n\nWireless firmware "
+             compose("USB cable not connected. The firmware will be sent to {} over Wi-Fi or Ethernet.\n\nWireless "
+                     "firmware "
                      "updates can take several minutes and will fail if the connection drops mid-transfer. For maximum "
                      "reliability, connect a USB cable first.\n\nContinue with network upload?",
                      *m_plannedTransport->ip),
@@ -147,7 +149,8 @@ FirmwareUploadModel::TransportLine FirmwareUploadModel::transportLine() const {
         return {"magnifyingglass", Tone::secondary, "Detecting transport…"};
     if (!m_plannedTransport->ip)
         return {"cable.connector", Tone::velmoraPrimary, "Uploading via USB (preferred)"};
-    return {"network", Tone::orange, compose("Uploading via {} ({})", networkName(m_printer.connectionType), *m_plannedTransport->ip)};
+    return {"network", Tone::orange,
+            compose("Uploading via {} ({})", networkName(m_printer.connectionType), *m_plannedTransport->ip)};
 }
 
 void FirmwareUploadModel::pushFirmwareUploadMirror() {

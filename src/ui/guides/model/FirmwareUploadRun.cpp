@@ -22,9 +22,12 @@ bool hasErrorMarker(const QString& text) {
 }
 
 FirmwareUploadRun::FirmwareUploadRun(AppServices services, PrinterAddress printer, Reports reports)
-    : m_services(services), m_printer(std::move(printer)), m_report(std::move(reports)),
+    : m_services(services),
+      m_printer(std::move(printer)),
+      m_report(std::move(reports)),
       m_start(services.runtime.clock.steadyNow()),
-      m_pause(std::make_shared<QueuePause>(services.installer.queues.cups.tools, m_printer.serial, m_printer.ipAddress)),
+      m_pause(
+          std::make_shared<QueuePause>(services.installer.queues.cups.tools, m_printer.serial, m_printer.ipAddress)),
       m_keeper(services.runtime.clock) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &FirmwareUploadRun::finishBeforeQuitting);
 }
@@ -39,9 +42,11 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
     const FirmwareResult sent = co_await send(image, transport);
     if (!sent.ok) {
         co_await restoreQueues("failure");
-        co_return Result{Outcome::failure("Upload failed: " + sent.text), "❌ Upload failed: " + sent.text, previousVersion};
+        co_return Result{Outcome::failure("Upload failed: " + sent.text), "❌ Upload failed: " + sent.text,
+                         previousVersion};
     }
-    m_report.log(compose("✓ Bytes delivered ({} sent via {}).", formatBytes(image.size()), sent.transport->displayLabel()));
+    m_report.log(
+        compose("✓ Bytes delivered ({} sent via {}).", formatBytes(image.size()), sent.transport->displayLabel()));
 
     m_report.status("Holding print queue paused for 0.3 s data flush…");
     m_report.log("Holding queue paused 0.3 s after upload (data-flush guard, fast preset)…");
@@ -84,10 +89,12 @@ QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
 QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTransport transport) {
     const auto onProgress = [this](qsizetype sent, qsizetype total) {
         const UploadProgress progress{sent, total, m_services.runtime.clock.steadyNow() - m_start};
-        QMetaObject::invokeMethod(this, [=, this] { m_report.progress(progress); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [=, this] { m_report.progress(progress); }, Qt::QueuedConnection);
     };
     const auto onDwellByte = [this](const QByteArray& bytes) {
-        QMetaObject::invokeMethod(this, [=, this] { hearBootloader(bytes); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [=, this] { hearBootloader(bytes); }, Qt::QueuedConnection);
     };
 
     m_isSending = true;
@@ -142,7 +149,9 @@ QCoro::Task<QString> FirmwareUploadRun::verify(FirmwareTransport transport) {
 QCoro::Task<QString> FirmwareUploadRun::readVersion(FirmwareTransport transport) {
     PrinterManager& manager = m_services.printerManager;
     if (!transport.ip)
-        co_return (co_await manager.parseAllConfigEnveloped(3s, m_printer.serial)).value_or(AllConfig()).value("Firmware");
+        co_return (co_await manager.parseAllConfigEnveloped(3s, m_printer.serial))
+            .value_or(AllConfig())
+            .value("Firmware");
 
     const AllConfig report = (co_await manager.parseAllConfigTCP(*transport.ip)).value_or(AllConfig());
     const bool isThisPrinter = m_printer.serial.isEmpty() || serialsMatch(report.value("Serial"), m_printer.serial);
@@ -161,7 +170,8 @@ FirmwareUploadRun::Result FirmwareUploadRun::conclude(const QString& version, co
     }
     if (version == previousVersion) {
         return {Outcome::success(compose(
-                    "Upload complete. Printer reflashed firmware {} (same version — useful for repair / refresh).", version)),
+                    "Upload complete. Printer reflashed firmware {} (same version — useful for repair / refresh).",
+                    version)),
                 compose("✓ Firmware reflashed ({} → {}).", version, version), version};
     }
     const QString before = previousVersion.isEmpty() ? "(unknown)" : previousVersion;

@@ -38,8 +38,9 @@ QString UploadProgress::rateText(bool isUploading) const {
         return {};
     const double rate = double(bytesSent) / toSeconds(elapsed);
     const QString text = formatBytes(qint64(rate)) + "/s";
-    return isUploading && bytesSent < totalBytes ? text + " · ETA " + formatSeconds(double(totalBytes - bytesSent) / rate)
-                                                 : text;
+    return isUploading && bytesSent < totalBytes
+               ? text + " · ETA " + formatSeconds(double(totalBytes - bytesSent) / rate)
+               : text;
 }
 
 }

@@ -1,0 +1,163 @@
+#include "bluetooth/BluetoothServices.h"
+#include "printer-sim/UsbPort.h"
+#include "printer-sim/bluez/SimulatedBlueZ.h"
+#include "queues/EngineServing.h"
+#include "registry/PrinterLookupTable.h"
+#include "sample-label/SampleLabel.h"
+#include "ui/guides/BluetoothFixGuideSheet.h"
+#include "ui/guides/BluetoothSetupSheet.h"
+#include "ui/guides/FirmwareUploadSheet.h"
+#include "ui/widgets/fakes/Screen.h"
+#include "ui/widgets/fakes/SystemAppTest.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace corvane::test {
+
+class Guides : public SystemAppTest {
+protected:
+    bool comesToShow(const QWidget& sheet, const QString& text) {
+        return eventually([&] { return visibleText(sheet).contains(text); });
+    }
+
+    void startEngineServing(const QString& key) {
+        engine = host.start({"corvane", "--print-engine"});
+        ASSERT_TRUE(eventually([&] { return installer().queues.engine.servingKeys().contains(key); }));
+    }
+
+    void print(const QString& queue) {
+        writeFile("/tmp/label.pdf", sample::ShippingLabel().as(sample::Format::pdf));
+        ASSERT_THAT(host.run({"lp", "-d", queue, "/tmp/label.pdf"}), Succeeded());
+    }
+
+    bool isEnabled(const QString& queue) { return !host.run({"lpstat", "-p", queue}).text().contains("disabled"); }
+
+    void beginUpload(FirmwareUploadSheet& sheet, const QByteArray& image) {
+        writeFile("/tmp/firmware.bin", image);
+        sheet.model().selectFile("/tmp/firmware.bin");
+        click(sheet, "Upload");
+    }
+
+    static UnsetPrinter found(const sim::SimulatedPrinter& printer) {
+        return {.model = printer.identity().model,
+                .connectionType = "Bluetooth",
+                .serialNumber = printer.serial(),
+                .macAddress = printer.identity().bluetoothMac};
+    }
+
+    std::unique_ptr<Process> engine;
+};
+
+TEST_F(Guides, AJobSubmittedDuringAFirmwareUploadPrintsAfterIt) {
+    sim::UsbPrinter printer;
+    printer.change([](sim::PrinterState& state) { state.restartTime = 2s; });
+    startEngineServing(printer.serial() + "/usb");
+    ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Shipping", {}, printer.serial(), "usb"}));
+    FirmwareUploadSheet sheet(services(),
+                              {.displayName = "Shipping", .connectionType = "USB", .serialNumber = printer.serial()});
+    sheet.show();
+    ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
+
+    const QByteArray image = sim::firmwareImage("2.0", 600'000);
+    beginUpload(sheet, image);
+    ASSERT_TRUE(comesToShow(sheet, "Pause keeper started"));
+    print("Shipping");
+    ASSERT_TRUE(comesToShow(sheet, "Validating firmware"));
+    screenshot(sheet, "firmware-uploading");
+    EXPECT_EQ(printer.labelCount(), 0);
+
+    ASSERT_TRUE(comesToShow(sheet, "Upload complete. Printer rebooted to firmware 2.0 (was 1.0)."));
+    screenshot(sheet, "firmware-updated");
+    EXPECT_TRUE(printer.firmwareImages() == QByteArrayList{image});
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+
+    beginUpload(sheet, image);
+    EXPECT_TRUE(comesToShow(sheet, "Printer reflashed firmware 2.0 (same version"));
+}
+
+TEST_F(Guides, ARejectionAndAPulledCableEachSaySoAndLeaveTheQueueEnabled) {
+    sim::UsbPrinter printer;
+    ASSERT_THAT(
+        host.run({"lpadmin", "-p", "Shipping", "-E", "-v", "usb://TALVORIN/TV-7731R?serial=" + printer.serial()}),
+        Succeeded());
+    FirmwareUploadSheet sheet(services(),
+                              {.displayName = "Shipping", .connectionType = "USB", .serialNumber = printer.serial()});
+    sheet.show();
+    ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
+
+    printer.setFaults({.rejectsFirmware = true});
+    beginUpload(sheet, sim::firmwareImage("2.0"));
+    EXPECT_TRUE(comesToShow(sheet, "Upload rejected by bootloader: +ERR"));
+    EXPECT_THAT(visibleText(sheet), HasText("Restored queue(s): Shipping"));
+    EXPECT_TRUE(isEnabled("Shipping"));
+
+    printer.usb.unplugAfter(20'000);
+    beginUpload(sheet, sim::firmwareImage("2.0"));
+    EXPECT_TRUE(comesToShow(sheet, "Upload failed: Error: "));
+    screenshot(sheet, "firmware-failed");
+    EXPECT_THAT(sheet.model().progress().bytesSent, testing::AllOf(testing::Gt(0), testing::Lt(30'000)));
+    EXPECT_TRUE(isEnabled("Shipping"));
+}
+
+TEST_F(Guides, OnePassSetsUpAClassicAndALowEnergyPrinter) {
+    sim::SimulatedPrinter classic(sim::Identity::bluetoothClassic());
+    sim::SimulatedPrinter lowEnergy(sim::Identity::bluetoothLE());
+    sim::SimulatedBlueZ bluez;
+    for (sim::SimulatedPrinter* printer : {&classic, &lowEnergy}) {
+        bluez.add(*printer);
+        BluetoothSetupSheet sheet(services(), found(*printer));
+        sheet.show();
+        ASSERT_TRUE(comesToShow(sheet, "set up and ready to print")) << visibleText(sheet);
+        screenshot(sheet, "bluetooth-setup-done");
+    }
+    EXPECT_TRUE(bluez.isPaired(classic));
+    EXPECT_THAT(host.run({"lpstat", "-v"}).text(), HasText("bluetooth://0077310B0001"));
+
+    const auto agent = host.start({"corvane", "--ble-agent"});
+    print("Velmora-7731HG-BLE-00001P");
+    EXPECT_TRUE(eventually([&] { return lowEnergy.labelCount() == 1; }));
+}
+
+TEST_F(Guides, TheFixGuideLeadsFromARecordedFailureToAQueueThatPrints) {
+    sim::UsbPrinter printer(sim::Identity::bluetoothClassic());
+    sim::SimulatedBlueZ bluez;
+    bluez.add(printer);
+    const QString mac = printer.identity().bluetoothMac;
+    services().lookupTable.upsert(
+        {.serialNumber = printer.serial(), .model = "7731M", .connectionType = "BT", .bluetoothMAC = mac});
+    BluetoothPrintHealth::record(mac, "7731M", "not paired", clock.now(), BluetoothPrintHealth::path(paths));
+    startEngineServing(printer.serial() + "/bt");
+    const auto agent = host.start({"corvane", "--ble-agent"});
+    ASSERT_TRUE(await(services().bluetooth.permission.ensureAuthorized(patience)));
+
+    BluetoothFixGuideSheet guide(services(), {"7731M", printer.serial(), mac, "Velmora 7731M Bluetooth"});
+    guide.show();
+    ASSERT_TRUE(comesToShow(guide, "USB connected"));
+    EXPECT_FALSE(findButton(guide, "Send Identify")->isEnabled());
+    screenshot(guide, "fix-guide-unpaired");
+
+    // As the user does in the system's settings.
+    ASSERT_TRUE(await(services().bluetooth.pairer.pairPrinter({.firmwareMac = mac})).ok);
+    ASSERT_TRUE(comesToShow(guide, "Set up the Bluetooth printer now"));
+    click(guide, "Set up the Bluetooth printer now");
+    ASSERT_TRUE(comesToShow(guide, "Bluetooth printer set up"));
+    const QString queue = await(installer().bluetoothQueueName(mac, printer.serial())).value();
+    ASSERT_THAT(host.run({"cupsdisable", queue}), Succeeded());
+
+    click(guide, "Send Identify");
+    ASSERT_TRUE(comesToShow(guide, "Did the printer beep?"));
+    EXPECT_TRUE(eventually([&] { return printer.count("SOUND") == 6; }));
+    guide.findChild<QScrollArea*>()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    screenshot(guide, "fix-guide-beep");
+    click(guide, "Yes, it beeped");
+    ASSERT_TRUE(comesToShow(guide, "the print queue has been resumed"));
+    screenshot(guide, "fix-guide-finished");
+    EXPECT_FALSE(QFile::exists(BluetoothPrintHealth::path(paths)));
+    click(guide, "Done");
+
+    print(queue);
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+}
+
+}

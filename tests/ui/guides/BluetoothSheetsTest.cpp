@@ -1,0 +1,67 @@
+#include "ui/guides/BluetoothFixGuideSheet.h"
+#include "ui/guides/BluetoothSetupSheet.h"
+#include "ui/widgets/fakes/OfflineAppTest.h"
+#include "ui/widgets/fakes/Screen.h"
+
+namespace corvane::test {
+
+class BluetoothSheets : public OfflineAppTest {
+protected:
+    static constexpr char mac[] = "00-77-31-0B-00-01";
+
+    bool comesToShow(const QWidget& sheet, const QString& text) {
+        return eventually(clock, [&] { return visibleText(sheet).contains(text); });
+    }
+    static UnsetPrinter found(const QString& address) {
+        return {.model = "7731M", .connectionType = "Bluetooth", .serialNumber = "7731M00001P", .macAddress = address};
+    }
+};
+
+TEST_F(BluetoothSheets, SetUpSaysWhatIsWrongAndCanBeTriedAgain) {
+    BluetoothSetupSheet malformed(services, found("00-77"));
+    malformed.show();
+    EXPECT_TRUE(comesToShow(malformed, "didn't report a Bluetooth address"));
+
+    ASSERT_TRUE(installer.bluetoothUpkeep.coordinator.claimAuto("0077310B0001"));
+    auto& device = bluetooth.classic.addPrinter(mac, false);
+    device.pin = "9999";
+    BluetoothSetupSheet sheet(services, found(mac));
+    sheet.show();
+    EXPECT_TRUE(comesToShow(sheet, "already being set up automatically"));
+
+    installer.bluetoothUpkeep.coordinator.release("0077310B0001");
+    click(sheet, "Try Again");
+    EXPECT_FALSE(findButton(sheet, "Close"));
+    screenshot(sheet, "bluetooth-setup-working");
+    EXPECT_TRUE(comesToShow(sheet, "enter PIN 0000 to pair it, then click 'Try Again' below."));
+    screenshot(sheet, "bluetooth-setup-failed");
+    EXPECT_THAT(cups.names(), IsEmpty());
+}
+
+TEST_F(BluetoothSheets, SetUpFinishesWhenItsSheetIsClosedMidway) {
+    bluetooth.classic.addPrinter(mac, false);
+    std::ignore = BluetoothSetupSheet(services, found(mac));
+    EXPECT_TRUE(eventually(clock, [&] { return installerLog().contains("Bluetooth setup succeeded"); }));
+    EXPECT_EQ(cups.names().size(), 1);
+}
+
+TEST_F(BluetoothSheets, TheGuideSaysThatTheQueueResumedOnlyWhenItDid) {
+    bluetooth.classic.addPrinter(mac);
+    cups.addVendorQueue("Velmora-7731M-BT", "bluetooth://0077310B0001");
+    tools.on("cupsenable", "Forbidden", 1);
+    BluetoothFixGuideSheet guide(services, {"7731M", "7731M00001P", mac, "Packing"});
+    guide.show();
+    ASSERT_TRUE(comesToShow(guide, "Paired with this Mac"));
+
+    click(guide, "Send Identify");
+    ASSERT_TRUE(comesToShow(guide, "Did the printer beep?"));
+    click(guide, "No beep");
+    click(guide, "Send Identify again");
+    ASSERT_TRUE(comesToShow(guide, "Did the printer beep?"));
+    click(guide, "Yes, it beeped");
+    ASSERT_TRUE(comesToShow(guide, "could not be resumed"));
+    EXPECT_THAT(installerLog(), HasText("queue Velmora-7731M-BT not resumed"));
+    click(guide, "Done");
+}
+
+}

@@ -1,0 +1,127 @@
+#include "support/MirroredStates.h"
+#include "ui/guides/FirmwareUploadSheet.h"
+#include "ui/guides/model/QueuePause.h"
+#include "ui/widgets/fakes/OfflineAppTest.h"
+#include "ui/widgets/fakes/Screen.h"
+
+#include <QTimer>
+
+namespace corvane::test {
+
+class FirmwareUploads : public OfflineAppTest {
+protected:
+    static constexpr char serial[] = "7731R00001E";
+    static constexpr char ip[] = "10.0.0.1";
+
+    void open(const InstalledPrinter& printer, const QByteArray& image = QByteArray(20'000, 'x')) {
+        writeFile(file("image.bin"), image);
+        sheet.emplace(services, printer);
+        sheet->show();
+        settle();
+        sheet->model().selectFile(file("image.bin"));
+    }
+
+    void finish() {
+        ASSERT_TRUE(eventually(clock, [&] { return !sheet->model().isBusy(); }));
+    }
+
+    std::optional<FirmwareUploadSheet> sheet;
+};
+
+TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedByWholeHostAndSerial) {
+    for (const auto& [name, uri] : {std::pair("A", "usb://TALVORIN/TV-7731R?serial=7731r00001e"),
+                                    {"B", "socket://10.0.0.1:9100"},
+                                    {"C", "ipp://localhost:6311/ipp/print/7731R00001E/bt"},
+                                    {"_Stray", "usb://TALVORIN/TV-7731R?serial=7731R00001E"},
+                                    {"OtherHost", "socket://10.0.0.12"},
+                                    {"OtherSerial", "usb://TALVORIN/TV-7731R?serial=7731R00001E2"}})
+        cups.addVendorQueue(name, uri);
+
+    EXPECT_THAT(QueuePause(installer.queues.cups.tools, "", " ").pause(), IsEmpty());
+    QueuePause pause(installer.queues.cups.tools, serial, ip);
+    EXPECT_THAT(pause.pause(), ElementsAre("A", "B", "C"));
+    EXPECT_THAT(cups.names(), Not(Contains("_Stray")));
+
+    EXPECT_THAT(pause.restore(), IsEmpty());
+    pause.keepPaused(); // A pass of the keeper that comes late.
+    EXPECT_TRUE(cups.queue("C").isEnabled);
+}
+
+TEST_F(FirmwareUploads, TheNetworkIsUsedOnlyWhenTheUserAgreesAndIsVerifiedOverTCP) {
+    auto& printer = links.network.addPrinter(ip, serial);
+    printer.on("ALLCONFIG", "Version: 2.0\r\n");
+    open(addNetworkQueue(serial, ip));
+    EXPECT_THAT(visibleText(*sheet), HasText("Uploading via Ethernet (10.0.0.1)"));
+
+    click(*sheet, "Upload");
+    finish();
+    EXPECT_TRUE(services.mirrors.openFirmwareUploadUIState.value()->showIPConfirm);
+    click(*sheet, "Cancel");
+    EXPECT_THAT(printer.sessions(), IsEmpty());
+
+    click(*sheet, "Upload");
+    finish();
+    click(*sheet, "Upload over Network");
+    EXPECT_FALSE(sheet->close());
+    finish();
+    EXPECT_EQ(sheet->model().statusMessage(), "Upload complete. Printer rebooted to firmware 2.0 (was (unknown)).");
+    EXPECT_TRUE(sheet->close());
+    EXPECT_FALSE(services.mirrors.openFirmwareUploadUIState.value());
+}
+
+TEST_F(FirmwareUploads, AnUploadBegunForUSBRunsOnceAndNeverFallsBackToTheNetwork) {
+    links.bus.plug(serial);
+    auto& overTCP = links.network.addPrinter(ip, serial);
+    const InstalledPrinter queue = addNetworkQueue(serial, ip);
+    open(queue);
+    sheet->model().attemptUpload();
+    sheet->model().attemptUpload();
+    settle();
+    EXPECT_FALSE(cups.queue(queue.name).isEnabled);
+    links.bus.unplug(serial);
+
+    finish();
+    EXPECT_THAT(sheet->model().statusMessage(), HasText("Upload failed: No reachable transport"));
+    EXPECT_EQ(installerLog().count("Firmware upload started"), 1);
+    EXPECT_THAT(overTCP.sessions(), IsEmpty());
+    EXPECT_TRUE(cups.queue(queue.name).isEnabled);
+}
+
+TEST_F(FirmwareUploads, QuittingRestoresTheQueuesAndASilentPrinterIsNoSuccess) {
+    links.bus.plug(serial).fallSilent();
+    const InstalledPrinter queue = addUSBQueue(serial);
+    open(queue);
+    click(*sheet, "Upload");
+    clock.advance(2s);
+    EXPECT_FALSE(cups.queue(queue.name).isEnabled);
+
+    QTimer::singleShot(0, [] { QCoreApplication::exit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(cups.queue(queue.name).isEnabled);
+
+    finish();
+    EXPECT_EQ(sheet->model().phase(), FirmwareUploadModel::Phase::failed);
+    EXPECT_EQ(installerLog().count("no response yet…"), 8);
+}
+
+TEST_F(FirmwareUploads, AnEmptyOrMissingFileTouchesNoQueue) {
+    links.bus.plug(serial);
+    open(addUSBQueue(serial), "");
+    await(sheet->model().attemptUpload());
+    EXPECT_EQ(sheet->model().statusMessage(), "Firmware file is empty.");
+    QFile::remove(file("image.bin"));
+    await(sheet->model().attemptUpload());
+    EXPECT_EQ(sheet->model().statusMessage(), "Could not read the firmware file.");
+    EXPECT_THAT(tools.commandLines("cupsdisable"), IsEmpty());
+}
+
+TEST(UploadProgress, SaysHowFarAndHowFast) {
+    const UploadProgress progress{500'000, 1'759'000, 5s};
+    EXPECT_EQ(progress.percentageText(), "28.4%");
+    EXPECT_EQ(progress.byteText(), "500 KB of 1.8 MB");
+    EXPECT_EQ(progress.rateText(true), "100 KB/s · ETA 13s");
+    EXPECT_EQ(formatSeconds(3725), "62m 5s");
+    EXPECT_EQ(UploadProgress().percentageText(), "—");
+}
+
+}
