@@ -95,7 +95,7 @@ void Button::paintEvent(QPaintEvent*) {
         QColor fill = isEnabled() ? ink.darker(isHovered ? 108 : 100) : color(Tone::gray);
         fill.setAlphaF(isDown() ? 0.7F : 1.0F);
         paintBox(painter, rect(), {.fill = fill});
-        ink = color(Tone::onAccent);
+        ink = color(isEnabled() ? Tone::onAccent : Tone::text);
     } else {
         if (isBordered)
             paintBox(painter, rect(), {color(Tone::surface), color(Tone::separator)});

@@ -96,8 +96,8 @@ QColor color(Tone tone, double opacity) {
 
 QFont font(TextStyle style) {
     QFont result;
-    result.setFamilies(style.isMonospaced ? QStringList{"DejaVu Sans Mono", "monospace"}
-                                          : QStringList{"Inter", "DejaVu Sans", "sans-serif"});
+    result.setFamilies(style.isMonospaced ? QStringList{"DejaVu Sans Mono", "Symbola", "monospace"}
+                                          : QStringList{"Inter", "DejaVu Sans", "Symbola", "sans-serif"});
     result.setPixelSize(style.size);
     result.setWeight(style.weight);
     result.setHintingPreference(QFont::PreferVerticalHinting);
