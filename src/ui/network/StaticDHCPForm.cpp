@@ -53,7 +53,7 @@ void reveal(QWidget* widget, bool isShown, std::chrono::milliseconds duration) {
     widget->setVisible(isShown);
     if (wasVisible || !widget->isVisible())
         return;
-    auto* effect = new QGraphicsOpacityEffect;
+    auto* effect = new QGraphicsOpacityEffect(widget);
     widget->setGraphicsEffect(effect);
     auto* fade = new QPropertyAnimation(effect, "opacity", effect);
     fade->setStartValue(0.0);
@@ -106,7 +106,7 @@ QWidget* StaticDHCPForm::staticBlock() {
     for (const AddressField& field : addressFields)
         rows->addLayout(ipRow(field));
 
-    auto* message = (new Label({}, Type::caption, Tone::velmoraWarningText))->wrapped();
+    auto* message = (new Label({}, Type::caption, Tone::orange))->wrapped();
     QWidget* warning =
         group(row({{new Symbol("exclamationmark.triangle.fill", 14, Tone::orange), Qt::AlignTop}, {message, 1}},
                   {.spacing = 6, .margins = {0, 2, 0, 0}}));
