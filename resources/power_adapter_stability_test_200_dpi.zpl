@@ -22,6 +22,6 @@
 ^FO61,922^A0N,85,85^FR^FD8^FS
 ^FO24,1021^GB763,97,97^FS
 ^FO61,1035^A0N,85,85^FR^FD9^FS
-^FO24,1149^A0N,30,28^FDAll nine bars printed: the power supply is sufficient.^FS
+^FO24,1149^A0N,30,28^FDAll nine bars? The power supply is sufficient.^FS
 ^PQ1
 ^XZ

@@ -22,6 +22,6 @@
 ^FO90,1362^A0N,126,126^FR^FD8^FS
 ^FO36,1509^GB1128,144,144^FS
 ^FO90,1530^A0N,126,126^FR^FD9^FS
-^FO36,1698^A0N,45,42^FDAll nine bars printed: the power supply is sufficient.^FS
+^FO36,1698^A0N,45,42^FDAll nine bars? The power supply is sufficient.^FS
 ^PQ1
 ^XZ

@@ -13,7 +13,7 @@ protected:
                                                               bool hasUSB = false);
 
     Host other{"host-b", "10.77.0.101"};
-    SystemPlatform system{runtime()};
+    SystemPlatform system{runtime()}; // For the tests that start no services.
 };
 
 }
