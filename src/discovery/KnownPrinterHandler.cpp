@@ -67,7 +67,11 @@ DiscoveredNetworkPrinter KnownPrinterHandler::handleKnownPrinter(const Entry& en
 }
 
 Outcome KnownPrinterHandler::reconcile(const Visit& visit) {
-    const std::optional<QueueList> queues = m_context.queues.cups.tools.listQueues();
+    // A listing takes a good part of a second and every status pass visits every printer. An earlier one will do to
+    // see that all is well, but never to change anything.
+    if (!m_listing || !isInOrder(visit, *m_listing))
+        m_listing = m_context.queues.cups.tools.listQueues();
+    const std::optional<QueueList>& queues = m_listing;
     if (queues)
         repairUSBEntry(visit, *queues);
     const Entry current = ensureEntry(visit);
@@ -77,6 +81,16 @@ Outcome KnownPrinterHandler::reconcile(const Visit& visit) {
     if (const auto queue = usableQueue(visit, current, *queues))
         return follow(visit, current, *queue);
     return install(visit, current);
+}
+
+bool KnownPrinterHandler::isInOrder(const Visit& visit, const QueueList& queues) const {
+    const QString& recognisedQueue = visit.recognised.printerName;
+    if (!recognisedQueue.isEmpty() && !findQueue(queues, recognisedQueue))
+        return false;
+    const auto entry = m_context.lookupTable.find(visit.printer.serial, visit.registryType());
+    const auto queue = entry ? findQueue(queues, entry->printerName) : std::nullopt;
+    return queue && (m_queues.isLocalEngineQueue(queue->uri, visit.printer.serial) ||
+                     !reasonToRepoint(*entry, *queue, visit.printer));
 }
 
 void KnownPrinterHandler::repairUSBEntry(const Visit& visit, const QueueList& queues) const {

@@ -1,5 +1,5 @@
 /// Keeps the registry entry and the queue of a known printer pointed at the address from which it answered.
-/// Blocks: for workers.
+/// Blocks: for workers, one call at a time.
 #pragma once
 
 #include "core/LogThrottle.h"
@@ -17,10 +17,14 @@ public:
     DiscoveredNetworkPrinter handleKnownPrinter(const PrinterLookupEntry& entry, const QString& connectionType,
                                                 const Sighting& sighting);
 
+    /// Before each scan's printers. Those whose queues are in order share one listing of the queues.
+    void forgetListing() { m_listing.reset(); }
+
 private:
     struct Visit;
 
     Outcome reconcile(const Visit& visit);
+    bool isInOrder(const Visit& visit, const QueueList& queues) const;
     void repairUSBEntry(const Visit& visit, const QueueList& queues) const;
     PrinterLookupEntry ensureEntry(const Visit& visit) const;
     std::optional<CupsQueue> usableQueue(const Visit& visit, const PrinterLookupEntry& current,
@@ -33,6 +37,7 @@ private:
     DiscoveryContext m_context;
     NetworkQueues m_queues;
     LogThrottle m_throttle;
+    std::optional<QueueList> m_listing;
 };
 
 }

@@ -89,6 +89,10 @@ QList<DiscoveredNetworkPrinter> UDPBroadcastScanner::discover(Duration timeout) 
     log.log(compose("UDP broadcast complete. Received {} unique response(s). Processing...", replies.size()),
             LogLevel::debug);
 
+    {
+        const std::scoped_lock lock(m_handlingMutex);
+        m_known.forgetListing();
+    }
     QList<DiscoveredNetworkPrinter> printers;
     for (const Datagram& reply : std::as_const(replies)) {
         const auto sighting = readReply(reply);

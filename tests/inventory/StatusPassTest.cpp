@@ -66,6 +66,24 @@ TEST_F(StatusPass, HandsOverToARebuildWhenQueuesChange) {
     EXPECT_EQ(status("Velmora-7731M-LAN"), "Online");
 }
 
+TEST_F(StatusPass, RunsNoMoreToolsForMorePrinters) {
+    const auto toolsOfAPass = [this] {
+        tools.forgetRequests();
+        statusPass();
+        return tools.commandLines();
+    };
+    addAnsweringPrinter();
+    const QStringList forOne = toolsOfAPass();
+
+    for (int unit = 2; unit <= 4; ++unit) {
+        const InstalledPrinter printer = addNetworkQueue(compose("7731R0000{}E", unit), compose("192.168.1.2{}", unit));
+        const QString mac = compose("02:77:31:0E:00:0{}", unit);
+        registry.applyAllConfig(printer.serialNumber, {{"EthernetMAC", mac}});
+        probeSocket.addPrinter(printer.ipAddress, mac);
+    }
+    EXPECT_EQ(toolsOfAPass(), forOne);
+}
+
 TEST_F(StatusPass, DoesNotReplaceANewerList) {
     const InstalledPrinter unplugged = addUSBQueue(serial);
     const InstalledPrinter newer{.name = "Velmora-Newer"};

@@ -83,8 +83,8 @@ Duration timeOfStatusPass() {
 }
 
 void measureStatusPass() {
-    report("Status pass, 50 queues, less its 2 s of listening", asMilliseconds(timeOfStatusPass() - discoveryWindow),
-           "well inside 5 s");
+    report("Status pass over 50 queues",
+           asMilliseconds(timeOfStatusPass() - discoveryWindow) + ", besides 2 s of listening", "well inside 5 s");
 }
 
 }
