@@ -14,6 +14,7 @@
 namespace corvane {
 
 class MoreSettingsModel;
+struct PrinterTools;
 class ViewModel;
 
 class MoreSettingsSheet : public QWidget {
@@ -35,12 +36,14 @@ protected:
 private:
     [[nodiscard]] QWidget* makeTabs();
     void attachSheets();
+    void attachToolSheets();
 
     /// A sheet that is open while `isShown`, which is asked after every change of `state`.
     void attachSheet(ViewModel& state, std::function<bool()> isShown, std::function<QDialog*()> make,
                      std::function<void()> onClosed);
 
     const std::shared_ptr<MoreSettingsModel> m_model;
+    const std::unique_ptr<PrinterTools> m_tools;
     std::list<SheetPresenter> m_sheets;
 };
 

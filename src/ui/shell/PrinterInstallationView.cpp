@@ -2,8 +2,10 @@
 
 #include "ui/guides/BluetoothFixGuideSheet.h"
 #include "ui/guides/BluetoothSetupSheet.h"
+#include "ui/guides/FirmwareUploadSheet.h"
 #include "ui/network/ReconnectSheet.h"
 #include "ui/settings/MoreSettingsSheet.h"
+#include "ui/settings/model/MoreSettingsModel.h"
 #include "ui/shell/InstalledPrintersTable.h"
 #include "ui/shell/SetupBanners.h"
 #include "ui/shell/UnsetPrintersTable.h"
@@ -70,7 +72,13 @@ void PrinterInstallationView::showSettingsPanel(const InstalledPrinter& printer)
                    .contentKey = settingsKey(printer),
                    .title = "Settings: " + printer.displayName,
                    .size = MoreSettingsSheet::panelSize},
-                  [&] { return PanelContent{new MoreSettingsSheet(m_model->services, printer)}; });
+                  [&] {
+                      auto* sheet = new MoreSettingsSheet(m_model->services, printer);
+                      connect(&sheet->model(), &MoreSettingsModel::firmwareUploadRequested, this, [this, printer] {
+                          FirmwareUploadSheet::showPanel(m_panels, m_model->services, printer);
+                      });
+                      return PanelContent{sheet};
+                  });
 }
 
 void PrinterInstallationView::showEvent(QShowEvent*) {

@@ -20,15 +20,22 @@ public:
     void display(const QString& text);
 };
 
-/// Several lines, monospaced. Without a handler it is a read-only transcript that follows its end.
+/// Several lines, monospaced. Without a handler it is a read-only transcript that follows its end. Otherwise its text
+/// is exactly what was typed or pasted, line ends and special blanks included.
 class TextArea : public QPlainTextEdit {
 public:
     explicit TextArea(TextHandler onEdited = {}, TextStyle style = Type::callout.monospaced());
 
     void display(const QString& text);
 
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+
 private:
-    QString m_text; // As the model has it: the document changes line ends and special blanks.
+    void insertExactly(const QString& text);
+    [[nodiscard]] QString exactText() const;
+
+    QString m_text; // As the model has it.
     bool m_isDisplaying = false;
 };
 

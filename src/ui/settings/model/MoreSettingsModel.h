@@ -57,6 +57,8 @@ public:
     void openNetworkSetup(Interface interface);
     void closeNetworkSetup();
 
+    void uploadFirmware() { emit firmwareUploadRequested(); }
+
     // The window's life. Flows outlive it, so whatever they mirror to support depends on `isOpen`.
 
     [[nodiscard]] bool isOpen() const { return m_isOpen; }
@@ -67,6 +69,8 @@ public:
 
 signals:
     void closeRequested();
+    /// The upload has a floating panel of its own, which is for the owner of the panels to open.
+    void firmwareUploadRequested();
 
 private:
     void mirrorToSupport() const;

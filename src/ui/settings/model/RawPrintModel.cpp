@@ -1,0 +1,133 @@
+#include "ui/settings/model/RawPrintModel.h"
+
+#include "core/Compose.h"
+#include "core/Workers.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace corvane {
+
+namespace {
+
+struct FileContent {
+    QByteArray bytes;
+    std::optional<QString> error;
+};
+
+FileContent readWhole(const QString& path) {
+    if (const QFileInfo info(path); info.exists() && !info.isFile()) // A device or a pipe may never end.
+        return {.error = "Not a regular file"};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {.error = file.errorString()};
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFile::NoError ? FileContent{.bytes = bytes} : FileContent{.error = file.errorString()};
+}
+
+struct PrintableFiles {
+    QStringList files;
+    QStringList skipped;
+};
+
+PrintableFiles printableFiles(const QList<QUrl>& urls) {
+    PrintableFiles sorted;
+    for (const QUrl& url : urls) {
+        const QFileInfo info(url.toLocalFile());
+        const QString name = url.adjusted(QUrl::StripTrailingSlash).fileName();
+        if (!url.isLocalFile() || !info.exists())
+            sorted.skipped.append(name + " — not found");
+        else if (info.isDir())
+            sorted.skipped.append(name + " — a folder");
+        else
+            sorted.files.append(info.filePath());
+    }
+    return sorted;
+}
+
+QString textSummary(bool wasRelayed, qsizetype bytes, const Outcome& outcome) {
+    if (!outcome.ok)
+        return (wasRelayed ? "✗ " : "✗ Send failed: ") + outcome.text;
+    return wasRelayed ? compose("✓ Sent {} byte(s) through the computer that shares this printer.", bytes)
+                      : compose("✓ Sent {} byte(s) successfully.", bytes);
+}
+
+QString filesSummary(bool wasRelayed, qsizetype total, const QStringList& failures) {
+    const qsizetype sent = total - failures.size();
+    if (failures.isEmpty()) {
+        return wasRelayed ? compose("✓ Sent {} file(s) through the computer that shares this printer.", sent)
+                          : compose("✓ Sent {} of {} file(s) successfully.", sent, total);
+    }
+    return wasRelayed ? compose("Sent {}; failed: {}", sent, failures.join("; "))
+                      : compose("Sent {} of {}. Failed: {}", sent, total, failures.join("; "));
+}
+
+}
+
+void RawPrintModel::openAfresh() {
+    setText({});
+    if (!m_isBusy)
+        change(m_status, QString());
+    setShown(true);
+}
+
+QUrl RawPrintModel::helpPage() const {
+    return QUrl(m_runtime.configuration.webSiteURL + "/labelpipe");
+}
+
+QCoro::Task<> RawPrintModel::sendRawPrintText() {
+    if (!canSendText())
+        co_return;
+    if (!m_text.isValidUtf16()) {
+        setProgress(false, "Could not encode text as UTF-8.");
+        co_return;
+    }
+    const auto self = keepAlive();
+    const QByteArray data = m_text.toUtf8();
+    const Relay relay = m_routing->shareTarget();
+    setProgress(true, compose("Sending {} byte(s)…", data.size()));
+    const Outcome outcome = co_await send(relay, data);
+    setProgress(false, textSummary(relay.has_value(), data.size(), outcome));
+}
+
+QCoro::Task<> RawPrintModel::sendRawPrintFiles(QStringList paths) {
+    if (paths.isEmpty() || m_isBusy)
+        co_return;
+    const auto self = keepAlive();
+    const Relay relay = m_routing->shareTarget();
+    setProgress(true, compose("Sending {} file(s)…", paths.size()));
+    QStringList failures;
+    for (const QString& path : std::as_const(paths)) {
+        if (const Outcome outcome = co_await sendFile(relay, path); !outcome.ok)
+            failures.append(compose("{} — {}", QFileInfo(path).fileName(), outcome.text));
+    }
+    setProgress(false, filesSummary(relay.has_value(), paths.size(), failures));
+}
+
+void RawPrintModel::dropFiles(const QList<QUrl>& urls) {
+    if (const PrintableFiles dropped = printableFiles(urls); !dropped.files.isEmpty())
+        sendRawPrintFiles(dropped.files);
+    else
+        change(m_status, "✗ Nothing to print: " + dropped.skipped.join("; "));
+}
+
+QCoro::Task<Outcome> RawPrintModel::send(Relay relay, QByteArray data) {
+    return relay ? ShareRelayClient::raw(m_runtime.clock, *relay, data) : m_routing->sendData(data);
+}
+
+QCoro::Task<Outcome> RawPrintModel::sendFile(Relay relay, QString path) {
+    const FileContent content = co_await onWorker([path] { return readWhole(path); });
+    if (!content.bytes.isEmpty())
+        co_return co_await send(relay, content.bytes);
+    if (relay)
+        co_return Outcome::failure("could not read");
+    co_return Outcome::failure(content.error ? "read failed: " + *content.error : "empty file");
+}
+
+void RawPrintModel::setProgress(bool isBusy, const QString& status) {
+    m_isBusy = isBusy;
+    m_status = status;
+    emit changed();
+}
+
+}

@@ -1,0 +1,44 @@
+#include "ui/settings/model/SampleLabels.h"
+
+#include "core/Compose.h"
+#include "core/Files.h"
+#include "core/Workers.h"
+#include "installer/DriverInstaller.h"
+#include "platform/WebBrowser.h"
+#include "ui/settings/model/MoreSettingsModel.h"
+
+#include <QDesktopServices>
+#include <QFile>
+
+namespace corvane {
+
+QCoro::Task<> SampleLabels::openSamplePDFInBrowser(std::shared_ptr<MoreSettingsModel> window, QString resource) {
+    const Runtime runtime = window->target.services.runtime;
+    DriverInstaller& installer = window->target.services.installer;
+    const QString name = resource + ".pdf";
+
+    QFile sample(":/" + name);
+    if (!sample.open(QIODevice::ReadOnly)) {
+        installer.log(compose("[TestPage] {} missing from app bundle.", name));
+        window->showResult(compose("Could not find {} inside the app bundle. Please reinstall the app.", name));
+        co_return;
+    }
+
+    // No other program can see into this one's resources.
+    const QString copy = runtime.paths.supportFile(name);
+    Outcome opened = Outcome::success();
+    if (!co_await onWorker([&] { return Files::writeAtomically(copy, sample.readAll()); })) {
+        opened = Outcome::failure(copy + " could not be written.");
+    } else if (const auto browser =
+                   co_await onWorker([&] { return WebBrowser::defaultApplication(runtime.processes); })) {
+        installer.log(compose("[TestPage] Opening {} in default browser at {}", name, *browser));
+        opened = WebBrowser::open(*browser, copy);
+    } else {
+        installer.log("[TestPage] No default browser found — falling back to system PDF handler.");
+        QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
+    }
+    if (!opened.ok)
+        installer.log("[TestPage] Failed to open in browser: " + opened.text);
+}
+
+}
