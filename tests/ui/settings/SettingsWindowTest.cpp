@@ -186,6 +186,8 @@ TEST_F(SettingsWindowTest, EveryWayOfClosingTellsSupport) {
     mirrors.openSettingsSerial.set("The_Next_Window");
     window->close();
     EXPECT_EQ(mirrors.openSettingsSerial.value(), "The_Next_Window");
+    settle();
+    clock.advance(60s); // The read that the set-up sheet began runs to its end.
     EXPECT_EQ(mirrors.openReconnectInfo.value(), std::nullopt);
 }
 

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
 
@@ -253,20 +252,8 @@ TEST_F(MainWindowTest, ItStaysOpenWhileAPanelIsBusy) {
     EXPECT_TRUE(window.close());
 }
 
-class OpenedLinks : public QObject {
-    Q_OBJECT
-
-public:
-    QStringList links;
-
-public slots:
-    void open(const QUrl& url) { links.append(url.toString()); }
-};
-
 TEST_F(MainWindowTest, TheSupportPageLeadsToTheConfiguredContacts) {
     OpenedLinks opened;
-    for (const char* scheme : {"tel", "mailto", "https"})
-        QDesktopServices::setUrlHandler(scheme, &opened, "open");
     configuration.supportPhone = "+44 20 7946-0000";
     configuration.shopURL = "https://shop.example.com/labels";
     openScanned();
@@ -289,10 +276,6 @@ TEST_F(MainWindowTest, TheSupportPageLeadsToTheConfiguredContacts) {
     click(window, "Printers");
     click(window, "Support");
     EXPECT_THAT(shown(), Not(HasText("USB Connection")));
-    for (const char* scheme : {"tel", "mailto", "https"})
-        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 }
-
-#include "MainWindowTest.moc"

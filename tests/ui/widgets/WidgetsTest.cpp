@@ -51,7 +51,7 @@ TEST(Fields, ShowingTheModelsTextIsNotAnEdit) {
     area.display("SIZE 4,6\r\nCLS");
     EXPECT_THAT(edits, IsEmpty());
     QTest::keyClicks(&area, "!");
-    EXPECT_THAT(edits, ElementsAre("SIZE 4,6\nCLS!"));
+    EXPECT_THAT(edits, ElementsAre("SIZE 4,6\r\nCLS!"));
 }
 
 // Every icon must load; the picture is for looking at after a change to the theme.

@@ -12,11 +12,11 @@ namespace {
 /// The first that fits counts.
 constexpr struct {
     const char* model;
-    const char* serialEnding;
+    const char* serialEnding; // Null for any.
     const char* variant;
 } variants[] = {
     {"7731R", "E", "Ethernet"},  {"7731M", "W", "WiFi"},      {"7731M", "P", "(Parallel)"},
-    {"7731M", "E", "Ethernet"},  {"7731M", "B", "Bluetooth"}, {"7731M", "", "USB"},
+    {"7731M", "E", "Ethernet"},  {"7731M", "B", "Bluetooth"}, {"7731M", nullptr, "USB"},
     {"7731W", "B", "Bluetooth"}, {"7731W", "W", "WiFi"},      {"9902F", "W", "WiFi"},
 };
 
@@ -32,7 +32,7 @@ QUrl productReviewURL(const PrinterTarget& target, int stars) {
 
 QString reviewProductName(const QString& model, const QString& serial) {
     for (const auto& row : variants) {
-        if (model == row.model && serial.toUpper().endsWith(row.serialEnding))
+        if (model == row.model && (!row.serialEnding || serial.toUpper().endsWith(row.serialEnding)))
             return compose("Velmora TQ{} {} Thermal Label Printer", model, row.variant);
     }
     return compose("Velmora TQ{} Thermal Label Printer", model);

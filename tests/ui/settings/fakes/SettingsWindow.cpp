@@ -2,8 +2,12 @@
 
 #include "kit/Printing.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTest>
 
@@ -26,6 +30,26 @@ void chooseSegment(const QWidget& window, const QString& title) {
         }
     }
     FAIL() << "no segment " << title;
+}
+
+void chooseFromMenu(const QWidget& window, const QString& item) {
+    const QList<QAction*> actions = window.findChildren<QAction*>();
+    const auto action = std::ranges::find(actions, item, &QAction::text);
+    ASSERT_NE(action, actions.end()) << item;
+    (*action)->trigger();
+}
+
+bool dropFiles(const QWidget& window, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    QMimeData files;
+    files.setUrls(urls);
+    QWidget* area = openDialog(window)->findChild<QPlainTextEdit*>()->viewport();
+    QDragEnterEvent arrival({5, 5}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    QDropEvent drop({5, 5}, Qt::CopyAction, &files, Qt::LeftButton, {});
+    return QCoreApplication::sendEvent(area, &arrival) && arrival.isAccepted() &&
+           QCoreApplication::sendEvent(area, &drop);
 }
 
 void enter(const QWidget& window, const Entry& entry) {

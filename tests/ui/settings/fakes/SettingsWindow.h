@@ -13,6 +13,12 @@ namespace corvane::test {
 /// Clicks the segment with that title, in the window or the dialog over it.
 void chooseSegment(const QWidget& window, const QString& title);
 
+/// Chooses an item of a tile's corner menu.
+void chooseFromMenu(const QWidget& window, const QString& item);
+
+/// Drags files onto the raw print sheet's text area. False when it refuses them.
+bool dropFiles(const QWidget& window, const QStringList& paths);
+
 struct Entry {
     QString choice;      // The title of a menu entry or of a unit.
     QStringList numbers; // From left to right.

@@ -2,6 +2,7 @@
 
 #include "kit/Printing.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -10,6 +11,8 @@
 namespace corvane::test {
 
 namespace {
+
+constexpr const char* schemes[] = {"tel", "mailto", "https", "file"};
 
 template <typename Widget>
 QList<Widget*> visible(const QWidget& window) {
@@ -71,6 +74,16 @@ void screenshot(QWidget& window, const QString& name) {
     folder.mkpath(".");
     QFile::remove(folder.filePath(name + ".png"));
     EXPECT_TRUE(window.grab().save(folder.filePath(name + ".png")));
+}
+
+OpenedLinks::OpenedLinks() {
+    for (const char* scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, this, "open");
+}
+
+OpenedLinks::~OpenedLinks() {
+    for (const char* scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 }

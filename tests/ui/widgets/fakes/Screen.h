@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QUrl>
 #include <QWidget>
 
 namespace corvane::test {
@@ -24,5 +25,19 @@ void typeInto(QWidget* field, const QString& text);
 
 /// Saves a picture as test-output/<name>.png in the build folder, for a person to look at.
 void screenshot(QWidget& window, const QString& name);
+
+/// While it lives, what the application hands to the desktop to open is only noted.
+class OpenedLinks : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedLinks();
+    ~OpenedLinks() override;
+
+    QStringList links;
+
+public slots:
+    void open(const QUrl& url) { links.append(url.toString()); }
+};
 
 }

@@ -1,0 +1,267 @@
+#include "core/Compose.h"
+#include "share/ShareSeenStore.h"
+#include "ui/settings/fakes/ToolsWindowTest.h"
+#include "ui/settings/model/ToolTiles.h"
+#include "ui/widgets/VelmoraTheme.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace corvane::test {
+
+namespace {
+
+using testing::AllOf;
+
+class ToolsTabTest : public ToolsWindowTest {
+protected:
+    QList<int> disabledTiles(const InstalledPrinter& row) {
+        open(row);
+        QList<int> numbers;
+        for (const ToolTile& tile : toolTiles()) {
+            if (!findButton(*window, tile.label)->isEnabled())
+                numbers.append(tile.number);
+        }
+        return numbers;
+    }
+
+    void editEntry(const std::function<void(PrinterLookupEntry&)>& edit) {
+        ASSERT_TRUE(registry.updateEntry(QString(serial) + ":USB", edit));
+    }
+
+    void paste(const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        openDialog(*window)->findChild<QPlainTextEdit*>()->paste();
+    }
+
+    const InstalledPrinter queue = addUSBQueue(serial);
+    ScriptedPrinter& printer = links.bus.plug(serial);
+};
+
+TEST_F(ToolsTabTest, TilesThatCannotWorkAreDisabled) {
+    EXPECT_THAT(disabledTiles(queue), ElementsAre(13, 15));
+    screenshot(*window, "tools-tab");
+    editEntry([](auto& entry) { entry.wifiEnabled = "yes"; });
+    EXPECT_TRUE(findButton(*window, "WiFi\nSetup")->isEnabled());
+
+    InstalledPrinter other = queue;
+    other.serialNumber = "7731W00002w";
+    other.status = PrinterConnectionStatus::unknown;
+    EXPECT_THAT(disabledTiles(other), ElementsAre(2, 3, 6, 7, 9, 10, 11, 12, 14, 15));
+
+    other.status = PrinterConnectionStatus::online;
+    other.deviceURI = "ipp://10.0.0.9:6311/ipp/print/7731W00002w/usb";
+    ShareSeen share{.api = 1, .allowed = {"identify", "raw"}};
+    ShareSeenStore::save({{"7731W00002W/usb", share}}, ShareSeenStore::path(paths));
+    EXPECT_THAT(disabledTiles(other), ElementsAre(2, 3, 5, 9, 10, 11, 12, 13, 14, 15));
+    share.api = 0;
+    ShareSeenStore::save({{"7731W00002W/usb", share}}, ShareSeenStore::path(paths));
+    EXPECT_THAT(disabledTiles(other), ElementsAre(2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15));
+    chooseSegment(*window, "Command");
+    click(*window, "Send Command");
+    EXPECT_THAT(shown(), HasText("Not available for a shared printer. Use the buttons"));
+
+    VelmoraTheme::install(VelmoraTheme::Scheme::dark);
+    EXPECT_THAT(disabledTiles({.connectionType = "Bluetooth", .status = other.status, .serialNumber = "7731M00003B"}),
+                ElementsAre(1, 8, 12, 13, 14));
+    EXPECT_TRUE(findButton(*window, toolTiles()[0].driverlessHelp));
+    screenshot(*window, "tools-tab-dark");
+}
+
+TEST_F(ToolsTabTest, ADoubleClickSendsOnceAndAPrinterOutOfReachIsAFailure) {
+    open(queue);
+    click(*window, "Identify\nPrinter");
+    press("Identify\nPrinter");
+    EXPECT_THAT(result(), HasText("Identify sequence sent"));
+    EXPECT_EQ(printer.sessions().size(), 1);
+    links.bus.unplug(serial);
+    press("Identify\nPrinter");
+    EXPECT_THAT(result(), HasText("Command failed: "));
+
+    const auto& frozen = links.network.addPrinter("10.0.0.5");
+    links.state.markFrozen("10.0.0.5", "frozen", clock.now());
+    for (const char* address : {"10.0.0.5", "10.0.0.6"}) {
+        open(addNetworkQueue("7731R00002E", address));
+        for (const char* tile : {"Calibrate\nLabel", "Restart\nPrinter"}) {
+            press(tile);
+            EXPECT_THAT(result(), HasText("Command failed: ")) << address << tile;
+        }
+    }
+    EXPECT_EQ(frozen.received(), "");
+}
+
+TEST_F(ToolsTabTest, RenamingChangesOnlyTheDescriptionAndDeletingClosesTheWindow) {
+    open(queue);
+    press("Rename\nPrinter");
+    screenshot(*openDialog(*window), "tools-rename");
+    typeInto(openDialog(*window)->findChild<QLineEdit*>(), "Desk \"2\"");
+    click(*window, "Rename");
+    EXPECT_EQ(result(), "Printer renamed to \"Desk \"2\"\".");
+    EXPECT_EQ(tools.commandLines("lpadmin").value(0), compose("lpadmin -p {} -D Desk \"2\"", queue.name));
+    EXPECT_EQ(window->windowTitle(), "Settings: Desk \"2\"");
+
+    press("Delete\nPrinter");
+    EXPECT_THAT(shown(), HasText("remove \"Desk \"2\"\" from this Mac?"));
+    links.bus.unplug(serial); // Or it would be installed again.
+    click(*window, "Proceed");
+    EXPECT_TRUE(eventually(clock, [&] { return !window->isVisible(); }));
+    EXPECT_THAT(cups.names(), IsEmpty());
+
+    open(queue);
+    press("Rename\nPrinter");
+    click(*window, "Rename");
+    EXPECT_EQ(result(), "Failed to rename printer.");
+    EXPECT_THAT(cups.names(), IsEmpty());
+    press("Delete\nPrinter");
+    click(*window, "Proceed");
+    EXPECT_THAT(result(), HasText("Failed to remove printer."));
+    clock.advance(60s);
+}
+
+TEST_F(ToolsTabTest, PastedCodeKeepsItsBytesAndOnlyFilesCanBeDropped) {
+    open(queue);
+    press("Raw Print\nZPL/TSPL");
+    EXPECT_FALSE(findButton(*window, "Send to Printer")->isEnabled());
+    screenshot(*openDialog(*window), "tools-raw-print");
+    const QString code = "A\r\nB\u00A0é\n\rC\r\n";
+    paste(code);
+    click(*window, "Send to Printer");
+    EXPECT_FALSE(dropFiles(*window, {file("late")}));
+    settle();
+    EXPECT_EQ(printer.received(), code.toUtf8());
+    EXPECT_EQ(subsheets().rawPrintStatus, "✓ Sent 13 byte(s) successfully.");
+
+    QDir().mkpath(file("labels"));
+    EXPECT_TRUE(dropFiles(*window, {file("labels/"), file("gone.zpl")}));
+    EXPECT_THAT(shown(), HasText("✗ Nothing to print: labels — a folder; gone.zpl — not found"));
+    links.bus.unplug(serial);
+    click(*window, "Send to Printer");
+    settle();
+    EXPECT_THAT(shown(), HasText("✗ Send failed: "));
+    screenshot(*openDialog(*window), "tools-raw-print-failed");
+}
+
+TEST_F(ToolsTabTest, SupportSeesTheTranscriptWithoutItsSecrets) {
+    printer.on("ALLCONFIG", "Density: 8\r\nWifi Pin: hunter22\r\n");
+    open(queue, "Command");
+    for (QPlainTextEdit* area : window->findChildren<QPlainTextEdit*>()) {
+        if (area->accessibleName() == u"Send Commands")
+            typeInto(area, " allconfig ");
+    }
+    click(*window, "Send Command");
+    EXPECT_FALSE(findButton(*window, "Sending…")->isEnabled());
+    settle();
+    EXPECT_EQ(printer.received(),
+              "\x1B!exit\r\nOUT \"SERIAL = \";GETSETTING$(\"SYSTEM\",\"INFORMATION\",\"SERIAL\")\r\nALLCONFIG\r\n");
+    screenshot(*window, "tools-command");
+    click(*window, "Copy");
+    EXPECT_THAT(QGuiApplication::clipboard()->text(), HasText("hunter22"));
+    const auto& mirrored = services.mirrors.openCommandTabUIState.value();
+    EXPECT_THAT(mirrored->commandResult, AllOf(HasText("Density: 8"), Not(HasText("hunter22"))));
+
+    click(*window, "Send Command");
+    window.reset();
+    settle();
+    EXPECT_EQ(printer.sessions().size(), 2);
+    EXPECT_FALSE(mirrored);
+}
+
+TEST_F(ToolsTabTest, NetworkSetUpNeedsTheCableAndTheInterface) {
+    open(queue);
+    links.bus.unplug(serial);
+    press("Ethernet\nSetup");
+    EXPECT_THAT(shown(), HasText("USB Cable Required"));
+    click(*window, "OK");
+
+    links.bus.plug(serial);
+    editEntry([](auto& entry) { entry.ethernetEnabled = "no", entry.ethernetMAC = "02-00-00-00-00-01"; });
+    press("Ethernet\nSetup");
+    EXPECT_EQ(services.mirrors.openReconnectInfo.value()->connection, "Ethernet");
+    EXPECT_TRUE(openDialog(*window));
+    emit services.remoteBus.closeReconnect();
+    EXPECT_FALSE(openDialog(*window));
+    clock.advance(60s); // The read that the sheet began runs to its end.
+
+    editEntry([](auto& entry) { entry.ethernetMAC = "00:00:00:00:00:00"; });
+    click(*window, "Ethernet\nSetup");
+    EXPECT_TRUE(eventually(clock, [&] { return shown().contains("Ethernet Not Available"); }));
+    click(*window, "OK");
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ToolsTabTest, BluetoothSetUpPairsAndInstallsAndRepairOpensTheGuide) {
+    const auto choose = [&](const QString& mac, const QString& choice) {
+        editEntry([&](auto& entry) { entry.bluetoothEnabled = "YES", entry.bluetoothMAC = mac; });
+        press("Bluetooth\nSetup");
+        screenshot(*openDialog(*window), "tools-bluetooth-choice");
+        click(*window, choice);
+    };
+    const QString classic = "00-77-31-0B-00-01";
+    open(queue);
+    choose({}, "Set Up & Connect");
+    EXPECT_THAT(result(), HasText("can be read, then try Bluetooth Setup again."));
+    choose("DC-0D-30-0B-00-01", "Repair Connection");
+    EXPECT_THAT(result(), HasText("nothing to re-pair"));
+    choose("DC-0D-30-0B-00-01", "Set Up & Connect");
+    EXPECT_THAT(result(), HasText("✓ Bluetooth (BLE) printer set up."));
+
+    choose(classic, "Set Up & Connect");
+    EXPECT_THAT(result(), HasText("needs to be paired manually"));
+    bluetooth.classic.addPrinter(classic, false);
+    choose(classic, "Set Up & Connect");
+    EXPECT_THAT(result(), HasText("✓ Bluetooth printer paired (PIN 0000)"));
+    EXPECT_THAT(tools.commandLines("lpadmin"), Contains(HasText("bluetooth://")));
+    EXPECT_THAT(installerLog(), AllOf(HasText("auto-pair ok:true"), Not(HasText("PIN 0000"))));
+
+    choose(classic, "Repair Connection");
+    settle();
+    ASSERT_TRUE(openDialog(*window));
+    EXPECT_THAT(installerLog(), HasText("opening the Bluetooth fix guide"));
+    openDialog(*window)->reject();
+
+    bluetooth.radio.setAuthorization(BluetoothAuthorization::denied);
+    choose(classic, "Repair Connection");
+    EXPECT_THAT(result(), HasText("Corvane needs Bluetooth permission."));
+}
+
+TEST_F(ToolsTabTest, SampleLabelsOpenInTheBrowserOrElseInTheViewer) {
+    open(queue);
+    press("Print\nSample Label");
+    ASSERT_THAT(opened.links, ElementsAre("file://" + paths.supportFile("sample.pdf")));
+    EXPECT_THAT(readFile(paths.supportFile("sample.pdf")), HasText("/MediaBox [0 0 288 432]"));
+
+    qputenv("XDG_DATA_DIRS", file("share").toUtf8());
+    writeFile(
+        file("share/applications/browser.desktop"),
+        compose("[Desktop Entry]\nExec=cp %F \"{}\"\n[Desktop Action x]\nExec=false\n", file("as seen")).toUtf8());
+    tools.on("xdg-mime", "browser.desktop\n");
+    chooseFromMenu(*window, "2.25x1.25\" Label");
+    EXPECT_TRUE(eventually([&] { return QFileInfo(file("as seen")).size() > 0; }));
+    EXPECT_THAT(readFile(file("as seen")), HasText("/MediaBox [0 0 162 90]"));
+    EXPECT_EQ(opened.links.size(), 1);
+}
+
+TEST_F(ToolsTabTest, AStarOpensTheReviewPage) {
+    configuration.driverServiceURL = "https://drivers.example.com";
+    platform.hardware.id = "a&b";
+    open(queue);
+    press("Leave a\nReview");
+    EXPECT_THAT(shown(), HasText("Velmora TQ7731R Ethernet Thermal Label Printer"));
+    QEvent hover(QEvent::Enter);
+    QCoreApplication::sendEvent(findButton(*window, "4 of 5 stars"), &hover);
+    screenshot(*openDialog(*window), "tools-review");
+    click(*window, "3 of 5 stars");
+    EXPECT_FALSE(openDialog(*window));
+    EXPECT_THAT(opened.links, ElementsAre("https://drivers.example.com/amazon/productreview.php?stars=3&model=7731R&"
+                                          "serial=7731R00001E&hwid=a%26b&platform=Mac"));
+
+    EXPECT_EQ(reviewProductName("7731M", "1w"), "Velmora TQ7731M WiFi Thermal Label Printer");
+    EXPECT_EQ(reviewProductName("7731M", {}), "Velmora TQ7731M USB Thermal Label Printer");
+    EXPECT_EQ(reviewProductName("7731R", "1W"), "Velmora TQ7731R Thermal Label Printer");
+}
+
+}
+
+}
