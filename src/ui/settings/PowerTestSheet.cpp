@@ -24,9 +24,7 @@ QWidget* goodPrint(double pixelRatio) {
 }
 
 QLayout* labelWarning() {
-    const auto words = [](const char* text, TextStyle style) {
-        return new Label(text, style, Tone::velmoraWarningText);
-    };
+    const auto words = [](const char* text, TextStyle style) { return new Label(text, style, Tone::orange); };
     return row({stretch, new Symbol("exclamationmark.triangle.fill", 16, Tone::orange), Gap{6},
                 words("Please load a ", Type::callout), words("4×6\"", Type::callout.bold()),
                 words(" label before continuing.", Type::callout), stretch},

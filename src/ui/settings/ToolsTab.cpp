@@ -50,6 +50,7 @@ QGridLayout* ToolsTab::makeCell(const ToolTile& tile) {
 QWidget* ToolsTab::makeBadge(const ToolTile& tile) const {
     constexpr int diameter = 19;
     auto* number = (new Label(QString::number(tile.number), Type::caption2.bold(), Tone::onAccent))->centered();
+    number->setForegroundRole(QPalette::WindowText); // Inside a button it would take the button's.
     auto* disc = new Card(row({number}), {.fill = Tone::velmoraPrimary, .outlineOpacity = 0, .radius = diameter / 2.0});
     disc->setFixedSize(diameter, diameter);
 

@@ -204,6 +204,8 @@ TEST_F(ToolsTabTest, BluetoothSetUpPairsAndInstallsAndRepairOpensTheGuide) {
     EXPECT_THAT(result(), HasText("can be read, then try Bluetooth Setup again."));
     choose("DC-0D-30-0B-00-01", "Repair Connection");
     EXPECT_THAT(result(), HasText("nothing to re-pair"));
+    platform.printSystem.folderPaths.backends = file("backends");
+    writeFile(file("backends/velble"), {});
     choose("DC-0D-30-0B-00-01", "Set Up & Connect");
     EXPECT_THAT(result(), HasText("✓ Bluetooth (BLE) printer set up."));
 
