@@ -34,6 +34,9 @@ RegistryEntries allConfigQueryPlan(RegistryEntries entries, const QList<PrinterI
 }
 
 void PropertyQueries::autoQueryProperties() const {
+    // A rebuild may start beside a slow status pass. If both freed the same busy printer, the second would take the
+    // first's redirection for the queue's own URI and put that back, and every job would go to /dev/null.
+    const std::scoped_lock lock(m_oneRound);
     const PrinterLookupTable& registry = m_context.lookupTable;
     for (const Entry& entry :
          allConfigQueryPlan(registry.entriesNeedingVerification(), m_context.links.usb.makersPrinters())) {

@@ -4,6 +4,8 @@
 
 #include "inventory/InventoryContext.h"
 
+#include <mutex>
+
 namespace corvane {
 
 /// The USB entries, then the others. A printer that is plugged in is never asked over the network.
@@ -13,7 +15,7 @@ class PropertyQueries {
 public:
     explicit PropertyQueries(InventoryContext context) : m_context(context) {}
 
-    /// Tries each entry that is due once.
+    /// Tries each entry that is due once. Waits for a round that another thread is making.
     void autoQueryProperties() const;
 
     /// The same, for a status pass. Whether any entry was verified.
@@ -28,6 +30,7 @@ private:
     void log(const QString& message) const { m_context.queues.log.log(message); }
 
     InventoryContext m_context;
+    mutable std::mutex m_oneRound;
 };
 
 }

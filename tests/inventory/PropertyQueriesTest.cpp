@@ -4,6 +4,8 @@
 #include "registry/ReportProperties.h"
 #include "share/AllConfigCache.h"
 
+#include <future>
+
 namespace corvane::test {
 
 namespace {
@@ -61,6 +63,26 @@ TEST_F(Properties, SilenceCapsANetworkEntryAtOnceAndWedgesAUSBPrinterAtTheFifthT
     printer.respondWith([](const QByteArray&) { return report; });
     query();
     EXPECT_THAT(installer.state.unresponsivePrinters(), IsEmpty());
+}
+
+TEST_F(Properties, RoundsThatOverlapDoNotBothAskOnePrinter) {
+    addUSBQueue(serial);
+    addUSBQueue("7731R00002U");
+    links.bus.plug("7731R00002U").fallSilent();
+
+    const PropertyQueries queries({runtime(), platform.facilities(), links, registry, installer.queues});
+    std::future<void> secondRound;
+    links.bus.plug(serial).respondWith([&](const QByteArray&) {
+        if (!secondRound.valid()) {
+            secondRound = std::async(std::launch::async, [&] { queries.autoQueryProperties(); });
+            secondRound.wait_for(50ms); // Its chance to get ahead.
+        }
+        return report;
+    });
+    queries.autoQueryProperties();
+    secondRound.get();
+    settle();
+    EXPECT_EQ(timesLogged("ALLCONFIG for 7731R00002U"), 1);
 }
 
 TEST_F(Properties, AnEntryWithoutASerialTakesOnlyAUsableOne) {
