@@ -4,10 +4,16 @@
 #include "printer-sim/LanPort.h"
 #include "printer-sim/UsbPort.h"
 #include "sample-label/SampleLabel.h"
+#include "service-sim/ServiceSim.h"
 #include "services/BundledNotice.h"
 #include "test-host/Display.h"
 #include "ui/widgets/fakes/Screen.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
+
+#include <QScrollBar>
+#include <QTextBrowser>
+
+#include <csignal>
 
 namespace corvane::test {
 
@@ -99,6 +105,53 @@ TEST_F(WindowedApplicationTest, TheProgramAnswersThroughASilentPrinterAndAHungTo
     EXPECT_THAT(result, Succeeded());
     EXPECT_THAT(result.text(), HasText("[IOLog] printer I/O log: "));
     EXPECT_THAT(logText(Logger::fileName), HasText("Terms accepted; Sparkle auto-update enabled."));
+}
+
+TEST_F(WindowedApplicationTest, TheServicesTermsCanBeAcceptedOnlyAtTheirEnd) {
+    sim::ServiceSim service;
+    service.authority().trustInThisProcess();
+    service.setTerms("3.0", QString("<p>One more clause.</p>").repeated(200));
+    configuration.driverServiceURL = service.driverURL();
+    configuration.applicationKey = service.applicationKey();
+    launch();
+    MainWindow& window = app->mainWindow;
+    const auto* text = window.findChild<QTextBrowser*>();
+    ASSERT_TRUE(eventually([&] { return text->verticalScrollBar()->maximum() > 0; }));
+    EXPECT_FALSE(findButton(window, "Accept")->isEnabled());
+
+    ASSERT_TRUE(eventually([&] {
+        text->verticalScrollBar()->triggerAction(QScrollBar::SliderToMaximum);
+        return findButton(window, "Accept")->isEnabled();
+    }));
+    service.script("/terms/MacTermsAccept.php", {.status = 503}, 1);
+    click(window, "Accept");
+    EXPECT_TRUE(comesToShow("HTTP 503")) << visibleText(window);
+}
+
+TEST_F(WindowedApplicationTest, ACrashIsUploadedOnceByALaterStart) {
+    sim::ServiceSim service;
+    host.installFile(service.authority().systemStorePath(), service.authority().certificate(), 0644);
+    host.installFile("/etc/corvane/corvane.conf", service.configurationText(), 0644);
+    const Display display;
+    const auto start = [&] {
+        const auto checks = [&] { return service.requests("/app/MacAppVersion.php").size(); };
+        const qsizetype earlier = checks();
+        auto program = host.start({"corvane"}, Display::variables());
+        // The terms are checked after the reports have been sent.
+        EXPECT_TRUE(eventually([&] { return checks() > earlier; })) << program->output().toStdString();
+        return program;
+    };
+
+    const auto crashing = start();
+
+    EXPECT_FALSE(crashing->stop(SIGSEGV).succeeded());
+    for (int launches = 0; launches < 2; ++launches)
+        EXPECT_THAT(start()->stop(), Succeeded());
+
+    const auto uploads = service.requests("/api/crashes");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_THAT(uploads[0].body, HasText("SIGSEGV"));
+    EXPECT_EQ(service.requests("/api/heartbeat").size(), 1);
 }
 
 }

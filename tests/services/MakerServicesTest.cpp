@@ -1,0 +1,121 @@
+#include "services/MakerServices.h"
+
+#include "core/Version.h"
+#include "kit/Sandbox.h"
+#include "platform/fakes/FakePlatform.h"
+#include "service-sim/ServiceSim.h"
+
+namespace corvane::test {
+
+namespace {
+
+using testing::SizeIs;
+using Phase = UpdateStatus::Phase;
+
+class MakerServicesTest : public SandboxTest {
+protected:
+    MakerServicesTest() {
+        service.authority().trustInThisProcess();
+        writeFile(file("corvane.conf"), service.configurationText());
+        configuration = Configuration::load({file("corvane.conf")});
+    }
+
+    /// As at a new launch.
+    MakerServices& launch() {
+        settle();
+        return maker.emplace(runtime(), platform.facilities());
+    }
+
+    UpdateStatus update() {
+        Updater& updater = launch().updateController.updaterController();
+        await(updater.checkForUpdates());
+        return updater.status();
+    }
+
+    sim::ServiceSim service;
+    FakePlatform platform;
+    std::optional<MakerServices> maker;
+};
+
+TEST_F(MakerServicesTest, WithNoAddressNothingIsEverSent) {
+    configuration = {};
+    await(launch().appState.checkTerms());
+    EXPECT_FALSE(maker->appState.hasAcceptedTerms());
+    EXPECT_TRUE(await(maker->appState.acceptTerms()).ok);
+    await(launch().appState.checkTerms());
+    EXPECT_TRUE(maker->appState.hasAcceptedTerms());
+
+    await(maker->heartbeat.sendIfNeeded());
+    await(maker->tracker.reportPrinterInstall("7731R00001E", "VM-410", "USB"));
+    await(maker->updateController.checkForAvailableUpdateAsync());
+    EXPECT_THAT(service.requests(), IsEmpty());
+}
+
+TEST_F(MakerServicesTest, TermsCountAsAcceptedOnlyOnceTheServiceHasThemAndUntilTheyChange) {
+    await(launch().appState.checkTerms());
+    EXPECT_THAT(maker->appState.agreementHTML().value(), HasText("Terms of use"));
+    service.script("/terms/MacTermsAccept.php", {.status = 500}, 1);
+    EXPECT_FALSE(await(maker->appState.acceptTerms()).ok);
+    EXPECT_FALSE(maker->appState.hasAcceptedTerms());
+    EXPECT_TRUE(await(maker->appState.acceptTerms()).ok);
+
+    await(launch().appState.checkTerms());
+    EXPECT_TRUE(maker->appState.hasAcceptedTerms());
+    service.setTerms("2.10", "<p>Newer terms</p>");
+    await(launch().appState.checkTerms());
+    EXPECT_FALSE(maker->appState.hasAcceptedTerms());
+}
+
+TEST_F(MakerServicesTest, OneHeartbeatADayCarriesTheLaunchesSinceTheLast) {
+    for (const Duration pause : {Duration(0h), Duration(1h), Duration(22h), Duration(2h)}) {
+        clock.advance(pause);
+        await(launch().heartbeat.sendIfNeeded());
+    }
+    const auto sent = service.requests("/api/heartbeat");
+    ASSERT_THAT(sent, SizeIs(2));
+    EXPECT_EQ(sent[1].json()["launchCount"].toInt(), 3);
+}
+
+TEST_F(MakerServicesTest, AnInstallationIsReportedUntilOneReportGetsThrough) {
+    defaults.setValue(AppState::acceptedVersionKey, "2.0");
+    service.script("/app/SavePrinter.php", {.fault = sim::HttpReply::Fault::drop});
+    await(launch().tracker.reportPrinterInstall("7731R00001E", "VM-410", "USB"));
+    service.clearScripts();
+    const qsizetype failures = service.requests().size();
+
+    for (int installation = 0; installation < 2; ++installation)
+        await(launch().tracker.reportPrinterInstall("7731R00001E", "VM-410", "USB"));
+    ASSERT_THAT(service.requests(), SizeIs(failures + 1));
+    EXPECT_EQ(service.requests().last().json()["Serial"].toString(), "7731R00001E");
+}
+
+TEST_F(MakerServicesTest, OnlyAnUpdateThatVerifiesIsInstalled) {
+    service.offerUpdate(applicationVersion(), "the same");
+    EXPECT_EQ(update().phase, Phase::upToDate);
+
+    service.offerUpdate("99.0", "the genuine package");
+    service.script("/download/corvane.deb", {.body = "the altered package"}, 1);
+    EXPECT_THAT(update().failure, HasText("signature is not valid"));
+    EXPECT_THAT(platform.administrator.commands, IsEmpty());
+    const auto events = [&] { return service.requests("/app/driver/mac/MacUpdateLog.php"); };
+    ASSERT_TRUE(eventually([&] { return !events().isEmpty(); }));
+    EXPECT_EQ(events().first().json()["event"].toString(), "install_failed");
+
+    const QString key = std::exchange(configuration.updatePublicKey, {});
+    EXPECT_EQ(update().phase, Phase::failed);
+    EXPECT_THAT(platform.administrator.commands, IsEmpty());
+
+    configuration.updatePublicKey = key;
+    EXPECT_EQ(update().phase, Phase::installed);
+    EXPECT_THAT(platform.administrator.commands, SizeIs(1));
+    EXPECT_FALSE(service.requests("/download/corvane.deb").last().headers.contains("appkey"));
+}
+
+TEST_F(MakerServicesTest, AFeedAddressKeepsItsOwnQuery) {
+    configuration.updateFeedURL = "https://updates.example.com/feed?channel=beta";
+    EXPECT_THAT(launch().updateController.feedURL().query(), HasText("channel=beta&hwid="));
+}
+
+}
+
+}
