@@ -17,6 +17,9 @@ const QString deviceList = "/sys/bus/usb/devices/";
 UMockdevTestbed* newTestbed() {
     if (!qgetenv("LD_PRELOAD").contains("libumockdev-preload"))
         throw std::runtime_error("a simulated USB printer needs umockdev's preload library");
+    // The test bed starts a thread that reads the environment, and then sets this variable. Adding one at that moment
+    // could move the whole environment from under the thread; replacing one cannot.
+    qputenv("UMOCKDEV_DIR", "/nonexistent");
     return umockdev_testbed_new();
 }
 
