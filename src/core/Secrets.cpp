@@ -43,7 +43,8 @@ const Rules& rules() {
                 // The password is sent unescaped, so it runs to the last quote of its line.
                 rule(R"((WIFI\s+CONNECTION\s*"[^\r\n]*?"\s*,\s*")(?:[^\r\n]*(?=")|[^\r\n]*))"),
                 rule("(" + name + R"([ \t]*=[ \t]*)(?:'[^'\r\n]*'|"[^"\r\n]*"|[^\s&]+))"),
-                rule("(" + name + R"([ \t]*:[ \t]*+)(?!\*+(?:[\r\n]|$))[^\r\n]+)"),
+                // A report that is redacted already may have had its line ends escaped.
+                rule("(" + name + R"([ \t]*:[ \t]*+)(?!\*+(?:[\r\n]|$)|\*{8}\\[rn])[^\r\n]+)"),
                 member,
                 pinInSentence,
             },

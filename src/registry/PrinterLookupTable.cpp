@@ -79,6 +79,14 @@ std::optional<Entry> PrinterLookupTable::find(const QString& serial, const QStri
     return findFirst([&](const Entry& entry) { return entry.matches(serial, connectionType); });
 }
 
+std::optional<Entry> PrinterLookupTable::findPreferring(const QString& serial, const QString& connectionType) const {
+    if (serial.isEmpty())
+        return std::nullopt;
+    if (auto entry = find(serial, connectionType))
+        return entry;
+    return findFirst([&](const PrinterLookupEntry& entry) { return serialsMatch(entry.serialNumber, serial); });
+}
+
 std::optional<Entry> PrinterLookupTable::findByQueueName(const QString& name) const {
     return findFirst([&](const Entry& entry) { return entry.printerName == name; });
 }

@@ -32,6 +32,9 @@ public:
 
     /// Each lookup gives the first entry that fits.
     [[nodiscard]] std::optional<PrinterLookupEntry> find(const QString& serial, const QString& connectionType) const;
+    /// Failing that, any entry of that printer. Nothing for an empty serial.
+    [[nodiscard]] std::optional<PrinterLookupEntry> findPreferring(const QString& serial,
+                                                                   const QString& connectionType) const;
     [[nodiscard]] std::optional<PrinterLookupEntry> findByQueueName(const QString& name) const;
     /// Prefers an entry that has a serial.
     [[nodiscard]] std::optional<PrinterLookupEntry> findByIP(const QString& ip) const;

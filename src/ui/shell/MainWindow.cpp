@@ -1,8 +1,10 @@
 #include "ui/shell/MainWindow.h"
 
 #include "services/MakerServices.h"
+#include "support/RemoteTroubleshootingState.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/TermsPage.h"
+#include "ui/support/RemoteTroubleshootingSheet.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
 #include "ui/widgets/Spinner.h"
@@ -11,7 +13,7 @@
 
 namespace corvane {
 
-MainWindow::MainWindow(AppServices services) : m_services(services) {
+MainWindow::MainWindow(AppServices services) : m_services(services), m_consent(services.liveDiagnostics.consent, this) {
     setWindowTitle("Corvane");
     resize(1080, 680);
     setLayout(column({}));
@@ -40,7 +42,11 @@ void MainWindow::showRoot(QWidget* root) {
     layout()->addWidget(root);
 }
 
-void MainWindow::openLiveDiagnostics() {}
+void MainWindow::openLiveDiagnostics() {
+    if (!m_liveDiagnostics)
+        m_liveDiagnostics = std::make_unique<RemoteTroubleshootingSheet>(m_services.liveDiagnostics);
+    bringForward(*m_liveDiagnostics);
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing this window ends the application, and half a firmware image can ruin a printer.

@@ -1,11 +1,14 @@
 /// The window "Corvane". It waits for start-up to check the terms, and then shows either them or the main content.
-/// It owns the floating panels.
+/// It owns the floating panels and the Live Diagnostics window.
 #pragma once
 
+#include "ui/support/ConsentPresenter.h"
 #include "ui/widgets/FloatingPanelController.h"
 #include "ui/widgets/model/AppServices.h"
 
 #include <QWidget>
+
+#include <memory>
 
 namespace corvane {
 
@@ -27,6 +30,8 @@ private:
 
     const AppServices m_services;
     FloatingPanelController m_panels{this};
+    ConsentPresenter m_consent;
+    std::unique_ptr<QWidget> m_liveDiagnostics; // Not a child, or a question from support would block its Stop Sharing.
 };
 
 }

@@ -32,12 +32,7 @@ QString PrinterTarget::bluetoothMACForPrinter() const {
 }
 
 std::optional<PrinterLookupEntry> PrinterTarget::matchingLookupEntry(const QString& connectionType) const {
-    if (printer.serialNumber.isEmpty())
-        return std::nullopt;
-    if (auto entry = services.lookupTable.find(printer.serialNumber, connectionType))
-        return entry;
-    return services.lookupTable.findFirst(
-        [this](const PrinterLookupEntry& entry) { return serialsMatch(entry.serialNumber, printer.serialNumber); });
+    return services.lookupTable.findPreferring(printer.serialNumber, connectionType);
 }
 
 QCoro::Task<bool> PrinterTarget::printerOnUSBBus() const {

@@ -4,38 +4,9 @@
 #include "installer/DriverInstaller.h"
 #include "link/PrinterCommands.h"
 #include "printer/PrinterManager.h"
-
-#include <algorithm>
+#include "printer/RestartTargets.h"
 
 namespace corvane {
-
-namespace {
-
-bool isUSB(const InstalledPrinter& printer) {
-    return printer.connectionType == "USB";
-}
-
-/// Without serial numbers, only the address can tell that two queues are one printer's.
-bool isSamePrinter(const InstalledPrinter& first, const InstalledPrinter& second) {
-    if (first.serialNumber != second.serialNumber)
-        return false;
-    return !first.serialNumber.isEmpty() || (!first.ipAddress.isEmpty() && first.ipAddress == second.ipAddress);
-}
-
-}
-
-QList<InstalledPrinter> restartTargets(const QList<InstalledPrinter>& installed) {
-    QList<InstalledPrinter> targets;
-    for (const InstalledPrinter& printer : installed) {
-        const auto known = std::find_if(targets.begin(), targets.end(),
-                                        [&](const InstalledPrinter& target) { return isSamePrinter(target, printer); });
-        if (known == targets.end())
-            targets.append(printer);
-        else if (isUSB(printer) && !isUSB(*known))
-            *known = printer;
-    }
-    return targets;
-}
 
 QCoro::Task<> restartAllPrinters(AppServices services) {
     DriverInstaller& installer = services.installer;
@@ -49,11 +20,12 @@ QCoro::Task<> restartAllPrinters(AppServices services) {
     for (const InstalledPrinter& printer : targets) {
         if (&printer != &targets.first())
             co_await services.runtime.clock.delay(1s);
-        const QString address = isUSB(printer) ? QString() : printer.ipAddress;
+        const bool isUSB = printer.connectionType == "USB";
+        const QString address = isUSB ? QString() : printer.ipAddress;
         const Outcome sent =
             co_await services.printerManager.sendRawDataTo({printer.serialNumber, address}, restartCommand());
         installer.log(compose("{} Restart → {} [{}]", sent.ok ? "✓" : "⚠️", printer.displayName,
-                              isUSB(printer) ? QString("USB") : "IP " + address));
+                              isUSB ? QString("USB") : "IP " + address));
     }
     installer.log("Restart All: all commands sent.");
 }

@@ -18,6 +18,7 @@ struct MirroredStates;
 class PrinterLookupTable;
 class PrinterManager;
 class RemoteBus;
+class RemoteTroubleshootingState;
 class ShareSettingsStore;
 
 struct AppServices {
@@ -38,6 +39,7 @@ struct AppServices {
     MirroredStates& mirrors;
 
     MakerServices& maker;
+    RemoteTroubleshootingState& liveDiagnostics;
 };
 
 }

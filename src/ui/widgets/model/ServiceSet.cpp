@@ -13,7 +13,9 @@ ServiceSet::ServiceSet(Runtime runtime, ServiceEdges edges)
       m_printerManager(runtime, edges.links, m_bluetooth, m_lookupTable, m_queues.state),
       m_installer(runtime, {edges.platform, edges.links, edges.probeSocket, m_bluetooth, m_lookupTable, m_queues,
                             m_printerManager}),
-      m_maker(runtime, edges.platform) {
+      m_maker(runtime, edges.platform),
+      m_liveDiagnostics(
+          {runtime, m_maker.web, edges.platform.hardware, m_installer, m_printerManager, m_remoteBus, m_mirrors}) {
     QObject::connect(&m_installer, &DriverInstaller::printerInstalled, &m_installer,
                      [this](const QString& serial, const QString& model, const QString& connectionType) {
                          m_maker.tracker.reportPrinterInstall(serial, model, connectionType);
@@ -33,7 +35,8 @@ AppServices ServiceSet::services() {
             .infoRefreshMemo = m_infoRefreshMemo,
             .remoteBus = m_remoteBus,
             .mirrors = m_mirrors,
-            .maker = m_maker};
+            .maker = m_maker,
+            .liveDiagnostics = m_liveDiagnostics};
 }
 
 }

@@ -13,6 +13,7 @@
 #include "share/ShareSettings.h"
 #include "support/MirroredStates.h"
 #include "support/RemoteBus.h"
+#include "support/RemoteTroubleshootingState.h"
 #include "ui/widgets/model/AppServices.h"
 
 namespace corvane {
@@ -46,6 +47,7 @@ private:
     RemoteBus m_remoteBus;
     MirroredStates m_mirrors;
     MakerServices m_maker;
+    RemoteTroubleshootingState m_liveDiagnostics;
 };
 
 }
