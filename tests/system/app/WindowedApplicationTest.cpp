@@ -6,6 +6,7 @@
 #include "sample-label/SampleLabel.h"
 #include "service-sim/ServiceSim.h"
 #include "services/BundledNotice.h"
+#include "services/MakerServices.h"
 #include "test-host/Display.h"
 #include "ui/widgets/fakes/Screen.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
@@ -113,8 +114,11 @@ TEST_F(WindowedApplicationTest, TheServicesTermsCanBeAcceptedOnlyAtTheirEnd) {
     service.setTerms("3.0", QString("<p>One more clause.</p>").repeated(200));
     configuration.driverServiceURL = service.driverURL();
     configuration.applicationKey = service.applicationKey();
-    launch();
-    MainWindow& window = app->mainWindow;
+    // Not a launch, whose migration would outlast the test while it waits for a printer.
+    MainWindow& window = app.emplace(services()).mainWindow;
+    await(services().maker.appState.checkTerms());
+    window.finishCheckingTerms();
+    window.show();
     const auto* text = window.findChild<QTextBrowser*>();
     ASSERT_TRUE(eventually([&] { return text->verticalScrollBar()->maximum() > 0; }));
     EXPECT_FALSE(findButton(window, "Accept")->isEnabled());
@@ -133,10 +137,14 @@ TEST_F(WindowedApplicationTest, ACrashIsUploadedOnceByALaterStart) {
     host.installFile(service.authority().systemStorePath(), service.authority().certificate(), 0644);
     host.installFile("/etc/corvane/corvane.conf", service.configurationText(), 0644);
     const Display display;
+    // Or the sanitizer would report the crash too.
+    testhost::Variables variables = Display::variables();
+    for (const char* options : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        variables[options] = qEnvironmentVariable(options) + ":handle_segv=0";
     const auto start = [&] {
         const auto checks = [&] { return service.requests("/app/MacAppVersion.php").size(); };
         const qsizetype earlier = checks();
-        auto program = host.start({"corvane"}, Display::variables());
+        auto program = host.start({"corvane"}, variables);
         // The terms are checked after the reports have been sent.
         EXPECT_TRUE(eventually([&] { return checks() > earlier; })) << program->output().toStdString();
         return program;
