@@ -32,7 +32,7 @@ private:
 };
 
 QLayout* titled(QCheckBox* box, const QString& title) {
-    return row({{box, Qt::AlignTop}, {new CheckBoxTitle(box, title), 1}}, {.spacing = 4});
+    return row({{box, Qt::AlignTop}, {new CheckBoxTitle(box, title), 1}});
 }
 
 SessionTexts textsOf(const RemoteTroubleshootingState& state) {

@@ -15,6 +15,7 @@ using testing::AllOf;
 
 sim::Identity withOwnPIN() {
     sim::Identity identity = sim::Identity::wifi();
+    identity.bluetoothMac = "00:77:31:0B:00:01";
     identity.bluetoothPin = "918273";
     return identity;
 }
@@ -136,7 +137,7 @@ TEST_F(LiveDiagnosticsTest, SupportSavesASettingAndSetsUpWiFiInTheUsersWindows) 
     agent.ask("tool:wifi-setup", {{"queueName", queue}});
     ASSERT_TRUE(eventually([&] { return agent.snapshot("ReconnectSheetState")["info"]["connection"] == "WiFi"; }));
     agent.ask("reconnect:wifi-manual-connect", {{"ssid", "Warehouse"}, {"password", "parcels-all-day"}});
-    EXPECT_TRUE(mirrors("ReconnectSheetUIState", "resultMessage", "Printer connected at 10.77.0.5"));
+    EXPECT_TRUE(mirrors("ReconnectSheetUIState", "resultMessage", "Printer reconnected at 10.77.0.5"));
     EXPECT_THAT(agent.service.frames().join(u'\n'), Not(HasText("parcels-all-day")));
 }
 
