@@ -1,9 +1,5 @@
-#include "services/MakerServices.h"
-
 #include "core/Version.h"
-#include "kit/Sandbox.h"
-#include "platform/fakes/FakePlatform.h"
-#include "service-sim/ServiceSim.h"
+#include "services/fakes/ServiceSimTest.h"
 
 namespace corvane::test {
 
@@ -12,18 +8,12 @@ namespace {
 using testing::SizeIs;
 using Phase = UpdateStatus::Phase;
 
-class MakerServicesTest : public SandboxTest {
+class MakerServicesTest : public ServiceSimTest {
 protected:
-    MakerServicesTest() {
-        service.authority().trustInThisProcess();
-        writeFile(file("corvane.conf"), service.configurationText());
-        configuration = Configuration::load({file("corvane.conf")});
-    }
-
     /// As at a new launch.
     MakerServices& launch() {
         settle();
-        return maker.emplace(runtime(), platform.facilities());
+        return launched.emplace(runtime(), platform.facilities());
     }
 
     UpdateStatus update() {
@@ -32,38 +22,36 @@ protected:
         return updater.status();
     }
 
-    sim::ServiceSim service;
-    FakePlatform platform;
-    std::optional<MakerServices> maker;
+    std::optional<MakerServices> launched;
 };
 
 TEST_F(MakerServicesTest, WithNoAddressNothingIsEverSent) {
     configuration = {};
     await(launch().appState.checkTerms());
-    EXPECT_FALSE(maker->appState.hasAcceptedTerms());
-    EXPECT_TRUE(await(maker->appState.acceptTerms()).ok);
+    EXPECT_FALSE(launched->appState.hasAcceptedTerms());
+    EXPECT_TRUE(await(launched->appState.acceptTerms()).ok);
     await(launch().appState.checkTerms());
-    EXPECT_TRUE(maker->appState.hasAcceptedTerms());
+    EXPECT_TRUE(launched->appState.hasAcceptedTerms());
 
-    await(maker->heartbeat.sendIfNeeded());
-    await(maker->tracker.reportPrinterInstall("7731R00001E", "VM-410", "USB"));
-    await(maker->updateController.checkForAvailableUpdateAsync());
+    await(launched->heartbeat.sendIfNeeded());
+    await(launched->tracker.reportPrinterInstall("7731R00001E", "VM-410", "USB"));
+    await(launched->updateController.checkForAvailableUpdateAsync());
     EXPECT_THAT(service.requests(), IsEmpty());
 }
 
 TEST_F(MakerServicesTest, TermsCountAsAcceptedOnlyOnceTheServiceHasThemAndUntilTheyChange) {
     await(launch().appState.checkTerms());
-    EXPECT_THAT(maker->appState.agreementHTML().value(), HasText("Terms of use"));
+    EXPECT_THAT(launched->appState.agreementHTML().value(), HasText("Terms of use"));
     service.script("/terms/MacTermsAccept.php", {.status = 500}, 1);
-    EXPECT_FALSE(await(maker->appState.acceptTerms()).ok);
-    EXPECT_FALSE(maker->appState.hasAcceptedTerms());
-    EXPECT_TRUE(await(maker->appState.acceptTerms()).ok);
+    EXPECT_FALSE(await(launched->appState.acceptTerms()).ok);
+    EXPECT_FALSE(launched->appState.hasAcceptedTerms());
+    EXPECT_TRUE(await(launched->appState.acceptTerms()).ok);
 
     await(launch().appState.checkTerms());
-    EXPECT_TRUE(maker->appState.hasAcceptedTerms());
+    EXPECT_TRUE(launched->appState.hasAcceptedTerms());
     service.setTerms("2.10", "<p>Newer terms</p>");
     await(launch().appState.checkTerms());
-    EXPECT_FALSE(maker->appState.hasAcceptedTerms());
+    EXPECT_FALSE(launched->appState.hasAcceptedTerms());
 }
 
 TEST_F(MakerServicesTest, OneHeartbeatADayCarriesTheLaunchesSinceTheLast) {

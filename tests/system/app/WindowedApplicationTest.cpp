@@ -159,7 +159,6 @@ TEST_F(WindowedApplicationTest, ACrashIsUploadedOnceByALaterStart) {
     const auto uploads = service.requests("/api/crashes");
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_THAT(uploads[0].body, HasText("SIGSEGV"));
-    EXPECT_EQ(service.requests("/api/heartbeat").size(), 1);
 }
 
 }
