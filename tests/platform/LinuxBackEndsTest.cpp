@@ -90,6 +90,8 @@ TEST_F(LinuxBackEnds, AgentsAreUnitsWhereThereIsAUserManager) {
     EXPECT_THAT(unit,
                 HasText("\nExecStart=\":/opt/100%% $HOME/corvane\" \"--print-engine\"\nEnvironment=\"BUILD=1-2\""));
     EXPECT_THAT(unit, HasText(R"("CORVANE_SHARED_DIR=/srv/\x22x\x22\x0Ay")"));
+    EXPECT_THAT(unit, HasText("\nConditionFileIsExecutable=/opt/100%% $HOME/corvane\n"));
+    EXPECT_THAT(agents.definitionText({"a.b", "/opt/a\nb/corvane"}), HasText("\nConditionFileIsExecutable=\n"));
 
     tools.forgetRequests();
     tools.on("systemctl --user restart", "", 5);

@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "platform/ToolText.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace corvane {
@@ -15,8 +16,10 @@ constexpr int notRunningStatus = 3; // What `systemctl status` exits with.
 // The manager does not share the session's environment, and an agent must find the application's files.
 constexpr const char* folderVariables[] = {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "CORVANE_SHARED_DIR"};
 
+// The unit outlives the package, and without the condition would be retried every two seconds for good.
 constexpr char unitPattern[] = R"([Unit]
 Description=Corvane agent {}
+ConditionFileIsExecutable={}
 StartLimitIntervalSec=0
 
 [Service]
@@ -48,6 +51,12 @@ QString quoted(const QString& text) {
     return u'"' + word + u'"';
 }
 
+/// A condition takes its path as it stands, without quotes or escapes. One that cannot be written so is not checked.
+QString conditionPath(QString path) {
+    static const QRegularExpression unwritable(R"([\x00-\x1F\\]| $)");
+    return path.contains(unwritable) ? QString() : path.replace(u'%', "%%");
+}
+
 }
 
 ProcessResult SystemdAgents::systemctl(const QStringList& arguments) {
@@ -71,8 +80,8 @@ QByteArray SystemdAgents::definitionText(const AgentDefinition& definition) {
             environment.append(quoted(compose("{}={}", variable, qEnvironmentVariable(variable))));
     }
     // The colon keeps a "$" in the command from being expanded.
-    return compose(unitPattern, definition.label, quoted(u':' + definition.program), quoted(definition.argument),
-                   environment.join(u' '))
+    return compose(unitPattern, definition.label, conditionPath(definition.program), quoted(u':' + definition.program),
+                   quoted(definition.argument), environment.join(u' '))
         .toUtf8();
 }
 
