@@ -8,6 +8,7 @@
 #include "core/Compose.h"
 #include "core/IOLog.h"
 #include "link/Links.h"
+#include "printer/BluetoothSelfTest.h"
 #include "services/Console.h"
 #include "services/MakerServices.h"
 #include "ui/widgets/VelmoraTheme.h"
@@ -48,7 +49,7 @@ void runGuiProcess(int& argc, char** argv) {
 
     // A diagnostic mode is run by the process that was asked for it.
     SingleInstance instance(context.runtime().paths);
-    if (arguments.isEmpty() && instance.handOver())
+    if (!BluetoothSelfTest::isRequested(arguments) && instance.handOver())
         Termination::exit(EXIT_SUCCESS);
 
     SystemServiceEdges system(context.runtime());

@@ -12,11 +12,16 @@ namespace {
 
 constexpr char scheme[] = "x-apple.systempreferences";
 
-constexpr const char* bluetoothPanels[] = {
-    "gnome-control-center bluetooth",
-    "systemsettings kcm_bluetooth",
-    "blueman-manager",
-    "blueberry",
+struct Panel {
+    const char* command;
+    const char* desktop = nullptr; // The only one on which it works.
+};
+
+constexpr Panel bluetoothPanels[] = {
+    {"gnome-control-center bluetooth", "GNOME"},
+    {"systemsettings kcm_bluetooth", "KDE"},
+    {"blueman-manager"},
+    {"blueberry"},
 };
 
 }
@@ -30,8 +35,11 @@ SettingsLinks::~SettingsLinks() {
 }
 
 void SettingsLinks::open(const QUrl& url) {
-    for (const char* panel : bluetoothPanels) {
-        QStringList arguments = QString(panel).split(u' ');
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':');
+    for (const Panel& panel : bluetoothPanels) {
+        if (panel.desktop && !desktops.contains(panel.desktop))
+            continue;
+        QStringList arguments = QString(panel.command).split(u' ');
         const QString program = QStandardPaths::findExecutable(arguments.takeFirst());
         if (!program.isEmpty() && QProcess::startDetached(program, arguments))
             return;

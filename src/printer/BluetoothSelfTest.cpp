@@ -15,6 +15,11 @@ namespace corvane {
 
 namespace {
 
+constexpr char bleSendFlag[] = "--ble-send";
+constexpr char bleScanFlag[] = "--ble-scan";
+constexpr char repairFlag[] = "--bt-repair";
+constexpr char selfTestFlag[] = "--bt-selftest";
+
 constexpr char modelHint[] = "7731M";
 constexpr qsizetype shownOfClassicReply = 280;
 constexpr qsizetype shownOfBLEReply = 300;
@@ -50,14 +55,19 @@ auto borrow(DiagnosticHook& hook, DiagnosticHook::Sink sink) {
 
 }
 
+bool BluetoothSelfTest::isRequested(const QStringList& arguments) {
+    return valueOf(arguments, bleSendFlag) || arguments.contains(bleScanFlag) || valueOf(arguments, repairFlag) ||
+           valueOf(arguments, selfTestFlag);
+}
+
 QCoro::Task<> BluetoothSelfTest::runRequestedMode(QStringList arguments) {
-    if (const auto bleMac = valueOf(arguments, "--ble-send"))
+    if (const auto bleMac = valueOf(arguments, bleSendFlag))
         co_await runBLESend(*bleMac);
-    else if (arguments.contains("--ble-scan"))
+    else if (arguments.contains(bleScanFlag))
         co_await runBLEScan();
-    else if (const auto repairMac = valueOf(arguments, "--bt-repair"))
+    else if (const auto repairMac = valueOf(arguments, repairFlag))
         co_await runRepair(*repairMac);
-    else if (const auto testMac = valueOf(arguments, "--bt-selftest"))
+    else if (const auto testMac = valueOf(arguments, selfTestFlag))
         co_await run(*testMac);
 }
 

@@ -18,6 +18,9 @@ public:
     BluetoothSelfTest(Runtime runtime, BluetoothServices& bluetooth, PrinterManager& manager)
         : m_runtime(runtime), m_bluetooth(bluetooth), m_manager(manager) {}
 
+    /// Whether `runRequestedMode` would run one.
+    [[nodiscard]] static bool isRequested(const QStringList& arguments);
+
     /// Runs the first that `arguments` ask for of --ble-send MAC, --ble-scan, --bt-repair MAC and --bt-selftest MAC.
     QCoro::Task<> runRequestedMode(QStringList arguments);
 

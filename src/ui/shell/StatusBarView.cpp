@@ -19,9 +19,7 @@ StatusBarView::StatusBarView(AppServices services)
       m_health((new Label({}, Type::caption))->elided()),
       m_scanning(group(
           row({new Spinner(12), new Label("Scanning...", Type::caption, Tone::secondary), Gap{10}}, {.spacing = 6}))) {
-    // Not elided, which would hide the selection; a long name is cut by the window's edge.
-    Label* identity = (new Label({}, Type::caption, Tone::secondary))->selectable();
-    identity->setMinimumWidth(1);
+    Label* identity = (new Label({}, Type::caption, Tone::secondary))->elided()->selectable();
     setPlainToolTip(identity, "This Mac's address on the network, its router, and the network's name (the Wi-Fi name; "
                               "on Ethernet the router's name).");
     setLayout(column(

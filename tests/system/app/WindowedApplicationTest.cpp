@@ -98,8 +98,8 @@ TEST_F(WindowedApplicationTest, TheProgramAnswersThroughASilentPrinterAndAHungTo
         eventually([&] { return QFile::exists(host.home() + "/lpstat-hangs") && !silent.received().isEmpty(); }));
     display.screenshot("program-scanning");
 
-    // It ends by itself only when the first one's main thread has answered it.
-    EXPECT_THAT(host.start({"corvane"}, Display::variables())->wait(30s), Succeeded());
+    // It ends by itself only when the first one's main thread has answered it. A flag without its MAC is ignored.
+    EXPECT_THAT(host.start({"corvane", "--bt-repair"}, Display::variables())->wait(30s), Succeeded());
     EXPECT_EQ(display.countWindows("Corvane"), 1);
 
     const ProcessResult result = program->stop();
