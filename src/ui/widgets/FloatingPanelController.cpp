@@ -75,11 +75,6 @@ void FloatingPanelController::close(const QString& id) {
     window->close();
 }
 
-void FloatingPanelController::updateTitle(const QString& id, const QString& title) {
-    if (QWidget* window = panel(id))
-        window->setWindowTitle(title);
-}
-
 QWidget* FloatingPanelController::panel(const QString& id) const {
     return m_openPanels.value(id).content.widget;
 }

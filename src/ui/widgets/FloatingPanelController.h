@@ -42,7 +42,6 @@ public:
 
     /// Closes the panel, and any dialog over it.
     void close(const QString& id);
-    void updateTitle(const QString& id, const QString& title);
 
     /// Null when none is open.
     [[nodiscard]] QWidget* panel(const QString& id) const;
