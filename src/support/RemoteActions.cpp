@@ -89,7 +89,8 @@ std::span<const RemoteAction> remoteActions() {
 }
 
 void RemoteRequest::log(LogLevel level, const QString& message) const {
-    logRemoteAction(level, requestId, message);
+    if (!session.stop_requested())
+        logRemoteAction(level, requestId, message);
 }
 
 void logRemoteAction(LogLevel level, const QString& requestId, const QString& message) {

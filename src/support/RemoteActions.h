@@ -5,6 +5,7 @@
 #include "core/PrinterRecords.h"
 
 #include <span>
+#include <stop_token>
 
 namespace corvane {
 
@@ -45,6 +46,7 @@ struct RemoteRequest {
     const RemoteAction& action;
     QString requestId;
     QJsonObject params;
+    std::stop_token session; // The one in which it arrived.
     /// Found once, so that the printer that is checked and named to the user is the one that is acted on.
     std::optional<InstalledPrinter> target;
 
@@ -52,7 +54,7 @@ struct RemoteRequest {
     [[nodiscard]] QString text(const char* key) const { return params[key].toString(); }
     [[nodiscard]] bool namesAPrinter() const { return !text("queueName").isEmpty() || !text("serial").isEmpty(); }
 
-    /// The log is support's only answer.
+    /// The log is support's only answer. Nothing is written once the session has ended: another agent may be reading.
     void log(LogLevel level, const QString& message) const;
 };
 

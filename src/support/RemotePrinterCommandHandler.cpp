@@ -71,7 +71,7 @@ void logReply(const QString& requestId, const Outcome& reply) {
 
 }
 
-QCoro::Task<> RemotePrinterCommandHandler::handle(QJsonObject payload) const {
+QCoro::Task<> RemotePrinterCommandHandler::handle(QJsonObject payload, std::optional<InstalledPrinter> target) const {
     if (!payload.value("data").isString()) {
         Logger::log(warn, LogCategory::printerCmd, module, "Missing 'data' field — ignored.");
         co_return;
@@ -84,7 +84,8 @@ QCoro::Task<> RemotePrinterCommandHandler::handle(QJsonObject payload) const {
     logBytes(requestId, "REQUEST", compose("bytes={} format={}", bytes->size(), format), *bytes);
 
     const Command command{requestId, format, *bytes};
-    const auto target = choosePrinter(requestId, payload.value("targetSerial").toString());
+    if (!target)
+        target = choosePrinter(requestId, payload.value("targetSerial").toString());
     if (target && co_await isAllowed(command, *target))
         co_await runSend(*target, command);
 }

@@ -23,8 +23,8 @@ public:
     RemotePrinterCommandHandler(SupportServices services, RemoteConsent& consent)
         : m_services(services), m_consent(consent) {}
 
-    /// Need not be awaited.
-    QCoro::Task<> handle(QJsonObject payload) const;
+    /// Need not be awaited. Without a `target`, the payload says which printer is meant.
+    QCoro::Task<> handle(QJsonObject payload, std::optional<InstalledPrinter> target = {}) const;
 
     /// Asks the user, unless auto-approve is on.
     QCoro::Task<bool> isAllowed(Command command, InstalledPrinter target) const;

@@ -44,7 +44,7 @@ QCoro::Task<> runRestart(SupportServices services, RemoteRequest request) {
     report(request, "Restart", request.target->displayName, sent);
 }
 
-QCoro::Task<> runRestartAll(SupportServices services, RemoteRequest request, std::stop_token session) {
+QCoro::Task<> runRestartAll(SupportServices services, RemoteRequest request) {
     const QList<InstalledPrinter> printers = restartTargets(services.installer.state.installedPrinters());
     if (printers.isEmpty()) {
         request.log(warn, "restart-all: no installed printers.");
@@ -54,7 +54,7 @@ QCoro::Task<> runRestartAll(SupportServices services, RemoteRequest request, std
     for (const InstalledPrinter& printer : printers) {
         if (&printer != &printers.first())
             co_await services.runtime.clock.delay(1s);
-        if (session.stop_requested())
+        if (request.session.stop_requested())
             co_return;
         const Outcome sent = co_await services.printerManager.sendRawTransportAware(printer, restartCommand());
         report(request, "Restart", compose("{} [{}]", printer.displayName, printer.connectionType), sent);

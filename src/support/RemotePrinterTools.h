@@ -6,14 +6,12 @@
 
 #include <QCoroTask>
 
-#include <stop_token>
-
 namespace corvane::RemotePrinterTools {
 
 QCoro::Task<> runDirectCommand(SupportServices services, RemoteRequest request, QString label, QString command);
 QCoro::Task<> runRestart(SupportServices services, RemoteRequest request);
 /// Leaves the remaining printers alone once the session has ended.
-QCoro::Task<> runRestartAll(SupportServices services, RemoteRequest request, std::stop_token session);
+QCoro::Task<> runRestartAll(SupportServices services, RemoteRequest request);
 QCoro::Task<> runDelete(SupportServices services, RemoteRequest request);
 
 }

@@ -29,21 +29,25 @@ QCoro::Task<> RemoteUIActionHandler::handle(QJsonObject payload) const {
         co_return;
     }
 
-    RemoteRequest request{*action, requestId, payload.value("params").toObject()};
+    RemoteRequest request{*action, requestId, payload.value("params").toObject(), m_consent.session()};
     request.target = resolveTarget(request);
     request.log(info, compose("Received remote UI action '{}'.", name));
     co_await runWithConsent(request);
 }
 
 std::optional<InstalledPrinter> RemoteUIActionHandler::resolveTarget(const RemoteRequest& request) const {
-    if (!request.namesAPrinter())
-        return std::nullopt;
+    const QList<InstalledPrinter> printers = m_services.installer.state.installedPrinters();
+    const auto firstWith = [&](QString InstalledPrinter::*field, const QString& value) {
+        const auto found = std::ranges::find(printers, value, field);
+        return value.isEmpty() || found == printers.end() ? std::nullopt : std::optional(*found);
+    };
     const QString queueName = request.text("queueName");
-    for (const InstalledPrinter& printer : m_services.installer.state.installedPrinters()) {
-        if (queueName.isEmpty() ? printer.serialNumber == request.text("serial") : printer.name == queueName)
-            return printer;
-    }
-    return std::nullopt;
+    if (auto named = firstWith(&InstalledPrinter::name, queueName))
+        return named;
+    // Only a command finds its printer by the serial when the queue is unknown.
+    if (!queueName.isEmpty() && request.action.route != RemoteAction::Route::commandSend)
+        return std::nullopt;
+    return firstWith(&InstalledPrinter::serialNumber, request.text("serial"));
 }
 
 QCoro::Task<> RemoteUIActionHandler::runWithConsent(RemoteRequest request) const {
@@ -84,7 +88,7 @@ void RemoteUIActionHandler::dispatch(const RemoteRequest& request) const {
         break;
     case Route::identify: runDirectCommand(m_services, request, "Identify", identifyPrinterSequence()); break;
     case Route::restart: runRestart(m_services, request); break;
-    case Route::restartAll: runRestartAll(m_services, request, m_consent.session()); break;
+    case Route::restartAll: runRestartAll(m_services, request); break;
     case Route::deleteQueue: runDelete(m_services, request); break;
     case Route::commandSend: runCommandSend(request); break;
     case Route::openSettings: openSettings(m_services, request); break;
@@ -101,10 +105,16 @@ void RemoteUIActionHandler::dispatch(const RemoteRequest& request) const {
 }
 
 void RemoteUIActionHandler::runCommandSend(const RemoteRequest& request) const {
+    if (request.namesAPrinter() && !request.target && request.text("serial").isEmpty()) {
+        request.log(warn,
+                    compose("No installed printer matches queueName='{}' / serial=''.", request.text("queueName")));
+        return;
+    }
     m_commands.handle({{"requestId", request.requestId},
                        {"data", request.params["data"]},
                        {"format", request.params["format"]},
-                       {"targetSerial", request.target ? request.target->serialNumber : request.text("serial")}});
+                       {"targetSerial", request.text("serial")}},
+                      request.target);
 }
 
 QCoro::Task<> RemoteUIActionHandler::commitRawPrint(RemoteRequest request) const {

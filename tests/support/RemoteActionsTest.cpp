@@ -153,6 +153,22 @@ TEST_F(RemoteActionsTest, NoCommandRunsWithoutAConsentOfThisSessionOrOnAGuessedP
                                   Not(HasText(CommandBytes::fullHex("hunter22")))));
 }
 
+TEST_F(RemoteActionsTest, ACommandForAnUnknownQueueGoesToItsSerialOrNowhere) {
+    consent.setAutoApproveCommands(true);
+    ask("command-send", {{"queueName", "Gone"}, {"data", "FEED 1"}});
+    ask("command-send", {{"queueName", "Gone"}, {"serial", second}, {"data", "FEED 2"}});
+    EXPECT_EQ(printerA.received(), "");
+    EXPECT_FALSE(printerB.received().contains("FEED 1"));
+    EXPECT_TRUE(printerB.received().contains("FEED 2"));
+}
+
+TEST_F(RemoteActionsTest, AnActionThatOutlastsItsSessionAnswersNobody) {
+    actions.handle({{"action", "tool:calibrate"}, {"params", QJsonObject{{"serial", first}}}});
+    consent.endSession();
+    rest();
+    EXPECT_THAT(log.text(), Not(HasText("AUTODETECT →")));
+}
+
 TEST(CommandBytesTest, DecodesLenientlyAndShowsEveryByte) {
     using namespace CommandBytes;
     EXPECT_EQ(decodeHex("0x1B, 0X21:\n3f"), "\x1b!?");
