@@ -38,6 +38,14 @@ QStringList describeReply(const QByteArray& bytes, const QString& text) {
         compose("    Printable ({} chars): {}", characters.size(), characters.left(previewLength).replace("↵", " ↵ "))};
 }
 
+/// Unlike other replies this one is not only ASCII: a name that has lost its accents names no network.
+QString decodeReply(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes).removeIf([](QChar character) {
+        return character == QChar::ReplacementCharacter ||
+               (character.category() == QChar::Other_Control && !character.isSpace());
+    });
+}
+
 }
 
 WiFiScanResult scanWiFi(USBPrinterLib& usb, const QString& serial, Duration totalTimeout) {
@@ -70,7 +78,7 @@ WiFiScanResult scanWiFi(USBPrinterLib& usb, const QString& serial, Duration tota
     const QString text = responseToString(poll.reply).value_or(QString());
     hubDiagnostic(compose("[sendWifiScan] {}B raw=[{}] printable={}", poll.reply.size(), hexBytes(poll.reply).left(120),
                           text.left(previewLength)));
-    return {text, lines << progress << describeReply(poll.reply, text)};
+    return {decodeReply(poll.reply), lines << progress << describeReply(poll.reply, text)};
 }
 
 }

@@ -125,6 +125,16 @@ TEST_F(ConnectionSetup, AScanTurnsTheNameIntoAListUntilOneFindsNothing) {
     EXPECT_FALSE(list->isVisible());
 }
 
+TEST_F(ConnectionSetup, AScannedNameWithAccentsCanBeJoined) {
+    wifi.change([](sim::PrinterState& state) { state.wifi.inRange = {{"Zoë’s Café", "espresso"}}; });
+    openWiFi();
+    typeInto(user.field("Password"), "espresso");
+    user.click("Scan");
+    ASSERT_TRUE(eventually(clock, [&] { return user.canClick("Connect"); }));
+    user.click("Connect");
+    EXPECT_THAT(nextAlert(), HasText("Printer connected at 192.168.1.50"));
+}
+
 TEST_F(ConnectionSetup, EthernetGetsDHCPAndUpToFourRestarts) {
     openEthernet();
     user.screenshot("ethernet");
