@@ -8,6 +8,7 @@
 #include "support/RemoteBus.h"
 #include "ui/network/model/AddressForm.h"
 
+#include <QCoreApplication>
 #include <QStringDecoder>
 
 namespace corvane {
@@ -71,6 +72,8 @@ QCoro::Task<> PingTabModel::startPing() {
     change(m_isPinging, true);
 
     const ProcessResult result = co_await onWorker([&] { return runTool(*address, run); });
+    // A tool that ends at once brings the flow here before the event loop has delivered its output.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (run != m_run)
         co_return;
     if (result.end == ProcessResult::End::failedToStart) {
