@@ -3,7 +3,6 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTextBlock>
 
 namespace corvane {
@@ -54,6 +53,13 @@ void TextArea::display(const QString& text) {
 void TextArea::insertFromMimeData(const QMimeData* source) {
     insertExactly(source->text());
     ensureCursorVisible();
+}
+
+/// A transcript that has to make room keeps its latest line in view.
+void TextArea::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    if (isReadOnly())
+        ensureCursorVisible();
 }
 
 void TextArea::insertExactly(const QString& text) {

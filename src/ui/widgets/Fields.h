@@ -30,6 +30,7 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void insertExactly(const QString& text);
