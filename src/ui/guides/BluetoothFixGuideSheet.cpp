@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 namespace corvane {
@@ -50,6 +51,16 @@ void openBluetoothSettings() {
         QDesktopServices::openUrl(QUrl("x-apple.systempreferences:com.apple.preferences.Bluetooth"));
 }
 
+/// The last step grows as it goes on, and its question must not appear below the edge.
+void stayAtEnd(QScrollBar* bar) {
+    QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, formerEnd = 0](int, int end) mutable {
+        constexpr int slack = 40; // The last button is in view a little before the end.
+        if (bar->value() > 0 && bar->value() >= formerEnd - slack)
+            bar->setValue(end);
+        formerEnd = end;
+    });
+}
+
 QLayout* settingsButton() {
     return row({new Button("Open Bluetooth Settings", small, openBluetoothSettings), stretch});
 }
@@ -59,12 +70,13 @@ QLayout* settingsButton() {
 BluetoothFixGuideSheet::BluetoothFixGuideSheet(AppServices services, BluetoothFixTarget target)
     : m_model(std::make_shared<BluetoothFixGuideModel>(services, std::move(target))) {
     setWindowTitle("Fix Bluetooth printing");
-    const auto isFinished = [this] { return m_model->finishedText().has_value(); };
+    const auto isFinished = [this] { return m_model->outcome().has_value(); };
     QScrollArea* content = scrolling(column(
         {statusStrip(), shownWhile(steps(), std::not_fn(isFinished)), shownWhile(finishedBox(), isFinished), stretch},
         {.spacing = 18, .margins = 20}));
     setLayout(column({header(), divider(), {content, 1}, divider(), footer()}, {.spacing = 0}));
     setFixedSize(620, 640);
+    stayAtEnd(content->verticalScrollBar());
 
     observe(*m_model, this, [this] {
         for (const auto& [widget, isShown] : std::as_const(m_conditionalWidgets))
@@ -171,7 +183,7 @@ QLayout* BluetoothFixGuideSheet::identifyControls() {
     observe(*m_model, this, [=, this] {
         first->setEnabled(m_model->check().paired);
         again->setEnabled(m_model->check().paired);
-        beeped->setDefault(m_model->identifyState() == IdentifyState::sent && !m_model->finishedText());
+        beeped->setDefault(m_model->identifyState() == IdentifyState::sent && !m_model->outcome());
         failure->setText(m_model->identifyFailure());
     });
 
@@ -187,16 +199,21 @@ QLayout* BluetoothFixGuideSheet::identifyControls() {
 }
 
 QWidget* BluetoothFixGuideSheet::finishedBox() {
-    Label* text = note({});
-    observe(*m_model, this, [=, this] { text->setText(m_model->finishedText().value_or(QString())); });
-    return new Banner(CardLook::tinted(Tone::green, 0.08),
-                      column({new Label("Bluetooth printing is ready", Type::headline), text}, {.spacing = 3}), nullptr,
-                      "checkmark.seal.fill");
+    const auto box = [this](bool isReady, const QString& title, Tone tone, const QString& symbol) {
+        Label* text = note({});
+        observe(*m_model, this, [=, this] { text->setText(m_model->outcome().value_or(Outcome()).text); });
+        QLayout* texts = column({new Label(title, Type::headline), text}, {.spacing = 3});
+        return shownWhile(new Banner(CardLook::tinted(tone, 0.08), texts, nullptr, symbol),
+                          [=, this] { return m_model->outcome() && m_model->outcome()->ok == isReady; });
+    };
+    return group(column({box(true, "Bluetooth printing is ready", Tone::green, "checkmark.seal.fill"),
+                         box(false, "The printer answers, but its queue may still be paused", Tone::orange,
+                             "exclamationmark.triangle.fill")}));
 }
 
 QLayout* BluetoothFixGuideSheet::footer() {
     auto* close = new Button({}, [this] { reject(); });
-    observe(*m_model, this, [=, this] { close->setText(m_model->finishedText() ? "Done" : "Close"); });
+    observe(*m_model, this, [=, this] { close->setText(m_model->outcome() ? "Done" : "Close"); });
     return row({new Label("Nothing here changes your printer until you act on a step.", Type::caption, Tone::secondary),
                 stretch, close},
                {.margins = {20, 12}});

@@ -3,6 +3,9 @@
 #include "ui/widgets/fakes/OfflineAppTest.h"
 #include "ui/widgets/fakes/Screen.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 namespace corvane::test {
 
 class BluetoothSheets : public OfflineAppTest {
@@ -53,13 +56,22 @@ TEST_F(BluetoothSheets, TheGuideSaysThatTheQueueResumedOnlyWhenItDid) {
     guide.show();
     ASSERT_TRUE(comesToShow(guide, "Paired with this Mac"));
 
+    settle();
+    guide.findChild<QScrollArea*>()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     click(guide, "Send Identify");
     ASSERT_TRUE(comesToShow(guide, "Did the printer beep?"));
+    const QWidget* answer = findButton(guide, "No beep");
+    EXPECT_TRUE(eventually(clock, [&] { return answer->visibleRegion().boundingRect() == answer->rect(); }))
+        << "the answers are below the edge";
     click(guide, "No beep");
+    settle();
+    screenshot(guide, "fix-guide-no-beep");
     click(guide, "Send Identify again");
     ASSERT_TRUE(comesToShow(guide, "Did the printer beep?"));
     click(guide, "Yes, it beeped");
     ASSERT_TRUE(comesToShow(guide, "could not be resumed"));
+    EXPECT_THAT(visibleText(guide), Not(HasText("Bluetooth printing is ready")));
+    screenshot(guide, "fix-guide-not-resumed");
     EXPECT_THAT(installerLog(), HasText("queue Velmora-7731M-BT not resumed"));
     click(guide, "Done");
 }

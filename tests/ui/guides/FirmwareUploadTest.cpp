@@ -4,6 +4,7 @@
 #include "ui/widgets/fakes/OfflineAppTest.h"
 #include "ui/widgets/fakes/Screen.h"
 
+#include <QPlainTextEdit>
 #include <QTimer>
 
 namespace corvane::test {
@@ -56,7 +57,9 @@ TEST_F(FirmwareUploads, TheNetworkIsUsedOnlyWhenTheUserAgreesAndIsVerifiedOverTC
     click(*sheet, "Upload");
     finish();
     EXPECT_TRUE(services.mirrors.openFirmwareUploadUIState.value()->showIPConfirm);
+    screenshot(*openDialog(*sheet), "firmware-network-question");
     click(*sheet, "Cancel");
+    screenshot(*sheet, "firmware-network");
     EXPECT_THAT(printer.sessions(), IsEmpty());
 
     click(*sheet, "Upload");
@@ -94,6 +97,9 @@ TEST_F(FirmwareUploads, QuittingRestoresTheQueuesAndASilentPrinterIsNoSuccess) {
     click(*sheet, "Upload");
     clock.advance(2s);
     EXPECT_FALSE(cups.queue(queue.name).isEnabled);
+    installer.queues.cups.tools.cupsenable(queue.name); // As the system does when the printer is back on the bus.
+    clock.advance(2s);
+    EXPECT_FALSE(cups.queue(queue.name).isEnabled);
 
     QTimer::singleShot(0, [] { QCoreApplication::exit(); });
     QCoreApplication::exec();
@@ -102,6 +108,10 @@ TEST_F(FirmwareUploads, QuittingRestoresTheQueuesAndASilentPrinterIsNoSuccess) {
     finish();
     EXPECT_EQ(sheet->model().phase(), FirmwareUploadModel::Phase::failed);
     EXPECT_EQ(installerLog().count("no response yet…"), 8);
+    screenshot(*sheet, "firmware-no-answer");
+    const auto* lines = sheet->findChild<QPlainTextEdit*>();
+    EXPECT_LE(lines->cursorRect().bottom(), lines->viewport()->height())
+        << "the long status has pushed the log's verdict out of view";
 }
 
 TEST_F(FirmwareUploads, AnEmptyOrMissingFileTouchesNoQueue) {

@@ -1,6 +1,8 @@
 #include "ui/shell/MainWindow.h"
 
 #include "services/MakerServices.h"
+#include "ui/guides/BluetoothFixGuideSheet.h"
+#include "ui/guides/FirmwareUploadSheet.h"
 #include "ui/network/ReconnectSheet.h"
 #include "ui/shell/PrinterInstallationView.h"
 #include "ui/shell/model/BannerTexts.h"
@@ -241,6 +243,29 @@ TEST_F(MainWindowTest, SupportIsToldOfTheSetupSheetThatIsOnScreen) {
     EXPECT_EQ(told.value().serial, "7731M00001P");
     openDialog(window)->reject();
     EXPECT_FALSE(told);
+}
+
+TEST_F(MainWindowTest, TheBannerLeadsToTheFixGuideAndTheToolsTabToTheFirmwareUpload) {
+    links.bus.plug("7731R00001E");
+    const InstalledPrinter printer = addUSBQueue("7731R00001E");
+    openScanned();
+    installer.state.setBluetoothPrintFailure(
+        BluetoothPrintFailure{.mac = "0077310B0001", .model = "7731M", .at = clock.now()});
+    settle();
+    click(window, "Fix Bluetooth printing");
+    ASSERT_TRUE(dynamic_cast<BluetoothFixGuideSheet*>(openDialog(window)));
+    EXPECT_THAT(shown(), HasText("find VELMORA-7731M"));
+    click(window, "Close");
+
+    click(window, "Settings: " + printer.displayName);
+    clock.advance(60s);
+    ASSERT_TRUE(settingsPanel());
+    click(*settingsPanel(), "Firmware\nUpload");
+    settle();
+    const QWidget* upload = window.panels().panel(FirmwareUploadSheet::panelID);
+    ASSERT_TRUE(upload);
+    clock.advance(60s);
+    EXPECT_THAT(visibleText(*upload), AllOf(HasText("7731R00001E"), HasText("Uploading via USB")));
 }
 
 TEST_F(MainWindowTest, ItStaysOpenWhileAPanelIsBusy) {

@@ -51,8 +51,7 @@ QString BluetoothFixGuideModel::detail(Step step) const {
     switch (step) {
     case Step::disconnectOthers:
         return "If another computer, phone or tablet is connected to this printer over Bluetooth, turn off its "
-               "Bluetooth or "
-               "disconnect it from the printer. The printer can only talk to one device at a time.";
+               "Bluetooth or disconnect it from the printer. The printer can only talk to one device at a time.";
     case Step::restart: return "Turn the printer off, wait 10 seconds, and turn it back on.";
     case Step::forget:
         return compose("In System Settings → Bluetooth, find {}, click the ⓘ button next to it, and choose Forget This "
@@ -145,7 +144,7 @@ QCoro::Task<> BluetoothFixGuideModel::finish() {
                 ? " If jobs were stuck earlier, the print queue has been resumed."
                 : " The print queue could not be resumed: if it is paused, resume it in the system's printer settings.";
     }
-    change(m_finishedText, text);
+    change(m_outcome, Outcome{isResumed || !queue, text});
 }
 
 QString BluetoothFixGuideModel::printerName(const std::optional<QString>& queue) const {

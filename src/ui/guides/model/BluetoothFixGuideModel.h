@@ -2,6 +2,7 @@
 /// the printer every two seconds while the guide is open.
 #pragma once
 
+#include "core/Outcome.h"
 #include "ui/guides/model/BluetoothFixTarget.h"
 #include "ui/widgets/model/AppServices.h"
 #include "ui/widgets/model/ViewModel.h"
@@ -49,8 +50,8 @@ public:
 
     /// The user has heard the beep: resumes the queue and closes the case.
     QCoro::Task<> finish();
-    /// What to do next; none until the guide has finished.
-    [[nodiscard]] const std::optional<QString>& finishedText() const { return m_finishedText; }
+    /// What to do next, as a failure when the queue may still be paused; none until the guide has finished.
+    [[nodiscard]] const std::optional<Outcome>& outcome() const { return m_outcome; }
 
 private:
     QCoro::Task<> refresh();
@@ -71,7 +72,7 @@ private:
     QString m_setupNote;
     IdentifyState m_identifyState = IdentifyState::notSent;
     QString m_identifyFailure;
-    std::optional<QString> m_finishedText;
+    std::optional<Outcome> m_outcome;
 };
 
 }

@@ -88,9 +88,8 @@ QCoro::Task<> FirmwareUploadModel::attemptUpload() {
         networkConfirmation.show(
             {"Upload firmware over the network?",
              compose("USB cable not connected. The firmware will be sent to {} over Wi-Fi or Ethernet.\n\nWireless "
-                     "firmware "
-                     "updates can take several minutes and will fail if the connection drops mid-transfer. For maximum "
-                     "reliability, connect a USB cable first.\n\nContinue with network upload?",
+                     "firmware updates can take several minutes and will fail if the connection drops mid-transfer. "
+                     "For maximum reliability, connect a USB cable first.\n\nContinue with network upload?",
                      *m_plannedTransport->ip),
              {AlertButton::cancel(), {"Upload over Network", AlertButton::Role::normal, [this] { beginUpload(); }}}});
     }

@@ -105,6 +105,7 @@ QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTr
         .transfer = {.trailer = trailer, .postWriteDwell = 500ms, .onProgress = onProgress, .onDwellByte = onDwellByte},
     });
     m_isSending = false;
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // The last progress may still be on its way.
     co_return result;
 }
 

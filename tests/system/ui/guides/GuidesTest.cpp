@@ -154,6 +154,7 @@ TEST_F(Guides, TheFixGuideLeadsFromARecordedFailureToAQueueThatPrints) {
     ASSERT_TRUE(comesToShow(guide, "the print queue has been resumed"));
     screenshot(guide, "fix-guide-finished");
     EXPECT_FALSE(QFile::exists(BluetoothPrintHealth::path(paths)));
+    EXPECT_THAT(visibleText(guide), HasText("Bluetooth printing is ready"));
     click(guide, "Done");
 
     print(queue);
