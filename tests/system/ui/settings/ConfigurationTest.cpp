@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "label/LabelSizeStore.h"
 #include "link/EngineStatusFiles.h"
 #include "printer-sim/LanPort.h"
 #include "printer-sim/bluez/SimulatedBlueZ.h"
@@ -7,6 +8,7 @@
 #include "ui/widgets/VelmoraTheme.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
 
+#include <QRegularExpression>
 #include <QScrollArea>
 
 namespace corvane::test {
@@ -81,6 +83,24 @@ protected:
             if (area->isVisible())
                 screenshot(*area->widget(), name);
         }
+    }
+
+    /// Registers the printer, and waits until the engine serves it.
+    [[nodiscard]] auto startEngineFor(const InstalledPrinter& queue) {
+        services().lookupTable.upsert(
+            PrinterLookupEntry::fromInstalledPrinter(queue, configuration.devices, clock.now()));
+        auto engine = host.start({"corvane", "--print-engine"});
+        EXPECT_TRUE(eventually([&] {
+            return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths)))
+                .contains(queue.serialNumber + "/lan");
+        }));
+        return engine;
+    }
+
+    /// As `lpoptions` names them, with a star before the default.
+    QStringList pageSizesOf(const InstalledPrinter& queue) {
+        const QString options = host.run({"lpoptions", "-p", queue.name, "-l"}).text();
+        return QRegularExpression("PageSize/.*: (.*)").match(options).captured(1).split(u' ', Qt::SkipEmptyParts);
     }
 
     std::unique_ptr<MoreSettingsSheet> window;
@@ -200,12 +220,7 @@ TEST_F(ConfigurationTest, ClosingInTheMiddleOfAReadOrASaveLetsItFinish) {
 TEST_F(ConfigurationTest, TheEngineFollowsTheLanguageAndTheShareSwitch) {
     sim::NetworkPrinter printer(address);
     const InstalledPrinter queue = queueOf(printer, "Ethernet", address);
-    services().lookupTable.upsert(PrinterLookupEntry::fromInstalledPrinter(queue, configuration.devices, clock.now()));
-    const auto engine = host.start({"corvane", "--print-engine"});
-    ASSERT_TRUE(eventually([&] {
-        return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths)))
-            .contains("7731R00001E/lan");
-    }));
+    const auto engine = startEngineFor(queue);
 
     const sample::ShippingLabel label;
     const Host other("host-b", "10.77.0.101");
@@ -231,6 +246,28 @@ TEST_F(ConfigurationTest, TheEngineFollowsTheLanguageAndTheShareSwitch) {
     click(*window, "Share this printer for printing");
     EXPECT_THAT(printFromOther(), HasText("status-code = client-error-not-found"));
     EXPECT_EQ(printer.labelCount(), 1);
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
+TEST_F(ConfigurationTest, TheQueueOffersExactlyTheLabelSizesThatStayTicked) {
+    sim::NetworkPrinter printer(address);
+    const InstalledPrinter queue = queueOf(printer, "Ethernet", address);
+    const auto engine = startEngineFor(queue);
+    ASSERT_THAT(host.run({"lpadmin", "-p", queue.name, "-E", "-v", queue.deviceURI, "-m", "everywhere"}), Succeeded());
+    ASSERT_TRUE(eventually([&] { return pageSizesOf(queue).size() >= LabelSizeStore::predefined().size(); }));
+
+    window = openSettings(services(), queue, "Tools");
+    click(*window, "Label\nSize");
+    const QStringList kept = {"3x4", "2.25x1.25"};
+    for (const LabelSize& size : LabelSizeStore::predefined()) {
+        if (!kept.contains(size.id)) // The queue's default goes too.
+            findButton(*window, size.displayName())->click();
+    }
+    click(*openDialog(*window), "Close");
+
+    const auto theRest = testing::UnorderedElementsAre("*3x4.Borderless", "2.25x1.25.Borderless");
+    EXPECT_TRUE(eventually([&] { return testing::Value(pageSizesOf(queue), theRest); }))
+        << pageSizesOf(queue).join(u' ');
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 
