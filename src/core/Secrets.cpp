@@ -34,6 +34,11 @@ const Rules& rules() {
     // "pin" as a word or as the end of a camel-case name, but not as the end of "spin".
     static const QString name = R"((?:password|passphrase|token|appkey|(?<![a-z])pin|(?-i:P(?:IN|in))))";
     static const QString jsonCharacter = R"((?:[^"\\]|\\[^rn]))";
+    // The labels of `isSecretLabel`, for a report that a message quotes. Short, to spare sentences with a colon.
+    static const QString reportLabel =
+        R"((?=[^:"\\\r\n]{3,32}:)[^:]*?(?:(?:password|passphrase| pin(?!g))[^:]*|pin):[ \t]*+)";
+    // A report that is redacted already may have had its line ends escaped.
+    static const QString restOfLine = R"((?!\*+(?:[\r\n]|$)|\*{8}\\[rn])[^\r\n]+)";
     static const Rule member = rule("(" + name + R"("\s*:\s*")(?:[^"\\]|\\.)+)");
     static const Rule pinInSentence =
         rule(R"((\bPIN\s+(?=\d{4})|(?-i:(?:\(|enter |with |its )PIN (?:is )?))[^\s).,"\\]+)");
@@ -43,8 +48,8 @@ const Rules& rules() {
                 // The password is sent unescaped, so it runs to the last quote of its line.
                 rule(R"((WIFI\s+CONNECTION\s*"[^\r\n]*?"\s*,\s*")(?:[^\r\n]*(?=")|[^\r\n]*))"),
                 rule("(" + name + R"([ \t]*=[ \t]*)(?:'[^'\r\n]*'|"[^"\r\n]*"|[^\s&]+))"),
-                // A report that is redacted already may have had its line ends escaped.
-                rule("(" + name + R"([ \t]*:[ \t]*+)(?!\*+(?:[\r\n]|$)|\*{8}\\[rn])[^\r\n]+)"),
+                rule("(" + name + R"([ \t]*:[ \t]*+))" + restOfLine),
+                rule(R"(([\r\n])" + reportLabel + ")" + restOfLine),
                 member,
                 pinInSentence,
             },
@@ -53,6 +58,7 @@ const Rules& rules() {
                 rule(R"((WIFI\s+CONNECTION\s*\\")" + jsonCharacter + R"(*?\\"\s*,\s*\\"))" + jsonCharacter + "*",
                      R"(****\")"),
                 rule("(" + name + R"( *[:=] *+)(?!\*+["\\]))" + jsonCharacter + "+"),
+                rule(R"((\\[rn])" + reportLabel + R"()(?!\*+["\\]))" + jsonCharacter + "+"),
                 member,
                 pinInSentence,
             },
