@@ -100,6 +100,14 @@ TEST_F(AddressTabs, AnAddressThatThePrinterNeverConfirmsIsKeptOnlyIfItWasTyped) 
     EXPECT_EQ(wifiAddress(), "192.168.1.60");
 }
 
+TEST_F(AddressTabs, ThePrinterIsNotGivenThisComputersAddress) {
+    openWiFiTab();
+    waitFor("Static IP");
+    user.enterStatic(platform.network.interfaces.first().address.toString(), "255.255.255.0", "192.168.1.1");
+    user.click("Update");
+    EXPECT_THAT(nextAlert(), HasText("belongs to this Mac"));
+}
+
 TEST_F(AddressTabs, SupportsStepsPassTheSameChecksAndOnlyTheTabOnScreenIsMirrored) {
     openWiFiTab();
     remote("set-static-fields", {{"ip", "1.1.1.1"}});

@@ -87,7 +87,8 @@ QCoro::Task<StaticIPValidation> WiFiStaticDHCPModel::check(StaticAddress address
                                       .gateway = address.gateway.toString(),
                                       .snapshot = m_netSnapshot,
                                       .macSideMask = own.mask,
-                                      .macSideGateway = own.gateway});
+                                      .macSideGateway = own.gateway,
+                                      .macIPs = m_context.services.platform.network.localAddresses()});
 }
 
 QCoro::Task<> WiFiStaticDHCPModel::sendUpdateConfirmed(std::optional<StaticAddress> address) {
