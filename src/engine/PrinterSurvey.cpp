@@ -67,7 +67,10 @@ private:
 
 PrinterSurvey::Findings PrinterSurvey::run() {
     const QList<LookupRecord> registry = LookupSnapshot::load(LookupSnapshot::path(m_runtime.paths));
-    const QList<PrinterInfo> attached = m_links.usb.makersPrinters();
+    QList<PrinterInfo> attached = m_links.usb.makersPrinters();
+    attached.removeIf([this](const PrinterInfo& device) {
+        return !m_runtime.configuration.devices.isVelmoraHardware(device.vid, device.pid);
+    });
     noteUSBPrinters(attached);
 
     Findings findings;

@@ -21,6 +21,7 @@ protected:
 TEST_F(TickTest, ServesWhatAnswersAndSaysSoInBothFiles) {
     links.bus.plug("7731R00001E");
     links.bus.plug("COUNTERFEIT");
+    links.bus.plug({.vid = DeviceValidation().velmoraVID, .pid = 0x0001, .serialNumber = "7731R00009U"});
     links.network.addPrinter("10.0.0.5");
     writeRegistry('[' + lanRow("7731R00001E", "10.0.0.5") + ',' + lanRow("7731R00002E", "10.0.0.6") + R"(,
         {"serialNumber":"7731HG00001P","connectionType":"USB","bluetoothMAC":"DC-0D-30-0B-00-01"},
