@@ -7,8 +7,6 @@
 #include "label/PrintEngineMedia.h"
 #include "label/QueueLanguageStore.h"
 
-#include <QScopeGuard>
-
 namespace corvane {
 
 namespace {
@@ -16,7 +14,6 @@ namespace {
 using Kind = DeliveryOutcome::Kind;
 
 constexpr qsizetype maxCopiedBytes = 20'000'000;
-constexpr Duration finishingTime = 10s;
 
 DeliveryOutcome refuse(const Job& job, Kind kind, const QString& reason) {
     EngineLog::warn(compose("job {} for {} not printed — {}", job.id, job.queueKey, reason));
@@ -71,12 +68,8 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
         co_return std::nullopt;
     if (rendered.status != RenderResult::Status::rendered)
         co_return refuse(*job, Kind::unsupportedDocument, rendered.reason);
-    if (m_isFinishing)
-        co_return refuse(*job, Kind::busy, "The print engine is stopping.");
 
     job->stage = Job::Stage::sending;
-    ++m_sendsUnderWay;
-    const QScopeGuard sendEnded([this] { --m_sendsUnderWay; });
     const LabelJob data =
         isPrinterLanguage(kind) ? rendered.job : PrinterSender::withParserReset(rendered.job, queue->transport);
     const QString note = noteFor(*job, kind, rendered, settings);
@@ -88,15 +81,6 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
             emit printedPage(queue->key(), *rendered.firstPagePoints);
     }
     co_return outcome;
-}
-
-QCoro::Task<> JobPrinter::finish() {
-    m_isFinishing = true;
-    const Deadline deadline(m_runtime.clock, finishingTime);
-    for (bool isIdle = false; !isIdle && !deadline.hasPassed();) {
-        isIdle = m_sendsUnderWay == 0; // One pause more, in which the last answer goes out.
-        co_await m_runtime.clock.delay(50ms);
-    }
 }
 
 RenderSettings JobPrinter::settingsFor(const JobTicket& ticket, const ServedQueue& queue) const {

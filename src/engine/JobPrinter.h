@@ -34,9 +34,6 @@ public:
     QCoro::Task<std::optional<DeliveryOutcome>> print(std::shared_ptr<Job> job, ServedQueue queue, QByteArray document,
                                                       HttpClient client);
 
-    /// Starts no further send, and waits a while for those under way and for their answers.
-    QCoro::Task<> finish();
-
 signals:
     /// A PDF has been delivered, whose first page has that size in points.
     void printedPage(const QString& queueKey, QSizeF points);
@@ -53,8 +50,6 @@ private:
     const PrinterSender& m_sender;
     LabelRenderer m_renderer;
     PrinterTurns m_turns;
-    int m_sendsUnderWay = 0;
-    bool m_isFinishing = false;
 
     struct Copy {
         QString path;

@@ -28,7 +28,7 @@ public:
     void startServing() { m_tick.start(); }
 
     /// Before the process ends. A job that was cut off, or left unanswered, would be sent again and print twice.
-    QCoro::Task<> finish() { return m_printer.finish(); }
+    QCoro::Task<> finish() { return m_sender.finish(); }
 
     /// Nothing for a request that gets no answer, only a closed connection.
     QCoro::Task<std::optional<HttpResponse>> answer(HttpRequest request);

@@ -5,6 +5,9 @@
 #include "engine/EngineLog.h"
 #include "link/Links.h"
 #include "link/ParserReset.h"
+#include "platform/BackgroundAgents.h"
+
+#include <QScopeGuard>
 
 namespace corvane {
 
@@ -15,6 +18,9 @@ using Kind = DeliveryOutcome::Kind;
 constexpr int usbAttempts = 4;
 constexpr Duration usbRetryDelay = 1500ms;
 constexpr qsizetype transcribedBytes = 1024;
+constexpr Duration finishingTime = 10s;
+constexpr Duration breakingOffTime = 2s;
+static_assert(finishingTime + breakingOffTime < BackgroundAgents::terminationGrace);
 
 PrintData piecesOf(const LabelJob& job) {
     return {job.size(), job.pieceCount(), [job](qsizetype index) { return job.piece(index); }};
@@ -44,6 +50,14 @@ void transcribe(const LabelJob& data, const ServedQueue& queue, const QString& n
 
 DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                     Duration bleTimeout) const {
+    // Counted before the flag is read, so that `finish` either waits for this send or prevents it.
+    ++m_sendsUnderWay;
+    const QScopeGuard sendEnded([this] { --m_sendsUnderWay; });
+    if (m_isFinishing) {
+        EngineLog::warn(compose("{} → {}: not sent — the engine is stopping", note, queue.key()));
+        return {Kind::busy, "The print engine is stopping."};
+    }
+
     transcribe(data, queue, note);
 
     DeliveryOutcome outcome;
@@ -53,6 +67,8 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         outcome = sendOverUSB(data, queue.transport.usbPrinter);
     else
         outcome = sendOverNetwork(data, queue.transport.address);
+    if (outcome.kind == Kind::transportFailed && m_breakOff.stop_requested())
+        outcome.reason = "The print engine was stopped before the job was finished.";
 
     if (outcome.isDelivered()) {
         EngineLog::info(compose("{} → {}: delivered, {} bytes", note, queue.key(), data.size()));
@@ -64,6 +80,24 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
     return outcome;
 }
 
+QCoro::Task<> PrinterSender::finish() {
+    m_isFinishing = true;
+    co_await waitForSends(finishingTime);
+    if (m_sendsUnderWay == 0)
+        co_return;
+    // A job left in the spool or in a socket would go on printing, and its unanswered client would send it again.
+    m_breakOff.request_stop();
+    co_await waitForSends(breakingOffTime);
+}
+
+QCoro::Task<> PrinterSender::waitForSends(Duration limit) {
+    const Deadline deadline(m_runtime.clock, limit);
+    for (bool isIdle = false; !isIdle && !deadline.hasPassed();) {
+        isIdle = m_sendsUnderWay == 0; // One pause more, in which the last answer goes out.
+        co_await m_runtime.clock.delay(50ms);
+    }
+}
+
 LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& transport) {
     if (transport.kind != EngineTransport::Kind::bluetoothLE)
         data.prepend(parserResyncPrefix);
@@ -72,7 +106,7 @@ LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& tr
 
 DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const QString& ip) const {
     using End = TCP9100::SendResult::End;
-    const TCP9100::SendResult result = m_links.tcp.sendPieces(ip, piecesOf(data), {});
+    const TCP9100::SendResult result = m_links.tcp.sendPieces(ip, piecesOf(data), {.stop = m_breakOff.get_token()});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};
@@ -101,7 +135,8 @@ DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterIn
 
 DeliveryOutcome PrinterSender::sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
                                                  Duration timeout) const {
-    const Outcome result = m_links.spool.submit(queue.transport.address, queue.printer.model, data.toBytes(), timeout);
+    const Outcome result = m_links.spool.submit(queue.transport.address, queue.printer.model, data.toBytes(), timeout,
+                                                m_breakOff.get_token());
     return result.ok ? DeliveryOutcome{} : DeliveryOutcome{Kind::transportFailed, result.text};
 }
 

@@ -8,6 +8,11 @@
 #include "label/LabelJob.h"
 #include "link/BLESpoolWriter.h"
 
+#include <QCoroTask>
+
+#include <atomic>
+#include <stop_token>
+
 namespace corvane {
 
 class Links;
@@ -20,10 +25,15 @@ public:
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        Duration bleTimeout = BLESpoolWriter::usualTimeout) const;
 
+    /// For the end of the process; main thread. Starts no further send and waits a while for those under way. What
+    /// is then left in the Bluetooth spool or on the network is broken off and reported as failed.
+    QCoro::Task<> finish();
+
     /// With the bytes in front that make the printer's parser start afresh. The Bluetooth LE spool adds its own.
     [[nodiscard]] static LabelJob withParserReset(LabelJob data, const EngineTransport& transport);
 
 private:
+    QCoro::Task<> waitForSends(Duration limit);
     [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const QString& ip) const;
     [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const;
     [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
@@ -31,6 +41,9 @@ private:
 
     Runtime m_runtime;
     Links& m_links;
+    mutable std::atomic<int> m_sendsUnderWay = 0;
+    std::atomic<bool> m_isFinishing = false;
+    std::stop_source m_breakOff;
 };
 
 }

@@ -2,6 +2,8 @@
 /// Every operation blocks, bounded: call them on a worker.
 #pragma once
 
+#include "core/Time.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -41,6 +43,9 @@ struct AgentStatus {
 
 class BackgroundAgents {
 public:
+    /// How long an agent that is told to end may take before it is killed. The engine uses it to finish a job.
+    static constexpr Duration terminationGrace = 15s;
+
     virtual ~BackgroundAgents() = default;
 
     [[nodiscard]] virtual QString definitionPath(const QString& label) = 0;

@@ -1,4 +1,5 @@
 #include "core/Files.h"
+#include "core/SharedFiles.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "sample-label/SampleLabel.h"
 #include "share/ShareSettings.h"
@@ -165,6 +166,42 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     const IppMessage unanswered = ask(printJob("7731M00001P/bt", zpl("a")));
     EXPECT_EQ(unanswered.status(), 0x0500);
     EXPECT_EQ(unanswered.text("status-message"), "timed out waiting for the Bluetooth agent (is Corvane running?)");
+}
+
+TEST_F(JobsTest, StoppingWaitsForWhatTheRelaySendsAndStartsNothingNew) {
+    auto release = stallUSB();
+    auto relayed = server.answer({.method = "POST",
+                                  .path = "/vel/v1/printers/7731R00001U/usb/action",
+                                  .body = R"({"action":"calibrate"})",
+                                  .client = thisComputer()});
+    ASSERT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
+
+    auto finished = server.finish();
+    EXPECT_EQ(ask(printJob(lanQueue, zpl("late"))).status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(lan.received(), "");
+    const Deadline aWhile(clock, 500ms);
+    ASSERT_TRUE(eventually([&] { return clock.advanceToNextTimer() && aWhile.hasPassed(); }));
+    EXPECT_FALSE(finished.isReady());
+
+    release.set_value();
+    EXPECT_EQ(await(std::move(relayed)).value().status, 200);
+    clock.advance(1s);
+    EXPECT_TRUE(finished.isReady());
+}
+
+TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
+    FastClock fast(20);
+    OfflineLinks fastLinks(runtime(fast));
+    PrinterSender sender(runtime(fast), fastLinks);
+    const ServedQueue queue{{.serial = "7731M00001P"}, EngineTransport::bluetooth("00:77:31:0B:00:01")};
+    auto outcome = std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), queue, "job"); });
+    ASSERT_TRUE(eventually([&] { return !SharedFiles::list(paths.spool, ".job").isEmpty(); }));
+
+    auto finished = sender.finish();
+    ASSERT_TRUE(eventually([&] { return finished.isReady(); }));
+    EXPECT_EQ(outcome.get(), (DeliveryOutcome{DeliveryOutcome::Kind::transportFailed,
+                                              "The print engine was stopped before the job was finished."}));
+    EXPECT_THAT(SharedFiles::list(paths.spool, ".job"), IsEmpty());
 }
 
 TEST_F(JobsTest, WithSharingOffAnotherComputerIsRefusedWhateverItAsks) {

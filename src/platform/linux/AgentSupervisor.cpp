@@ -20,7 +20,6 @@ namespace {
 // An agent that keeps failing at its start is tried less and less often.
 constexpr Duration shortestPause = 500ms;
 constexpr Duration longestPause = 10s;
-constexpr Duration terminationGrace = 5s;
 
 QByteArray lockPath(const QString& definitionPath) {
     return QFile::encodeName(definitionPath + ".lock");
@@ -93,7 +92,7 @@ int awaitEnd(pid_t agent, Signals& events, const Clock& clock) {
     while (::waitpid(agent, &status, WNOHANG) == 0) {
         if (events.isToldToEnd() && !grace) {
             ::kill(agent, SIGTERM);
-            grace.emplace(clock, terminationGrace);
+            grace.emplace(clock, BackgroundAgents::terminationGrace);
         }
         if (grace && grace->hasPassed())
             ::kill(agent, SIGKILL);

@@ -11,7 +11,7 @@ namespace corvane {
 
 namespace {
 
-constexpr Duration timeout = 10s;
+constexpr Duration timeout = BackgroundAgents::terminationGrace + 5s;
 
 template <typename Condition>
 bool waitUntil(Condition condition) {

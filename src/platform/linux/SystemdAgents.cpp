@@ -27,7 +27,7 @@ ExecStart={} {}
 Environment={}
 Restart=always
 RestartSec=2
-TimeoutStopSec=5
+TimeoutStopSec={}
 
 [Install]
 WantedBy=default.target
@@ -60,7 +60,10 @@ QString conditionPath(QString path) {
 }
 
 ProcessResult SystemdAgents::systemctl(const QStringList& arguments) {
-    return m_tools.run({.program = "/usr/bin/systemctl", .arguments = QStringList("--user") + arguments});
+    ProcessRequest request{.program = "/usr/bin/systemctl", .arguments = QStringList("--user") + arguments};
+    if (arguments.first() == "stop" || arguments.first() == "restart") // These wait for the agent to end.
+        request.timeout += terminationGrace;
+    return m_tools.run(request);
 }
 
 bool SystemdAgents::isAvailable() {
@@ -81,7 +84,7 @@ QByteArray SystemdAgents::definitionText(const AgentDefinition& definition) {
     }
     // The colon keeps a "$" in the command from being expanded.
     return compose(unitPattern, definition.label, conditionPath(definition.program), quoted(u':' + definition.program),
-                   quoted(definition.argument), environment.join(u' '))
+                   quoted(definition.argument), environment.join(u' '), wholeSeconds(terminationGrace))
         .toUtf8();
 }
 
