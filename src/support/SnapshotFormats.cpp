@@ -93,12 +93,13 @@ QJsonObject toSnapshot(const CommandTabUIState& state) {
 }
 
 QJsonObject toSnapshot(const SubsheetsUIState& state) {
+    // Texts that can quote a report are redacted here: in JSON the log cannot tell where each line begins and ends.
     return {{"renameOpen", state.renameOpen},
             {"renameText", state.renameText},
             {"rawPrintOpen", state.rawPrintOpen},
-            {"rawPrintText", state.rawPrintText},
+            {"rawPrintText", Secrets::redactReport(state.rawPrintText)},
             {"rawPrintBusy", state.rawPrintBusy},
-            {"rawPrintStatus", state.rawPrintStatus},
+            {"rawPrintStatus", Secrets::redactReport(state.rawPrintStatus)},
             {"powerTestOpen", state.powerTestOpen},
             {"infoEditorKind", state.infoEditorKind ? QJsonValue(*state.infoEditorKind) : QJsonValue()},
             {"infoEditorValue", state.infoEditorValue},
@@ -109,9 +110,9 @@ QJsonObject toSnapshot(const SubsheetsUIState& state) {
             {"reviewOpen", state.reviewOpen},
             {"reviewStars", state.reviewStars},
             {"saveAlertOpen", state.saveAlertOpen},
-            {"saveAlertMessage", state.saveAlertMessage},
+            {"saveAlertMessage", Secrets::redactReport(state.saveAlertMessage)},
             {"resultAlertOpen", state.resultAlertOpen},
-            {"resultAlertMessage", state.resultAlertMessage},
+            {"resultAlertMessage", Secrets::redactReport(state.resultAlertMessage)},
             {"pendingEdits", toSnapshot(state.pendingEdits)}};
 }
 

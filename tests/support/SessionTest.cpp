@@ -52,6 +52,26 @@ TEST_F(SessionTest, OneConfirmationOpensOneSocketWithEverySnapshotAndAHeartbeat)
     EXPECT_THAT(agent.service.requests("/ws/client"), SizeIs(1));
 }
 
+TEST_F(SessionTest, NoSecretLeavesInAWindowsSnapshot) {
+    connect();
+    const char* const texts[] = {
+        "Wifi Pin: 918273\r\nSpeed: 4",
+        "Wifi Pin Code: 918273\r\nSpeed: 4",
+        "AP Password (WPA2): 918273\r\nSpeed: 4",
+        "AP Password: *\"918273\r\nSpeed: 4",
+        "WIFI CONNECTION \"Depot\",\"a\"\\n918273\"\r\nSpeed: 4",
+        "Paired (PIN 918273).\nSpeed: 4",
+    };
+    for (const char* text : texts) {
+        const qsizetype earlier = agent.messages("SubsheetsUIState").size();
+        services.mirrors.openSubsheetsUIState.set(SubsheetsUIState{.rawPrintText = text, .resultAlertMessage = text});
+        clock.advance(1s);
+        ASSERT_TRUE(eventually([&] { return agent.messages("SubsheetsUIState").size() > earlier; }));
+        EXPECT_THAT(agent.messages("SubsheetsUIState").last(), Not(HasText("918273"))) << text;
+        EXPECT_THAT(agent.snapshot("SubsheetsUIState")["ui"]["rawPrintText"].toString(), HasText("Speed: 4")) << text;
+    }
+}
+
 TEST_F(SessionTest, HoweverItEndsNothingMoreIsSentOrAllowed) {
     const std::function<void()> endings[] = {
         [&] { state.disconnectSession(); },
