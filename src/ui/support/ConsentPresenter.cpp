@@ -8,8 +8,19 @@
 #include "ui/widgets/Symbol.h"
 
 #include <QCheckBox>
+#include <QRegularExpression>
 
 namespace corvane {
+
+namespace {
+
+/// A label wraps only between words, and would cut off the end of a command that has no blanks.
+QString withBreaksInLongWords(QString text) {
+    static const QRegularExpression longRun(R"((\S{30})(?=\S))");
+    return text.replace(longRun, "\\1\u200B");
+}
+
+}
 
 ConsentPresenter::ConsentPresenter(RemoteConsent& consent, QWidget* owner)
     : m_consent(consent),
@@ -30,7 +41,7 @@ QDialog* ConsentPresenter::makeDialog() const {
     dialog->setWindowTitle(isCommand ? "Velmora Support requests a printer command"
                                      : "Tech support is asking permission");
 
-    auto* message = (new Label(request.message))->wrapped();
+    auto* message = (new Label(withBreaksInLongWords(request.message)))->wrapped();
     message->setFixedWidth(460);
     auto* fromNowOn = new QCheckBox("Auto-allow further commands during this support session");
     setPlainToolTip(fromNowOn, "If you check this, future printer-command requests in this session will be applied "
