@@ -23,10 +23,13 @@ using testhost::Display;
 class WindowedApplicationTest : public SystemAppTest {
 protected:
     void TearDown() override {
+        const bool hasListedPrinters = app && !installer().state.installedPrinters().isEmpty();
         if (app)
             app->mainWindow.close();
         settle();
         app.reset();
+        if (hasListedPrinters)
+            letRebuildsFinish();
         SystemAppTest::TearDown();
     }
 

@@ -37,17 +37,8 @@ protected:
         app->mainWindow.close();
         settle();
         app.reset();
-        EXPECT_TRUE(eventually([&] { return rebuildsTheLists(); }, 120s));
+        letRebuildsFinish();
         SystemAppTest::TearDown();
-    }
-
-    /// False while another rebuild is under way. That one may be waiting on a timer, which `settle` does not see.
-    [[nodiscard]] bool rebuildsTheLists() {
-        QCoro::Task<> rebuild = installer().refreshInstalledPrintersList(ListRebuild::Discovery::skip);
-        if (rebuild.isReady())
-            return false;
-        await(std::move(rebuild));
-        return true;
     }
 
     [[nodiscard]] bool isIdleWithAPrinter() const {

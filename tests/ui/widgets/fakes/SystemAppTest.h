@@ -28,6 +28,19 @@ protected:
 
     [[nodiscard]] DriverInstaller& installer() { return services().installer; }
 
+    /// For a test that has run the main window: a rebuild of the lists may be waiting on a timer, which `settle` does
+    /// not see. While it does, another one returns at once.
+    void letRebuildsFinish() {
+        const auto rebuilds = [&] {
+            QCoro::Task<> rebuild = installer().refreshInstalledPrintersList(ListRebuild::Discovery::skip);
+            if (rebuild.isReady())
+                return false;
+            await(std::move(rebuild));
+            return true;
+        };
+        EXPECT_TRUE(eventually(rebuilds, 120s));
+    }
+
     void TearDown() override {
         settle(); // A flow between two of its workers would start the next on services that are gone.
         HostTest::TearDown();
