@@ -33,7 +33,6 @@ public:
     void stop();
 
     [[nodiscard]] State state() const { return m_state; }
-    [[nodiscard]] qsizetype bufferedCount() const { return m_buffer.size(); }
 
     [[nodiscard]] static Duration reconnectDelay(int attempt);
 
