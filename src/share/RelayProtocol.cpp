@@ -26,8 +26,10 @@ bool asksForRefresh(const QString& query) {
 }
 
 RelayRoute RelayRoute::parse(const QByteArray& method, const QByteArray& path) {
-    const QString target = QString::fromUtf8(path);
-    const QStringList segments = target.section(u'?', 0, 0).split(u'/', Qt::SkipEmptyParts);
+    // Peers split at every "?" and drop empty pieces, so "info??refresh=1" asks for a refresh and
+    // "info?refresh=1?x" does too.
+    const QStringList parts = QString::fromUtf8(path).split(u'?', Qt::SkipEmptyParts);
+    const QStringList segments = parts.value(0).split(u'/', Qt::SkipEmptyParts);
     if (segments.size() < 3 || segments[0] != "vel" || segments[1] != "v1")
         return {};
 
@@ -45,7 +47,7 @@ RelayRoute RelayRoute::parse(const QByteArray& method, const QByteArray& path) {
         return subject.size() == 2 ? RelayRoute{.kind = kind, .serial = subject[1]} : RelayRoute{};
     if (subject.size() != 3 || !EngineTransport::kindOf(subject[2]))
         return {};
-    return {kind, subject[1], subject[2], kind == Kind::info && asksForRefresh(target.section(u'?', 1))};
+    return {kind, subject[1], subject[2], kind == Kind::info && asksForRefresh(parts.value(1))};
 }
 
 QString RelayRoute::text() const {
