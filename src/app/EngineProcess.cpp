@@ -21,6 +21,17 @@ namespace {
 
 constexpr Duration trimPeriod = 5s;
 
+/// Larger than a label's bitmap, smaller than its grey page.
+constexpr int largeBlockBytes = 256 * 1024;
+
+/// glibc raises its thresholds each time a large block is freed, and then keeps a few megabytes in every render
+/// thread's arena for good. With fixed thresholds, pages come from the system and go back to it at once.
+void keepLargeBlocksApart() {
+#ifdef __GLIBC__
+    ::mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
+#endif
+}
+
 /// The allocator keeps what a large job once needed, and the engine runs all day.
 void returnFreeMemory() {
 #ifdef __GLIBC__
@@ -36,6 +47,7 @@ QCoro::Task<> finishAndQuit(PrintEngineServer& server) {
 }
 
 void runEngineProcess(int& argc, char** argv) {
+    keepLargeBlocksApart();
     QCoreApplication application(argc, argv);
     ProcessContext context;
     SystemPlatform platform(context.runtime());
