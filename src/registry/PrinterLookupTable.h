@@ -55,7 +55,8 @@ public:
     PrinterLookupEntry upsert(const PrinterLookupEntry& entry);
     /// Fills the gaps in the entry for that connection from a verified entry of the same printer.
     void copyHardwareProperties(const QString& serial, const QString& connectionType);
-    void updateStatus(const QString& serial, const QString& connectionType, PrinterConnectionStatus status);
+    /// Each printer's status to the first entry of its serial and connection, as one change.
+    void updateStatus(const QList<InstalledPrinter>& printers);
     /// Makes the entry from the printer's other ones when there is none for that connection.
     void updateIPAddress(const QString& serial, const QString& connectionType, const QString& newIP);
     /// To every entry of the printer.
