@@ -227,10 +227,6 @@ void PrinterLookupTable::syncWithInstalledPrinters(const QList<InstalledPrinter>
     });
 }
 
-void PrinterLookupTable::pruneRemovedQueues(const QSet<QString>& activeQueueNames) {
-    update([&](RegistryEntries& entries) { RegistryEdits::pruneRemovedQueues(entries, activeQueueNames, now()); });
-}
-
 void PrinterLookupTable::enrichWithUSBInfo(const QList<PrinterInfo>& usbPrinters) {
     update([&](RegistryEntries& entries) {
         for (const PrinterInfo& printer : usbPrinters)

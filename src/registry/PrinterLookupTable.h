@@ -68,11 +68,10 @@ public:
     /// For the entries with exactly that serial.
     void resetAllConfigAttempts(const QString& serial);
 
-    /// Records each queue that has a serial, then prunes. `installed` must be complete: a failed listing is not an
-    /// empty one.
+    /// Records each queue that has a serial, then prunes: an entry whose queue has gone keeps what is known about the
+    /// hardware, and with nothing known it goes too. `installed` must be complete: a failed listing is not an empty
+    /// one.
     void syncWithInstalledPrinters(const QList<InstalledPrinter>& installed);
-    /// An entry whose queue has gone keeps what is known about the hardware; with nothing known, it goes too.
-    void pruneRemovedQueues(const QSet<QString>& activeQueueNames);
     void enrichWithUSBInfo(const QList<PrinterInfo>& usbPrinters);
     void clearAll();
 
