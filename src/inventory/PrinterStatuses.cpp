@@ -4,7 +4,6 @@
 #include "discovery/UDPBroadcastScanner.h"
 #include "inventory/Presence.h"
 #include "queues/ShareDisplay.h"
-#include "registry/RegistryEdits.h"
 
 namespace corvane {
 
@@ -93,15 +92,7 @@ void PrinterStatuses::publish(const QList<InstalledPrinter>& before, const QList
         merged = current;
     });
 
-    // As one change, which writes the registry's file once.
-    m_context.lookupTable.update([&](RegistryEntries& entries) {
-        for (const InstalledPrinter& printer : std::as_const(merged)) {
-            if (auto* entry = RegistryEdits::find(entries, printer.serialNumber, printer.connectionType)) {
-                entry->status = printer.status;
-                entry->lastUpdated = m_context.runtime.clock.now();
-            }
-        }
-    });
+    m_context.lookupTable.updateStatus(merged);
 }
 
 }

@@ -59,10 +59,6 @@ void InstallerState::setUnsetPrinters(QList<UnsetPrinter> printers) {
     assign(m_unsetPrinters, &InstallerState::unsetPrintersChanged, std::move(printers));
 }
 
-void InstallerState::editUnsetPrinters(const std::function<void(QList<UnsetPrinter>&)>& edit) {
-    change(m_unsetPrinters, &InstallerState::unsetPrintersChanged, edit);
-}
-
 QList<PrinterInstallResult> InstallerState::installationResults() const {
     return read(m_installationResults);
 }

@@ -32,7 +32,6 @@ public:
 
     [[nodiscard]] QList<UnsetPrinter> unsetPrinters() const;
     void setUnsetPrinters(QList<UnsetPrinter> printers);
-    void editUnsetPrinters(const std::function<void(QList<UnsetPrinter>&)>& edit);
 
     [[nodiscard]] QList<PrinterInstallResult> installationResults() const;
     void appendInstallationResults(const QList<PrinterInstallResult>& rows);

@@ -159,12 +159,13 @@ void PrinterLookupTable::copyHardwareProperties(const QString& serial, const QSt
     update([&](RegistryEntries& all) { RegistryEdits::copyHardwareProperties(all, serial, connectionType, now()); });
 }
 
-void PrinterLookupTable::updateStatus(const QString& serial, const QString& connectionType,
-                                      PrinterConnectionStatus status) {
+void PrinterLookupTable::updateStatus(const QList<InstalledPrinter>& printers) {
     update([&](RegistryEntries& entries) {
-        if (Entry* entry = RegistryEdits::find(entries, serial, connectionType)) {
-            entry->status = status;
-            entry->lastUpdated = now();
+        for (const InstalledPrinter& printer : printers) {
+            if (Entry* entry = RegistryEdits::find(entries, printer.serialNumber, printer.connectionType)) {
+                entry->status = printer.status;
+                entry->lastUpdated = now();
+            }
         }
     });
 }
@@ -224,10 +225,6 @@ void PrinterLookupTable::syncWithInstalledPrinters(const QList<InstalledPrinter>
         RegistryEdits::pruneRemovedQueues(entries, activeQueueNames, time);
         RegistryEdits::pruneEmptySerials(entries);
     });
-}
-
-void PrinterLookupTable::pruneRemovedQueues(const QSet<QString>& activeQueueNames) {
-    update([&](RegistryEntries& entries) { RegistryEdits::pruneRemovedQueues(entries, activeQueueNames, now()); });
 }
 
 void PrinterLookupTable::enrichWithUSBInfo(const QList<PrinterInfo>& usbPrinters) {

@@ -55,7 +55,8 @@ public:
     PrinterLookupEntry upsert(const PrinterLookupEntry& entry);
     /// Fills the gaps in the entry for that connection from a verified entry of the same printer.
     void copyHardwareProperties(const QString& serial, const QString& connectionType);
-    void updateStatus(const QString& serial, const QString& connectionType, PrinterConnectionStatus status);
+    /// Each printer's status to the first entry of its serial and connection, as one change.
+    void updateStatus(const QList<InstalledPrinter>& printers);
     /// Makes the entry from the printer's other ones when there is none for that connection.
     void updateIPAddress(const QString& serial, const QString& connectionType, const QString& newIP);
     /// To every entry of the printer.
@@ -67,11 +68,10 @@ public:
     /// For the entries with exactly that serial.
     void resetAllConfigAttempts(const QString& serial);
 
-    /// Records each queue that has a serial, then prunes. `installed` must be complete: a failed listing is not an
-    /// empty one.
+    /// Records each queue that has a serial, then prunes: an entry whose queue has gone keeps what is known about the
+    /// hardware, and with nothing known it goes too. `installed` must be complete: a failed listing is not an empty
+    /// one.
     void syncWithInstalledPrinters(const QList<InstalledPrinter>& installed);
-    /// An entry whose queue has gone keeps what is known about the hardware; with nothing known, it goes too.
-    void pruneRemovedQueues(const QSet<QString>& activeQueueNames);
     void enrichWithUSBInfo(const QList<PrinterInfo>& usbPrinters);
     void clearAll();
 

@@ -155,6 +155,24 @@ TEST_F(Registry, ANewAddressMakesTheNetworkEntryOrMovesIt) {
     EXPECT_EQ(table.entries().size(), 2);
 }
 
+TEST_F(Registry, StatusesOfTheListedPrintersAreSavedInOneChange) {
+    table.upsert({.serialNumber = "A12345", .connectionType = "WF", .status = Status::offline});
+    table.upsert({.serialNumber = "A12345", .connectionType = "USB", .status = Status::online});
+    int announcements = 0;
+    QObject::connect(&table, &PrinterLookupTable::entriesChanged, [&] { ++announcements; });
+
+    // The list names connections as the user sees them; a printer with no entry of its own gets none.
+    table.updateStatus({{.connectionType = "WiFi", .status = Status::online, .serialNumber = "A12345"},
+                        {.connectionType = "USB", .status = Status::offline, .serialNumber = "A12345"},
+                        {.connectionType = "Ethernet", .status = Status::online, .serialNumber = "A12345"}});
+
+    EXPECT_EQ(announcements, 1);
+    const RegistryEntries saved = PrinterLookupTable(runtime()).entries();
+    ASSERT_EQ(ids(saved), QStringList({"A12345:WF", "A12345:USB"}));
+    EXPECT_EQ(saved[0].status, Status::online);
+    EXPECT_EQ(saved[1].status, Status::offline);
+}
+
 TEST_F(Registry, ConcurrentChangesAreAllKeptAndOnlyChangesAreAnnounced) {
     table.upsert({.serialNumber = "A1", .connectionType = "USB"});
     std::atomic<int> announcements = 0;
@@ -166,7 +184,8 @@ TEST_F(Registry, ConcurrentChangesAreAllKeptAndOnlyChangesAreAnnounced) {
             thread = std::jthread([&] {
                 for (int round = 0; round < 5; ++round) {
                     table.recordAllConfigAttempt("A1:USB");
-                    table.updateStatus("unknown", "USB", Status::online);
+                    table.updateStatus(
+                        {{.connectionType = "USB", .status = Status::online, .serialNumber = "unknown"}});
                 }
             });
         }
