@@ -57,12 +57,14 @@ protected:
         ASSERT_THAT(host.run({"lp", "-d", queue, host.home() + "/label.pdf"}), Succeeded());
     }
 
-    /// Waits for the printer's next label, and that it came by that road and scans as that barcode.
+    /// Waits for the printer's next label, and that it came by that road, at the document's 4 × 6 inches, and scans as
+    /// that barcode.
     void expectLabel(const sim::SimulatedPrinter& printer, int count, sim::Transport road, const QString& barcode) {
         ASSERT_TRUE(eventually([&] { return printer.labelCount() >= count; }, 120s)) << printer.serial().toStdString();
         EXPECT_EQ(printer.labelCount(), count) << "a label came out twice";
         const sim::Label label = printer.labels().last();
         EXPECT_EQ(label.transport, road);
+        EXPECT_EQ(label.size, QSize(812, 1218));
         EXPECT_THAT(label.barcodeTexts(), Contains(barcode));
         EXPECT_THAT(printer.errors(), IsEmpty());
     }
