@@ -41,6 +41,15 @@ protected:
         EXPECT_TRUE(eventually(rebuilds, 120s));
     }
 
+    /// Ends the services as the program's own exit would, for a test that goes on with the processes that outlive the
+    /// window. Later calls of `services()` would start them afresh.
+    void stopServices() {
+        settle(); // As in `TearDown`.
+        EXPECT_TRUE(eventually([] { return Workers::waitForIdle({}); })) << "a worker is still running";
+        m_set.reset();
+        m_edges.reset();
+    }
+
     void TearDown() override {
         settle(); // A flow between two of its workers would start the next on services that are gone.
         HostTest::TearDown();
