@@ -69,7 +69,12 @@ QDialog* openDialog(const QWidget& window) {
 }
 
 void screenshot(QWidget& window, const QString& name) {
-    QCoreApplication::processEvents();
+    // A layout that is asked for while the events are handled waits for the next round, so the picture would show
+    // the window one step behind: let the requests settle first.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
     const QDir folder(QCoreApplication::applicationDirPath() + "/../test-output");
     folder.mkpath(".");
     QFile::remove(folder.filePath(name + ".png"));
