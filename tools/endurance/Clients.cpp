@@ -1,0 +1,180 @@
+#include "endurance/Clients.h"
+
+#include "core/Clock.h"
+#include "core/Compose.h"
+#include "core/Files.h"
+#include "ipp-client/IppRequest.h"
+#include "test-host/Host.h"
+
+#include <QRegularExpression>
+
+#include <cups/cups.h>
+
+namespace corvane::endurance {
+
+namespace {
+
+using testhost::Host;
+
+constexpr std::pair<ipp_jstate_t, const char*> stateNames[] = {
+    {IPP_JSTATE_PENDING, "pending"},     {IPP_JSTATE_HELD, "held"},         {IPP_JSTATE_PROCESSING, "processing"},
+    {IPP_JSTATE_STOPPED, "stopped"},     {IPP_JSTATE_CANCELED, "canceled"}, {IPP_JSTATE_ABORTED, "aborted"},
+    {IPP_JSTATE_COMPLETED, "completed"},
+};
+
+bool hasEnded(ipp_jstate_t state) {
+    return state >= IPP_JSTATE_CANCELED;
+}
+
+Outcome outcomeOf(ipp_jstate_t state) {
+    if (state == IPP_JSTATE_COMPLETED)
+        return Outcome::printed;
+    return hasEnded(state) ? Outcome::failed : Outcome::kept;
+}
+
+void printStraight(const Station& station, JobBook& book, int index) {
+    const Job job = book.get(index);
+    try {
+        const IppMessage answer =
+            IppRequest(IPP_OP_PRINT_JOB, station.enginePath()).document(labelFor(job.tag())).send();
+        const ipp_status_t status = answer.status();
+        book.settle(index, status == IPP_STATUS_OK ? Outcome::printed : Outcome::failed,
+                    compose("IPP 0x{}", QString::number(int(status), 16).rightJustified(4, u'0')));
+    } catch (const std::runtime_error& error) {
+        book.settle(index, Outcome::failed, error.what());
+    }
+}
+
+/// The CUPS job id, or nothing when `lp` was refused.
+std::optional<int> printThroughCups(const Station& station, JobBook& book, int index, CupsWatch& watch,
+                                    Duration patience) {
+    const Job job = book.get(index);
+    const Host& host = Host::local();
+    const QString file = compose("{}/jobs/{}.zpl", host.home(), job.tag());
+    if (!Files::writeAtomically(file, labelFor(job.tag()))) {
+        book.settle(index, Outcome::failed, "the document could not be saved");
+        return std::nullopt;
+    }
+    const ProcessResult result = host.run({"lp", "-d", station.queue, "-o", "raw", "-t", job.tag(), file});
+    const auto id = QRegularExpression(R"(request id is \S+-(\d+) )").match(result.text()).captured(1);
+    if (!result.succeeded() || id.isEmpty()) {
+        // Not sent again: CUPS may have taken it before it failed to answer.
+        book.settle(index, Outcome::failed, "lp: " + result.text().trimmed());
+        return std::nullopt;
+    }
+    const int cupsJob = id.toInt();
+    SystemClock clock;
+    std::optional<ipp_jstate_t> state;
+    for (const Deadline deadline(clock, patience); !deadline.hasPassed(); clock.sleepFor(100ms)) {
+        state = watch.state(cupsJob);
+        if (state && hasEnded(*state))
+            break;
+    }
+    book.settle(index, state ? outcomeOf(*state) : Outcome::kept,
+                compose("CUPS job {} {}", cupsJob, state ? stateName(*state) : "not seen"));
+    return cupsJob;
+}
+
+}
+
+QString stateName(ipp_jstate_t state) {
+    for (const auto& [value, name] : stateNames) {
+        if (value == state)
+            return name;
+    }
+    return QString::number(int(state));
+}
+
+CupsWatch::CupsWatch(Note note) : m_note(std::move(note)) {
+    m_thread = std::thread([this] {
+        for (int round = 0; !m_isEnding; ++round) {
+            poll();
+            if (round % 10 == 0)
+                resumeStoppedQueues();
+            std::this_thread::sleep_for(200ms);
+        }
+    });
+}
+
+CupsWatch::~CupsWatch() {
+    m_isEnding = true;
+    m_thread.join();
+}
+
+std::optional<ipp_jstate_t> CupsWatch::state(int cupsJob) const {
+    const std::scoped_lock lock(m_mutex);
+    const auto found = m_states.constFind(cupsJob);
+    return found == m_states.cend() ? std::nullopt : std::optional(*found);
+}
+
+void CupsWatch::poll() {
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
+    if (!http)
+        return; // cupsd is down for the moment.
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    {
+        const std::scoped_lock lock(m_mutex);
+        for (int at = 0; at < count; ++at)
+            m_states.insert(jobs[at].id, jobs[at].state);
+    }
+    cupsFreeJobs(count, jobs);
+    httpClose(http);
+}
+
+void CupsWatch::resumeStoppedQueues() {
+    const Host& host = Host::local();
+    const QString printers = host.run({"lpstat", "-p"}).text();
+    for (const auto& match : QRegularExpression(R"(printer (\S+) disabled)").globalMatch(printers)) {
+        const QString queue = match.captured(1);
+        m_note(compose("CUPS stopped {}; resumed it", queue));
+        host.run({"cupsenable", queue});
+        ++m_resumed;
+    }
+}
+
+QMap<int, int> runClients(const Floor& floor, JobBook& book, CupsWatch& watch, Duration patience) {
+    const QList<Job> jobs = book.all();
+    std::mutex idsMutex;
+    QMap<int, int> cupsIds;
+    std::vector<std::thread> clients;
+    for (int station = 0; station < floor.stations().size(); ++station) {
+        for (const Route route : {Route::cups, Route::engine}) {
+            clients.emplace_back([&, station, route] {
+                for (int index = 0; index < jobs.size(); ++index) {
+                    if (jobs[index].station != station || jobs[index].route != route)
+                        continue;
+                    const Station& where = floor.stations()[station];
+                    if (route == Route::engine) {
+                        printStraight(where, book, index);
+                    } else if (const auto id = printThroughCups(where, book, index, watch, patience)) {
+                        const std::scoped_lock lock(idsMutex);
+                        cupsIds.insert(index, *id);
+                    }
+                }
+            });
+        }
+    }
+    for (std::thread& client : clients)
+        client.join();
+    return cupsIds;
+}
+
+void settleKeptJobs(JobBook& book, const QMap<int, int>& cupsIds, CupsWatch& watch, Duration patience) {
+    SystemClock clock;
+    for (const Deadline deadline(clock, patience);; clock.sleepFor(500ms)) {
+        bool isAnyKept = false;
+        for (const auto& [index, cupsJob] : cupsIds.asKeyValueRange()) {
+            if (book.get(index).outcome != Outcome::kept)
+                continue;
+            if (const auto state = watch.state(cupsJob); state && hasEnded(*state))
+                book.settle(index, outcomeOf(*state), compose("CUPS job {} {}", cupsJob, stateName(*state)));
+            else
+                isAnyKept = true;
+        }
+        if (!isAnyKept || deadline.hasPassed())
+            return;
+    }
+}
+
+}

@@ -1,0 +1,24 @@
+/// The judgements at the end of an endurance run, from what the clients were told, the labels that the simulated
+/// printers received and the files that the product left. Pure but for reading those files.
+#pragma once
+
+#include "endurance/Floor.h"
+#include "endurance/Jobs.h"
+
+#include <QStringList>
+
+namespace corvane::endurance {
+
+struct Verdict {
+    QString subject;
+    bool holds = true;
+    QStringList lines; // The counts, then each fault.
+};
+
+/// Reported printed, none missing; every other job failed or kept, none printed twice but for a resend over LE.
+[[nodiscard]] QList<Verdict> judgeJobs(const QList<Job>& jobs, const Floor& floor);
+
+/// Every JSON file in the data folder and the spool decodes.
+[[nodiscard]] Verdict judgeStateFiles(const Paths& paths);
+
+}
