@@ -2,8 +2,6 @@
 
 #include "platform/linux/Avahi.h"
 
-#include <algorithm>
-
 namespace corvane {
 
 AvahiBrowser::AvahiBrowser(QString type, Handlers handlers)
@@ -47,7 +45,7 @@ void AvahiBrowser::signalArrived(const QDBusMessage& message) {
     } else if (message.path() == m_browser && message.member() == "ItemRemove") {
         remove(sighting);
     } else if (message.member() == "Found" && m_resolvers.contains(sighting)) {
-        m_services.insert(sighting.name, Avahi::resolvedService(message));
+        m_resolved.insert_or_assign(sighting, Resolution{Avahi::resolvedService(message), ++m_turns});
         report();
     }
 }
@@ -62,9 +60,7 @@ void AvahiBrowser::add(const Sighting& sighting) {
 void AvahiBrowser::remove(const Sighting& sighting) {
     if (const auto known = m_resolvers.extract(sighting))
         freeResolver(known.mapped());
-    const bool isStillHeard =
-        std::ranges::any_of(m_resolvers, [&](const auto& other) { return other.first.name == sighting.name; });
-    if (!isStillHeard && m_services.remove(sighting.name) > 0)
+    if (m_resolved.erase(sighting) > 0)
         report();
 }
 
@@ -84,15 +80,25 @@ void AvahiBrowser::fail(const QString& reason) {
         call(std::exchange(m_browser, {}), Avahi::serviceBrowser, "Free");
     for (const auto& [sighting, resolver] : std::exchange(m_resolvers, {}))
         freeResolver(resolver);
-    m_services.clear();
+    m_resolved.clear();
     report();
     if (!std::exchange(m_hasFailed, true))
         m_handlers.onFailure(reason);
 }
 
 void AvahiBrowser::report() {
-    if (m_handlers.onServices)
-        m_handlers.onServices(m_services.values());
+    if (!m_handlers.onServices)
+        return;
+    QMap<QString, const Resolution*> latest;
+    for (const auto& [sighting, resolution] : m_resolved) {
+        const Resolution*& shown = latest[sighting.name];
+        if (!shown || shown->turn < resolution.turn)
+            shown = &resolution;
+    }
+    QList<BonjourService> services;
+    for (const Resolution* resolution : std::as_const(latest))
+        services.append(resolution->service);
+    m_handlers.onServices(services);
 }
 
 }

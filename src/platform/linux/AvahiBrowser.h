@@ -49,7 +49,14 @@ private:
     QString m_browser;
     // A resolver is kept for as long as its sighting: only a live one tells of a change in the TXT record.
     std::map<Sighting, QString> m_resolvers;
-    QMap<QString, BonjourService> m_services;
+    // What each sighting resolved to. A name is shown through a sighting that is still heard, never through one that
+    // has gone: another one of the same name (this computer's own loopback, say) may never resolve at all.
+    struct Resolution {
+        BonjourService service;
+        quint64 turn = 0; // Of the sightings of one name, the one that resolved last speaks for it.
+    };
+    std::map<Sighting, Resolution> m_resolved;
+    quint64 m_turns = 0;
     bool m_hasFailed = false;
 };
 
