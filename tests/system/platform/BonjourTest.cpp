@@ -12,18 +12,20 @@ protected:
         QObject::connect(watch.get(), &BonjourWatch::failed, [this] { ++failures; });
     }
 
-    /// Whether the watch comes to show exactly these, each as "<name> on <host>: <value of v>".
-    [[nodiscard]] bool sees(const QStringList& expected) {
+    /// Whether the watch comes to show exactly one of these lists, each service as "<name> on <host>: <value of v>".
+    [[nodiscard]] std::optional<QStringList> seesOneOf(const QList<QStringList>& expected) {
         QStringList seen;
         const bool isSo = eventually([&] {
             seen.clear();
             for (const BonjourService& service : watch->services())
                 seen.append(service.name + " on " + service.host + ": " + service.txt.value("v"));
-            return seen == expected;
+            return expected.contains(seen);
         });
-        EXPECT_EQ(seen, expected);
-        return isSo;
+        EXPECT_TRUE(isSo) << seen.join(", ").toStdString();
+        return isSo ? std::optional(seen) : std::nullopt;
     }
+
+    [[nodiscard]] bool sees(const QStringList& expected) { return seesOneOf({expected}).has_value(); }
 
     AvahiBonjour bonjour;
     const std::unique_ptr<BonjourWatch> watch = bonjour.watch(ippServiceType);
@@ -68,10 +70,14 @@ TEST_F(AvahiTest, FindsAnotherComputersServiceAndYieldsItsName) {
     EXPECT_EQ(network.resolveIPv4("host-b.local."), IPv4Address::parse("10.77.0.101"));
     EXPECT_EQ(network.resolveIPv4Directly("host-b.local."), IPv4Address::parse("10.77.0.101"));
 
+    // The name goes to one of the two, and the other takes a new one: ours "Label (2)", the publisher's "Label #2".
+    // Which one keeps it is for the network to decide: a busy computer answers a probe too late to defend its name.
     bonjour.advertise({{.name = "Label", .port = 6311, .txt = {"v=a"}}});
-    ASSERT_TRUE(sees({"Label on host-b.local: b", "Label (2) on host-a.local: a"}));
+    const auto both = seesOneOf({{"Label on host-b.local: b", "Label (2) on host-a.local: a"},
+                                 {"Label on host-a.local: a", "Label #2 on host-b.local: b"}});
+    ASSERT_TRUE(both);
     publisher->stop();
-    EXPECT_TRUE(sees({"Label (2) on host-a.local: a"}));
+    EXPECT_TRUE(sees(both->filter("on host-a.local")));
 }
 
 TEST_F(AvahiTest, SurvivesTheDaemonAndTheBusGoingAway) {
