@@ -87,6 +87,7 @@ QCoro::Task<Outcome> post(Clock* clock, QUrl url, QByteArray bytes, const char* 
         session.post(makeRequest(url, contentType, body.bytesAvailable()), &body));
 
     const Completion<> finished;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     QObject::connect(reply.get(), &QNetworkReply::finished, [finished] { finished.complete({}); });
     if (!co_await finished.wait(*clock, timeout))
         co_return noAnswer(url, "The request timed out");
