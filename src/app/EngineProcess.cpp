@@ -39,8 +39,9 @@ void returnFreeMemory() {
 #endif
 }
 
-QCoro::Task<> finishAndQuit(PrintEngineServer& server) {
-    co_await server.finish();
+/// The server outlives the event loop that this ends.
+QCoro::Task<> finishAndQuit(PrintEngineServer* server) {
+    co_await server->finish();
     QCoreApplication::quit();
 }
 
@@ -60,7 +61,7 @@ void runEngineProcess(int& argc, char** argv) {
     }
     Timer trimming(context.runtime().clock);
     trimming.startRepeating(trimPeriod, trimPeriod, returnFreeMemory);
-    Termination::onRequest(&application, [&] { finishAndQuit(server); });
+    Termination::onRequest(&application, [&] { finishAndQuit(&server); });
     Termination::exit(QCoreApplication::exec());
 }
 

@@ -142,6 +142,7 @@ void BLEPrintSpool::failOrphanedJobsIfUnauthorized() {
 
 QCoro::Task<> BLEPrintSpool::handle(QString id) {
     m_isProcessing = true;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const QByteArray content = co_await onWorker([folder = m_folder, id] { return folder.read(id); });
     if (content.isEmpty()) {
         m_folder.discard(id);

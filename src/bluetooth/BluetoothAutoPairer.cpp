@@ -170,6 +170,7 @@ QCoro::Task<std::optional<PairResult>> BluetoothAutoPairer::pair(ClassicDevice d
     dlog(compose("pairing attempt: name='{}' addr={} pin=****", orUnknown(device.name), orUnknown(device.address)));
     const Completion<int> finished;
     BluetoothActivity pairing =
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         m_classic.startPairing(device.address, pin, [finished](int status) { finished.complete(status); });
     dlog(compose("IOBluetoothDevicePair.start status={}", pairing ? 0 : unfinishedStatus));
     if (!pairing)
@@ -194,6 +195,7 @@ QCoro::Task<std::optional<PairResult>> BluetoothAutoPairer::pair(ClassicDevice d
 QCoro::Task<QList<ClassicDevice>> BluetoothAutoPairer::runInquiry(std::chrono::seconds length) {
     length = std::clamp(length, 3s, 30s);
     QList<ClassicDevice> found;
+    // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const BluetoothActivity inquiry = m_classic.startInquiry([&](const ClassicDevice& device) {
         const auto earlier = std::find_if(found.begin(), found.end(),
                                           [&](const ClassicDevice& each) { return each.address == device.address; });
@@ -201,6 +203,7 @@ QCoro::Task<QList<ClassicDevice>> BluetoothAutoPairer::runInquiry(std::chrono::s
         dlog(compose("inquiry found: name='{}' addr={} major={} minor={} paired={}", orUnknown(device.name),
                      orUnknown(device.address), device.majorClass, device.minorClass, device.isPaired));
     });
+    // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
     if (!inquiry) {
         dlog("inquiry: could not create IOBluetoothDeviceInquiry");
         co_return found;

@@ -81,6 +81,7 @@ QCoro::Task<Outcome> BluetoothClassicLink::sendBluetoothData(BluetoothRequest re
 QCoro::Task<Outcome> BluetoothClassicLink::sendUnderLock(BluetoothRequest request, SteadyTime start) {
     const QString key = macKey(request.btMac);
     const auto lock = co_await onWorker(
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         [runtime = m_runtime, key] { return CrossProcessLock::acquire(runtime, "bt-" + key, lockTimeout); });
     if (!lock) {
         co_return notedFailure(
@@ -154,6 +155,7 @@ QCoro::Task<bool> BluetoothClassicLink::wakeBluetoothLink(QString btMac, bool fo
                                        : "wakeLink: pairedDevices()==nil (Bluetooth permission?)");
         co_return false;
     }
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto report = [this](const QString& line) {
         m_diagLog(line);
         note(line);

@@ -32,10 +32,6 @@ QString timeStamp() {
     return iso8601WithFraction(std::chrono::system_clock::now());
 }
 
-QString orDash(const QString& text) {
-    return text.isEmpty() ? "—" : text;
-}
-
 QString readable(const QByteArray& bytes) {
     QString text;
     for (const char byte : bytes) {

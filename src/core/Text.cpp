@@ -39,6 +39,14 @@ QString withoutControlCharacters(QString text) {
     return text;
 }
 
+std::optional<QString> unlessEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+QString orDash(const QString& text) {
+    return text.isEmpty() ? noValue : text;
+}
+
 bool containsNonEmpty(const QString& text, const QString& part, Qt::CaseSensitivity sensitivity) {
     return !part.isEmpty() && text.contains(part, sensitivity);
 }

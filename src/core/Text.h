@@ -18,6 +18,15 @@ namespace corvane {
 [[nodiscard]] bool hasControlCharacter(const QString& text);
 [[nodiscard]] QString withoutControlCharacters(QString text);
 
+/// None for an empty text.
+[[nodiscard]] std::optional<QString> unlessEmpty(const QString& text);
+
+/// The dash that stands for a value that is not known.
+inline constexpr char noValue[] = "—";
+
+/// The text, or `noValue` in place of an empty one.
+[[nodiscard]] QString orDash(const QString& text);
+
 /// Whether `part` occurs in `text`. An empty part occurs nowhere.
 [[nodiscard]] bool containsNonEmpty(const QString& text, const QString& part,
                                     Qt::CaseSensitivity sensitivity = Qt::CaseSensitive);

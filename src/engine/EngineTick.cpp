@@ -46,6 +46,7 @@ QCoro::Task<> EngineTick::run(Round round) {
     const QScopedValueRollback running(m_isRunning, true);
 
     const PrinterSurvey::Findings findings = co_await onWorker([this] { return survey(); });
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     co_await m_election.checkLiveness([this](const QString& ip) { return engineAnswersAt(ip); });
     m_advertiser.update(m_served.queues());
     if (round == Round::atStart)

@@ -57,8 +57,10 @@ QCoro::Task<> PrintShareConsumer::tick() {
     noteAdvertised();
     const WallTime now = m_runtime.clock.now();
     const SteadyTime startedAt = *m_lastTick;
+    // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
     m_records.removeIf([&](const auto& record) { return now - record->lastSeen >= freshFor; });
     m_failedAdds.removeIf([&](const auto& failure) { return startedAt - *failure >= addCoolDown; });
+    // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
 
     const QList<ShareRecord> fresh = m_records.values();
     const QSet<QString> coolingDown(m_failedAdds.keyBegin(), m_failedAdds.keyEnd());

@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Mac.h"
+#include "core/Text.h"
 #include "queues/ConnectionIdentity.h"
 #include "queues/DeviceURI.h"
 #include "queues/ShareDisplay.h"
@@ -97,8 +98,8 @@ void PrinterRows::identify(InstalledPrinter& printer, const QString& description
         if (!engine->isLocalHost())
             m_context.queues.log.log(compose("[{}] engine share → '{}' host={} ip={} mac={} serial={} via={}",
                                              printer.name, sharedDisplayName(description), engine->host,
-                                             printer.ipAddress, printer.macAddress.isEmpty() ? "—" : printer.macAddress,
-                                             engine->serial, engine->transportKey.value_or("auto")));
+                                             printer.ipAddress, orDash(printer.macAddress), engine->serial,
+                                             engine->transportKey.value_or("auto")));
     } else if (uri.startsWith("ipp://")) {
         printer.connectionType = "Bonjour";
         printer.ipAddress = uriHost(uri).value_or(QString());

@@ -1,7 +1,7 @@
 #include "platform/PosixNetworkFacts.h"
 
 #include "core/Mac.h"
-#include "platform/ToolText.h"
+#include "core/Text.h"
 
 #include <QNetworkInterface>
 #include <QSysInfo>
@@ -47,7 +47,7 @@ std::optional<QString> nameOf(IPv4Address address) {
     if (::getnameinfo(reinterpret_cast<const sockaddr*>(&peer), sizeof peer, name.data(), name.size(), nullptr, 0,
                       NI_NAMEREQD) != 0)
         return std::nullopt;
-    return ToolText::unlessEmpty(QString::fromUtf8(name.data()));
+    return unlessEmpty(QString::fromUtf8(name.data()));
 }
 
 bool isActive(const QNetworkInterface& interface) {

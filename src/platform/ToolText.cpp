@@ -28,8 +28,4 @@ std::optional<QString> lastValueAfter(const QString& text, const QString& label)
     return unlessEmpty(values.value(values.size() - 1));
 }
 
-std::optional<QString> unlessEmpty(const QString& text) {
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
-
 }

@@ -18,6 +18,4 @@ namespace corvane::ToolText {
 [[nodiscard]] std::optional<QString> firstValueAfter(const QString& text, const QString& label);
 [[nodiscard]] std::optional<QString> lastValueAfter(const QString& text, const QString& label);
 
-[[nodiscard]] std::optional<QString> unlessEmpty(const QString& text);
-
 }

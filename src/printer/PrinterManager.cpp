@@ -71,12 +71,14 @@ void PrinterManager::selectPrinter(const QString& serial) {
 
 QCoro::Task<> PrinterManager::getCurrentStatus() {
     const std::optional<PrinterInfo> printer = m_currentPrinter;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     m_status = co_await onWorker([this, printer] { return printer ? m_sender.status(*printer) : QString("Off"); });
     emit changed();
 }
 
 QCoro::Task<std::optional<PrinterInfo>> PrinterManager::findUSBPrinter(QString serial) {
     const auto printer =
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         co_await onWorker([this, serial] { return searchUSBPrinter(m_links.usb, m_runtime.clock, serial); });
     if (printer)
         m_currentPrinter = printer;
@@ -88,6 +90,7 @@ QCoro::Task<bool> PrinterManager::serialOnUSBBus(QString serial) {
         [this, serial] { return !serial.isEmpty() && bestSerialMatch(m_links.usb.makersPrinters(), serial); });
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 QCoro::Task<Outcome> PrinterManager::onUSBPrinter(QString serial, std::function<Outcome(const PrinterInfo&)> exchange) {
     const std::optional<PrinterInfo> printer = co_await findUSBPrinter(serial);
     if (!printer)
@@ -120,6 +123,7 @@ QCoro::Task<Outcome> PrinterManager::send(PrinterAddress address, QString comman
     Outcome outcome;
     if (address.ipAddress.isEmpty()) {
         outcome = co_await onUSBPrinter(
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             address.serial, [&](const PrinterInfo& printer) { return m_sender.overUSB(printer, command, style); });
     } else {
         outcome =
@@ -151,6 +155,7 @@ QCoro::Task<Outcome> PrinterManager::sendCommandOnlyTo(PrinterAddress address, Q
 
 QCoro::Task<PrinterEnvelope::SendResult> PrinterManager::sendEnveloped(QString serial, QString tag, QString command,
                                                                        Duration timeout) {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const Outcome reply = co_await onUSBPrinter(serial, [&](const PrinterInfo& printer) {
         return m_sender.untilTerminator(printer, PrinterEnvelope::wrap(tag, command), PrinterEnvelope::closingTag(tag),
                                         timeout);
@@ -164,6 +169,7 @@ QCoro::Task<Outcome> PrinterManager::sendRawDataTo(PrinterAddress address, QByte
     if (!address.ipAddress.isEmpty() && !co_await serialOnUSBBus(address.serial))
         co_return co_await onWorker([&] { return m_sender.rawOverTCP(address.serial, address.ipAddress, data); });
     co_return co_await onUSBPrinter(address.serial,
+                                    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                                     [&](const PrinterInfo& printer) { return m_sender.rawOverUSB(printer, data); });
 }
 

@@ -1,6 +1,7 @@
 #include "queues/DeviceURI.h"
 
 #include "core/Compose.h"
+#include "core/Text.h"
 #include "link/EngineURI.h"
 
 #include <QRegularExpression>
@@ -9,10 +10,6 @@
 namespace corvane {
 
 namespace {
-
-std::optional<QString> unlessEmpty(const QString& text) {
-    return text.isEmpty() ? std::nullopt : std::optional(text);
-}
 
 std::optional<QString> textAfter(const QString& text, const QString& marker) {
     const qsizetype at = text.indexOf(marker);

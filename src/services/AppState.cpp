@@ -76,6 +76,7 @@ QCoro::Task<Outcome> AppState::fetchAppData() {
 
     const QJsonObject data = json.toObject();
     if (data.contains("TermsVersion") &&
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         std::all_of(data.begin(), data.end(), [](const QJsonValue& value) { return value.isString(); })) {
         m_appTermsVersion = data["TermsVersion"].toString();
         printLine("Fetched TermsVersion from server: " + *m_appTermsVersion);

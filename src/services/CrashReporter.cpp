@@ -155,6 +155,7 @@ bool CrashReporter::captureAndWrite(const QString& crashType, const ThrownExcept
 QCoro::Task<> CrashReporter::flushPendingCrashesOnLaunch() {
     if (!m_web.isConfigured(WebService::support))
         co_return;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const QStringList names = co_await onWorker([folder = pendingDir()] {
         return QDir(folder).entryList({"*.json"}, QDir::Files | QDir::Hidden | QDir::CaseSensitive);
     });
@@ -167,6 +168,7 @@ QCoro::Task<> CrashReporter::flushPendingCrashesOnLaunch() {
 
 QCoro::Task<> CrashReporter::flushOne(QString name) {
     const QString path = pendingDir() + u'/' + name;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto payload = co_await onWorker([path] { return CrashPayload::fromJson(Json::readFile(path)); });
     WebReply reply{.error = "It is not a crash report"};
     if (payload)

@@ -121,6 +121,7 @@ QCoro::Task<> SystemCrashReportScanner::scanAndUpload() {
     if (!m_web.isConfigured(WebService::support))
         co_return;
     const QString folder = userDiagnosticReportsURL(m_runtime.paths);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const Listing listing = co_await onWorker([folder] { return listIpsFiles(folder); });
     if (listing.error) {
         Logger::debug(module, compose("Could not list {}: {}", folder, listing.error.message().c_str()));

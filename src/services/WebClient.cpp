@@ -109,6 +109,7 @@ QCoro::Task<WebReply> WebClient::send(WebRequest request) const {
     const QString scheme = request.url.scheme();
     if (scheme != "https" && (scheme != "http" || request.identity != WebRequest::Identity::none))
         co_return WebReply{.error = "The address does not begin with https://"};
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     co_return co_await onWorker([request, runtime = m_runtime] { return exchange(request, runtime); });
 }
 

@@ -78,7 +78,8 @@ Outcome noAnswer(const QUrl& url, const QString& error) {
     return Outcome::failure(message);
 }
 
-QCoro::Task<Outcome> post(Clock& clock, QUrl url, QByteArray bytes, const char* contentType, Duration timeout) {
+// The flows take the clock by pointer, as it outlives them, so that they hold no reference parameter.
+QCoro::Task<Outcome> post(Clock* clock, QUrl url, QByteArray bytes, const char* contentType, Duration timeout) {
     OneShotBody body(std::move(bytes));
     QNetworkAccessManager session;
     session.setProxy(QNetworkProxy::NoProxy);
@@ -86,8 +87,9 @@ QCoro::Task<Outcome> post(Clock& clock, QUrl url, QByteArray bytes, const char* 
         session.post(makeRequest(url, contentType, body.bytesAvailable()), &body));
 
     const Completion<> finished;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     QObject::connect(reply.get(), &QNetworkReply::finished, [finished] { finished.complete({}); });
-    if (!co_await finished.wait(clock, timeout))
+    if (!co_await finished.wait(*clock, timeout))
         co_return noAnswer(url, "The request timed out");
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -99,6 +101,24 @@ QCoro::Task<Outcome> post(Clock& clock, QUrl url, QByteArray bytes, const char* 
     const Outcome outcome = ShareRelayClient::describe(status, reply->readAll());
     Logger::info(module, compose("{} → {}: {}", url.path(), outcome.ok ? "ok" : "failed", outcome.text));
     co_return outcome;
+}
+
+QCoro::Task<Outcome> sendAction(Clock* clock, ShareRelayClient::Target target, ShareRelayClient::Action action) {
+    const auto address = ShareRelayClient::url(target, "action");
+    if (!address)
+        co_return Outcome::failure(badAddress);
+    co_return co_await post(clock, *address, ShareRelayClient::actionBody(action), "application/json", actionTimeout);
+}
+
+QCoro::Task<Outcome> sendRaw(Clock* clock, ShareRelayClient::Target target, QByteArray data) {
+    const auto address = ShareRelayClient::url(target, "raw");
+    if (!address)
+        co_return Outcome::failure(badAddress);
+    if (data.isEmpty())
+        co_return Outcome::failure("Nothing to print.");
+    if (data.size() > largestRawData)
+        co_return Outcome::failure("Raw data is larger than 8 MB.");
+    co_return co_await post(clock, *address, std::move(data), "application/octet-stream", rawTimeout);
 }
 
 }
@@ -127,21 +147,11 @@ std::optional<ShareRelayClient::Action> ShareRelayClient::relayAction(const QStr
 }
 
 QCoro::Task<Outcome> ShareRelayClient::action(Clock& clock, Target target, Action action) {
-    const auto address = url(target, "action");
-    if (!address)
-        co_return Outcome::failure(badAddress);
-    co_return co_await post(clock, *address, actionBody(action), "application/json", actionTimeout);
+    return sendAction(&clock, std::move(target), std::move(action));
 }
 
 QCoro::Task<Outcome> ShareRelayClient::raw(Clock& clock, Target target, QByteArray data) {
-    const auto address = url(target, "raw");
-    if (!address)
-        co_return Outcome::failure(badAddress);
-    if (data.isEmpty())
-        co_return Outcome::failure("Nothing to print.");
-    if (data.size() > largestRawData)
-        co_return Outcome::failure("Raw data is larger than 8 MB.");
-    co_return co_await post(clock, *address, std::move(data), "application/octet-stream", rawTimeout);
+    return sendRaw(&clock, std::move(target), std::move(data));
 }
 
 std::optional<QUrl> ShareRelayClient::url(const Target& target, const QString& lastSegment) {

@@ -139,6 +139,7 @@ QCoro::Task<> RemoteTroubleshootingState::startRemoteLogStream(QString code) {
 
     if (const auto& granted = validation.response) {
         m_session.stream = Stream::started;
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         m_stream.start(granted->sessionToken, granted->sessionId, [this, code] { return refreshToken(code); });
         log(info, compose("Streaming logs to support — session {}, ttl {}s.", granted->sessionId, granted->ttlSeconds));
         m_transcript += compose("\n— Connected to support (session {}) —\n", granted->sessionId);

@@ -21,6 +21,7 @@ QCoro::Task<> RemoteUIActionHandler::handle(QJsonObject payload) const {
     }
     const QString name = payload.value("action").toString();
     const auto actions = remoteActions();
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto action = std::ranges::find_if(actions, [&](const RemoteAction& known) { return name == known.name; });
     if (action == actions.end()) {
         logRemoteAction(

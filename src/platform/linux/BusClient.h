@@ -64,10 +64,9 @@ protected:
     QDBusMessage call(const QString& path, const QString& interface, const QString& method,
                       const QVariantList& arguments = {});
 
-private slots:
-    void receive(const QDBusMessage& message);
-
 private:
+    // By name, as D-Bus signals are connected.
+    Q_SLOT void receive(const QDBusMessage& message);
     void check();
     [[nodiscard]] std::optional<QString> currentOwner();
 

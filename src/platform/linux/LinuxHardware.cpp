@@ -52,12 +52,12 @@ int LinuxHardware::osMajorVersion() const {
 }
 
 std::optional<QString> LinuxHardware::hardwareModel() const {
-    return ToolText::unlessEmpty(firstText({"/sys/class/dmi/id/product_name", "/proc/device-tree/model"}));
+    return unlessEmpty(firstText({"/sys/class/dmi/id/product_name", "/proc/device-tree/model"}));
 }
 
 std::optional<QString> LinuxHardware::computerName() const {
     const auto name = ToolText::lastValueAfter(firstText({"/etc/machine-info"}), "PRETTY_HOSTNAME=");
-    return ToolText::unlessEmpty(withoutShellQuoting(name.value_or(QString())));
+    return unlessEmpty(withoutShellQuoting(name.value_or(QString())));
 }
 
 Duration LinuxHardware::uptime() const {

@@ -65,7 +65,7 @@ std::optional<QString> ProcNet::neighbourMAC(const QString& table, IPv4Address a
 
     for (const QStringList& row : rowsOf(table)) {
         if (row.value(ip) == address.toString() && (hexadecimal(row.value(flags)) & ATF_COM))
-            return ToolText::unlessEmpty(macKey(row.value(mac)));
+            return unlessEmpty(macKey(row.value(mac)));
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "platform/linux/NetworkManagerWiFi.h"
 
+#include "core/Text.h"
 #include "platform/ToolText.h"
 
 #include <algorithm>
@@ -36,11 +37,11 @@ QList<NetworkManagerWiFi::Device> NetworkManagerWiFi::devices() const {
 std::optional<QString> NetworkManagerWiFi::ssidOfProfile(const QString& profile) const {
     if (profile.isEmpty())
         return std::nullopt;
-    return ToolText::unlessEmpty(ask({"-g", "802-11-wireless.ssid", "connection", "show", "uuid", profile}).value(0));
+    return unlessEmpty(ask({"-g", "802-11-wireless.ssid", "connection", "show", "uuid", profile}).value(0));
 }
 
 std::optional<QString> NetworkManagerWiFi::wifiInterfaceName() const {
-    return ToolText::unlessEmpty(devices().value(0).name);
+    return unlessEmpty(devices().value(0).name);
 }
 
 std::optional<QString> NetworkManagerWiFi::getCurrentSSID() const {
@@ -62,7 +63,7 @@ std::optional<QString> NetworkManagerWiFi::getWiFiPassword(const QString& ssid) 
         const QStringList secret =
             ask({"--show-secrets", "-g", "802-11-wireless-security.psk", "connection", "show", "uuid", profile},
                 secretTimeout);
-        return ToolText::unlessEmpty(secret.value(0));
+        return unlessEmpty(secret.value(0));
     }
     return std::nullopt;
 }

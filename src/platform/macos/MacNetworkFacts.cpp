@@ -38,7 +38,7 @@ std::optional<QString> MacNetworkFacts::arpMAC(IPv4Address address) const {
     // The tool leaves out leading zeros.
     for (const QString& group : entry.match(output).captured(1).split(u':', Qt::SkipEmptyParts))
         digits += group.rightJustified(2, u'0');
-    return ToolText::unlessEmpty(macKey(digits));
+    return unlessEmpty(macKey(digits));
 }
 
 std::optional<IPv4Address> MacNetworkFacts::resolveIPv4Directly(const QString& host) const {

@@ -1,5 +1,6 @@
 #include "platform/macos/MacWiFi.h"
 
+#include "core/Text.h"
 #include "platform/ToolText.h"
 
 namespace corvane {

@@ -1,5 +1,6 @@
 #include "ui/network/EthernetSetupSheet.h"
 
+#include "core/Text.h"
 #include "ui/network/SheetFooter.h"
 #include "ui/network/model/EthernetSetupModel.h"
 #include "ui/widgets/Label.h"
@@ -8,10 +9,6 @@
 namespace corvane {
 
 namespace {
-
-QString orDash(const QString& text) {
-    return text.isEmpty() ? "—" : text;
-}
 
 QLayout* fact(const QString& caption, Label* value, Insets margins = {}) {
     return row({new Label(caption, Type::callout, Tone::secondary), {value, 1}}, {.spacing = 0, .margins = margins});

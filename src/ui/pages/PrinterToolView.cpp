@@ -1,5 +1,6 @@
 #include "ui/pages/PrinterToolView.h"
 
+#include "core/Text.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Card.h"
 #include "ui/widgets/Fields.h"
@@ -125,7 +126,7 @@ QLayout* PrinterToolView::makeLabelType() {
     picker->setAccessibleName("Label Type");
     picker->setFixedWidth(200);
     for (const QString type : {"", "GAP", "BLACK MARK", "CONTINUOUS (T)"})
-        picker->addItem(type.isEmpty() ? "—" : type, type);
+        picker->addItem(orDash(type), type);
     connect(picker, &QComboBox::activated, this,
             [=, this] { m_model->edit("LabelType", picker->currentData().toString()); });
     observe(*m_model, this, [=, this] { picker->setCurrentIndex(picker->findData(m_model->value("LabelType", ""))); });

@@ -13,7 +13,7 @@ namespace corvane {
 using VelmoraTheme::color;
 
 CopyableText::CopyableText(Clock& clock)
-    : Button(nothing, {.kind = Kind::borderless, .style = Type::caption.monospaced()}, [this] { copy(); }),
+    : Button(noValue, {.kind = Kind::borderless, .style = Type::caption.monospaced()}, [this] { copy(); }),
       m_justCopied(clock) {
     setFocusPolicy(Qt::NoFocus);
 }

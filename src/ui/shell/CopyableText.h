@@ -2,14 +2,13 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "core/Text.h"
 #include "ui/widgets/Button.h"
 
 namespace corvane {
 
 class CopyableText : public Button {
 public:
-    /// Stands for a missing value, and is not copied.
-    static constexpr char nothing[] = "—";
     /// From the cell's edge to its text.
     static constexpr int inset = 4;
 
@@ -22,7 +21,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    [[nodiscard]] bool isCopyable() const { return text() != nothing; }
+    /// A missing value is not copied.
+    [[nodiscard]] bool isCopyable() const { return text() != noValue; }
     void copy();
 
     Timer m_justCopied;

@@ -1,6 +1,7 @@
 #include "ui/shell/InstalledPrintersTable.h"
 
 #include "core/Compose.h"
+#include "core/Text.h"
 #include "installer/DriverInstaller.h"
 #include "ui/shell/CopyableText.h"
 #include "ui/shell/model/SetupPageModel.h"

@@ -9,10 +9,6 @@
 
 namespace corvane {
 
-QString orDash(const QString& text) {
-    return text.isEmpty() ? CopyableText::nothing : text;
-}
-
 void PrinterRow::setCells(const QList<TableColumn>& columns, const QList<QWidget*>& cells) {
     QBoxLayout* line = row({}, {.spacing = 0, .margins = {8, 6}});
     for (qsizetype index = 0; index < columns.size(); ++index) {

@@ -65,7 +65,4 @@ private:
     QList<PrinterRow*> m_rows;
 };
 
-/// The text, or the dash that stands for a missing value.
-[[nodiscard]] QString orDash(const QString& text);
-
 }

@@ -1,6 +1,7 @@
 #include "ui/shell/UnsetPrintersTable.h"
 
 #include "core/Compose.h"
+#include "core/Text.h"
 #include "installer/DriverInstaller.h"
 #include "ui/shell/model/SetupPageModel.h"
 #include "ui/shell/model/SupportContent.h"

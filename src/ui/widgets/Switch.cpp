@@ -30,7 +30,8 @@ void Switch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setOpacity(isEnabled() ? 1 : 0.45);
 
-    const QRectF track(QPointF(0, (height() - trackSize.height()) / 2), trackSize);
+    const int top = (height() - trackSize.height()) / 2; // A whole pixel, so that the track's edges stay sharp.
+    const QRectF track(QPointF(0, top), trackSize);
     const bool showsFocus = hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange);
     paintBox(painter, track,
              {.fill = isChecked() ? color(Tone::velmoraPrimary) : color(Tone::gray, 0.45),

@@ -35,7 +35,7 @@ bool ObjectTree::takeName() {
 
 void ObjectTree::add(const QString& path, Object object) {
     const Interfaces interfaces{{object.interface, object.properties}};
-    m_objects.insert(path, std::move(object));
+    m_objects.insert(path, object);
     signal("/", objectManager, "InterfacesAdded",
            {QVariant::fromValue(QDBusObjectPath(path)), QVariant::fromValue(interfaces)});
 }

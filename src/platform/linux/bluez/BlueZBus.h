@@ -81,12 +81,11 @@ signals:
     /// The device has lost its connection, or is gone altogether.
     void deviceDisconnected(const QString& path);
 
-private slots:
-    void handleInterfacesAdded(const QDBusMessage& message);
-    void handleInterfacesRemoved(const QDBusMessage& message);
-    void handlePropertiesChanged(const QDBusMessage& message);
-
 private:
+    // By name, as D-Bus signals are connected.
+    Q_SLOT void handleInterfacesAdded(const QDBusMessage& message);
+    Q_SLOT void handleInterfacesRemoved(const QDBusMessage& message);
+    Q_SLOT void handlePropertiesChanged(const QDBusMessage& message);
     void load();
     void lose(RadioState state, BluetoothAuthorization authorization);
     void store(const QString& path, const QString& interface, const QVariantMap& changed,

@@ -41,6 +41,7 @@ QCoro::Task<std::optional<ClassicDevice>> BlueZClassic::deviceAt(QString address
     if (m_bus.devicePath(address).isEmpty() && m_bus.state() == RadioState::poweredOn) {
         const Completion<> appeared;
         const BluetoothActivity search =
+            // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             m_discovery.listen(BlueZDiscovery::Transport::classic, [&](const QString& path) {
                 if (path == m_bus.devicePath(address))
                     appeared.complete({});

@@ -100,6 +100,7 @@ QCoro::Task<int> BlueZSerialProfile::disconnectDevice(QString device, Duration t
 QCoro::Task<int> BlueZSerialProfile::statusOf(BlueZBus::Call call, Deadline deadline, QList<int> passingStatuses) {
     while (true) {
         const Completion<int> replied;
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         bus().call(call, this, [replied](const QDBusMessage& reply) { replied.complete(BlueZ::statusOf(reply)); });
         const int status = (co_await replied.wait(m_clock, deadline.remaining())).value_or(ETIMEDOUT);
         if (!passingStatuses.contains(status) || deadline.remaining() <= retryPause)

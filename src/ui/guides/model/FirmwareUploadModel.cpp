@@ -100,6 +100,7 @@ QCoro::Task<> FirmwareUploadModel::beginUpload() {
     if (!canUpload())
         co_return;
     change(m_phase, Phase::uploading);
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const std::optional<QByteArray> image = co_await onWorker([path = m_selectedPath] { return Files::read(path); });
     if (!image) {
         refuse("Could not read the firmware file.", compose("❌ Could not read file at {}.", m_selectedPath));
@@ -111,10 +112,12 @@ QCoro::Task<> FirmwareUploadModel::beginUpload() {
     }
 
     m_progress = {.totalBytes = image->size()};
+    // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
     FirmwareUploadRun run(m_services, addressOf(m_printer),
                           {.status = [this](const QString& text) { change(m_statusMessage, text); },
                            .log = [this](const QString& line) { appendLog(line); },
                            .progress = [this](const UploadProgress& progress) { change(m_progress, progress); }});
+    // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const FirmwareUploadRun::Result result = co_await run.upload(*image, *m_plannedTransport, m_prevFirmwareVersion);
 
     m_prevFirmwareVersion = result.runningVersion;

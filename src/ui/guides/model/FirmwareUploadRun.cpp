@@ -87,6 +87,7 @@ QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
 }
 
 QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTransport transport) {
+    // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto onProgress = [this](qsizetype sent, qsizetype total) {
         const UploadProgress progress{sent, total, m_services.runtime.clock.steadyNow() - m_start};
         QMetaObject::invokeMethod(
@@ -96,6 +97,7 @@ QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTr
         QMetaObject::invokeMethod(
             this, [=, this] { hearBootloader(bytes); }, Qt::QueuedConnection);
     };
+    // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
 
     m_isSending = true;
     const FirmwareResult result = co_await m_services.printerManager.sendFirmwareSmart({

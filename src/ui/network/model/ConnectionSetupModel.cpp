@@ -78,6 +78,7 @@ QCoro::Task<> ConnectionSetupModel::scanWiFiNetworks() {
     clearPreviousResult();
     m_scanLog.clear();
 
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const WiFiScanFlow scan(m_context, [this](const QString& line) { appendScanLog(line); });
     m_scannedSSIDs = co_await scan.run();
     m_isScanning = false;

@@ -98,6 +98,7 @@ QCoro::Task<> WiFiStaticDHCPModel::sendUpdateConfirmed(std::optional<StaticAddre
     m_sendingMessage = "Releasing USB lock…";
     beginSending();
     const WiFiAddressCommit commit(m_context, address,
+                                   // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                                    [this](const QString& message) { change(m_sendingMessage, message); });
     finishWithResult(co_await commit.run());
 }

@@ -116,6 +116,7 @@ QCoro::Task<Outcome> RawPrintModel::send(Relay relay, QByteArray data) {
 }
 
 QCoro::Task<Outcome> RawPrintModel::sendFile(Relay relay, QString path) {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const FileContent content = co_await onWorker([path] { return readWhole(path); });
     if (!content.bytes.isEmpty())
         co_return co_await send(relay, content.bytes);

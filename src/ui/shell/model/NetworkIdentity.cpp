@@ -1,6 +1,7 @@
 #include "ui/shell/model/NetworkIdentity.h"
 
 #include "core/Compose.h"
+#include "core/Text.h"
 #include "core/Workers.h"
 
 #include <QRegularExpression>
@@ -52,8 +53,7 @@ MacNetworkIdentity::Info MacNetworkIdentity::current(const NetworkFacts& network
 }
 
 QString MacNetworkIdentity::text(const Info& info) {
-    const auto shown = [](const QString& address) { return address.isEmpty() ? QString("—") : address; };
-    return compose("Mac IP: {} · Router IP: {}{}", shown(info.ip), shown(info.router),
+    return compose("Mac IP: {} · Router IP: {}{}", orDash(info.ip), orDash(info.router),
                    info.name.isEmpty() ? QString() : " · Name: " + info.name);
 }
 
