@@ -39,12 +39,16 @@ QDateTime toDateTime(WallTime time) {
     return QDateTime::fromMSecsSinceEpoch(wholeMilliseconds(time.time_since_epoch()));
 }
 
+QDateTime toUtcDateTime(WallTime time) {
+    return QDateTime::fromMSecsSinceEpoch(wholeMilliseconds(time.time_since_epoch()), Qt::UTC);
+}
+
 QString iso8601(WallTime time) {
-    return toDateTime(time).toUTC().toString(Qt::ISODate);
+    return toUtcDateTime(time).toString(Qt::ISODate);
 }
 
 QString iso8601WithFraction(WallTime time) {
-    return toDateTime(time).toUTC().toString(Qt::ISODateWithMs);
+    return toUtcDateTime(time).toString(Qt::ISODateWithMs);
 }
 
 std::optional<WallTime> parseIso8601(const QString& text) {

@@ -29,6 +29,10 @@ using SteadyTime = std::chrono::steady_clock::time_point; // For time-outs.
 /// In the user's time zone.
 [[nodiscard]] QDateTime toDateTime(WallTime time);
 
+/// In UTC. Unlike the user's time zone, this never reads the zone's rules, which the C library keeps for the whole
+/// process, so any thread may call it at any time.
+[[nodiscard]] QDateTime toUtcDateTime(WallTime time);
+
 /// "2026-03-01T09:30:00Z"
 [[nodiscard]] QString iso8601(WallTime time);
 

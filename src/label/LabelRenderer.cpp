@@ -10,11 +10,12 @@
 #include "label/RasterDocument.h"
 
 #include <QScopeGuard>
-#include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 
 namespace corvane {
@@ -58,17 +59,25 @@ public:
     }
 
     RenderResult run(QThreadPool& helpers) {
-        // Only helpers that are free now are taken: a job never waits for those of a longer one.
-        QSemaphore finished;
+        // Only helpers that are free now are taken: a job never waits for those of a longer one. The helpers check in
+        // and out under a lock of ours, so that what they find and what they leave is ordered by the standard
+        // library, which the thread sanitizer can follow, and not only by the pool's own queue.
+        std::mutex roll;
+        std::condition_variable helperLeft;
+        int helpersAtWork = 0;
         const std::function<void()> help = [&] {
+            { const std::scoped_lock arriving(roll); }
             recordingFailure([&] { renderPages(*m_document.clone()); });
-            finished.release();
+            const std::scoped_lock leaving(roll);
+            --helpersAtWork;
+            helperLeft.notify_all();
         };
-        int helperCount = 0;
-        while (helperCount < m_pageCount - 1 && helperCount < helpers.maxThreadCount() - 1 && helpers.tryStart(help))
-            ++helperCount;
+        for (std::unique_lock starting(roll);
+             helpersAtWork < m_pageCount - 1 && helpersAtWork < helpers.maxThreadCount() - 1 && helpers.tryStart(help);)
+            ++helpersAtWork;
         recordingFailure([&] { renderPages(m_document); });
-        finished.acquire(helperCount);
+        std::unique_lock waiting(roll);
+        helperLeft.wait(waiting, [&] { return helpersAtWork == 0; });
 
         if (m_stop.stop_requested())
             return {.status = RenderResult::Status::cancelled};

@@ -195,7 +195,7 @@ void BluetoothSelfTest::begin(const QString& firstLine) const {
 
 void BluetoothSelfTest::log(const QString& message) const {
     const QString masked = Secrets::scrub(message);
-    const QString stamp = toDateTime(m_runtime.clock.now()).toUTC().toString("yyyy-MM-dd HH:mm:ss '+0000'");
+    const QString stamp = toUtcDateTime(m_runtime.clock.now()).toString("yyyy-MM-dd HH:mm:ss '+0000'");
     Files::append(m_runtime.paths.logFile(fileName), compose("[{}] {}\n", stamp, masked).toUtf8());
     std::cout << "[BTSelfTest] " << masked.toStdString() << std::endl;
 }

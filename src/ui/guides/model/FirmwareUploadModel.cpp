@@ -135,7 +135,7 @@ void FirmwareUploadModel::refuse(const QString& status, const QString& logLine) 
 }
 
 void FirmwareUploadModel::appendLog(const QString& line) {
-    m_logLines += compose("[{}] {}", toDateTime(m_services.runtime.clock.now()).toUTC().toString("HH:mm:ss"), line);
+    m_logLines += compose("[{}] {}", toUtcDateTime(m_services.runtime.clock.now()).toString("HH:mm:ss"), line);
     if (m_logLines.size() > keptLogLines)
         m_logLines.removeFirst();
     m_services.installer.log("[Firmware] " + line);

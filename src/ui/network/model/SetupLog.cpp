@@ -11,7 +11,7 @@ namespace corvane {
 void SetupLog::operator()(const QString& message) const {
     m_services.installer.log(compose("[{}] {}", m_tag, message));
 
-    const QString time = toDateTime(m_services.runtime.clock.now()).toUTC().toString("yyyy-MM-dd HH:mm:ss");
+    const QString time = toUtcDateTime(m_services.runtime.clock.now()).toString("yyyy-MM-dd HH:mm:ss");
     const QString line = compose("[{} {} +0000] {}\n", m_tag, time, Secrets::scrub(message));
     LogFolder::writer().post([path = LogFolder::file(m_fileName), line] { Files::append(path, line.toUtf8()); });
 }
