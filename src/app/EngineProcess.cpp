@@ -21,12 +21,12 @@ namespace {
 
 constexpr Duration trimPeriod = 5s;
 
-/// Larger than a label's bitmap, smaller than its grey page.
-constexpr int largeBlockBytes = 256 * 1024;
+/// Above a grey page of the largest label, which is then reused from one page to the next.
+constexpr int largeBlockBytes = 4 * 1024 * 1024;
 
-/// glibc raises its thresholds each time a large block is freed, and then keeps a few megabytes in every render
-/// thread's arena for good. With fixed thresholds, pages come from the system and go back to it at once.
-void keepLargeBlocksApart() {
+/// glibc raises its thresholds each time a large block is freed, and then keeps a few megabytes at the top of every
+/// render thread's arena for good. With a fixed threshold, it gives back what a job leaves there as soon as it is free.
+void fixAllocatorThresholds() {
 #ifdef __GLIBC__
     ::mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
 #endif
@@ -48,7 +48,7 @@ QCoro::Task<> finishAndQuit(PrintEngineServer* server) {
 }
 
 void runEngineProcess(int& argc, char** argv) {
-    keepLargeBlocksApart();
+    fixAllocatorThresholds();
     QCoreApplication application(argc, argv);
     ProcessContext context;
     SystemPlatform platform(context.runtime());
