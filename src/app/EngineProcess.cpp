@@ -21,7 +21,7 @@ namespace {
 
 constexpr Duration trimPeriod = 5s;
 
-/// Above a grey page of the largest label, which is then reused from one page to the next.
+/// Above the grey page of a 4 × 6 in label at 300 dpi, which is then reused from one page to the next.
 constexpr int largeBlockBytes = 4 * 1024 * 1024;
 
 /// glibc raises its thresholds each time a large block is freed, and then keeps a few megabytes at the top of every
