@@ -151,6 +151,9 @@ QMap<int, int> runClients(const Floor& floor, JobBook& book, CupsWatch& watch, D
                         const std::scoped_lock lock(idsMutex);
                         cupsIds.insert(index, *id);
                     }
+                    // As a sender would, it waits a moment after a refusal rather than spend every job on one outage.
+                    if (book.get(index).outcome == Outcome::failed)
+                        std::this_thread::sleep_for(1s);
                 }
             });
         }

@@ -87,6 +87,12 @@ Floor::Floor() {
                     m_agents->status(AgentLabel::printEngine).describe()));
     for (const Station& station : std::as_const(m_stations))
         makeQueue(station);
+    // cupsd writes its queues to disk a while after it has made them: one killed before then forgets them.
+    for (const Station& station : std::as_const(m_stations)) {
+        const QStringList isSaved{"grep", "-qx", compose("<Printer {}>", station.queue), "/etc/cups/printers.conf"};
+        require(eventually(90s, [&] { return Host::local().runAsRoot(isSaved).succeeded(); }),
+                station.queue + " is saved by cupsd");
+    }
 }
 
 Floor::~Floor() {

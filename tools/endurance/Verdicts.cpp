@@ -29,6 +29,9 @@ QMultiMap<QString, int> receivedTags(const Floor& floor, QStringList& strays) {
     return tags;
 }
 
+/// CUPS's and the tool's job numbers, which would make every failure a reason of its own.
+const QRegularExpression jobNumber(R"(\b(job \d+|[\w-]+-\d+)\b)", QRegularExpression::CaseInsensitiveOption);
+
 QString describeJob(const Job& job, const Floor& floor, int labels) {
     return compose("{} via {} to {}: {} ({}), {} label(s)", job.tag(), job.route == Route::cups ? "CUPS" : "IPP",
                    floor.stations()[job.station].transport,
@@ -47,6 +50,7 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const Floor& floor) {
     Verdict others{"Every other job failed or is kept; none printed twice"};
     int reportedPrinted = 0, failed = 0, kept = 0, failedButPrinted = 0, keptButPrinted = 0, resentOverLE = 0;
     QMap<QString, int> byRoute;
+    QMap<QString, int> failures; // By route and reason, the job numbers taken out.
     for (const Job& job : jobs) {
         const QList<int> where = tags.values(job.tag());
         const int labels = int(where.size());
@@ -69,6 +73,8 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const Floor& floor) {
         case Outcome::failed:
             ++failed;
             failedButPrinted += labels > 0;
+            ++failures[compose("{} {}: {}", job.route == Route::cups ? "CUPS" : "IPP ", station,
+                               QString(job.detail).remove(jobNumber).simplified())];
             break;
         case Outcome::kept:
             ++kept;
@@ -92,6 +98,8 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const Floor& floor) {
     others.lines.prepend(compose("{} failed ({} of them printed all the same), {} kept by CUPS ({} printed), {} resent "
                                  "over LE",
                                  failed, failedButPrinted, kept, keptButPrinted, resentOverLE));
+    for (const auto& [reason, count] : failures.asKeyValueRange())
+        others.lines.insert(1, compose("  failed {} times: {}", count, reason));
     others.lines += noted;
     for (const auto& [route, count] : byRoute.asKeyValueRange())
         printed.lines.insert(1, compose("  {}: {} jobs", route, count));
