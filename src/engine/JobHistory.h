@@ -35,6 +35,7 @@ struct Job {
     Stage stage = Stage::parked;
     QString message;
     int labelsPrinted = 0;
+    QString heldAs; // Its id in `HeldJobs` while it is kept on disk.
     SteadyTime createdAt;
     std::optional<SteadyTime> startedAt;
     std::optional<SteadyTime> endedAt;

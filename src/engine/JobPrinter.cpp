@@ -70,6 +70,8 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
         co_return refuse(*job, Kind::unsupportedDocument, rendered.reason);
 
     job->stage = Job::Stage::sending;
+    if (!job->heldAs.isEmpty())
+        m_held.release(std::exchange(job->heldAs, {}));
     const LabelJob data =
         isPrinterLanguage(kind) ? rendered.job : PrinterSender::withParserReset(rendered.job, queue->transport);
     const QString note = noteFor(*job, kind, rendered, settings);

@@ -5,6 +5,7 @@
 #include "core/Runtime.h"
 #include "core/SerialQueue.h"
 #include "engine/DeliveryOutcome.h"
+#include "engine/HeldJobs.h"
 #include "engine/JobHistory.h"
 #include "engine/PrinterSender.h"
 #include "engine/PrinterTurns.h"
@@ -27,10 +28,12 @@ class JobPrinter : public QObject {
     Q_OBJECT
 
 public:
-    JobPrinter(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, const PrinterSender& sender)
-        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender) {}
+    JobPrinter(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, const PrinterSender& sender,
+               HeldJobs& held)
+        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_held(held) {}
 
     /// Moves the job through its stages up to `sending`; ending it is for the caller. Nothing when it was cancelled.
+    /// A job kept in `HeldJobs` is let go as it begins to be sent: what the printer may have got is not sent again.
     QCoro::Task<std::optional<DeliveryOutcome>> print(std::shared_ptr<Job> job, ServedQueue queue, QByteArray document,
                                                       HttpClient client);
 
@@ -48,6 +51,7 @@ private:
     const ServedPrinters& m_served;
     const LabelSizeStore& m_sizes;
     const PrinterSender& m_sender;
+    HeldJobs& m_held;
     LabelRenderer m_renderer;
     PrinterTurns m_turns;
 

@@ -25,8 +25,9 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
     : m_hostName(bonjourHostName(platform.network.hostName())),
       m_sizes(runtime),
       m_sender(runtime, links),
-      m_printer(runtime, m_served, m_sizes, m_sender),
-      m_ipp(runtime, m_served, m_sizes, m_printer, m_hostName),
+      m_held(runtime),
+      m_printer(runtime, m_served, m_sizes, m_sender, m_held),
+      m_ipp(runtime, m_served, m_sizes, m_printer, m_held, m_hostName),
       m_relay(runtime, m_served, m_sizes, m_sender, links.usb),
       m_keeper(runtime, platform),
       m_tick(runtime, platform, links, m_served, m_keeper, m_hostName),
@@ -41,6 +42,11 @@ Outcome PrintEngineServer::start() {
     EngineLog::info(compose("Engine {} listening on port {} as {}", applicationVersion(), EngineURI::port, m_hostName));
     startServing();
     return Outcome::success();
+}
+
+void PrintEngineServer::startServing() {
+    m_tick.start();
+    m_ipp.resumeHeldJobs();
 }
 
 QCoro::Task<std::optional<HttpResponse>> PrintEngineServer::answer(HttpRequest request) {

@@ -5,6 +5,7 @@
 #include "core/Outcome.h"
 #include "core/Runtime.h"
 #include "engine/EngineTick.h"
+#include "engine/HeldJobs.h"
 #include "engine/JobPrinter.h"
 #include "engine/PrinterSender.h"
 #include "engine/RelayService.h"
@@ -24,8 +25,9 @@ public:
     /// Opens port 6311 and begins to look for printers. Fails when another engine has the port.
     [[nodiscard]] Outcome start();
 
-    /// Begins to look for printers without opening the port: requests then come through `answer` only.
-    void startServing() { m_tick.start(); }
+    /// Begins to look for printers without opening the port: requests then come through `answer` only. Takes up
+    /// the jobs that the engine before it held.
+    void startServing();
 
     /// Before the process ends. A job that was cut off, or left unanswered, would be sent again and print twice.
     QCoro::Task<> finish() { return m_sender.finish(); }
@@ -42,6 +44,7 @@ private:
     ServedPrinters m_served;
     LabelSizeStore m_sizes;
     PrinterSender m_sender;
+    HeldJobs m_held;
     JobPrinter m_printer;
     IppService m_ipp;
     RelayService m_relay;

@@ -1,8 +1,11 @@
 #include "core/Files.h"
+#include "core/Json.h"
 #include "core/SharedFiles.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "sample-label/SampleLabel.h"
 #include "share/ShareSettings.h"
+
+#include <QDir>
 
 #include <future>
 
@@ -18,6 +21,12 @@ constexpr char lanQueue[] = "7731R00001E/lan";
 
 QByteArray zpl(const QByteArray& text) {
     return "^XA^FD" + text + "^FS^XZ";
+}
+
+mode_t modeOf(const QString& file) {
+    struct stat status {};
+    ::stat(QFile::encodeName(file), &status);
+    return status.st_mode & 0777;
 }
 
 IppRequest printJob(const QString& queue, const QByteArray& document) {
@@ -73,9 +82,7 @@ TEST_F(JobsTest, RendersByTheTicketOfCreateJobAndKeepsAPrivateCopy) {
 
     const QString copy = paths.logFile("last-job.pdf");
     ASSERT_TRUE(eventually([&] { return Files::read(copy) == pdf; }));
-    struct stat status {};
-    ::stat(QFile::encodeName(copy), &status);
-    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(modeOf(copy), 0600u);
 }
 
 TEST_F(JobsTest, ARefusedDocumentSaysWhyAndNothingIsSent) {
@@ -202,6 +209,60 @@ TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
     EXPECT_EQ(outcome.get(), (DeliveryOutcome{DeliveryOutcome::Kind::transportFailed,
                                               "The print engine was stopped before the job was finished."}));
     EXPECT_THAT(SharedFiles::list(paths.spool, ".job"), IsEmpty());
+}
+
+TEST_F(JobsTest, AJobFromCupsIsKeptOnDiskUntilItIsSentAndTheNextEngineTakesItUp) {
+    const QString folder = paths.supportFile("engine-jobs");
+    const auto kept = [&] { return QDir(folder).entryList(QDir::Files); };
+    auto release = stallUSB();
+    auto beingSent = begin(printJob(usbQueue, zpl("1")), thisComputer(), cupsAgent);
+    ASSERT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
+    auto fromCups = begin(printJob(usbQueue, zpl("2")), thisComputer(), cupsAgent);
+    auto fromAnother = begin(printJob(usbQueue, zpl("3")));
+
+    // What an engine that is killed now leaves behind.
+    QByteArray record;
+    ASSERT_TRUE(eventually([&] {
+        return kept().size() == 1 && (record = Files::read(folder + u'/' + kept().first()).value()).endsWith(zpl("2"));
+    }));
+    const QString name = kept().first();
+    EXPECT_EQ(modeOf(folder + u'/' + name), 0600u);
+
+    release.set_value();
+    for (auto* answer : {&beingSent, &fromCups, &fromAnother})
+        EXPECT_EQ(await(std::move(*answer)).status(), IPP_STATUS_OK);
+    EXPECT_TRUE(eventually([&] { return kept().isEmpty(); }));
+
+    writeFile(folder + u'/' + name, record);
+    PrintEngineServer next(runtime(), platform.facilities(), links);
+    next.startServing();
+    settle();
+    tick();
+    EXPECT_TRUE(eventually([&] { return usb.sessions().count(zpl("2")) == 2 && kept().isEmpty(); }));
+    EXPECT_THAT(log.text(), HasText("taken up again — the engine stopped before it was sent"));
+    settle();
+    EXPECT_EQ(usb.sessions().count(zpl("2")), 2);
+}
+
+TEST_F(JobsTest, AKeptJobThatMakesNoSenseIsDroppedAndOneForAPrinterThatStaysAwayIsGivenUp) {
+    const QString folder = paths.supportFile("engine-jobs");
+    const IppRequest away = printJob("7731R00009U/usb", zpl("away"));
+    writeFile(folder + "/1-a.job", "no header");
+    writeFile(folder + "/2-b.job", R"({"client":"127.0.0.1","path":"/ipp/print/7731R00001U/usb"})"
+                                   "\nnot IPP");
+    writeFile(
+        folder + "/3-c.job",
+        HeldJobs::encode({.path = away.path(), .client = QHostAddress(QHostAddress::LocalHost), .body = away.body()}));
+
+    PrintEngineServer next(runtime(), platform.facilities(), links);
+    next.startServing();
+    ASSERT_TRUE(eventually([&] { return QDir(folder).entryList(QDir::Files) == QStringList{"3-c.job"}; }));
+    clock.advance(IppService::resumingTime - 5s);
+    EXPECT_TRUE(QFile::exists(folder + "/3-c.job"));
+    clock.advance(10s);
+    EXPECT_TRUE(eventually([&] { return QDir(folder).entryList(QDir::Files).isEmpty(); }));
+    EXPECT_THAT(log.text(), HasText("not printed — its printer did not come back"));
+    EXPECT_EQ(usb.received(), "");
 }
 
 TEST_F(JobsTest, WithSharingOffAnotherComputerIsRefusedWhateverItAsks) {

@@ -1,6 +1,7 @@
 #include "engine/ipp/IppService.h"
 
 #include "core/Compose.h"
+#include "core/Workers.h"
 #include "engine/EngineLog.h"
 #include "engine/EngineOptions.h"
 #include "engine/ipp/IppReplies.h"
@@ -47,6 +48,8 @@ struct IppService::Call {
     IppMessage request;
     QByteArray document;
     HttpClient client;
+    QByteArray path;
+    bool isFromCups = false; // Its ipp backend takes an answer that never comes for success.
     QString authority;
     std::optional<EngineURI> target;
     std::optional<ServedQueue> queue; // None while the target is not served.
@@ -70,11 +73,12 @@ struct IppService::Call {
 };
 
 IppService::IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-                       QString hostName)
+                       HeldJobs& held, QString hostName)
     : m_runtime(runtime),
       m_served(served),
       m_sizes(sizes),
       m_printer(printer),
+      m_held(held),
       m_hostName(std::move(hostName)),
       m_startedAt(runtime.clock.steadyNow()),
       m_history(runtime.clock) {}
@@ -88,6 +92,8 @@ QCoro::Task<HttpResponse> IppService::answer(HttpRequest request) {
     Call call{.request = std::move(decoded->message),
               .document = std::move(request.body.remove(0, decoded->length)),
               .client = request.client,
+              .path = request.path,
+              .isFromCups = request.fields.value("user-agent").startsWith("CUPS/"),
               .authority = authorityOf(request, m_hostName),
               .target = target,
               .queue = target ? m_served.find(*target) : std::nullopt};
@@ -129,11 +135,70 @@ QCoro::Task<IppMessage> IppService::perform(Call call) {
 
 QCoro::Task<IppMessage> IppService::printJob(Call call) {
     const auto job = addJob(call);
+    if (call.isFromCups)
+        job->heldAs = m_held.hold(call.path, call.client.address, call.request.encode() + call.document);
     IppMessage reply = co_await deliver(std::move(call), job);
+    if (!job->heldAs.isEmpty()) // The client hears how it ended.
+        m_held.release(std::exchange(job->heldAs, {}));
     // The client will send it again as a new job. Were this one shown as aborted, CUPS would give up instead.
     if (!job->hasEnded())
         m_history.forget(*job);
     co_return reply;
+}
+
+QCoro::Task<> IppService::resumeHeldJobs() {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    const auto records = co_await onWorker([&held = m_held] { return held.left(); });
+    for (const HeldJobs::Record& record : records)
+        resume(record);
+}
+
+/// Its client is gone, so nobody hears the outcome but the log and the engine's own list of jobs.
+QCoro::Task<> IppService::resume(HeldJobs::Record record) {
+    const auto callOf = [&]() -> std::optional<Call> {
+        auto decoded = IppMessage::decode(record.body);
+        const auto target = EngineURI::parse(QString::fromUtf8(record.path).section(u'?', 0, 0));
+        if (!decoded || !target || decoded->message.operation() != IPP_OP_PRINT_JOB)
+            return std::nullopt;
+        return Call{.request = std::move(decoded->message),
+                    .document = record.body.sliced(decoded->length),
+                    .client = {.address = record.client},
+                    .path = record.path,
+                    .authority = compose("{}:{}", m_hostName, EngineURI::port),
+                    .target = target,
+                    .queue = m_served.find(*target)};
+    };
+    auto first = callOf();
+    if (!first) {
+        EngineLog::warn(compose("Removed the kept job {}, which is no print job", record.id));
+        m_held.release(record.id);
+        co_return;
+    }
+    const auto job = addJob(*first);
+    job->heldAs = record.id;
+    EngineLog::info(
+        compose("job {} for {}: taken up again — the engine stopped before it was sent", job->id, job->queueKey));
+
+    for (const Deadline deadline(m_runtime.clock, resumingTime);;) {
+        job->stage = Job::Stage::waiting; // Not parked: it has its document, and must not expire as if it had not.
+        if (auto call = callOf(); call->queue) {
+            if (const auto refusal = screen(*call))
+                m_history.end(*job, Job::Stage::aborted, refusal->text("status-message").value_or(QString()));
+            else
+                std::ignore = co_await deliver(std::move(*call), job);
+        }
+        if (job->hasEnded())
+            break;
+        if (deadline.hasPassed()) {
+            m_history.end(*job, Job::Stage::aborted, "The printer did not come back in time.");
+            EngineLog::warn(
+                compose("job {} for {} not printed — its printer did not come back", job->id, job->queueKey));
+            break;
+        }
+        co_await m_runtime.clock.delay(2s);
+    }
+    if (!job->heldAs.isEmpty())
+        m_held.release(std::exchange(job->heldAs, {}));
 }
 
 IppMessage IppService::createJob(const Call& call) {

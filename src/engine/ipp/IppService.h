@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Runtime.h"
+#include "engine/HeldJobs.h"
 #include "engine/JobHistory.h"
 #include "engine/JobPrinter.h"
 #include "engine/ServedPrinters.h"
@@ -15,10 +16,16 @@ namespace corvane {
 
 class IppService {
 public:
+    /// How long a job that an earlier engine held may wait for its printer.
+    static constexpr Duration resumingTime = 10min;
+
     IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-               QString hostName);
+               HeldJobs& held, QString hostName);
 
     QCoro::Task<HttpResponse> answer(HttpRequest request);
+
+    /// Prints, each once its printer is served, the jobs that an engine before this one held.
+    QCoro::Task<> resumeHeldJobs();
 
 private:
     struct Call;
@@ -28,6 +35,7 @@ private:
     QCoro::Task<IppMessage> perform(Call call);
 
     QCoro::Task<IppMessage> printJob(Call call);
+    QCoro::Task<> resume(HeldJobs::Record record);
     QCoro::Task<IppMessage> sendDocument(Call call);
     [[nodiscard]] IppMessage createJob(const Call& call);
     [[nodiscard]] IppMessage cancelJob(const Call& call);
@@ -45,6 +53,7 @@ private:
     const ServedPrinters& m_served;
     const LabelSizeStore& m_sizes;
     JobPrinter& m_printer;
+    HeldJobs& m_held;
     const QString m_hostName;
     const SteadyTime m_startedAt;
     JobHistory m_history;

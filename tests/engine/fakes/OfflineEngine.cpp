@@ -22,8 +22,13 @@ void OfflineEngine::writeRegistry(const QByteArray& json) const {
     writeFile(LookupSnapshot::path(paths), json);
 }
 
-QCoro::Task<IppMessage> OfflineEngine::begin(const IppRequest& request, HttpClient client) {
-    return decoded(server.answer({.method = "POST", .path = request.path(), .body = request.body(), .client = client}));
+QCoro::Task<IppMessage> OfflineEngine::begin(const IppRequest& request, HttpClient client,
+                                             const QByteArray& userAgent) {
+    QMap<QByteArray, QByteArray> fields;
+    if (!userAgent.isEmpty())
+        fields.insert("user-agent", userAgent);
+    return decoded(server.answer(
+        {.method = "POST", .path = request.path(), .fields = fields, .body = request.body(), .client = client}));
 }
 
 IppMessage OfflineEngine::ask(const IppRequest& request, HttpClient client) {

@@ -22,7 +22,11 @@ public:
 
     void writeRegistry(const QByteArray& json) const;
 
-    QCoro::Task<IppMessage> begin(const IppRequest& request, HttpClient client = thisComputer());
+    /// As CUPS's ipp backend names itself.
+    static constexpr char cupsAgent[] = "CUPS/2.4.2 (Linux 6.1.0; x86_64) IPP/2.0";
+
+    QCoro::Task<IppMessage> begin(const IppRequest& request, HttpClient client = thisComputer(),
+                                  const QByteArray& userAgent = {});
     IppMessage ask(const IppRequest& request, HttpClient client = thisComputer());
 
     FakePlatform platform;

@@ -1,7 +1,11 @@
 #include "share/ShareSettings.h"
 #include "system/engine/EngineHostTest.h"
 
+#include <QDir>
 #include <QImage>
+
+#include <algorithm>
+#include <future>
 
 namespace corvane::test {
 
@@ -71,6 +75,39 @@ TEST_F(CupsQueueTest, AJobForAPrinterThatIsAwayWaitsAndThenPrintsOnce) {
     printer.lan.refuseConnections(false);
     EXPECT_EQ(endOfJob(host, 1), "completed");
     EXPECT_EQ(printer.labelCount(), 1);
+}
+
+TEST_F(CupsQueueTest, AJobThatAKilledEngineHeldIsPrintedOnceByTheNextOne) {
+    // Another client's job holds the printer, so that CUPS's job waits for its turn in the engine.
+    printer.setFaults({.stalled = true});
+    auto first = std::async(std::launch::async, [&] {
+        return IppRequest(IPP_OP_PRINT_JOB, queueKey).document("^XA^FD" + QByteArray(4'000'000, 'x') + "^FS^XZ").send();
+    });
+    const auto queued = [&] {
+        return IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queueKey).send().integer("queued-job-count").value_or(0);
+    };
+    ASSERT_TRUE(eventually([&] { return queued() == 1; }));
+    const sample::ShippingLabel waiting{.barcode = "WAITING0001"};
+    lp(host, waiting.as(sample::Format::pdf));
+    const QString kept = paths.supportFile("engine-jobs");
+    ASSERT_TRUE(eventually([&] { return queued() == 2 && !QDir(kept).entryList(QDir::Files).isEmpty(); }));
+
+    // CUPS takes the connection that drops for a printed job.
+    engine->stop(SIGKILL);
+    engine.reset();
+    EXPECT_THROW(first.get(), std::runtime_error);
+    EXPECT_EQ(endOfJob(host, 1), "completed");
+    printer.setFaults({});
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+
+    const auto printedWaiting = [&] {
+        return std::ranges::count_if(printer.labels(), [&](const sim::Label& printed) {
+            return printed.barcodeTexts().contains(waiting.barcode);
+        });
+    };
+    EXPECT_TRUE(eventually([&] { return printedWaiting() == 1 && QDir(kept).entryList(QDir::Files).isEmpty(); }));
+    EXPECT_THAT(logText("structured.log"), HasText("taken up again — the engine stopped before it was sent"));
+    EXPECT_EQ(printedWaiting(), 1);
 }
 
 TEST_F(CupsQueueTest, NeitherARefusedNorABrokenJobIsShownAsCompleted) {
