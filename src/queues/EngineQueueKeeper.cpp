@@ -51,7 +51,19 @@ void EngineQueueKeeper::tick(const QList<USBPrinter>& usb) {
 }
 
 void EngineQueueKeeper::rememberLastPageSize(const QString& key, QSizeF points) {
-    m_pageSizeChanges.post([this, key, points] { m_queues.pageSizes.rememberLastPageSize(key, points); });
+    {
+        const std::scoped_lock lock(m_sizesMutex);
+        const bool isPosted = m_unsavedSizes.contains(key);
+        m_unsavedSizes.insert(key, points);
+        if (isPosted)
+            return;
+    }
+    m_pageSizeChanges.post([this, key] {
+        std::unique_lock taking(m_sizesMutex);
+        const QSizeF latest = m_unsavedSizes.take(key);
+        taking.unlock();
+        m_queues.pageSizes.rememberLastPageSize(key, latest);
+    });
 }
 
 void EngineQueueKeeper::noteArrivals(const QList<USBPrinter>& usb, SteadyTime now) {

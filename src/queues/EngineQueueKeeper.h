@@ -9,6 +9,9 @@
 
 #include <QMap>
 #include <QSet>
+#include <QSizeF>
+
+#include <mutex>
 
 namespace corvane {
 
@@ -45,7 +48,11 @@ private:
     QMap<QString, PendingAdd> m_pendingAdd; // By serial.
     SteadyTime m_watchUntil = SteadyTime::min();
 
-    SerialQueue m_pageSizeChanges; // In order, so that the last job's size is the one that stays.
+    // In order, so that the last job's size is the one that stays. A size that waits for its queue is replaced by
+    // the ones that follow it, rather than queued behind it.
+    std::mutex m_sizesMutex;
+    QMap<QString, QSizeF> m_unsavedSizes; // By queue key.
+    SerialQueue m_pageSizeChanges;
 };
 
 }

@@ -53,11 +53,25 @@ void PageSizeDefaults::rememberFor(const QString& queue, QSizeF points) {
     const auto size = pageSizeName(ppd, points);
     if (!size || currentDefaultPageSize(ppd) == size)
         return;
+    if (!waitUntilIdle(queue)) {
+        Logger::info(logModule, compose("{}: default paper size left as it is — the queue is still printing", queue));
+        return;
+    }
     if (const CommandResult result = setPageSize(m_tools, queue, *size); result.succeeded())
         Logger::info(logModule, compose("{}: default paper size is now {} (last size printed)", queue, *size));
     else
         Logger::warn(logModule, compose("{}: remembering paper size {} failed (exit {}): {}", queue, *size,
                                         result.exitCode, result.excerpt(excerptLength)));
+}
+
+bool PageSizeDefaults::waitUntilIdle(const QString& queue) {
+    for (const Deadline deadline(m_clock, idleWait);; m_clock.sleepFor(1s)) {
+        const CommandResult jobs = m_tools.lpstat({"-o", queue});
+        if (jobs.succeeded() && jobs.output.trimmed().isEmpty())
+            return true;
+        if (deadline.hasPassed())
+            return false;
+    }
 }
 
 }

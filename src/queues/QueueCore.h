@@ -18,7 +18,7 @@ struct QueueCore {
           engines(runtime.clock, platform.bonjour, platform.network),
           ownership(engines),
           driverless(runtime.clock, tools, platform.printSystem),
-          pageSizes(tools, platform.printSystem, ownership),
+          pageSizes(runtime.clock, tools, platform.printSystem, ownership),
           reaper(tools, platform.printSystem, ownership, reports.log) {}
     Q_DISABLE_COPY_MOVE(QueueCore)
 

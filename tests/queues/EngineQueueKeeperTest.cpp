@@ -102,13 +102,23 @@ TEST_F(Keeper, AStrayThatWasUsedLastCountsAsTheDefaultAndAnyOtherMovesNothing) {
 TEST_F(Keeper, TheSizePrintedLastBecomesTheDefaultOfThatConnectionsQueues) {
     for (const auto& [name, transport] : {std::pair{"A", "usb"}, {"B", "usb"}, {"C", "lan"}, {"D", ""}})
         cups.add({.name = name, .uri = viaEngine(wired, transport), .ppd = FakeCups::driverlessPPD()});
-    {
+    for (const QList<QSizeF>& sizes : {QList{QSizeF(288, 432), QSizeF(144, 72), QSizeF(144, 72)}, {QSizeF(10, 10)}}) {
         EngineQueueKeeper engine(runtime(), platform.facilities());
-        for (const QSizeF size : {QSizeF(288, 432), QSizeF(144, 72), QSizeF(144, 72), QSizeF(10, 10)})
+        for (const QSizeF size : sizes)
             engine.rememberLastPageSize(wired + "/usb", size);
     }
     EXPECT_THAT(tools.commandLines("lpadmin"),
                 ElementsAre("lpadmin -p A -o PageSize=2x1", "lpadmin -p B -o PageSize=2x1"));
+
+    // CUPS would print the job under way once more.
+    cups.add({.name = "E", .uri = viaEngine(wired, "lan"), .ppd = FakeCups::driverlessPPD(), .jobs = {"E-7"}});
+    {
+        EngineQueueKeeper engine(runtime(), platform.facilities());
+        engine.rememberLastPageSize(wired + "/lan", QSizeF(144, 72));
+    }
+    EXPECT_THAT(tools.commandLines("lpadmin"),
+                ElementsAre(HasText("-p A"), HasText("-p B"), "lpadmin -p C -o PageSize=2x1"));
+    EXPECT_THAT(log.text(), HasText("E: default paper size left as it is — the queue is still printing"));
 }
 
 }
