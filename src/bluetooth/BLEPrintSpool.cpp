@@ -8,6 +8,7 @@
 #include "core/Logger.h"
 #include "core/Workers.h"
 #include "link/BLESpoolJob.h"
+#include "link/BLESpoolWriter.h"
 #include "link/BluetoothKind.h"
 #include "link/ParserReset.h"
 #include "platform/PowerEvents.h"
@@ -24,6 +25,10 @@ constexpr Duration claimPauseAfterWake = 6s;
 constexpr Duration orphanAge = 25s;
 constexpr Duration classicTimeout = 3s;
 constexpr Duration bleTimeout = 120s;
+
+// Long past the time for which any writer waits.
+constexpr Duration answerLife = 3 * BLESpoolWriter::usualTimeout;
+constexpr Duration tidyingPeriod = 1min;
 
 // Retries stop early enough for the answer to find the job's writer still waiting.
 constexpr int maximumAttempts = 4;
@@ -43,6 +48,12 @@ constexpr const char* transientPhrases[] = {
     "turned off or lost permission",
     "check bluetooth permission/power",
 };
+
+constexpr char consumerStopped[] =
+    "The Bluetooth agent stopped while it was printing this job — check whether the label came out before you print "
+    "again.";
+constexpr char permissionNeeded[] = "Bluetooth permission needed — open Corvane and allow Bluetooth (System Settings → "
+                                    "Privacy & Security → Bluetooth), then print again.";
 
 void info(const QString& message) {
     Logger::info(logModule, message);
@@ -102,6 +113,7 @@ void BLEPrintSpool::scan() {
         m_folder.touchHeartbeat(m_runtime.clock.now());
     if (m_isProcessing)
         return;
+    removeUncollectedAnswers();
     if (!m_permission.isAuthorized()) {
         if (!std::exchange(m_loggedAuthSkip, true)) {
             info(compose("NOT claiming BLE jobs — Bluetooth TCC not granted (auth={}, role={}).",
@@ -110,16 +122,38 @@ void BLEPrintSpool::scan() {
         return failOrphanedJobsIfUnauthorized();
     }
     m_loggedAuthSkip = false;
-    if (!mayClaim())
+    if (!mayClaim() || resumeOrphanedJob())
         return;
 
     // Going on past a job that cannot be claimed keeps it from blocking all that sort after it.
     for (const QString& id : m_folder.waitingJobs()) {
-        if (m_folder.claim(id)) {
-            handle(id);
+        if (auto claim = m_folder.claim(id)) {
+            handle(std::move(*claim), false);
             return;
         }
     }
+}
+
+void BLEPrintSpool::removeUncollectedAnswers() {
+    if (m_runtime.clock.steadyNow() < m_nextTidying)
+        return;
+    m_nextTidying = m_runtime.clock.steadyNow() + tidyingPeriod;
+    m_folder.removeAnswersWrittenBefore(m_runtime.clock.now() - answerLife);
+}
+
+bool BLEPrintSpool::resumeOrphanedJob() {
+    const WallTime now = m_runtime.clock.now();
+    for (SpoolClaim& orphan : m_folder.claimOrphans()) {
+        // Reckoned as a retry is, so that the answer still finds its writer waiting.
+        if (now - m_folder.jobStartDate(orphan.id()).value_or(now) + attemptAllowance <= retryBudget) {
+            info(compose("Job {}: resuming it — the consumer that claimed it stopped.", orphan.id()));
+            handle(std::move(orphan), true);
+            return true;
+        }
+        m_folder.answer(orphan.id(), Outcome::failure(consumerStopped));
+        info(compose("Job {}: failed — its consumer stopped, too long ago to print it again.", orphan.id()));
+    }
+    return false;
 }
 
 bool BLEPrintSpool::mayClaim() const {
@@ -131,30 +165,36 @@ void BLEPrintSpool::failOrphanedJobsIfUnauthorized() {
     const WallTime now = m_runtime.clock.now();
     if (m_folder.guiIsAlive(now) || m_folder.hasClaimedJob())
         return;
+    const auto isOld = [&](const QString& id) { return now - m_folder.jobStartDate(id).value_or(now) > orphanAge; };
+    std::vector<SpoolClaim> claims = m_folder.claimOrphans();
     for (const QString& id : m_folder.waitingJobs()) {
-        if (now - m_folder.jobStartDate(id).value_or(now) <= orphanAge || !m_folder.claim(id))
+        if (auto claim = isOld(id) ? m_folder.claim(id) : std::nullopt)
+            claims.push_back(std::move(*claim));
+    }
+    for (const SpoolClaim& claim : claims) {
+        if (!isOld(claim.id()))
             continue;
-        m_folder.answer(id, Outcome::failure("Bluetooth permission needed — open Corvane and allow Bluetooth (System "
-                                             "Settings → Privacy & Security → Bluetooth), then print again."));
-        info(compose("Job {}: failed fast — no Bluetooth permission (was silently hanging before).", id));
+        m_folder.answer(claim.id(), Outcome::failure(permissionNeeded));
+        info(compose("Job {}: failed fast — no Bluetooth permission (was silently hanging before).", claim.id()));
     }
 }
 
-QCoro::Task<> BLEPrintSpool::handle(QString id) {
+QCoro::Task<> BLEPrintSpool::handle(SpoolClaim claim, bool isResumed) {
     m_isProcessing = true;
+    const QString id = claim.id();
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const QByteArray content = co_await onWorker([folder = m_folder, id] { return folder.read(id); });
     if (content.isEmpty()) {
         m_folder.discard(id);
     } else {
-        const Outcome outcome = co_await print(id, BLESpoolJob::parse(content));
+        const Outcome outcome = co_await print(id, BLESpoolJob::parse(content), isResumed);
         m_folder.answer(id, outcome);
         info(compose("Job {}: ok={} {}", id, outcome.ok, outcome.ok ? QString() : outcome.text));
     }
     m_isProcessing = false;
 }
 
-QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
+QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job, bool isResumed) {
     const bool isClassic = !job.mac.isEmpty() && !printerUsesBLE(job.mac);
     info(compose("Job {}: mac={} model={} bytes={} — sending over {}", id, job.mac, job.model, job.payload.size(),
                  isClassic ? "Bluetooth Classic (cu node)" : "BLE"));
@@ -162,6 +202,9 @@ QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
         co_return Outcome::failure("Missing MAC header or empty payload.");
     if (!isClassic)
         co_return co_await sendOverBLE(id, job);
+    // The printer may hold the first part of it from the consumer that stopped. Over BLE every job starts so.
+    if (isResumed && !job.payload.startsWith(parserResyncPrefix))
+        job.payload.prepend(parserResyncPrefix);
 
     const Outcome outcome = co_await sendOverClassic(id, job);
     const QString record = BluetoothPrintHealth::path(m_runtime.paths);

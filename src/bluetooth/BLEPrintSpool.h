@@ -39,8 +39,10 @@ private:
     void scan();
     [[nodiscard]] bool mayClaim() const;
     void failOrphanedJobsIfUnauthorized();
-    QCoro::Task<> handle(QString id);
-    QCoro::Task<Outcome> print(QString id, BLESpoolJob job);
+    void removeUncollectedAnswers();
+    [[nodiscard]] bool resumeOrphanedJob();
+    QCoro::Task<> handle(SpoolClaim claim, bool isResumed);
+    QCoro::Task<Outcome> print(QString id, BLESpoolJob job, bool isResumed);
     QCoro::Task<Outcome> sendOverClassic(QString id, BLESpoolJob job);
     QCoro::Task<Outcome> sendOverBLE(QString id, BLESpoolJob job);
     [[nodiscard]] QString roleName() const;
@@ -56,6 +58,7 @@ private:
     bool m_isProcessing = false;
     bool m_loggedAuthSkip = false;
     SteadyTime m_claimSuppressedUntil = SteadyTime::min();
+    SteadyTime m_nextTidying = SteadyTime::min();
 };
 
 }

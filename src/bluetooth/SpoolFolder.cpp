@@ -6,7 +6,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace corvane {
@@ -17,6 +20,18 @@ namespace {
 
 constexpr Duration heartbeatLife = 5s;
 
+QStringList idsOf(QStringList names, const char* suffix) {
+    for (QString& name : names)
+        name.chop(qstrlen(suffix));
+    return names;
+}
+
+}
+
+SpoolClaim::~SpoolClaim() {
+    // Closing is not enough while a child that is just being started has a copy of the descriptor.
+    if (m_lock)
+        ::flock(m_lock.get(), LOCK_UN);
 }
 
 void SpoolFolder::ensureDir() const {
@@ -38,14 +53,13 @@ bool SpoolFolder::guiIsAlive(WallTime now) const {
 }
 
 QStringList SpoolFolder::waitingJobs() const {
-    QStringList ids = SharedFiles::list(m_path, waitingSuffix);
-    for (QString& id : ids)
-        id.chop(qstrlen(waitingSuffix));
-    return ids;
+    return idsOf(SharedFiles::list(m_path, waitingSuffix), waitingSuffix);
 }
 
 bool SpoolFolder::hasClaimedJob() const {
-    return !SharedFiles::list(m_path, claimedSuffix).isEmpty();
+    const QStringList names = SharedFiles::list(m_path, claimedSuffix);
+    return std::ranges::any_of(
+        names, [&](const QString& name) { return SharedFiles::lockExisting(file(name)).isHeldElsewhere; });
 }
 
 std::optional<WallTime> SpoolFolder::jobStartDate(const QString& id) const {
@@ -53,8 +67,35 @@ std::optional<WallTime> SpoolFolder::jobStartDate(const QString& id) const {
     return whileWaiting ? whileWaiting : SharedFiles::modificationTime(file(id + claimedSuffix));
 }
 
-bool SpoolFolder::claim(const QString& id) const {
-    return SharedFiles::rename(file(id + waitingSuffix), file(id + claimedSuffix));
+std::optional<SpoolClaim> SpoolFolder::claim(const QString& id) const {
+    // Locked first, so that there is no moment in which the claimed file looks like an orphan.
+    SharedFiles::ExclusiveLock lock = SharedFiles::lockExisting(file(id + waitingSuffix));
+    if (!lock.file || !SharedFiles::rename(file(id + waitingSuffix), file(id + claimedSuffix)))
+        return std::nullopt;
+    return SpoolClaim(id, std::move(lock.file));
+}
+
+std::vector<SpoolClaim> SpoolFolder::claimOrphans() const {
+    std::vector<SpoolClaim> orphans;
+    for (const QString& id : idsOf(SharedFiles::list(m_path, claimedSuffix), claimedSuffix)) {
+        SharedFiles::ExclusiveLock lock = SharedFiles::lockExisting(file(id + claimedSuffix));
+        if (!lock.file)
+            continue;
+        SpoolClaim orphan(id, std::move(lock.file));
+        // Printing it again would print it twice, and a failure would overwrite the answer.
+        if (SharedFiles::modificationTime(file(id + resultSuffix)))
+            discard(id);
+        else
+            orphans.push_back(std::move(orphan));
+    }
+    return orphans;
+}
+
+void SpoolFolder::removeAnswersWrittenBefore(WallTime cutoff) const {
+    for (const QString& name : SharedFiles::list(m_path, resultSuffix)) {
+        if (SharedFiles::modificationTime(file(name)).value_or(cutoff) < cutoff)
+            SharedFiles::remove(file(name));
+    }
 }
 
 QByteArray SpoolFolder::read(const QString& id) const {

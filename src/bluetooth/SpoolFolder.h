@@ -4,12 +4,31 @@
 
 #include "core/Outcome.h"
 #include "core/Time.h"
+#include "core/UniqueFd.h"
 
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace corvane {
+
+/// A job that this process has claimed. Its lock on the job's file tells other consumers that the job's consumer is
+/// alive, and the kernel lets go of it when the process ends, however it ends. Keep it until the job is answered or
+/// discarded.
+class SpoolClaim {
+public:
+    SpoolClaim(QString id, UniqueFd lock) : m_id(std::move(id)), m_lock(std::move(lock)) {}
+    SpoolClaim(SpoolClaim&&) noexcept = default;
+    SpoolClaim& operator=(SpoolClaim&&) = delete;
+    ~SpoolClaim();
+
+    [[nodiscard]] const QString& id() const { return m_id; }
+
+private:
+    QString m_id;
+    UniqueFd m_lock;
+};
 
 class SpoolFolder {
 public:
@@ -22,13 +41,21 @@ public:
 
     /// Their ids, in the order in which they are to be claimed.
     [[nodiscard]] QStringList waitingJobs() const;
+    /// Whether a consumer that is alive has claimed a job.
     [[nodiscard]] bool hasClaimedJob() const;
 
     /// When its writer finished the job, whether it is still waiting or has been claimed.
     [[nodiscard]] std::optional<WallTime> jobStartDate(const QString& id) const;
 
     /// Of several consumers exactly one succeeds.
-    [[nodiscard]] bool claim(const QString& id) const;
+    [[nodiscard]] std::optional<SpoolClaim> claim(const QString& id) const;
+
+    /// Claims again, in the order of their names, the jobs whose consumer stopped before it answered them. One that
+    /// was answered all the same only loses its claimed file.
+    [[nodiscard]] std::vector<SpoolClaim> claimOrphans() const;
+
+    /// Removes the answers written before `cutoff`, which no writer collects any more.
+    void removeAnswersWrittenBefore(WallTime cutoff) const;
 
     // These three are for a claimed job. An unreadable one is empty.
     [[nodiscard]] QByteArray read(const QString& id) const;

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace corvane::SharedFiles {
@@ -38,6 +39,10 @@ UniqueFd createNew(const QString& path) {
     if (file)
         ::fchmod(file.get(), openToAll); // Whatever the umask.
     return file;
+}
+
+bool isSameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 bool setTime(const UniqueFd& file, WallTime time) {
@@ -98,6 +103,20 @@ bool stamp(const QString& path, WallTime time) {
 bool touch(const QString& path, WallTime time) {
     const UniqueFd file = openExisting(path);
     return file && (setTime(file, time) || ::futimens(file.get(), nullptr) == 0);
+}
+
+ExclusiveLock lockExisting(const QString& path) {
+    UniqueFd file = openExisting(path);
+    if (!file)
+        return {};
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+        return {.isHeldElsewhere = errno == EWOULDBLOCK};
+    struct stat locked {};
+    struct stat named {};
+    if (::fstat(file.get(), &locked) != 0 || ::lstat(QFile::encodeName(path), &named) != 0 ||
+        !isSameFile(locked, named))
+        return {};
+    return {.file = std::move(file)};
 }
 
 std::optional<WallTime> modificationTime(const QString& path) {

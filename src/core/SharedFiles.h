@@ -33,6 +33,16 @@ bool stamp(const QString& path, WallTime time);
 /// present.
 bool touch(const QString& path, WallTime time);
 
+/// A lock that one open file holds on a file, shutting out every other.
+struct ExclusiveLock {
+    UniqueFd file; // Holds the lock until it is closed.
+    bool isHeldElsewhere = false;
+};
+
+/// Locks the regular file that `path` names, without waiting and without creating it. A file that loses its name
+/// before the lock is taken, as one that its last holder renamed or removed, stays unlocked.
+[[nodiscard]] ExclusiveLock lockExisting(const QString& path);
+
 /// Nothing when the name is missing or is not a regular file.
 [[nodiscard]] std::optional<WallTime> modificationTime(const QString& path);
 

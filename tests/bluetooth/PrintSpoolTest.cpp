@@ -32,6 +32,12 @@ protected:
 
     bool isWaiting(const QString& id) const { return QFile::exists(inSpool(id + ".job")); }
 
+    /// Claimed by a consumer that stopped before it answered: its lock has gone with it.
+    void leaveOrphan(const QString& id, const QByteArray& content, Duration age = {}) {
+        put(id + ".job", content, age);
+        EXPECT_TRUE(SpoolFolder(paths.spool).claim(id)) << id;
+    }
+
     OfflineBluetooth bluetooth{runtime()};
     BLEPrintSpool& spool = bluetooth.services.spool;
     FakeBLEDevice& printer = bluetooth.central.addPrinter("DC:0D:30:00:00:01");
@@ -93,6 +99,56 @@ TEST_F(PrintSpool, TheAgentStandsBackForAFreshHeartbeatAndAfterAWake) {
     EXPECT_EQ(bluetooth.central.scans, 2) << "a wake empties the identity cache";
 }
 
+TEST_F(PrintSpool, AJobWhoseConsumerStoppedIsPrintedAgainWhileItsWriterWaitsAndFailedAfter) {
+    const SpoolFolder folder(paths.spool);
+    put("a-held.job", forBLE + "theirs");
+    const auto held = folder.claim("a-held");
+    ASSERT_TRUE(held);
+    leaveOrphan("b-recent", forBLE + "label", 125s);
+    leaveOrphan("c-old", forBLE + "lost", 135s);
+    leaveOrphan("d-answered", forBLE + "printed");
+    put("d-answered.done", "OK\n");
+    put("e.job", forBLE + "next");
+    EXPECT_TRUE(folder.hasClaimedJob());
+    spool.start(Role::agent);
+
+    EXPECT_EQ(answerTo("b-recent"), "OK\n");
+    EXPECT_EQ(answerTo("c-old"), "ERR The Bluetooth agent stopped while it was printing this job — check whether the "
+                                 "label came out before you print again.\n");
+    EXPECT_EQ(answerTo("d-answered"), "OK\n");
+    EXPECT_EQ(answerTo("e"), "OK\n");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nlabel\x1b!exit\r\nnext");
+    EXPECT_THAT(log.text(), HasText("Job b-recent: resuming it — the consumer that claimed it stopped."));
+
+    clock.advance(5min);
+    EXPECT_EQ(readFile(inSpool("a-held.proc")), forBLE + "theirs") << "its consumer lives";
+    EXPECT_FALSE(QFile::exists(inSpool("a-held.done")));
+}
+
+TEST_F(PrintSpool, AResumedClassicJobMakesThePrinterStartAfresh) {
+    const FakeClassicDevice& classic = bluetooth.classic.addPrinter("00:11:22:33:44:55");
+    leaveOrphan("1", forClassic + "label");
+    leaveOrphan("2", forClassic + "\x1b!exit\r\nlabel");
+    spool.start(Role::gui);
+    EXPECT_EQ(answerTo("1"), "OK\n");
+    EXPECT_EQ(answerTo("2"), "OK\n");
+    EXPECT_EQ(classic.received, "\x1b!exit\r\nlabel\x1b!exit\r\nlabel");
+}
+
+TEST_F(PrintSpool, AnswersThatNobodyCollectedAreRemovedOnceTheirWritersCannotWait) {
+    put("old.done", "OK\n", 9min + 1s);
+    put("fresh.done", "ERR x\n", 8min);
+    spool.start(Role::agent);
+    clock.advance(1s);
+    EXPECT_FALSE(QFile::exists(inSpool("old.done")));
+    EXPECT_TRUE(QFile::exists(inSpool("fresh.done")));
+
+    clock.advance(59s);
+    EXPECT_TRUE(QFile::exists(inSpool("fresh.done"))) << "a minute between tidyings";
+    clock.advance(1s);
+    EXPECT_FALSE(QFile::exists(inSpool("fresh.done")));
+}
+
 TEST_F(PrintSpool, PassingFailuresAreRetriedWhileTheWriterStillWaits) {
     bluetooth.central.devices.front().peripheral.advertisedServices.clear(); // Each attempt takes 15 s.
     spool.start(Role::gui);
@@ -134,10 +190,12 @@ TEST_F(PrintSpool, WithoutPermissionOnlyOldJobsAreAnswered) {
     bluetooth.radio.setAuthorization(BluetoothAuthorization::denied);
     spool.start(Role::agent);
     put("1.job", forBLE + "label");
+    leaveOrphan("2", forBLE + "label");
     clock.advance(25s);
     EXPECT_TRUE(isWaiting("1"));
 
     EXPECT_THAT(answerTo("1"), HasText("ERR Bluetooth permission needed"));
+    EXPECT_THAT(answerTo("2"), HasText("ERR Bluetooth permission needed"));
     EXPECT_EQ(log.text().count("NOT claiming BLE jobs — Bluetooth TCC not granted (auth=denied, role=agent)."), 1);
     EXPECT_THAT(printer.writes, IsEmpty());
 }

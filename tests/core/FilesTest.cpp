@@ -39,6 +39,7 @@ TEST_F(StateFiles, SharedFoldersFollowNoLinksAndOpenNoPipes) {
     for (const QString& planted : {link, pipe}) {
         EXPECT_FALSE(SharedFiles::read(planted));
         EXPECT_FALSE(SharedFiles::openOrCreate(planted));
+        EXPECT_FALSE(SharedFiles::lockExisting(planted).file);
         EXPECT_FALSE(SharedFiles::modificationTime(planted));
         EXPECT_FALSE(SharedFiles::rename(planted, paths.spool + "/claimed"));
     }
