@@ -10,6 +10,16 @@
 
 namespace corvane {
 
+namespace {
+
+/// The services outlive the event loop that this ends.
+QCoro::Task<> finishAndQuit(BLEPrintSpool* spool) {
+    co_await spool->finish();
+    QCoreApplication::quit();
+}
+
+}
+
 void runAgentProcess(int& argc, char** argv) {
     QCoreApplication application(argc, argv);
     ProcessContext context;
@@ -21,7 +31,7 @@ void runAgentProcess(int& argc, char** argv) {
     bluetooth.spool.start(BLEPrintSpool::Role::agent);
     bluetooth.spool.follow(platform.facilities().power);
 
-    Termination::onRequest(&application, &QCoreApplication::quit);
+    Termination::onRequest(&application, [&] { finishAndQuit(&bluetooth.spool); });
     Termination::exit(QCoreApplication::exec());
 }
 

@@ -25,6 +25,7 @@ constexpr Duration claimPauseAfterWake = 6s;
 constexpr Duration orphanAge = 25s;
 constexpr Duration classicTimeout = 3s;
 constexpr Duration bleTimeout = 120s;
+constexpr Duration finishingTime = 10s; // Well within the time that a background agent is given to end.
 
 // Long past the time for which any writer waits.
 constexpr Duration answerLife = 3 * BLESpoolWriter::usualTimeout;
@@ -108,10 +109,20 @@ QString BLEPrintSpool::roleName() const {
     return m_role == Role::gui ? "gui" : "agent";
 }
 
+QCoro::Task<> BLEPrintSpool::finish() {
+    m_isFinishing = true;
+    for (const Deadline deadline(m_runtime.clock, finishingTime); m_isProcessing && !deadline.hasPassed();)
+        co_await m_runtime.clock.delay(100ms);
+    if (!m_isProcessing)
+        co_return;
+    m_folder.answer(m_jobUnderWay, Outcome::failure(consumerStopped));
+    info(compose("Job {}: failed — the consumer stopped before the job was over.", m_jobUnderWay));
+}
+
 void BLEPrintSpool::scan() {
     if (m_role == Role::gui)
         m_folder.touchHeartbeat(m_runtime.clock.now());
-    if (m_isProcessing)
+    if (m_isProcessing || m_isFinishing)
         return;
     removeUncollectedAnswers();
     if (!m_permission.isAuthorized()) {
@@ -182,6 +193,7 @@ void BLEPrintSpool::failOrphanedJobsIfUnauthorized() {
 QCoro::Task<> BLEPrintSpool::handle(SpoolClaim claim, bool isResumed) {
     m_isProcessing = true;
     const QString id = claim.id();
+    m_jobUnderWay = id;
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const QByteArray content = co_await onWorker([folder = m_folder, id] { return folder.read(id); });
     if (content.isEmpty()) {

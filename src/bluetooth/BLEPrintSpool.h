@@ -32,6 +32,10 @@ public:
     void notifySystemWillSleep();
     void notifySystemDidWake();
 
+    /// Before the process ends: claims nothing more and gives the job under way a while. One that is still not over
+    /// is answered as failed, rather than left for the next consumer to print once more.
+    QCoro::Task<> finish();
+
     /// Whether a failure of the BLE transport is worth another attempt.
     [[nodiscard]] static bool isTransientFailure(const QString& message);
 
@@ -56,6 +60,8 @@ private:
     Timer m_timer;
     Role m_role = Role::agent;
     bool m_isProcessing = false;
+    bool m_isFinishing = false;
+    QString m_jobUnderWay;
     bool m_loggedAuthSkip = false;
     SteadyTime m_claimSuppressedUntil = SteadyTime::min();
     SteadyTime m_nextTidying = SteadyTime::min();

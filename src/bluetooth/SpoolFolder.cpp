@@ -103,9 +103,11 @@ QByteArray SpoolFolder::read(const QString& id) const {
 }
 
 void SpoolFolder::answer(const QString& id, const Outcome& outcome) const {
+    // In this order, a consumer killed between the two leaves a writer that times out, not a claimed job that the
+    // next consumer prints once more.
+    discard(id);
     const QString result = file(id + resultSuffix);
     std::ignore = SharedFiles::publish(result, result + writingSuffix, encodeResult(outcome));
-    discard(id);
 }
 
 void SpoolFolder::discard(const QString& id) const {

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "core/Text.h"
+#include "core/Workers.h"
 #include "engine/EngineLog.h"
 
 #include <QDir>
@@ -15,41 +16,77 @@ namespace corvane {
 
 namespace {
 
-constexpr char suffix[] = ".job";
+constexpr char heldSuffix[] = ".job";
+constexpr char takenUpSuffix[] = ".taken";
+constexpr qsizetype stampDigits = 15;
+
+qint64 millisecondsOf(WallTime time) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
 
 }
 
-QString HeldJobs::hold(const QByteArray& path, const QHostAddress& client, QByteArray body) {
-    // By the time of day first, so that the names sort in the order of the jobs.
-    const qint64 since =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.now().time_since_epoch()).count();
-    const QString id = QString::number(since).rightJustified(15, u'0') + u'-' + randomUUID().left(8).toLower();
-    m_writer.post([file = fileOf(id), content = encode({id, path, client, std::move(body)})] {
-        if (!Files::writeAtomically(file, content, 0600)) // Labels carry names and addresses.
-            EngineLog::warn("Could not keep a job in " + file);
-    });
-    return id;
+QString HeldJobs::fileOf(const QString& id, const char* suffix) const {
+    return m_folder + u'/' + id + suffix;
 }
 
-void HeldJobs::release(const QString& id) {
-    m_writer.post([file = fileOf(id)] { QFile::remove(file); });
+QCoro::Task<QString> HeldJobs::hold(QByteArray path, QHostAddress client, QByteArray body) {
+    // By the time of arrival first, so that the names sort in the order of the jobs.
+    const QString id = QString::number(millisecondsOf(m_clock.now())).rightJustified(stampDigits, u'0') + u'-' +
+                       randomUUID().left(8).toLower();
+    {
+        const std::scoped_lock lock(m_ownMutex);
+        m_own.insert(id);
+    }
+    const QString file = fileOf(id, heldSuffix);
+    const QByteArray content = encode({id, path, client, std::move(body)});
+    // Labels carry names and addresses.
+    if (co_await onWorker([&] { return Files::writeAtomically(file, content, 0600); }))
+        co_return id;
+    EngineLog::warn("Could not keep a job in " + file);
+    co_return QString();
 }
 
-QList<HeldJobs::Record> HeldJobs::left() const {
-    QStringList names = QDir(m_folder).entryList({compose("*{}", suffix)}, QDir::Files);
+bool HeldJobs::isOwn(const QString& id) const {
+    const std::scoped_lock lock(m_ownMutex);
+    return m_own.contains(id);
+}
+
+void HeldJobs::release(const QString& id) const {
+    for (const char* suffix : {heldSuffix, takenUpSuffix})
+        QFile::remove(fileOf(id, suffix));
+}
+
+void HeldJobs::markTakenUp(const QString& id) const {
+    QFile::rename(fileOf(id, heldSuffix), fileOf(id, takenUpSuffix));
+}
+
+QList<HeldJobs::Record> HeldJobs::left(Duration maxAge) const {
+    QStringList names = QDir(m_folder).entryList(QDir::Files);
     std::ranges::sort(names);
     QList<Record> records;
     for (const QString& name : std::as_const(names)) {
-        const QString id = name.chopped(qstrlen(suffix));
-        const auto record = decode(id, Files::read(fileOf(id)).value_or(QByteArray()));
-        if (record) {
-            records.append(*record);
-        } else {
+        const QString file = m_folder + u'/' + name;
+        const QString id = name.section(u'.', 0, 0);
+        if (isOwn(id))
+            continue;
+        std::optional<Record> record;
+        if (!name.endsWith(heldSuffix) || name.count(u'.') != 1)
+            EngineLog::warn(compose("Removed {}: the engine stopped while it wrote it, or while it took it up", name));
+        else if (m_clock.now() - arrivalOf(id) > maxAge)
+            EngineLog::warn(compose("Removed the kept job {}: it came too long ago to be printed now", name));
+        else if (!(record = decode(id, Files::read(file).value_or(QByteArray()))))
             EngineLog::warn(compose("Removed the kept job {}, which does not decode", name));
-            QFile::remove(fileOf(id));
-        }
+        if (record)
+            records.append(*record);
+        else
+            QFile::remove(file);
     }
     return records;
+}
+
+WallTime HeldJobs::arrivalOf(const QString& id) {
+    return WallTime(std::chrono::milliseconds(id.left(stampDigits).toLongLong()));
 }
 
 /// A line of JSON, then the body as it came.

@@ -1,16 +1,19 @@
 /// The jobs that the engine has accepted from CUPS and not yet begun to send, kept on disk. CUPS's ipp backend takes
 /// a connection that drops before the answer to Print-Job for a printed job, so a job held by an engine that is killed
-/// would be lost while CUPS shows it as completed: the next engine prints what the last one held. Main thread; the
-/// files are written and removed in order on a thread of their own.
+/// would be lost while CUPS shows it as completed: the next engine prints what the last one held. Main thread, but
+/// for the calls that say that they block or may be made on any thread.
 #pragma once
 
 #include "core/Runtime.h"
-#include "core/SerialQueue.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QHostAddress>
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <mutex>
 
 namespace corvane {
 
@@ -18,7 +21,7 @@ class HeldJobs {
 public:
     /// A job as it came: enough to accept it again.
     struct Record {
-        QString id;      // The name of its file.
+        QString id;      // The name of its file, which begins with the time of its arrival.
         QByteArray path; // The request's, which names the printer.
         QHostAddress client;
         QByteArray body; // The IPP request, then the document.
@@ -26,22 +29,34 @@ public:
 
     explicit HeldJobs(Runtime runtime) : m_clock(runtime.clock), m_folder(runtime.paths.supportFile("engine-jobs")) {}
 
-    /// Keeps the job until `release`, and gives its id.
-    [[nodiscard]] QString hold(const QByteArray& path, const QHostAddress& client, QByteArray body);
-    void release(const QString& id);
+    /// Ends once the job is on disk, with its id; with none when it could not be written.
+    QCoro::Task<QString> hold(QByteArray path, QHostAddress client, QByteArray body);
 
-    /// What an earlier engine left, oldest first. Blocks; a file that does not decode is removed.
-    [[nodiscard]] QList<Record> left() const;
+    /// Blocks.
+    void release(const QString& id) const;
+
+    /// Blocks. A job is taken up once: one whose engine stops again meanwhile, perhaps because of the job, is dropped.
+    void markTakenUp(const QString& id) const;
+
+    /// What engines before this one left and that arrived within `maxAge`, oldest first. Blocks. Every other file
+    /// there goes: those older, those taken up once already, those that do not decode, and unfinished writes.
+    [[nodiscard]] QList<Record> left(Duration maxAge) const;
+
+    /// Whether this engine made the record. Any thread.
+    [[nodiscard]] bool isOwn(const QString& id) const;
+
+    [[nodiscard]] static WallTime arrivalOf(const QString& id);
 
     [[nodiscard]] static QByteArray encode(const Record& record);
     [[nodiscard]] static std::optional<Record> decode(const QString& id, const QByteArray& content);
 
 private:
-    [[nodiscard]] QString fileOf(const QString& id) const { return m_folder + u'/' + id + ".job"; }
+    [[nodiscard]] QString fileOf(const QString& id, const char* suffix) const;
 
     const Clock& m_clock;
     const QString m_folder;
-    SerialQueue m_writer;
+    mutable std::mutex m_ownMutex;
+    QSet<QString> m_own;
 };
 
 }

@@ -70,12 +70,20 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
         co_return refuse(*job, Kind::unsupportedDocument, rendered.reason);
 
     job->stage = Job::Stage::sending;
-    if (!job->heldAs.isEmpty())
-        m_held.release(std::exchange(job->heldAs, {}));
     const LabelJob data =
         isPrinterLanguage(kind) ? rendered.job : PrinterSender::withParserReset(rendered.job, queue->transport);
     const QString note = noteFor(*job, kind, rendered, settings);
-    const DeliveryOutcome outcome = co_await onWorker([&] { return m_sender.send(data, *queue, note); });
+    // What the printer may have got is not sent again by the next engine; a job that was not sent at all stays kept.
+    bool isLetGo = false;
+    const auto letGo = [&, held = job->heldAs] {
+        if (!held.isEmpty())
+            m_held.release(held);
+        isLetGo = true;
+    };
+    const DeliveryOutcome outcome =
+        co_await onWorker([&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualTimeout, letGo); });
+    if (isLetGo)
+        job->heldAs.clear();
 
     if (outcome.isDelivered()) {
         job->labelsPrinted = rendered.pageCount * settings.copies;

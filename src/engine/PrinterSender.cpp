@@ -49,7 +49,7 @@ void transcribe(const LabelJob& data, const ServedQueue& queue, const QString& n
 }
 
 DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& queue, const QString& note,
-                                    Duration bleTimeout) const {
+                                    Duration bleTimeout, const std::function<void()>& beforeSending) const {
     // Counted before the flag is read, so that `finish` either waits for this send or prevents it.
     ++m_sendsUnderWay;
     const QScopeGuard sendEnded([this] { --m_sendsUnderWay; });
@@ -57,6 +57,8 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         EngineLog::warn(compose("{} → {}: not sent — the engine is stopping", note, queue.key()));
         return {Kind::busy, "The print engine is stopping."};
     }
+    if (beforeSending)
+        beforeSending();
 
     transcribe(data, queue, note);
 

@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include <atomic>
+#include <functional>
 #include <stop_token>
 
 namespace corvane {
@@ -21,9 +22,11 @@ class PrinterSender {
 public:
     PrinterSender(Runtime runtime, Links& links) : m_runtime(runtime), m_links(links) {}
 
-    /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript.
+    /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript. `beforeSending` is called
+    /// on this thread once the send is certain to begin, before its first byte.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
-                                       Duration bleTimeout = BLESpoolWriter::usualTimeout) const;
+                                       Duration bleTimeout = BLESpoolWriter::usualTimeout,
+                                       const std::function<void()>& beforeSending = {}) const;
 
     /// For the end of the process; main thread. Starts no further send and waits a while for those under way. What
     /// is then left in the Bluetooth spool or on the network is broken off and reported as failed.

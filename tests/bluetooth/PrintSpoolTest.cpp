@@ -167,6 +167,20 @@ TEST_F(PrintSpool, PassingFailuresAreRetriedWhileTheWriterStillWaits) {
     EXPECT_FALSE(BLEPrintSpool::isTransientFailure("BLE: printer didn't acknowledge data (link stalled)."));
 }
 
+TEST_F(PrintSpool, AStoppingConsumerClaimsNothingMoreAndAnswersTheJobThatItCannotFinish) {
+    bluetooth.central.devices.front().peripheral.advertisedServices.clear(); // Each attempt takes 15 s.
+    spool.start(Role::agent);
+    put("slow.job", forBLE + "label");
+    ASSERT_TRUE(eventually(clock, [&] { return QFile::exists(inSpool("slow.proc")); }));
+
+    auto finished = spool.finish();
+    put("late.job", forBLE + "label");
+    EXPECT_THAT(answerTo("slow"), HasText("ERR The Bluetooth agent stopped while it was printing this job"));
+    EXPECT_TRUE(finished.isReady());
+    clock.advance(2min); // Until the attempts in hand are over.
+    EXPECT_TRUE(isWaiting("late"));
+}
+
 TEST_F(PrintSpool, AClassicFailureIsRecordedUntilThatPrinterPrints) {
     const auto failure = [&] { return BluetoothPrintHealth::load(BluetoothPrintHealth::path(paths), clock.now()); };
     FakeClassicDevice& classic = bluetooth.classic.addPrinter("00:11:22:33:44:55");

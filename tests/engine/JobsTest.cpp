@@ -185,6 +185,9 @@ TEST_F(JobsTest, StoppingWaitsForWhatTheRelaySendsAndStartsNothingNew) {
 
     auto finished = server.finish();
     EXPECT_EQ(ask(printJob(lanQueue, zpl("late"))).status(), IPP_STATUS_ERROR_BUSY);
+    // CUPS will send it again, so no engine may print it from what this one kept.
+    EXPECT_EQ(await(begin(printJob(lanQueue, zpl("late")), thisComputer(), cupsAgent)).status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_THAT(QDir(paths.supportFile("engine-jobs")).entryList(QDir::Files), IsEmpty());
     EXPECT_EQ(lan.received(), "");
     const Deadline aWhile(clock, 500ms);
     ASSERT_TRUE(eventually([&] { return clock.advanceToNextTimer() && aWhile.hasPassed(); }));
@@ -213,7 +216,7 @@ TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
 
 TEST_F(JobsTest, AJobFromCupsIsKeptOnDiskUntilItIsSentAndTheNextEngineTakesItUp) {
     const QString folder = paths.supportFile("engine-jobs");
-    const auto kept = [&] { return QDir(folder).entryList(QDir::Files); };
+    const auto kept = [&] { return QDir(folder).entryList({"*.job", "*.taken"}, QDir::Files); };
     auto release = stallUSB();
     auto beingSent = begin(printJob(usbQueue, zpl("1")), thisComputer(), cupsAgent);
     ASSERT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
@@ -244,23 +247,49 @@ TEST_F(JobsTest, AJobFromCupsIsKeptOnDiskUntilItIsSentAndTheNextEngineTakesItUp)
     EXPECT_EQ(usb.sessions().count(zpl("2")), 2);
 }
 
-TEST_F(JobsTest, AKeptJobThatMakesNoSenseIsDroppedAndOneForAPrinterThatStaysAwayIsGivenUp) {
+TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachOnlyOnceAndWithinTenMinutesOfArrival) {
     const QString folder = paths.supportFile("engine-jobs");
-    const IppRequest away = printJob("7731R00009U/usb", zpl("away"));
-    writeFile(folder + "/1-a.job", "no header");
-    writeFile(folder + "/2-b.job", R"({"client":"127.0.0.1","path":"/ipp/print/7731R00001U/usb"})"
-                                   "\nnot IPP");
-    writeFile(
-        folder + "/3-c.job",
-        HeldJobs::encode({.path = away.path(), .client = QHostAddress(QHostAddress::LocalHost), .body = away.body()}));
+    const auto idAt = [&](Duration ago, const char* name) {
+        const WallTime then = clock.now() - ago;
+        return QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(then.time_since_epoch()).count())
+                   .rightJustified(15, u'0') +
+               u'-' + name;
+    };
+    const auto record = [](const QString& queue, const QByteArray& label) {
+        const IppRequest request = printJob(queue, zpl(label));
+        return HeldJobs::encode(
+            {.path = request.path(), .client = QHostAddress(QHostAddress::LocalHost), .body = request.body()});
+    };
+    const QString away = idAt(5min, "away");
+    const QString cancelled = idAt(1min, "cancelled");
+    writeFile(folder + u'/' + idAt(1min, "header") + ".job", "no header");
+    writeFile(folder + u'/' + idAt(1min, "body") + ".job",
+              R"({"client":"127.0.0.1","path":"/ipp/print/7731R00001U/usb"})"
+              "\nnot IPP");
+    writeFile(folder + u'/' + idAt(11min, "old") + ".job", record(usbQueue, "old"));
+    writeFile(folder + u'/' + idAt(1min, "again") + ".taken", record(usbQueue, "again"));
+    writeFile(folder + u'/' + idAt(1min, "unfinished") + ".job.1a2b3c4d.tmp", record(usbQueue, "unfinished"));
+    writeFile(folder + u'/' + away + ".job", record("7731R00009U/usb", "away"));
+    writeFile(folder + u'/' + cancelled + ".job", record("7731R00009U/usb", "cancelled"));
 
     PrintEngineServer next(runtime(), platform.facilities(), links);
     next.startServing();
-    ASSERT_TRUE(eventually([&] { return QDir(folder).entryList(QDir::Files) == QStringList{"3-c.job"}; }));
-    clock.advance(IppService::resumingTime - 5s);
-    EXPECT_TRUE(QFile::exists(folder + "/3-c.job"));
+    const auto files = [&] { return QDir(folder).entryList(QDir::Files); };
+    ASSERT_TRUE(eventually([&] { return files() == QStringList{away + ".taken", cancelled + ".taken"}; }));
+
+    // Cancelled while it waits for its printer, it stays cancelled.
+    IppRequest cancel(IPP_OP_CANCEL_JOB, "7731R00009U/usb");
+    cancel.integer("job-id", 2);
+    const auto answer =
+        await(next.answer({.method = "POST", .path = cancel.path(), .body = cancel.body(), .client = thisComputer()}));
+    EXPECT_EQ(IppMessage::decode(answer.value().body).value().message.status(), IPP_STATUS_OK);
+    clock.advance(5s);
+    EXPECT_EQ(files(), QStringList{away + ".taken"});
+
+    clock.advance(5min - 10s);
+    EXPECT_EQ(files(), QStringList{away + ".taken"});
     clock.advance(10s);
-    EXPECT_TRUE(eventually([&] { return QDir(folder).entryList(QDir::Files).isEmpty(); }));
+    EXPECT_TRUE(eventually([&] { return files().isEmpty(); }));
     EXPECT_THAT(log.text(), HasText("not printed — its printer did not come back"));
     EXPECT_EQ(usb.received(), "");
 }

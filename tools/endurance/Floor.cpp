@@ -146,8 +146,12 @@ std::optional<pid_t> Floor::cupsPid() const {
 Duration Floor::killAndRestartCups() {
     const Host& host = Host::local();
     const SteadyTime start = std::chrono::steady_clock::now();
-    if (const auto pid = cupsPid())
-        host.runAsRoot({"kill", "-KILL", QString::number(*pid)});
+    // With its filters and backends, as a service manager ends a unit whose main process died. A backend left alive
+    // would go on delivering a job that the next cupsd, which has not saved that job's state, starts again.
+    if (const auto pid = cupsPid()) {
+        const QString number = QString::number(*pid);
+        host.runAsRoot({"sh", "-c", "kill -KILL " + number + " $(ps -o pid= --ppid " + number + ")"});
+    }
     host.stopService(testhost::Service::cups); // Only tidies the socket that the dead one left.
     host.startService(testhost::Service::cups);
     return std::chrono::steady_clock::now() - start;

@@ -136,19 +136,23 @@ QCoro::Task<IppMessage> IppService::perform(Call call) {
 QCoro::Task<IppMessage> IppService::printJob(Call call) {
     const auto job = addJob(call);
     if (call.isFromCups)
-        job->heldAs = m_held.hold(call.path, call.client.address, call.request.encode() + call.document);
+        job->heldAs = co_await m_held.hold(call.path, call.client.address, call.request.encode() + call.document);
     IppMessage reply = co_await deliver(std::move(call), job);
-    if (!job->heldAs.isEmpty()) // The client hears how it ended.
-        m_held.release(std::exchange(job->heldAs, {}));
+    co_await letGo(job); // The client hears how it ended.
     // The client will send it again as a new job. Were this one shown as aborted, CUPS would give up instead.
     if (!job->hasEnded())
         m_history.forget(*job);
     co_return reply;
 }
 
+QCoro::Task<> IppService::letGo(std::shared_ptr<Job> job) {
+    if (const QString id = std::exchange(job->heldAs, {}); !id.isEmpty())
+        co_await onWorker([&] { m_held.release(id); });
+}
+
 QCoro::Task<> IppService::resumeHeldJobs() {
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    const auto records = co_await onWorker([&held = m_held] { return held.left(); });
+    const auto records = co_await onWorker([&held = m_held] { return held.left(resumingTime); });
     for (const HeldJobs::Record& record : records)
         resume(record);
 }
@@ -169,18 +173,20 @@ QCoro::Task<> IppService::resume(HeldJobs::Record record) {
                     .queue = m_served.find(*target)};
     };
     auto first = callOf();
-    if (!first) {
+    const auto job = first ? addJob(*first) : nullptr;
+    if (job)
+        job->heldAs = record.id;
+    co_await onWorker([&] { first ? m_held.markTakenUp(record.id) : m_held.release(record.id); });
+    if (!job) {
         EngineLog::warn(compose("Removed the kept job {}, which is no print job", record.id));
-        m_held.release(record.id);
         co_return;
     }
-    const auto job = addJob(*first);
-    job->heldAs = record.id;
     EngineLog::info(
         compose("job {} for {}: taken up again — the engine stopped before it was sent", job->id, job->queueKey));
 
-    for (const Deadline deadline(m_runtime.clock, resumingTime);;) {
-        job->stage = Job::Stage::waiting; // Not parked: it has its document, and must not expire as if it had not.
+    // The time is counted from the job's arrival at the first engine.
+    const Duration age = std::max<Duration>(m_runtime.clock.now() - HeldJobs::arrivalOf(record.id), {});
+    for (const Deadline deadline(m_runtime.clock, resumingTime - std::min(age, resumingTime)); !job->hasEnded();) {
         if (auto call = callOf(); call->queue) {
             if (const auto refusal = screen(*call))
                 m_history.end(*job, Job::Stage::aborted, refusal->text("status-message").value_or(QString()));
@@ -195,10 +201,10 @@ QCoro::Task<> IppService::resume(HeldJobs::Record record) {
                 compose("job {} for {} not printed — its printer did not come back", job->id, job->queueKey));
             break;
         }
+        job->stage = Job::Stage::waiting; // It has its document, and must not expire as if it had not.
         co_await m_runtime.clock.delay(2s);
     }
-    if (!job->heldAs.isEmpty())
-        m_held.release(std::exchange(job->heldAs, {}));
+    co_await letGo(job);
 }
 
 IppMessage IppService::createJob(const Call& call) {

@@ -16,7 +16,7 @@ namespace corvane {
 
 class IppService {
 public:
-    /// How long a job that an earlier engine held may wait for its printer.
+    /// How long after its arrival a job that an earlier engine held may still be printed.
     static constexpr Duration resumingTime = 10min;
 
     IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
@@ -36,6 +36,7 @@ private:
 
     QCoro::Task<IppMessage> printJob(Call call);
     QCoro::Task<> resume(HeldJobs::Record record);
+    QCoro::Task<> letGo(std::shared_ptr<Job> job);
     QCoro::Task<IppMessage> sendDocument(Call call);
     [[nodiscard]] IppMessage createJob(const Call& call);
     [[nodiscard]] IppMessage cancelJob(const Call& call);
