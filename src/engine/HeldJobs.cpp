@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -16,9 +17,21 @@ namespace corvane {
 
 namespace {
 
-constexpr char heldSuffix[] = ".job";
-constexpr char takenUpSuffix[] = ".taken";
 constexpr qsizetype stampDigits = 15;
+
+/// ".job" until an engine takes it up, then ".taken1", ".taken2" and so on.
+QString suffixFor(int takeUps) {
+    return takeUps == 0 ? QStringLiteral(".job") : compose(".taken{}", takeUps);
+}
+
+/// Nothing for a name that is no record's, such as that of an unfinished write.
+std::optional<int> takeUpsOf(const QString& name) {
+    static const QRegularExpression pattern(R"(\A[0-9]{15}-[0-9a-z]+\.(?:job|taken([0-9]))\z)");
+    const auto match = pattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
+}
 
 qint64 millisecondsOf(WallTime time) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
@@ -26,8 +39,8 @@ qint64 millisecondsOf(WallTime time) {
 
 }
 
-QString HeldJobs::fileOf(const QString& id, const char* suffix) const {
-    return m_folder + u'/' + id + suffix;
+QString HeldJobs::fileOf(const QString& id, int takeUps) const {
+    return m_folder + u'/' + id + suffixFor(takeUps);
 }
 
 QCoro::Task<QString> HeldJobs::hold(QByteArray path, QHostAddress client, QByteArray body) {
@@ -38,7 +51,7 @@ QCoro::Task<QString> HeldJobs::hold(QByteArray path, QHostAddress client, QByteA
         const std::scoped_lock lock(m_ownMutex);
         m_own.insert(id);
     }
-    const QString file = fileOf(id, heldSuffix);
+    const QString file = fileOf(id, 0);
     const QByteArray content = encode({id, path, client, std::move(body)});
     // Labels carry names and addresses.
     if (co_await onWorker([&] { return Files::writeAtomically(file, content, 0600); }))
@@ -53,12 +66,12 @@ bool HeldJobs::isOwn(const QString& id) const {
 }
 
 void HeldJobs::release(const QString& id) const {
-    for (const char* suffix : {heldSuffix, takenUpSuffix})
-        QFile::remove(fileOf(id, suffix));
+    for (int takeUps = 0; takeUps <= maxTakeUps; ++takeUps)
+        QFile::remove(fileOf(id, takeUps));
 }
 
-void HeldJobs::markTakenUp(const QString& id) const {
-    QFile::rename(fileOf(id, heldSuffix), fileOf(id, takenUpSuffix));
+void HeldJobs::markTakenUp(const Record& record) const {
+    QFile::rename(fileOf(record.id, record.takeUps), fileOf(record.id, record.takeUps + 1));
 }
 
 QList<HeldJobs::Record> HeldJobs::left(Duration maxAge) const {
@@ -70,17 +83,22 @@ QList<HeldJobs::Record> HeldJobs::left(Duration maxAge) const {
         const QString id = name.section(u'.', 0, 0);
         if (isOwn(id))
             continue;
+        const std::optional<int> takeUps = takeUpsOf(name);
         std::optional<Record> record;
-        if (!name.endsWith(heldSuffix) || name.count(u'.') != 1)
-            EngineLog::warn(compose("Removed {}: the engine stopped while it wrote it, or while it took it up", name));
+        if (!takeUps)
+            EngineLog::warn(compose("Removed {}: the engine stopped while it wrote it", name));
+        else if (*takeUps >= maxTakeUps)
+            EngineLog::warn(compose("Removed the kept job {}: {} engines stopped while they had it", name, *takeUps));
         else if (m_clock.now() - arrivalOf(id) > maxAge)
             EngineLog::warn(compose("Removed the kept job {}: it came too long ago to be printed now", name));
         else if (!(record = decode(id, Files::read(file).value_or(QByteArray()))))
             EngineLog::warn(compose("Removed the kept job {}, which does not decode", name));
-        if (record)
+        if (record) {
+            record->takeUps = *takeUps;
             records.append(*record);
-        else
+        } else {
             QFile::remove(file);
+        }
     }
     return records;
 }

@@ -25,7 +25,11 @@ public:
         QByteArray path; // The request's, which names the printer.
         QHostAddress client;
         QByteArray body; // The IPP request, then the document.
+        int takeUps = 0; // By earlier engines.
     };
+
+    /// A document that stops the engine must not stop it for good.
+    static constexpr int maxTakeUps = 3;
 
     explicit HeldJobs(Runtime runtime) : m_clock(runtime.clock), m_folder(runtime.paths.supportFile("engine-jobs")) {}
 
@@ -35,11 +39,12 @@ public:
     /// Blocks.
     void release(const QString& id) const;
 
-    /// Blocks. A job is taken up once: one whose engine stops again meanwhile, perhaps because of the job, is dropped.
-    void markTakenUp(const QString& id) const;
+    /// Blocks. Counts one more engine that took the job up.
+    void markTakenUp(const Record& record) const;
 
     /// What engines before this one left and that arrived within `maxAge`, oldest first. Blocks. Every other file
-    /// there goes: those older, those taken up once already, those that do not decode, and unfinished writes.
+    /// there goes: those older, those taken up `maxTakeUps` times already, those that do not decode, and unfinished
+    /// writes.
     [[nodiscard]] QList<Record> left(Duration maxAge) const;
 
     /// Whether this engine made the record. Any thread.
@@ -51,7 +56,7 @@ public:
     [[nodiscard]] static std::optional<Record> decode(const QString& id, const QByteArray& content);
 
 private:
-    [[nodiscard]] QString fileOf(const QString& id, const char* suffix) const;
+    [[nodiscard]] QString fileOf(const QString& id, int takeUps) const;
 
     const Clock& m_clock;
     const QString m_folder;

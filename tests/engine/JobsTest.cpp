@@ -216,7 +216,7 @@ TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
 
 TEST_F(JobsTest, AJobFromCupsIsKeptOnDiskUntilItIsSentAndTheNextEngineTakesItUp) {
     const QString folder = paths.supportFile("engine-jobs");
-    const auto kept = [&] { return QDir(folder).entryList({"*.job", "*.taken"}, QDir::Files); };
+    const auto kept = [&] { return QDir(folder).entryList({"*.job", "*.taken?"}, QDir::Files); };
     auto release = stallUSB();
     auto beingSent = begin(printJob(usbQueue, zpl("1")), thisComputer(), cupsAgent);
     ASSERT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
@@ -247,7 +247,7 @@ TEST_F(JobsTest, AJobFromCupsIsKeptOnDiskUntilItIsSentAndTheNextEngineTakesItUp)
     EXPECT_EQ(usb.sessions().count(zpl("2")), 2);
 }
 
-TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachOnlyOnceAndWithinTenMinutesOfArrival) {
+TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachAFewTimesAtMostAndWithinTenMinutesOfArrival) {
     const QString folder = paths.supportFile("engine-jobs");
     const auto idAt = [&](Duration ago, const char* name) {
         const WallTime then = clock.now() - ago;
@@ -267,7 +267,8 @@ TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachOnlyOnceAndWithinTenM
               R"({"client":"127.0.0.1","path":"/ipp/print/7731R00001U/usb"})"
               "\nnot IPP");
     writeFile(folder + u'/' + idAt(11min, "old") + ".job", record(usbQueue, "old"));
-    writeFile(folder + u'/' + idAt(1min, "again") + ".taken", record(usbQueue, "again"));
+    writeFile(folder + u'/' + idAt(1min, "again") + ".taken3", record(usbQueue, "again"));
+    writeFile(folder + u'/' + idAt(1min, "twice") + ".taken2", record(usbQueue, "twice"));
     writeFile(folder + u'/' + idAt(1min, "unfinished") + ".job.1a2b3c4d.tmp", record(usbQueue, "unfinished"));
     writeFile(folder + u'/' + away + ".job", record("7731R00009U/usb", "away"));
     writeFile(folder + u'/' + cancelled + ".job", record("7731R00009U/usb", "cancelled"));
@@ -275,7 +276,7 @@ TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachOnlyOnceAndWithinTenM
     PrintEngineServer next(runtime(), platform.facilities(), links);
     next.startServing();
     const auto files = [&] { return QDir(folder).entryList(QDir::Files); };
-    ASSERT_TRUE(eventually([&] { return files() == QStringList{away + ".taken", cancelled + ".taken"}; }));
+    ASSERT_TRUE(eventually([&] { return files() == QStringList{away + ".taken1", cancelled + ".taken1"}; }));
 
     // Cancelled while it waits for its printer, it stays cancelled.
     IppRequest cancel(IPP_OP_CANCEL_JOB, "7731R00009U/usb");
@@ -284,14 +285,14 @@ TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachOnlyOnceAndWithinTenM
         await(next.answer({.method = "POST", .path = cancel.path(), .body = cancel.body(), .client = thisComputer()}));
     EXPECT_EQ(IppMessage::decode(answer.value().body).value().message.status(), IPP_STATUS_OK);
     clock.advance(5s);
-    EXPECT_EQ(files(), QStringList{away + ".taken"});
+    EXPECT_EQ(files(), QStringList{away + ".taken1"});
 
     clock.advance(5min - 10s);
-    EXPECT_EQ(files(), QStringList{away + ".taken"});
+    EXPECT_EQ(files(), QStringList{away + ".taken1"});
     clock.advance(10s);
     EXPECT_TRUE(eventually([&] { return files().isEmpty(); }));
     EXPECT_THAT(log.text(), HasText("not printed — its printer did not come back"));
-    EXPECT_EQ(usb.received(), "");
+    EXPECT_EQ(usb.received(), zpl("twice"));
 }
 
 TEST_F(JobsTest, WithSharingOffAnotherComputerIsRefusedWhateverItAsks) {

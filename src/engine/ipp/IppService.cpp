@@ -176,7 +176,7 @@ QCoro::Task<> IppService::resume(HeldJobs::Record record) {
     const auto job = first ? addJob(*first) : nullptr;
     if (job)
         job->heldAs = record.id;
-    co_await onWorker([&] { first ? m_held.markTakenUp(record.id) : m_held.release(record.id); });
+    co_await onWorker([&] { first ? m_held.markTakenUp(record) : m_held.release(record.id); });
     if (!job) {
         EngineLog::warn(compose("Removed the kept job {}, which is no print job", record.id));
         co_return;
