@@ -90,7 +90,7 @@ TEST_F(CupsQueueTest, AJobThatAKilledEngineHeldIsPrintedOnceByTheNextOne) {
     const sample::ShippingLabel waiting{.barcode = "WAITING0001"};
     lp(host, waiting.as(sample::Format::pdf));
     const QString kept = paths.supportFile("engine-jobs");
-    ASSERT_TRUE(eventually([&] { return queued() == 2 && !QDir(kept).entryList(QDir::Files).isEmpty(); }));
+    ASSERT_TRUE(eventually([&] { return queued() == 2 && !QDir(kept).entryList({"*.job"}, QDir::Files).isEmpty(); }));
 
     // CUPS takes the connection that drops for a printed job.
     engine->stop(SIGKILL);
