@@ -66,7 +66,7 @@ std::optional<int> printThroughCups(const Station& station, JobBook& book, int i
     SystemClock clock;
     std::optional<ipp_jstate_t> state;
     for (const Deadline deadline(clock, patience); !deadline.hasPassed(); clock.sleepFor(100ms)) {
-        state = watch.state(cupsJob);
+        state = watch.state(job.tag());
         if (state && hasEnded(*state))
             break;
     }
@@ -101,9 +101,9 @@ CupsWatch::~CupsWatch() {
     m_thread.join();
 }
 
-std::optional<ipp_jstate_t> CupsWatch::state(int cupsJob) const {
+std::optional<ipp_jstate_t> CupsWatch::state(const QString& title) const {
     const std::scoped_lock lock(m_mutex);
-    const auto found = m_states.constFind(cupsJob);
+    const auto found = m_states.constFind(title);
     return found == m_states.cend() ? std::nullopt : std::optional(*found);
 }
 
@@ -116,7 +116,7 @@ void CupsWatch::poll() {
     {
         const std::scoped_lock lock(m_mutex);
         for (int at = 0; at < count; ++at)
-            m_states.insert(jobs[at].id, jobs[at].state);
+            m_states.insert(QString::fromUtf8(jobs[at].title), jobs[at].state);
     }
     cupsFreeJobs(count, jobs);
     httpClose(http);
@@ -170,7 +170,7 @@ void settleKeptJobs(JobBook& book, const QMap<int, int>& cupsIds, CupsWatch& wat
         for (const auto& [index, cupsJob] : cupsIds.asKeyValueRange()) {
             if (book.get(index).outcome != Outcome::kept)
                 continue;
-            if (const auto state = watch.state(cupsJob); state && hasEnded(*state))
+            if (const auto state = watch.state(book.get(index).tag()); state && hasEnded(*state))
                 book.settle(index, outcomeOf(*state), compose("CUPS job {} {}", cupsJob, stateName(*state)));
             else
                 isAnyKept = true;

@@ -25,7 +25,8 @@ public:
     ~CupsWatch();
     Q_DISABLE_COPY_MOVE(CupsWatch)
 
-    [[nodiscard]] std::optional<ipp_jstate_t> state(int cupsJob) const;
+    /// By the job's title: cupsd, killed, may give a later job the number of an earlier one.
+    [[nodiscard]] std::optional<ipp_jstate_t> state(const QString& title) const;
     [[nodiscard]] int resumedQueues() const { return m_resumed; }
 
 private:
@@ -34,7 +35,7 @@ private:
 
     Note m_note;
     mutable std::mutex m_mutex;
-    QMap<int, ipp_jstate_t> m_states;
+    QMap<QString, ipp_jstate_t> m_states;
     std::atomic<int> m_resumed = 0;
     std::atomic<bool> m_isEnding = false;
     std::thread m_thread;
