@@ -75,6 +75,7 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
     const QString note = noteFor(*job, kind, rendered, settings);
     // What the printer may have got is not sent again by the next engine; a job that was not sent at all stays kept.
     bool isLetGo = false;
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto letGo = [&, held = job->heldAs] {
         if (!held.isEmpty())
             m_held.release(held);
