@@ -23,10 +23,16 @@ is_installed() { [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" 
 
 # install_packages GROUP...: installs what is missing of those groups of packages.txt.
 install_packages() {
-    local package missing=()
-    for package in $(awk -v wanted=" $* " '
+    # shellcheck disable=SC2046 # one package a word
+    install_missing $(awk -v wanted=" $* " '
         /^\[/ { group = substr($1, 2, length($1) - 2); next }
-        /^[^#]/ && index(wanted, " " group " ") { print $1 }' scripts/packages.txt); do
+        /^[^#]/ && index(wanted, " " group " ") { print $1 }' scripts/packages.txt)
+}
+
+# install_missing PACKAGE...: installs those of the packages that are not installed yet.
+install_missing() {
+    local package missing=()
+    for package in "$@"; do
         is_installed "$package" || missing+=("$package")
     done
     [ ${#missing[@]} -gt 0 ] || return 0

@@ -5,6 +5,7 @@
 #include "label/Placement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string_view>
 
@@ -91,6 +92,20 @@ std::optional<QSizeF> PdfDocument::mediaBox(int index) const {
 }
 
 QImage PdfDocument::draw(int index, const Placement& placement) const {
+    // Poppler makes the colour profiles that all its pages share on the first page that it draws, with no lock: two
+    // threads that both draw a first page would free each other's. So pages are drawn one at a time until one is.
+    static std::mutex alone;
+    static std::atomic<bool> hasDrawn = false;
+    if (!hasDrawn) {
+        const std::scoped_lock lock(alone);
+        QImage image = drawPage(index, placement);
+        hasDrawn = true;
+        return image;
+    }
+    return drawPage(index, placement);
+}
+
+QImage PdfDocument::drawPage(int index, const Placement& placement) const {
     poppler::page_renderer renderer;
     renderer.set_image_format(poppler::image::format_gray8);
     // Without smoothing, every dot that a shape touches is black, and every bar comes out a dot too wide.

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] QImage draw(int index, const Placement& placement) const override;
 
 private:
+    [[nodiscard]] QImage drawPage(int index, const Placement& placement) const;
     [[nodiscard]] std::unique_ptr<poppler::page> page(int index) const;
 
     const QByteArray m_bytes; // Poppler reads from them for as long as it lives.

@@ -17,6 +17,14 @@ unsigned char* bytesOf(QByteArray& bytes) {
     return reinterpret_cast<unsigned char*>(bytes.data());
 }
 
+/// A copy with an array of its own, for a list that the server's thread goes on growing. Qt asks with a relaxed load
+/// whether a list is still shared before it grows it in place, so a list that the test had just let go of could be
+/// grown under the test's last reads of it.
+template <typename List>
+List unshared(const List& list) {
+    return List(list.cbegin(), list.cend());
+}
+
 }
 
 ServiceSim::ServiceSim(const QString& address)
@@ -122,7 +130,7 @@ QByteArray ServiceSim::configurationText() const {
 
 QList<HttpRequest> ServiceSim::requests(const QString& path) const {
     const std::scoped_lock lock(m_mutex);
-    QList<HttpRequest> found = m_requests;
+    QList<HttpRequest> found = unshared(m_requests);
     found.removeIf([&](const HttpRequest& request) { return !path.isEmpty() && request.path != path; });
     return found;
 }
@@ -205,12 +213,12 @@ int ServiceSim::openSocketCount() const {
 
 QStringList ServiceSim::frames() const {
     const std::scoped_lock lock(m_mutex);
-    return m_frames;
+    return unshared(m_frames);
 }
 
 QList<int> ServiceSim::closeCodes() const {
     const std::scoped_lock lock(m_mutex);
-    return m_closeCodes;
+    return unshared(m_closeCodes);
 }
 
 }

@@ -4,6 +4,8 @@
 #include "share/AllConfigCache.h"
 #include "ui/widgets/fakes/OfflineAppTest.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QTest>
 
 namespace corvane::test {
@@ -126,9 +128,13 @@ TEST_F(SettingsWindowTest, ASaveCountsAndRemovesOnlyWhatWasSentAsItWasSent) {
     edits().stage(offset, "1");
     auto saving = edits().save(printSettings);
     edits().save(printSettings);
-    EXPECT_FALSE(findButton(*window, "Save Print Settings")->isEnabled());
+    // Found once: on a slow machine the save can end while the test looks, and its section's buttons are then hidden.
+    const QPointer<QAbstractButton> savePrintSettings = findButton(*window, "Save Print Settings");
+    ASSERT_TRUE(savePrintSettings);
+    EXPECT_FALSE(savePrintSettings->isEnabled());
     EXPECT_TRUE(findButton(*window, "Save Label & Media")->isEnabled());
-    screenshot(*findButton(*window, "Save Print Settings")->parentWidget()->parentWidget(), "settings-saving");
+    ASSERT_TRUE(savePrintSettings);
+    screenshot(*savePrintSettings->parentWidget()->parentWidget(), "settings-saving");
     edits().stage(speed, "5");
     await(clock, std::move(saving));
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace corvane::sim {
@@ -34,13 +35,26 @@ QString nameOf(const SysfsEntry& entry) {
     return entry.path.split('/').last();
 }
 
+/// A handler, called on umockdev's thread. It reaches that thread through GLib's own locks, which the thread sanitizer
+/// cannot see, so a flag of ours shows it that the handler was complete before its first call.
+struct Handler {
+    explicit Handler(MockBus::IoctlHandler handler) : call(std::move(handler)) {
+        isComplete.store(true, std::memory_order_release);
+    }
+
+    const MockBus::IoctlHandler call;
+    std::atomic<bool> isComplete = false;
+};
+
 gboolean callHandler(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer handler) {
-    (*static_cast<MockBus::IoctlHandler*>(handler))(client);
+    auto& called = *static_cast<Handler*>(handler);
+    if (called.isComplete.load(std::memory_order_acquire))
+        called.call(client);
     return TRUE;
 }
 
 void deleteHandler(gpointer handler, GClosure*) {
-    delete static_cast<MockBus::IoctlHandler*>(handler);
+    delete static_cast<Handler*>(handler);
 }
 
 }
@@ -63,7 +77,7 @@ UsbAddress MockBus::add(const Identity& identity, int socket, IoctlHandler handl
 
     // The handler comes first: a program may open the device the moment that it appears.
     const Ref<UMockdevIoctlBase> base(umockdev_ioctl_base_new());
-    g_signal_connect_data(base.get(), "handle-ioctl", G_CALLBACK(callHandler), new IoctlHandler(std::move(handler)),
+    g_signal_connect_data(base.get(), "handle-ioctl", G_CALLBACK(callHandler), new Handler(std::move(handler)),
                           deleteHandler, GConnectFlags());
     if (!umockdev_testbed_attach_ioctl(m_testbed.get(), address.deviceNode().constData(), base.get(), nullptr))
         throw std::runtime_error("mock USB bus: cannot attach to the device node");

@@ -45,7 +45,13 @@ bool dropFiles(const QWidget& window, const QStringList& paths) {
         urls.append(QUrl::fromLocalFile(path));
     QMimeData files;
     files.setUrls(urls);
-    QWidget* area = openDialog(window)->findChild<QPlainTextEdit*>()->viewport();
+    // Not simply the dialog on top: the result of a command sent just before may open over the sheet at any moment.
+    QCoreApplication::processEvents();
+    QList<QPlainTextEdit*> editors = window.findChildren<QPlainTextEdit*>();
+    editors.removeIf([](const QPlainTextEdit* editor) { return !editor->isVisible(); });
+    if (editors.isEmpty())
+        return false;
+    QWidget* area = editors.last()->viewport();
     QDragEnterEvent arrival({5, 5}, Qt::CopyAction, &files, Qt::LeftButton, {});
     QDropEvent drop({5, 5}, Qt::CopyAction, &files, Qt::LeftButton, {});
     return QCoreApplication::sendEvent(area, &arrival) && arrival.isAccepted() &&
