@@ -22,8 +22,13 @@ void ScriptedPrinter::breakAfter(std::optional<qsizetype> bytes) {
 }
 
 QList<QByteArray> ScriptedPrinter::sessions() const {
+    // Copies with storage of their own: Qt asks with a relaxed load whether an array is still shared before it grows
+    // it in place, so the writer's thread could grow a session under the last reads of a copy just let go of.
     const std::scoped_lock lock(m_mutex);
-    return m_sessions;
+    QList<QByteArray> copies;
+    for (const QByteArray& session : m_sessions)
+        copies.append(QByteArray(session.constData(), session.size()));
+    return copies;
 }
 
 qsizetype ScriptedPrinter::beginSession() {
