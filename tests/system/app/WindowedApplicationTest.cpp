@@ -136,6 +136,12 @@ TEST_F(WindowedApplicationTest, TheServicesTermsCanBeAcceptedOnlyAtTheirEnd) {
 }
 
 TEST_F(WindowedApplicationTest, ACrashIsUploadedOnceByALaterStart) {
+#if __has_feature(thread_sanitizer)
+    // The thread sanitizer runs a handler of SIGSEGV at once, even when the signal lands while the thread is inside the
+    // sanitizer's own locks; the handler's first instrumented access or intercepted call (a memset will do) then waits
+    // on them for ever. A fault of the program's own never lands there, and the other builds run this test.
+    GTEST_SKIP() << "a SIGSEGV sent from outside can hang a program under the thread sanitizer";
+#endif
     sim::ServiceSim service;
     host.installFile(service.authority().systemStorePath(), service.authority().certificate(), 0644);
     host.installFile("/etc/corvane/corvane.conf", service.configurationText(), 0644);
