@@ -12,7 +12,6 @@ namespace corvane {
 struct Configuration {
     DeviceValidation devices;
     QString pairingPIN = "0000";
-    QString discoveryTool;
     QString productPagesURL = "https://www.example.com/";
 
     // For the Support page.

@@ -13,7 +13,6 @@ public:
     Symbol(QString name, int size, Tone tone = Tone::text);
 
     void setSymbol(const QString& name, Tone tone);
-    [[nodiscard]] const QString& name() const { return m_name; }
 
     static void paint(QPainter& painter, const QString& name, const QRect& rect, const QColor& color);
 

@@ -153,23 +153,6 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
                             "device for Velmora-7731R-Bonjour-00002E: ipp://10.77.0.21:631/ipp/print/7731R00002E"));
 }
 
-TEST_F(Discovery, TheExternalToolsPrintersAreToldApartByTheirWebPages) {
-    EXPECT_THAT(scanners.external.scanAndInstallNetwork(), IsEmpty());
-
-    const sim::NetworkPrinter wired("10.77.0.2");
-    const sim::NetworkPrinter wireless("10.77.0.3", sim::Identity::wifi());
-    configuration.discoveryTool = "/etc/find-printers";
-    host.installFile(configuration.discoveryTool,
-                     "#!/bin/sh\nprintf '10.77.0.2 \\tTV-7731R\\n10.77.0.3\\tTV-9902F\\tTV-7731W\\n"
-                     "10.77.0.4\\tTV-7731M\\n10.77.0.2\\tToaster\\n10.77.0.2 TV-7731M\\n'\nexit 1\n",
-                     0755);
-
-    EXPECT_THAT(summaries(await(onWorker([&] { return scanners.external.scanAndInstallNetwork(); }))),
-                ElementsAre("ok 10.77.0.2: Installed at 10.77.0.2", "ok 10.77.0.3: Installed at 10.77.0.3"));
-    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN-2: socket://10.77.0.2",
-                                          "device for Velmora-7731W-WIFI-3: socket://10.77.0.3"));
-}
-
 }
 
 }
