@@ -78,18 +78,6 @@ Outcome CommandSender::overUSB(const PrinterInfo& printer, const QString& comman
     return Outcome::success(describe(result.reply, style.reply));
 }
 
-Outcome CommandSender::fromConsole(const PrinterInfo& printer, const QString& command) const {
-    hubDiagnostic("Sending USB command: " + command.trimmed());
-    const USBResult result = links.usb.sendnreceive(printer, escExitPrefix + asLine(command), defaultReplyTimeout);
-    if (result.error) {
-        hubDiagnostic("Send command error: " + result.error->text());
-        return Outcome::failure("Error: " + result.error->text());
-    }
-    if (const auto text = responseToString(result.reply))
-        hubDiagnostic(compose("Response ({} bytes): {}...", result.reply.size(), text->left(200)));
-    return Outcome::success(describe(result.reply, CommandStyle::Reply::text));
-}
-
 Outcome CommandSender::untilTerminator(const PrinterInfo& printer, const QString& command, const QString& terminator,
                                        Duration totalTimeout) const {
     const USBTranscript transcript(printer);

@@ -98,24 +98,6 @@ QCoro::Task<Outcome> PrinterManager::onUSBPrinter(QString serial, std::function<
     co_return co_await onWorker([&] { return exchange(*printer); });
 }
 
-void PrinterManager::setCommandResult(QString text) {
-    m_commandResult = std::move(text);
-    emit changed();
-}
-
-void PrinterManager::appendToConsole(const QString& text) {
-    setCommandResult(m_commandResult + text + u'\n');
-}
-
-QCoro::Task<> PrinterManager::sendCommand(QString command) {
-    const std::optional<PrinterInfo> printer = m_currentPrinter;
-    if (!printer) {
-        appendToConsole("Error: No USB printer connected.");
-        co_return;
-    }
-    appendToConsole((co_await onWorker([&] { return m_sender.fromConsole(*printer, command); })).text);
-}
-
 QCoro::Task<Outcome> PrinterManager::send(PrinterAddress address, QString command, CommandStyle style) {
     command = command.trimmed();
     hubDiagnostic(compose("{} {} cmd={}", style.tag(true), describe(address), Secrets::scrub(command).left(60)));
@@ -134,8 +116,6 @@ QCoro::Task<Outcome> PrinterManager::send(PrinterAddress address, QString comman
         hubDiagnostic(style.tag(false) + u' ' + outcome.text);
     if (outcome.text.isEmpty())
         co_return Outcome::success("Command sent (no response from TCP printer).");
-    if (style.reply != CommandStyle::Reply::notRead)
-        appendToConsole(outcome.text);
     co_return outcome;
 }
 

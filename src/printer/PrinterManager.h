@@ -56,12 +56,6 @@ public:
 
     // Commands. An address with an IP address goes over TCP, any other over USB.
 
-    /// The console: the replies and errors of the commands that read one, a line feed after each.
-    [[nodiscard]] const QString& commandResult() const { return m_commandResult; }
-    void setCommandResult(QString text);
-
-    /// To the current printer; the outcome goes to the console.
-    QCoro::Task<> sendCommand(QString command);
     QCoro::Task<Outcome> sendCommandTo(PrinterAddress address, QString command, std::optional<Duration> timeout = {});
     /// Without the exit prefix.
     QCoro::Task<Outcome> sendCommandRawTo(PrinterAddress address, QString command, Duration timeout);
@@ -128,7 +122,6 @@ private:
     QCoro::Task<Outcome> onUSBPrinter(QString serial, std::function<Outcome(const PrinterInfo&)> exchange);
     QCoro::Task<Outcome> sendBluetooth(BluetoothAddress address, QByteArray data, std::optional<Duration> replyTimeout);
     std::optional<AllConfig> publish(std::optional<AllConfig> report);
-    void appendToConsole(const QString& text);
 
     const Runtime m_runtime;
     Links& m_links;
@@ -141,7 +134,6 @@ private:
     QString m_selectedPrinter = noSelection;
     std::optional<PrinterInfo> m_currentPrinter;
     QString m_status = "Off";
-    QString m_commandResult;
     AllConfig m_allConfig;
 };
 

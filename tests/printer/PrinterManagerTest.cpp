@@ -26,7 +26,6 @@ TEST_F(Hub, EachKindOfCommandHasItsFramingAndItsWordsForTheReply) {
 
     EXPECT_THAT(printer.sessions(), ElementsAre(prefix + "BEEP\r\n", "BEEP\r\n", "FEED\r\n", prefix + "HOME\r\n",
                                                 QByteArray("\x1B!exit\r\n\x1B!R@\0", 13)));
-    EXPECT_EQ(hub.commandResult().count(u'\n'), 3);
 }
 
 TEST_F(Hub, ACommandGoesToTheExactSerialAndOnlyToAPrinterOnTheBus) {
@@ -41,10 +40,6 @@ TEST_F(Hub, ACommandGoesToTheExactSerialAndOnlyToAPrinterOnTheBus) {
     EXPECT_EQ(exact.sessions().size(), 3);
     EXPECT_FALSE(await(hub.sendCommandOnlyTo({""}, "HOME")).ok);
     EXPECT_THAT(longer.sessions(), IsEmpty());
-
-    hub.selectPrinter("7731R00001E2");
-    await(hub.sendCommand("FEED"));
-    EXPECT_EQ(longer.received(), prefix + "FEED\r\n");
 
     links.bus.unplug("7731R00001E2");
     links.bus.unplug(serial);
