@@ -139,7 +139,7 @@ void BLEPrintSpool::scan() {
     // Going on past a job that cannot be claimed keeps it from blocking all that sort after it.
     for (const QString& id : m_folder.waitingJobs()) {
         if (auto claim = m_folder.claim(id)) {
-            handle(std::move(*claim), false);
+            handle(std::move(*claim));
             return;
         }
     }
@@ -155,14 +155,18 @@ void BLEPrintSpool::removeUncollectedAnswers() {
 bool BLEPrintSpool::resumeOrphanedJob() {
     const WallTime now = m_runtime.clock.now();
     for (SpoolClaim& orphan : m_folder.claimOrphans()) {
+        // A label that may have come out is not printed twice.
+        const bool mayHaveComeOut = m_folder.wasBeingSent(orphan.id());
         // Reckoned as a retry is, so that the answer still finds its writer waiting.
-        if (now - m_folder.jobStartDate(orphan.id()).value_or(now) + attemptAllowance <= retryBudget) {
+        const bool isInTime = now - m_folder.jobStartDate(orphan.id()).value_or(now) + attemptAllowance <= retryBudget;
+        if (!mayHaveComeOut && isInTime) {
             info(compose("Job {}: resuming it — the consumer that claimed it stopped.", orphan.id()));
-            handle(std::move(orphan), true);
+            handle(std::move(orphan));
             return true;
         }
         m_folder.answer(orphan.id(), Outcome::failure(consumerStopped));
-        info(compose("Job {}: failed — its consumer stopped, too long ago to print it again.", orphan.id()));
+        info(compose("Job {}: failed — its consumer stopped {}.", orphan.id(),
+                     mayHaveComeOut ? "while it was sending it" : "too long ago to print it again"));
     }
     return false;
 }
@@ -190,7 +194,7 @@ void BLEPrintSpool::failOrphanedJobsIfUnauthorized() {
     }
 }
 
-QCoro::Task<> BLEPrintSpool::handle(SpoolClaim claim, bool isResumed) {
+QCoro::Task<> BLEPrintSpool::handle(SpoolClaim claim) {
     m_isProcessing = true;
     const QString id = claim.id();
     m_jobUnderWay = id;
@@ -199,24 +203,22 @@ QCoro::Task<> BLEPrintSpool::handle(SpoolClaim claim, bool isResumed) {
     if (content.isEmpty()) {
         m_folder.discard(id);
     } else {
-        const Outcome outcome = co_await print(id, BLESpoolJob::parse(content), isResumed);
+        const Outcome outcome = co_await print(id, BLESpoolJob::parse(content));
         m_folder.answer(id, outcome);
         info(compose("Job {}: ok={} {}", id, outcome.ok, outcome.ok ? QString() : outcome.text));
     }
     m_isProcessing = false;
 }
 
-QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job, bool isResumed) {
+QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
     const bool isClassic = !job.mac.isEmpty() && !printerUsesBLE(job.mac);
     info(compose("Job {}: mac={} model={} bytes={} — sending over {}", id, job.mac, job.model, job.payload.size(),
                  isClassic ? "Bluetooth Classic (cu node)" : "BLE"));
     if (job.mac.isEmpty() || job.payload.isEmpty())
         co_return Outcome::failure("Missing MAC header or empty payload.");
+    m_folder.markSending(id, m_runtime.clock.now());
     if (!isClassic)
         co_return co_await sendOverBLE(id, job);
-    // The printer may hold the first part of it from the consumer that stopped. Over BLE every job starts so.
-    if (isResumed && !job.payload.startsWith(parserResyncPrefix))
-        job.payload.prepend(parserResyncPrefix);
 
     const Outcome outcome = co_await sendOverClassic(id, job);
     const QString record = BluetoothPrintHealth::path(m_runtime.paths);

@@ -45,8 +45,8 @@ private:
     void failOrphanedJobsIfUnauthorized();
     void removeUncollectedAnswers();
     [[nodiscard]] bool resumeOrphanedJob();
-    QCoro::Task<> handle(SpoolClaim claim, bool isResumed);
-    QCoro::Task<Outcome> print(QString id, BLESpoolJob job, bool isResumed);
+    QCoro::Task<> handle(SpoolClaim claim);
+    QCoro::Task<Outcome> print(QString id, BLESpoolJob job);
     QCoro::Task<Outcome> sendOverClassic(QString id, BLESpoolJob job);
     QCoro::Task<Outcome> sendOverBLE(QString id, BLESpoolJob job);
     [[nodiscard]] QString roleName() const;

@@ -91,6 +91,14 @@ std::vector<SpoolClaim> SpoolFolder::claimOrphans() const {
     return orphans;
 }
 
+void SpoolFolder::markSending(const QString& id, WallTime now) const {
+    SharedFiles::stamp(file(id + sendingSuffix), now);
+}
+
+bool SpoolFolder::wasBeingSent(const QString& id) const {
+    return SharedFiles::modificationTime(file(id + sendingSuffix)).has_value();
+}
+
 void SpoolFolder::removeAnswersWrittenBefore(WallTime cutoff) const {
     for (const QString& name : SharedFiles::list(m_path, resultSuffix)) {
         if (SharedFiles::modificationTime(file(name)).value_or(cutoff) < cutoff)
@@ -112,6 +120,7 @@ void SpoolFolder::answer(const QString& id, const Outcome& outcome) const {
 
 void SpoolFolder::discard(const QString& id) const {
     SharedFiles::remove(file(id + claimedSuffix));
+    SharedFiles::remove(file(id + sendingSuffix));
 }
 
 }

@@ -54,10 +54,15 @@ public:
     /// was answered all the same only loses its claimed file.
     [[nodiscard]] std::vector<SpoolClaim> claimOrphans() const;
 
+    /// Just before a claimed job is sent. One whose consumer stops after this is not sent again: its label may have
+    /// come out.
+    void markSending(const QString& id, WallTime now) const;
+    [[nodiscard]] bool wasBeingSent(const QString& id) const;
+
     /// Removes the answers written before `cutoff`, which no writer collects any more.
     void removeAnswersWrittenBefore(WallTime cutoff) const;
 
-    // These three are for a claimed job. An unreadable one is empty.
+    // These three are for a claimed job. An unreadable one is empty; discarding it removes its marks too.
     [[nodiscard]] QByteArray read(const QString& id) const;
     void answer(const QString& id, const Outcome& outcome) const;
     void discard(const QString& id) const;

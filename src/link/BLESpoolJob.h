@@ -29,6 +29,8 @@ inline constexpr char writingSuffix[] = ".tmp";
 inline constexpr char waitingSuffix[] = ".job";
 inline constexpr char claimedSuffix[] = ".proc";
 inline constexpr char resultSuffix[] = ".done";
+// Beside a claimed job from the moment its consumer begins to send it.
+inline constexpr char sendingSuffix[] = ".sending";
 
 inline constexpr char heartbeatName[] = ".gui-alive";
 

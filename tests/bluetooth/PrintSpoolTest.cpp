@@ -27,6 +27,7 @@ protected:
     QByteArray answerTo(const QString& id) {
         EXPECT_TRUE(eventually(clock, [&] { return QFile::exists(inSpool(id + ".done")); })) << id;
         EXPECT_FALSE(QFile::exists(inSpool(id + ".proc")));
+        EXPECT_FALSE(QFile::exists(inSpool(id + ".sending")));
         return readFile(inSpool(id + ".done"));
     }
 
@@ -125,14 +126,16 @@ TEST_F(PrintSpool, AJobWhoseConsumerStoppedIsPrintedAgainWhileItsWriterWaitsAndF
     EXPECT_FALSE(QFile::exists(inSpool("a-held.done")));
 }
 
-TEST_F(PrintSpool, AResumedClassicJobMakesThePrinterStartAfresh) {
+TEST_F(PrintSpool, AJobWhoseConsumerStoppedWhileSendingItIsAnsweredAndNotSentAgain) {
     const FakeClassicDevice& classic = bluetooth.classic.addPrinter("00:11:22:33:44:55");
     leaveOrphan("1", forClassic + "label");
-    leaveOrphan("2", forClassic + "\x1b!exit\r\nlabel");
+    put("1.sending", "");
+    leaveOrphan("2", forClassic + "next");
     spool.start(Role::gui);
-    EXPECT_EQ(answerTo("1"), "OK\n");
+    EXPECT_THAT(answerTo("1"), HasText("ERR The Bluetooth agent stopped while it was printing this job"));
     EXPECT_EQ(answerTo("2"), "OK\n");
-    EXPECT_EQ(classic.received, "\x1b!exit\r\nlabel\x1b!exit\r\nlabel");
+    EXPECT_EQ(classic.received, "next");
+    EXPECT_THAT(log.text(), HasText("Job 1: failed — its consumer stopped while it was sending it."));
 }
 
 TEST_F(PrintSpool, AnswersThatNobodyCollectedAreRemovedOnceTheirWritersCannotWait) {
@@ -171,7 +174,7 @@ TEST_F(PrintSpool, AStoppingConsumerClaimsNothingMoreAndAnswersTheJobThatItCanno
     bluetooth.central.devices.front().peripheral.advertisedServices.clear(); // Each attempt takes 15 s.
     spool.start(Role::agent);
     put("slow.job", forBLE + "label");
-    ASSERT_TRUE(eventually(clock, [&] { return QFile::exists(inSpool("slow.proc")); }));
+    ASSERT_TRUE(eventually(clock, [&] { return QFile::exists(inSpool("slow.sending")); }));
 
     auto finished = spool.finish();
     put("late.job", forBLE + "label");
