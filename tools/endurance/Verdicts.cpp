@@ -5,13 +5,19 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace corvane::endurance {
 
 namespace {
 
-/// Each tag that a label carries, with the printer that printed it; and the printers' errors.
-QMultiMap<QString, int> receivedTags(const Floor& floor, QStringList& strays) {
+struct Stray {
+    int station;
+    QStringList texts;
+};
+
+/// Each tag that a label carries, with the printer that printed it; and the labels that carry none.
+QMultiMap<QString, int> receivedTags(const Floor& floor, QList<Stray>& strays) {
     static const QRegularExpression tagPattern(R"(^EJ\d{4}$)");
     QMultiMap<QString, int> tags;
     for (int station = 0; station < floor.stations().size(); ++station) {
@@ -19,15 +25,36 @@ QMultiMap<QString, int> receivedTags(const Floor& floor, QStringList& strays) {
             const QStringList found = label.texts.filter(tagPattern);
             if (found.size() == 1)
                 tags.insert(found.first(), station);
-            else if (!label.texts.filter(u"WARM").isEmpty())
-                continue;
-            else
-                strays.append(
-                    compose("{}: a label with {}", floor.stations()[station].transport, label.texts.join(u' ')));
+            else if (label.texts.filter(u"WARM").isEmpty())
+                strays.append({station, label.texts});
         }
     }
     return tags;
 }
+
+/// cupsd's runs of jobs through its text filter. Every client sends raw ZPL, so each such run is a job that a killed
+/// cupsd had not yet saved: the next one loads it again without its raw type and "prints" its source as text, a label
+/// without any text, in place of the job's own. cupsd hands out a killed one's job numbers again, so each run belongs
+/// to the queue that the latest job of its number was queued on.
+struct TextRuns {
+    QMap<QString, int> byQueue;
+    QSet<QString> jobs; // "<queue> <CUPS job id>"
+
+    explicit TextRuns(const QString& cupsLog) {
+        static const QRegularExpression queued(R"re(\[Job (\d+)\] Queued on "([^"]+)")re");
+        static const QRegularExpression textRun(R"(\[Job (\d+)\] Started filter \S*/texttopdf )");
+        QMap<QString, QString> queueOfJob;
+        for (const QString& line : cupsLog.split(u'\n')) {
+            if (const auto match = queued.match(line); match.hasMatch()) {
+                queueOfJob[match.captured(1)] = match.captured(2);
+            } else if (const auto run = textRun.match(line); run.hasMatch()) {
+                const QString queue = queueOfJob.value(run.captured(1));
+                ++byQueue[queue];
+                jobs.insert(queue + u' ' + run.captured(1));
+            }
+        }
+    }
+};
 
 /// CUPS's and the tool's job numbers, which would make every failure a reason of its own.
 const QRegularExpression jobNumber(R"(\b(job \d+|[\w-]+-\d+)\b)", QRegularExpression::CaseInsensitiveOption);
@@ -43,8 +70,15 @@ QString describeJob(const Job& job, const Floor& floor, int labels) {
 
 }
 
-QList<Verdict> judgeJobs(const QList<Job>& jobs, const Floor& floor) {
-    QStringList strays;
+QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, const Floor& floor,
+                         const QString& cupsLog) {
+    TextRuns textRuns(cupsLog);
+    const auto wasRerunAsText = [&](const Job& job) {
+        const auto id = cupsIds.constFind(job.number - 1);
+        return id != cupsIds.cend() &&
+               textRuns.jobs.contains(compose("{} {}", floor.stations()[job.station].queue, *id));
+    };
+    QList<Stray> strays;
     const QMultiMap<QString, int> tags = receivedTags(floor, strays);
     Verdict printed{"No job reported as printed is missing"};
     Verdict others{"Every other job failed or is kept; none printed twice"};
@@ -67,7 +101,9 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const Floor& floor) {
         switch (job.outcome) {
         case Outcome::printed:
             ++reportedPrinted;
-            if (labels == 0)
+            if (labels == 0 && job.route == Route::cups && wasRerunAsText(job))
+                printed.lines.append("rerun as text by cupsd in place of its own: " + describeJob(job, floor, labels));
+            else if (labels == 0)
                 printed.lines.append("missing: " + describeJob(job, floor, labels));
             break;
         case Outcome::failed:
@@ -83,11 +119,27 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const Floor& floor) {
         case Outcome::pending: others.lines.append("never sent: " + describeJob(job, floor, labels)); break;
         }
     }
-    printed.holds = printed.lines.isEmpty();
+    const auto isCupsRerun = [](const QString& line) { return line.startsWith("rerun as text by cupsd"); };
+    printed.holds = std::ranges::all_of(printed.lines, isCupsRerun);
+    // cupsd's own reruns of a job that it had not saved explain as many labels without text, and no more.
+    int rerunByCups = 0;
+    for (const Stray& stray : strays) {
+        const Station& station = floor.stations()[stray.station];
+        if (stray.texts.isEmpty() && textRuns.byQueue[station.queue] > 0) {
+            --textRuns.byQueue[station.queue];
+            ++rerunByCups;
+            others.lines.append(compose("a job rerun as text by cupsd after it was killed: a label without text "
+                                        "at the {} printer",
+                                        station.transport));
+        } else {
+            others.lines.append(compose("{}: a label with {}", station.transport, stray.texts.join(u' ')));
+        }
+    }
     // A job cut by a pulled cable is the printer's note, not a fault: its client was told it failed.
-    const auto isFault = [](const QString& line) { return !line.startsWith("resent over LE"); };
-    others.holds = std::ranges::none_of(others.lines, isFault) && strays.isEmpty();
-    others.lines += strays;
+    const auto isFault = [](const QString& line) {
+        return !line.startsWith("resent over LE") && !line.startsWith("a job rerun as text by cupsd");
+    };
+    others.holds = std::ranges::none_of(others.lines, isFault);
     QStringList noted;
     for (const Station& station : floor.stations()) {
         for (const QString& error : station.printer->errors())
@@ -96,8 +148,8 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const Floor& floor) {
     printed.lines.prepend(compose("{} of {} jobs reported printed; {} labels with a job's number arrived",
                                   reportedPrinted, jobs.size(), tags.size()));
     others.lines.prepend(compose("{} failed ({} of them printed all the same), {} kept by CUPS ({} printed), {} resent "
-                                 "over LE",
-                                 failed, failedButPrinted, kept, keptButPrinted, resentOverLE));
+                                 "over LE, {} labels of jobs rerun as text by cupsd",
+                                 failed, failedButPrinted, kept, keptButPrinted, resentOverLE, rerunByCups));
     for (const auto& [reason, count] : failures.asKeyValueRange())
         others.lines.insert(1, compose("  failed {} times: {}", count, reason));
     others.lines += noted;

@@ -4,6 +4,7 @@
 ///
 ///     corvane-endurance [jobs, 2000] [seed, from the clock]
 #include "core/Compose.h"
+#include "core/Files.h"
 #include "core/Text.h"
 #include "endurance/Chaos.h"
 #include "endurance/Clients.h"
@@ -131,7 +132,8 @@ int run(int jobCount, unsigned seed) {
     print(describe(sampler.samples()));
 
     bool holds = true;
-    for (const Verdict& verdict : judgeJobs(book.all(), floor))
+    const QString cupsLog = QString::fromUtf8(Files::read(testhost::Host::local().cupsErrorLog()).value_or(""));
+    for (const Verdict& verdict : judgeJobs(book.all(), *cupsIds, floor, cupsLog))
         holds = report(verdict) && holds;
     Verdict faults{"The agents came back after each kill", chaos->failures().isEmpty(), chaos->failures()};
     holds = report(faults) && holds;
