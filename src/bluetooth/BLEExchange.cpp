@@ -60,6 +60,8 @@ void BLEExchange::start() {
     const char* printMode = m_mustBarrierAlways ? "print/acked" : "print/windowed-barrier";
     m_log(compose("BLE: mtuChunk={} payload={} chunks={} mode={}", m_chunkSize, m_request.data.size(),
                   chunkCount(m_request.data, m_chunkSize), m_request.read ? "cmd/no-barrier" : printMode));
+    if (m_request.beforeSending)
+        m_request.beforeSending();
     pump();
 }
 

@@ -216,7 +216,6 @@ QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
                  isClassic ? "Bluetooth Classic (cu node)" : "BLE"));
     if (job.mac.isEmpty() || job.payload.isEmpty())
         co_return Outcome::failure("Missing MAC header or empty payload.");
-    m_folder.markSending(id, m_runtime.clock.now());
     if (!isClassic)
         co_return co_await sendOverBLE(id, job);
 
@@ -236,14 +235,24 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverClassic(QString id, BLESpoolJob job)
                                            "Settings → Bluetooth (PIN {}), then print again.",
                                            m_runtime.configuration.pairingPIN));
     }
-    co_return co_await m_classicLink.sendBluetoothData(
-        {.btMac = job.mac, .modelHint = job.model, .data = job.payload, .timeout = classicTimeout});
+    co_return co_await m_classicLink.sendBluetoothData({.btMac = job.mac,
+                                                        .modelHint = job.model,
+                                                        .data = job.payload,
+                                                        .timeout = classicTimeout,
+                                                        .beforeSending = markingSent(id)});
+}
+
+std::function<void()> BLEPrintSpool::markingSent(const QString& id) const {
+    return [folder = m_folder, id, now = m_runtime.clock.now()] { folder.markSending(id, now); };
 }
 
 QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
     Clock& clock = m_runtime.clock;
     const WallTime start = m_folder.jobStartDate(id).value_or(clock.now());
-    const BluetoothRequest request{.btMac = job.mac, .data = parserResyncPrefix + job.payload, .timeout = bleTimeout};
+    const BluetoothRequest request{.btMac = job.mac,
+                                   .data = parserResyncPrefix + job.payload,
+                                   .timeout = bleTimeout,
+                                   .beforeSending = markingSent(id)};
 
     for (int attempt = 1;; ++attempt) {
         const Outcome outcome = co_await m_transport.send(request);

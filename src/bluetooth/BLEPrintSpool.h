@@ -49,6 +49,8 @@ private:
     QCoro::Task<Outcome> print(QString id, BLESpoolJob job);
     QCoro::Task<Outcome> sendOverClassic(QString id, BLESpoolJob job);
     QCoro::Task<Outcome> sendOverBLE(QString id, BLESpoolJob job);
+    /// Marks the job as being sent, from any thread.
+    [[nodiscard]] std::function<void()> markingSent(const QString& id) const;
     [[nodiscard]] QString roleName() const;
 
     Runtime m_runtime;

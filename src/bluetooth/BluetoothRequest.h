@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace corvane {
 
 struct BluetoothRequest {
@@ -14,6 +16,9 @@ struct BluetoothRequest {
     QByteArray data;
     bool read = false;     // Whether the printer's reply is wanted.
     Duration timeout = 3s; // Classic: the wait for the reply. BLE: the exchange, on top of 18 s for connecting.
+    // Called on the thread that sends, once connecting is over and just before the first byte goes out; again before
+    // the first byte of a further attempt.
+    std::function<void()> beforeSending;
 };
 
 }

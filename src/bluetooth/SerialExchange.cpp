@@ -102,6 +102,8 @@ Result run(Clock& clock, BluetoothSerialPorts& ports, const QString& portName, c
     SerialPort& port = *std::get<std::unique_ptr<SerialPort>>(opened);
 
     discardStaleInput(clock, port, attempt);
+    if (request.beforeSending)
+        request.beforeSending();
     if (!transmit(clock, port, request.data))
         return {};
     if (!request.read)

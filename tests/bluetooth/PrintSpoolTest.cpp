@@ -126,6 +126,15 @@ TEST_F(PrintSpool, AJobWhoseConsumerStoppedIsPrintedAgainWhileItsWriterWaitsAndF
     EXPECT_FALSE(QFile::exists(inSpool("a-held.done")));
 }
 
+TEST_F(PrintSpool, AJobIsMarkedAsBeingSentJustBeforeItsFirstByte) {
+    printer.acknowledgements = {FakeBLEDevice::Acknowledgement::withheld};
+    spool.start(Role::gui);
+    put("1.job", forBLE + "label");
+    ASSERT_TRUE(eventually(clock, [&] { return QFile::exists(inSpool("1.sending")); }));
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nlabel");
+    std::ignore = answerTo("1"); // The mark goes with the claim.
+}
+
 TEST_F(PrintSpool, AJobWhoseConsumerStoppedWhileSendingItIsAnsweredAndNotSentAgain) {
     const FakeClassicDevice& classic = bluetooth.classic.addPrinter("00:11:22:33:44:55");
     leaveOrphan("1", forClassic + "label");
@@ -174,7 +183,8 @@ TEST_F(PrintSpool, AStoppingConsumerClaimsNothingMoreAndAnswersTheJobThatItCanno
     bluetooth.central.devices.front().peripheral.advertisedServices.clear(); // Each attempt takes 15 s.
     spool.start(Role::agent);
     put("slow.job", forBLE + "label");
-    ASSERT_TRUE(eventually(clock, [&] { return QFile::exists(inSpool("slow.sending")); }));
+    ASSERT_TRUE(eventually(clock, [&] { return QFile::exists(inSpool("slow.proc")); }));
+    EXPECT_FALSE(QFile::exists(inSpool("slow.sending"))) << "not a byte is out";
 
     auto finished = spool.finish();
     put("late.job", forBLE + "label");
