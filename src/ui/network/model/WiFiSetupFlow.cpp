@@ -96,7 +96,6 @@ QCoro::Task<Outcome> WiFiSetupFlow::performWiFiReconnect(WiFiCredentials credent
                     "are correct, and that the printer is within WiFi range.\n\n{}",
                     credentials.ssid, powerCycleAdvice));
     }
-    m_netSnapshot = snapshot;
     co_return co_await installQueue(snapshot->liveIP);
 }
 
