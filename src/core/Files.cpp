@@ -63,13 +63,6 @@ std::optional<WallTime> modificationTime(const QString& path) {
     return std::chrono::time_point_cast<WallTime::duration>(std::chrono::file_clock::to_sys(time));
 }
 
-bool setModificationTime(const QString& path, WallTime time) {
-    std::error_code error;
-    std::filesystem::last_write_time(QFile::encodeName(path).toStdString(), std::chrono::file_clock::from_sys(time),
-                                     error);
-    return !error;
-}
-
 bool isPlainFileName(const QString& name) {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains(u'/') && !hasControlCharacter(name);
 }

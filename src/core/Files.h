@@ -21,7 +21,6 @@ namespace corvane::Files {
 bool append(const QString& path, const QByteArray& content);
 
 [[nodiscard]] std::optional<WallTime> modificationTime(const QString& path);
-bool setModificationTime(const QString& path, WallTime time);
 
 /// Whether a name from outside, used as a file name, stays inside its folder.
 [[nodiscard]] bool isPlainFileName(const QString& name);

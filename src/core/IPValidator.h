@@ -1,8 +1,6 @@
 /// Checks a static address before it is written to a printer, which a wrong one would put out of reach. Pure.
 #pragma once
 
-#include "core/Time.h"
-
 #include <QStringList>
 
 #include <optional>
@@ -16,7 +14,6 @@ struct PrinterNetSnapshot {
     QString storedStaticIP;
     QString storedGateway;
     QString storedMask;
-    WallTime capturedAt;
 
     bool operator==(const PrinterNetSnapshot&) const = default;
 };

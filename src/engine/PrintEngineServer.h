@@ -37,7 +37,6 @@ public:
 
     /// This computer's name in lower case, ending in ".local".
     [[nodiscard]] const QString& hostName() const { return m_hostName; }
-    [[nodiscard]] QList<ServedPrinter> servedSnapshot() const { return m_served.snapshot(); }
 
 private:
     const QString m_hostName;

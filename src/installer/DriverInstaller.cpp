@@ -62,10 +62,6 @@ QCoro::Task<QList<PrinterInstallResult>> DriverInstaller::scanAndInstallBonjour(
     return onWorker([this, timeout] { return scanners.bonjour.scanAndInstall(timeout); });
 }
 
-QCoro::Task<QList<DiscoveredNetworkPrinter>> DriverInstaller::discover(Duration timeout) {
-    return onWorker([this, timeout] { return scanners.udp.discover(timeout); });
-}
-
 QCoro::Task<bool> DriverInstaller::installNetworkDriver(QString model, QString ipAddress, QString connectionType) {
     return onWorker([=, this] { return queues.installation.installNetworkDriver(model, ipAddress, connectionType); });
 }
@@ -82,10 +78,6 @@ QCoro::Task<std::optional<QStringList>> DriverInstaller::refreshEngineQueues(QSt
     return onWorker([this, serial] { return queues.migration.refreshEngineQueues(serial); });
 }
 
-QCoro::Task<CommandResult> DriverInstaller::runCommand(QString path, QStringList arguments, Duration timeout) {
-    return onWorker([=, this] { return queues.cups.tools.runCommand(path, arguments, timeout); });
-}
-
 QCoro::Task<CommandResult> DriverInstaller::lpadmin(QStringList arguments) {
     return onWorker([this, arguments] { return queues.cups.tools.lpadmin(arguments); });
 }
@@ -96,10 +88,6 @@ QCoro::Task<bool> DriverInstaller::installBluetoothDriver(QString model, QString
 
 QCoro::Task<bool> DriverInstaller::installBLEDriver(QString model, QString macAddress, QString serial) {
     return onWorker([=, this] { return queues.bluetooth.installBLEDriver({model, macAddress, serial}); });
-}
-
-QCoro::Task<std::optional<QString>> DriverInstaller::bluetoothQueueName(QString macAddress, QString serial) {
-    return onWorker([=, this] { return queues.bluetooth.bluetoothQueueName(macAddress, serial); });
 }
 
 void DriverInstaller::dismissBluetoothPrintFailure() {

@@ -69,8 +69,6 @@ public:
     QCoro::Task<QList<PrinterInstallResult>> scanAndInstallUDP(Duration timeout);
     QCoro::Task<QList<PrinterInstallResult>> scanAndInstallBonjour(Duration timeout);
 
-    QCoro::Task<QList<DiscoveredNetworkPrinter>> discover(Duration timeout);
-
     // Queues.
 
     /// `connectionType` is "WiFi" or "Ethernet".
@@ -81,8 +79,6 @@ public:
     /// when the queues could not even be listed.
     QCoro::Task<std::optional<QStringList>> refreshEngineQueues(QString serial);
 
-    QCoro::Task<CommandResult> runCommand(QString path, QStringList arguments,
-                                          Duration timeout = CupsTools::defaultTimeout);
     QCoro::Task<CommandResult> lpadmin(QStringList arguments);
 
     // Bluetooth queues.
@@ -91,7 +87,6 @@ public:
     QCoro::Task<bool> installBluetoothDriver(QString model, QString macAddress, QString serial);
     /// May ask for an administrator's password.
     QCoro::Task<bool> installBLEDriver(QString model, QString macAddress, QString serial);
-    QCoro::Task<std::optional<QString>> bluetoothQueueName(QString macAddress, QString serial);
     void dismissBluetoothPrintFailure();
 
 signals:

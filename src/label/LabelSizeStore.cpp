@@ -101,10 +101,6 @@ QList<LabelSize> LabelSizeStore::allSizes() const {
     return current().allSizes();
 }
 
-QList<LabelSize> LabelSizeStore::customSizes() const {
-    return current().customSizes;
-}
-
 std::optional<QStringList> LabelSizeStore::enabledIDs(const QString& serial) const {
     const auto enabled = current().enabledSizeIDs;
     return enabled.contains(serial) ? std::optional(enabled[serial]) : std::nullopt;

@@ -37,8 +37,6 @@ public:
 
     /// Built-in and custom sizes, one for each pair of dimensions, the widest and then the tallest first.
     [[nodiscard]] QList<LabelSize> allSizes() const;
-    /// In the order of their creation.
-    [[nodiscard]] QList<LabelSize> customSizes() const;
 
     /// None when every size is enabled, including those made later.
     [[nodiscard]] std::optional<QStringList> enabledIDs(const QString& serial) const;

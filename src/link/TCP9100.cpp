@@ -141,10 +141,6 @@ TCP9100::SendResult TCP9100::sendPieces(const QString& ip, const PrintData& data
     return result;
 }
 
-TCP9100::SendResult TCP9100::send(const QString& ip, const QByteArray& data) {
-    return send(ip, data, SendOptions());
-}
-
 TCP9100::Probe TCP9100::probePrinter(const QString& ip, Duration timeout) {
     if (m_state.isFrozen(ip))
         return Probe::frozen;

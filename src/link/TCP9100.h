@@ -37,8 +37,6 @@ public:
         QByteArray reply; // The start of whatever the printer said meanwhile.
 
         [[nodiscard]] bool isDelivered() const { return end == End::delivered; }
-        /// The printer has none of the data, so sending it again cannot print a label twice.
-        [[nodiscard]] bool wroteNothing() const { return end != End::delivered && end != End::brokenOff; }
     };
 
     enum class Probe { listening, notListening, frozen, inUse };
@@ -50,7 +48,6 @@ public:
     /// Delivered means that the printer confirmed every byte and did not reset the connection. Callers write the
     /// transcript.
     [[nodiscard]] SendResult send(const QString& ip, const QByteArray& data, const SendOptions& options);
-    [[nodiscard]] SendResult send(const QString& ip, const QByteArray& data);
 
     /// The same, over one connection. The pacing and its progress reports start anew with each piece.
     [[nodiscard]] SendResult sendPieces(const QString& ip, const PrintData& data, const SendOptions& options);

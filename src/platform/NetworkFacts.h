@@ -21,7 +21,6 @@ struct NetworkInterface {
     IPv4Address mask;
     QString mac; // As `macKey` gives it; empty when the interface has none.
 
-    [[nodiscard]] IPv4Address broadcastAddress() const { return {address.bits | ~mask.bits}; }
     bool operator==(const NetworkInterface&) const = default;
 };
 

@@ -14,7 +14,6 @@ namespace corvane {
 
 struct PrintFolders {
     QString vendorPPDs; // Holds "<model>-Mac-Driver.ppd".
-    QString filters;
     QString backends;
 };
 

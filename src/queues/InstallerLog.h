@@ -21,8 +21,6 @@ public:
     /// Without a level, the message's words decide.
     void log(const QString& message, std::optional<LogLevel> level = {}, const LogMeta& meta = {});
 
-    [[nodiscard]] QString path() const { return m_file.path(); }
-
     [[nodiscard]] static LogLevel logLevel(const QString& message);
 
 private:

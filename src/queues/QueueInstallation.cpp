@@ -29,11 +29,6 @@ QStringList sorted(const QSet<QString>& texts) {
 
 }
 
-std::optional<QString> QueueInstallation::findExistingDriver(const QString& model, const QString& serial) {
-    return m_with.cups.ownership.findExistingDriver(m_with.cups.tools.listQueues().value_or(QueueList()), model,
-                                                    serial);
-}
-
 bool QueueInstallation::installUSBDriver(const QString& model, const QString& serial,
                                          const std::optional<QString>& existingDriverName) {
     const auto deviceURI = usbDeviceURI(model, serial);

@@ -44,8 +44,6 @@ public:
 
     QueueInstallation(Runtime runtime, Collaborators collaborators) : m_runtime(runtime), m_with(collaborators) {}
 
-    [[nodiscard]] std::optional<QString> findExistingDriver(const QString& model, const QString& serial);
-
     /// True when a queue serves the printer afterwards. A queue that is named is rebuilt in place.
     [[nodiscard]] bool installUSBDriver(const QString& model, const QString& serial,
                                         const std::optional<QString>& existingDriverName = {});

@@ -155,10 +155,6 @@ Entry PrinterLookupTable::upsert(const Entry& entry) {
     return stored;
 }
 
-void PrinterLookupTable::copyHardwareProperties(const QString& serial, const QString& connectionType) {
-    update([&](RegistryEntries& all) { RegistryEdits::copyHardwareProperties(all, serial, connectionType, now()); });
-}
-
 void PrinterLookupTable::updateStatus(const QList<InstalledPrinter>& printers) {
     update([&](RegistryEntries& entries) {
         for (const InstalledPrinter& printer : printers) {

@@ -25,8 +25,6 @@ public:
     /// Reads the file, once: what another process writes to it later is not seen.
     explicit PrinterLookupTable(Runtime runtime);
 
-    [[nodiscard]] const QString& filePath() const { return m_filePath; }
-
     /// In the order of their insertion.
     [[nodiscard]] RegistryEntries entries() const;
 
@@ -53,8 +51,6 @@ public:
     /// Adds the entry, or merges what it knows into the one with its `id`, whose model and attempt counters stay.
     /// Gives the entry as it is now stored.
     PrinterLookupEntry upsert(const PrinterLookupEntry& entry);
-    /// Fills the gaps in the entry for that connection from a verified entry of the same printer.
-    void copyHardwareProperties(const QString& serial, const QString& connectionType);
     /// Each printer's status to the first entry of its serial and connection, as one change.
     void updateStatus(const QList<InstalledPrinter>& printers);
     /// Makes the entry from the printer's other ones when there is none for that connection.

@@ -10,7 +10,7 @@ namespace corvane {
 
 class HardwareUtils;
 
-enum class UpdateEvent { downloaded, installed, installFailed, rolledBack };
+enum class UpdateEvent { downloaded, installed, installFailed };
 
 class UpdateController : public QObject {
     Q_OBJECT

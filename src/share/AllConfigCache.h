@@ -24,8 +24,6 @@ public:
     explicit AllConfigCache(Runtime runtime)
         : m_dir(runtime.paths.supportFile("allconfig-cache")), m_clock(runtime.clock) {}
 
-    [[nodiscard]] const QString& dir() const { return m_dir; }
-
     /// Passes over a text that is too short, and a serial that cannot be a file's name. A failure leaves the report
     /// that was there.
     void store(const QString& serial, const QString& text) const;

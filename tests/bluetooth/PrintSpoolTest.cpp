@@ -21,7 +21,7 @@ protected:
 
     void put(const QString& name, const QByteArray& content, Duration age = {}) {
         writeFile(inSpool(name), content);
-        Files::setModificationTime(inSpool(name), clock.now() - age);
+        setModificationTime(inSpool(name), clock.now() - age);
     }
 
     QByteArray answerTo(const QString& id) {

@@ -3,6 +3,10 @@
 #include "core/Files.h"
 #include "core/LogFile.h"
 
+#include <QFile>
+
+#include <filesystem>
+
 namespace corvane::test {
 
 void writeFile(const QString& path, const QByteArray& content) {
@@ -13,6 +17,14 @@ QByteArray readFile(const QString& path) {
     const auto content = Files::read(path);
     EXPECT_TRUE(content) << path;
     return content.value_or(QByteArray());
+}
+
+bool setModificationTime(const QString& path, WallTime time) {
+    std::error_code error;
+    std::filesystem::last_write_time(QFile::encodeName(path).toStdString(), std::chrono::file_clock::from_sys(time),
+                                     error);
+    EXPECT_FALSE(error) << path;
+    return !error;
 }
 
 Sandbox::Sandbox()

@@ -18,6 +18,8 @@ namespace corvane::test {
 /// Both fail the test when they cannot do their work.
 void writeFile(const QString& path, const QByteArray& content);
 [[nodiscard]] QByteArray readFile(const QString& path);
+/// Ages or rejuvenates a file, which the product itself never does.
+bool setModificationTime(const QString& path, WallTime time);
 
 class Sandbox {
     QTemporaryDir m_folder;

@@ -86,7 +86,7 @@ TEST_F(LabelSizes, ChangesShowInAnotherProcessAtOnce) {
     const LabelSize custom = store.addCustom("Jar", 2.5, 2.5)->size;
     ASSERT_TRUE(store.setEnabledIDs(QStringList{"2x1", custom.id}, "A"));
     EXPECT_THAT(idsOf(otherProcess.enabledSizes("A")), ElementsAre(custom.id, "2x1"));
-    EXPECT_THAT(otherProcess.customSizes(), ElementsAre(custom));
+    EXPECT_THAT(otherProcess.allSizes(), Contains(custom));
     EXPECT_FALSE(otherProcess.isEnabled(LabelSize::ofInches(4, 6), "A"));
     EXPECT_TRUE(otherProcess.isEnabled(custom, "B"));
 

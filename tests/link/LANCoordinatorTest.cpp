@@ -51,7 +51,7 @@ TEST_F(LANCoordinatorTest, aPeersClaimHoldsUntilItIsReleasedOrExpires) {
     EXPECT_EQ(links.tcp.send(ip, "job", {.lockWait = 2s}).end, TCP9100::SendResult::End::busy);
     EXPECT_FALSE(links.peers.sent(Type::release).last().isHeld);
     EXPECT_THAT(printer.sessions(), IsEmpty());
-    EXPECT_TRUE(links.tcp.send(ip, "job").isDelivered());
+    EXPECT_TRUE(links.tcp.send(ip, "job", {}).isDelivered());
 
     links.peers.hear(claim);
     links.peers.hear({.type = Type::release, .ip = ip});

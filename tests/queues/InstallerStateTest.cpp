@@ -1,5 +1,4 @@
 #include "core/Compose.h"
-#include "core/Files.h"
 #include "core/Workers.h"
 #include "queues/Printers.h"
 #include "queues/fakes/QueuesTest.h"
@@ -124,7 +123,7 @@ TEST_F(Installer, SummarisesTheEnginesHealth) {
     const QString path = EngineHealthFile::path(paths);
     ASSERT_TRUE(EngineHealthFile::save(
         path, {.pid = 812, .startedAt = clock.now() - 100s, .serving = {"A/usb", "B/lan"}, .usbSeen = {"A"}}));
-    Files::setModificationTime(path, clock.now() - 3s);
+    setModificationTime(path, clock.now() - 3s);
     EXPECT_EQ(queues.health.summary(),
               "port 6311: answering (0 ms) | engine v? pid 812 up 100s, last tick -1s ago "
               "(file 3s old), serving [A/usb,B/lan], usb seen [A] | agent: state running pid 812");

@@ -1,6 +1,5 @@
 #include "services/AgentInstallers.h"
 
-#include "core/Files.h"
 #include "core/Version.h"
 #include "kit/Sandbox.h"
 #include "platform/macos/LaunchdAgents.h"
@@ -13,7 +12,7 @@ class AgentInstallers : public SandboxTest {
 protected:
     AgentInstallers() {
         writeFile(executable, "");
-        Files::setModificationTime(executable, fromUnixSeconds(1'700'000'000.9));
+        setModificationTime(executable, fromUnixSeconds(1'700'000'000.9));
     }
 
     QStringList install(bool isLoaded) {
@@ -38,7 +37,7 @@ TEST_F(AgentInstallers, RestartsTheAgentOnlyForANewBuild) {
     tools.on("launchctl bootstrap", "", 5);
     EXPECT_THAT(install(false), ElementsAre(print, bootstrap));
 
-    Files::setModificationTime(executable, fromUnixSeconds(1'700'000'001));
+    setModificationTime(executable, fromUnixSeconds(1'700'000'001));
     EXPECT_THAT(install(true), ElementsAre(print, bootout, bootstrap));
     EXPECT_THAT(readFile(plist), HasText("-1700000001<"));
 

@@ -13,13 +13,14 @@ using ShareStores = SandboxTest;
 
 TEST_F(ShareStores, TheCacheKeepsEachPrintersLastWholeReportForItsOwnerOnly) {
     const AllConfigCache cache(runtime());
+    const QString folder = paths.supportFile("allconfig-cache");
     const QString report(101, u'é');
     cache.store("S1", QString(200, u'a'));
     cache.store("S1", report);
     cache.store("S1", QString(100, u'b'));
     EXPECT_EQ(cache.load("S1").value().text, report);
     EXPECT_FALSE(cache.load("S2"));
-    EXPECT_FALSE(QFile::permissions(cache.dir() + "/S1.txt") & (QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(QFile::permissions(folder + "/S1.txt") & (QFile::ReadGroup | QFile::ReadOther));
 
     writeFile(paths.supportFile("other.txt"), "mine");
     for (const char* serial : {"", "../other", "a/b"}) {
@@ -27,8 +28,7 @@ TEST_F(ShareStores, TheCacheKeepsEachPrintersLastWholeReportForItsOwnerOnly) {
         EXPECT_FALSE(cache.load(serial)) << serial;
     }
     EXPECT_EQ(readFile(paths.supportFile("other.txt")), "mine");
-    EXPECT_THAT(QDir(cache.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                ElementsAre("S1.txt"));
+    EXPECT_THAT(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), ElementsAre("S1.txt"));
 }
 
 TEST_F(ShareStores, SeenSharesReadBackWholeOrNotAtAll) {

@@ -61,8 +61,7 @@ LinuxPrintSystem::LinuxPrintSystem(ProcessRunner& tools)
                                .usbBackendPattern = "^usb://[^ ]*[?&]serial=[^& ]*"}) {}
 
 PrintFolders LinuxPrintSystem::folders() const {
-    return {
-        .vendorPPDs = "/usr/share/ppd/corvane", .filters = "/usr/lib/cups/filter", .backends = "/usr/lib/cups/backend"};
+    return {.vendorPPDs = "/usr/share/ppd/corvane", .backends = "/usr/lib/cups/backend"};
 }
 
 QString LinuxPrintSystem::bluetoothURI(const QString& mac) const {

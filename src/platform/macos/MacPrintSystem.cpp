@@ -24,9 +24,7 @@ MacPrintSystem::MacPrintSystem(ProcessRunner& tools, const QString& home, QStrin
       m_queuePPDFolder(std::move(queuePPDFolder)) {}
 
 PrintFolders MacPrintSystem::folders() const {
-    return {.vendorPPDs = "/Library/Printers/PPDs/Contents/Resources",
-            .filters = "/usr/libexec/cups/filter",
-            .backends = "/usr/libexec/cups/backend"};
+    return {.vendorPPDs = "/Library/Printers/PPDs/Contents/Resources", .backends = "/usr/libexec/cups/backend"};
 }
 
 QueuePPD MacPrintSystem::queuePPD(const QString& queue) const {

@@ -20,8 +20,6 @@ public:
     ReconnectSheet(const AppServices& services, const UnsetPrinter& printer, SetupOccasion occasion);
     ~ReconnectSheet() override;
 
-    [[nodiscard]] ReconnectSheetModel& model() const { return *m_model; }
-
 private:
     [[nodiscard]] QLayout* makeHeader();
     [[nodiscard]] QWidget* makePage() const;

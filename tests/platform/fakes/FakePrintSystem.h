@@ -11,8 +11,7 @@ namespace corvane::test {
 
 class FakePrintSystem final : public PrintSystem {
 public:
-    PrintFolders folderPaths{
-        .vendorPPDs = "/nowhere/ppd", .filters = "/nowhere/filter", .backends = "/nowhere/backend"};
+    PrintFolders folderPaths{.vendorPPDs = "/nowhere/ppd", .backends = "/nowhere/backend"};
     std::optional<QByteArray> generatedPPD;
     QStringList processes;
 

@@ -1,6 +1,5 @@
 #include "queues/fakes/QueuesTest.h"
 
-#include "core/Files.h"
 #include "link/EngineURI.h"
 
 namespace corvane::test {
@@ -8,7 +7,7 @@ namespace corvane::test {
 void startFakeEngine(Runtime runtime, FakeNetwork& network, const QList<ServingEntry>& printers) {
     network.listen("127.0.0.1", EngineURI::port);
     const QString path = EngineServingFile::path(runtime.paths);
-    EXPECT_TRUE(EngineServingFile::save(path, printers) && Files::setModificationTime(path, runtime.clock.now()));
+    EXPECT_TRUE(EngineServingFile::save(path, printers) && setModificationTime(path, runtime.clock.now()));
 }
 
 QString logMessages(const InstallerState& state) {

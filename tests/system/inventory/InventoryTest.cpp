@@ -1,6 +1,7 @@
 #include "core/Compose.h"
 #include "core/Files.h"
 #include "core/Json.h"
+#include "core/Workers.h"
 #include "link/EngineStatusFiles.h"
 #include "link/EngineURI.h"
 #include "link/LookupSnapshot.h"
@@ -66,12 +67,12 @@ TEST_F(InventoryOnHost, ThreeQueuesOnOneEngineURIBecomeOneAndSurviveAStoppedCups
     EXPECT_EQ(host.run({"lpstat", "-e"}).output, "Velmora-7731R\n");
 
     const QList<InstalledPrinter> listed = installer().state.installedPrinters();
-    const QByteArray saved = readFile(services().lookupTable.filePath());
+    const QByteArray saved = readFile(LookupSnapshot::path(paths));
     ASSERT_THAT(saved, HasText("Velmora-7731R"));
     host.stopService(Service::cups);
     rebuild(Discovery::run);
     EXPECT_EQ(installer().state.installedPrinters(), listed);
-    EXPECT_EQ(readFile(services().lookupTable.filePath()), saved);
+    EXPECT_EQ(readFile(LookupSnapshot::path(paths)), saved);
 }
 
 TEST_F(InventoryOnHost, AFrozenPrinterIsLeftAloneByBothHostsUntilItAnswersAgain) {
@@ -79,11 +80,12 @@ TEST_F(InventoryOnHost, AFrozenPrinterIsLeftAloneByBothHostsUntilItAnswersAgain)
     sim::NetworkPrinter printer(ip);
     const Host other("host-b", "10.77.0.101");
     startServices(fastClock);
-    ASSERT_TRUE(eventually([&] { return !await(installer().discover(4s)).isEmpty(); }));
+    ASSERT_TRUE(
+        eventually([&] { return !await(onWorker([&] { return installer().scanners.udp.discover(4s); })).isEmpty(); }));
     rebuild(Discovery::skip);
     ASSERT_TRUE(passesUntil([&] { return services().links.state.hasAnsweredDiscovery(ip); }));
 
-    writeFile(LookupSnapshot::path(other.paths()), readFile(services().lookupTable.filePath()));
+    writeFile(LookupSnapshot::path(other.paths()), readFile(LookupSnapshot::path(paths)));
     const auto engine = other.start({"corvane", "--print-engine"});
     ASSERT_TRUE(eventually([&] { return !EngineServingFile::load(EngineServingFile::path(other.paths())).isEmpty(); }));
     const auto otherKnowsItFrozen = [&] {

@@ -69,7 +69,7 @@ TEST_F(NetworkLinkTest, everyEndOfAnExchange) {
     }
     links.state.markFrozen(ip, "Dock", clock.now());
     EXPECT_EQ(endOfQuery([](Request& request) { request.force = PrinterTCPQuery::Force::yes; }), "refusedFrozen");
-    EXPECT_EQ(links.tcp.send(ip, "CLS\r\n").end, SendEnd::refusedFrozen);
+    EXPECT_EQ(links.tcp.send(ip, "CLS\r\n", {}).end, SendEnd::refusedFrozen);
     EXPECT_EQ(links.tcp.probePrinter(ip, 1s), TCP9100::Probe::frozen);
     EXPECT_EQ(printer.sessions().size(), connections);
 
@@ -81,14 +81,14 @@ TEST_F(NetworkLinkTest, everyEndOfAnExchange) {
 
 TEST_F(NetworkLinkTest, aRawSendIsDeliveredOnlyWhenThePrinterHasAllOfIt) {
     const QByteArray job = QByteArray("REM \xFF filler\r\n").repeated(40'000) + "OUT \"done\"\r\n";
-    const auto delivered = links.tcp.send(ip, job);
+    const auto delivered = links.tcp.send(ip, job, {});
     EXPECT_EQ(delivered.end, SendEnd::delivered);
     EXPECT_TRUE(eventually([&] { return printer.received() == job; }));
 
     // The small job fits the sockets' buffers, so every write succeeds.
     printer.setFaults({.resetAfter = 1000});
     for (const qsizetype size : {qsizetype(5000), job.size()})
-        EXPECT_EQ(links.tcp.send(ip, job.left(size)).end, SendEnd::brokenOff) << size;
+        EXPECT_EQ(links.tcp.send(ip, job.left(size), {}).end, SendEnd::brokenOff) << size;
     printer.setFaults({.closeAfter = 1000});
     EXPECT_THAT(links.tcp.send(ip, job, {.transfer = {.interChunkDelay = 100ms}}).error,
                 HasText("the printer closed the connection"));
@@ -102,8 +102,8 @@ TEST_F(NetworkLinkTest, aRawSendIsDeliveredOnlyWhenThePrinterHasAllOfIt) {
     EXPECT_EQ(links.tcp.send(ip, image, firmware).error, "");
     EXPECT_TRUE(eventually([&] { return printer.firmwareImages() == QByteArrayList{image}; }));
 
-    const auto refused = links.tcp.send(host.address(), job);
-    EXPECT_TRUE(refused.wroteNothing());
+    const auto refused = links.tcp.send(host.address(), job, {});
+    EXPECT_EQ(refused.end, SendEnd::connectFailed);
     EXPECT_EQ(refused.error, "connect() to 10.77.0.100:9100 failed: Connection refused");
 }
 

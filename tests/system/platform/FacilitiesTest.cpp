@@ -16,7 +16,7 @@ TEST_F(FacilitiesTest, KnowsTheNetworkAndItsNeighbours) {
     const NetworkFacts& network = platform.network;
     const NetworkInterface own = network.primaryInterface().value();
     EXPECT_EQ(own.address.toString(), host.address());
-    EXPECT_EQ(own.broadcastAddress().toString(), "10.77.0.255");
+    EXPECT_EQ(own.mask.toString(), "255.255.255.0");
     EXPECT_EQ(own.mac.size(), 12);
     EXPECT_THAT(network.activeInterfaces(), ElementsAre(own));
     EXPECT_THAT(network.localAddresses(), testing::IsSupersetOf({QString("::1"), host.address()}));

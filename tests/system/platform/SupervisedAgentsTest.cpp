@@ -55,7 +55,7 @@ TEST_F(SupervisedAgentsTest, KeepsExactlyOneAgentOfTheCurrentBuildRunning) {
     const pid_t second = start(2);
     EXPECT_EQ(status().describe(), compose("state running pid {}, last exit 137", second));
 
-    Files::setModificationTime(executable, clock.now() + 1h);
+    setModificationTime(executable, clock.now() + 1h);
     PrintEngineAgentInstaller::ensureInstalled(agents, executable);
     EXPECT_TRUE(ends(second));
     const pid_t third = start(3);

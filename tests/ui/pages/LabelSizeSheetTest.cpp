@@ -56,14 +56,14 @@ TEST_F(LabelSizes, ACustomSizeIsValidatedCreatedAndDeletedAfterAsking) {
     screenshot(*openDialog(sheet), "label-size-form");
 
     EXPECT_EQ(create(" 7.50 ", "12"), "");
-    EXPECT_EQ(services.labelSizes.customSizes().value(0).name, "7.5x12");
+    EXPECT_THAT(services.labelSizes.allSizes(), Contains(testing::Field(&LabelSize::name, "7.5x12")));
     screenshot(sheet, "label-sizes");
 
     click(sheet, "Delete custom label");
     click(sheet, "Cancel");
     click(sheet, "Delete custom label");
     click(sheet, "Delete");
-    EXPECT_THAT(services.labelSizes.customSizes(), IsEmpty());
+    EXPECT_THAT(services.labelSizes.allSizes(), Not(Contains(testing::Field(&LabelSize::name, "7.5x12"))));
     EXPECT_FALSE(findButton(sheet, "Delete custom label"));
 }
 

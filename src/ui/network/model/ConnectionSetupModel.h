@@ -23,8 +23,6 @@ public:
     [[nodiscard]] bool sequoiaNotice() const { return m_sequoiaNotice; }
 
     [[nodiscard]] const QStringList& scannedSSIDs() const { return m_scannedSSIDs; }
-    [[nodiscard]] const QStringList& scanLog() const { return m_scanLog; }
-    [[nodiscard]] const std::optional<PrinterNetSnapshot>& netSnapshot() const { return m_wifi.netSnapshot(); }
 
     /// True once after each scan that found something: the list is to pop open.
     [[nodiscard]] bool takeOpenSSIDDropdown() { return std::exchange(m_openSSIDDropdown, false); }
@@ -70,7 +68,6 @@ private:
 
     bool m_isScanning = false;
     QStringList m_scannedSSIDs;
-    QStringList m_scanLog;
     bool m_openSSIDDropdown = false;
 };
 

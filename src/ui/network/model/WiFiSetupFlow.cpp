@@ -96,7 +96,6 @@ QCoro::Task<Outcome> WiFiSetupFlow::performWiFiReconnect(WiFiCredentials credent
                     "are correct, and that the printer is within WiFi range.\n\n{}",
                     credentials.ssid, powerCycleAdvice));
     }
-    m_netSnapshot = snapshot;
     co_return co_await installQueue(snapshot->liveIP);
 }
 
@@ -187,7 +186,7 @@ QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QSt
             log("    envelope error: " + *reply.error);
 
         if (const std::optional<QString> address = WiFiCommands::joinedAddress(parsed); reply.ok && address) {
-            PrinterNetSnapshot snapshot = info.snapshot(m_context.services.runtime.clock.now());
+            PrinterNetSnapshot snapshot = info.snapshot();
             snapshot.liveIP = *address;
             snapshot.dhcpEnabled = info.dhcp == "1";
             log(compose("✓ Got valid IP '{}' (DHCP={}) on attempt {} — snapshot cached", *address, snapshot.dhcpEnabled,

@@ -1,4 +1,5 @@
 #include "bluetooth/BluetoothServices.h"
+#include "core/Workers.h"
 #include "printer-sim/UsbPort.h"
 #include "printer-sim/bluez/SimulatedBlueZ.h"
 #include "queues/EngineServing.h"
@@ -142,7 +143,8 @@ TEST_F(Guides, TheFixGuideLeadsFromARecordedFailureToAQueueThatPrints) {
     ASSERT_TRUE(comesToShow(guide, "Set up the Bluetooth printer now"));
     click(guide, "Set up the Bluetooth printer now");
     ASSERT_TRUE(comesToShow(guide, "Bluetooth printer set up"));
-    const QString queue = await(installer().bluetoothQueueName(mac, printer.serial())).value();
+    const QString queue =
+        await(onWorker([&] { return installer().queues.bluetooth.bluetoothQueueName(mac, printer.serial()); })).value();
     ASSERT_THAT(host.run({"cupsdisable", queue}), Succeeded());
 
     click(guide, "Send Identify");
