@@ -1,6 +1,8 @@
 /// Checks a static address before it is written to a printer, which a wrong one would put out of reach. Pure.
 #pragma once
 
+#include "core/Time.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -14,6 +16,7 @@ struct PrinterNetSnapshot {
     QString storedStaticIP;
     QString storedGateway;
     QString storedMask;
+    WallTime capturedAt;
 
     bool operator==(const PrinterNetSnapshot&) const = default;
 };

@@ -147,6 +147,7 @@ QCoro::Task<bool> AppState::isAcceptedAtService() {
         printLine("Failed to fetch user terms version: " + (reply.isOK() ? unreadableReply : reply.failure()));
         co_return false;
     }
+    m_userTermsVersion = accepted;
     co_return accepted != "None" && Version(*accepted) >= Version(*m_appTermsVersion);
 }
 
@@ -185,6 +186,7 @@ QCoro::Task<Outcome> AppState::sendAcceptance() {
     printLine("Terms accepted successfully");
     // First, because the printers that are installed as soon as the flag turns are reported with it.
     co_await remember(acceptedVersionKey, version);
+    m_userTermsVersion = version;
     setAccepted(true);
     co_return Outcome::success();
 }

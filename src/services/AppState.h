@@ -24,6 +24,7 @@ public:
     [[nodiscard]] bool hasAcceptedTerms() const { return m_hasAcceptedTerms; }
 
     /// What the service has on record for this computer: a version, or "None".
+    [[nodiscard]] const std::optional<QString>& userTermsVersion() const { return m_userTermsVersion; }
 
     /// The text to show once `checkTerms` has finished. Without one, `fetchLegacyAgreement` is the last resort.
     [[nodiscard]] const std::optional<QString>& agreementHTML() const { return m_agreementHTML; }
@@ -63,6 +64,7 @@ private:
     const QString m_hwid;
 
     bool m_hasAcceptedTerms = false;
+    std::optional<QString> m_userTermsVersion;
     std::optional<QString> m_agreementHTML;
     std::optional<QString> m_agreementVersion;
     std::optional<QString> m_appTermsVersion;

@@ -17,6 +17,7 @@ constexpr EnumName<UpdateEvent> eventWords[] = {
     {UpdateEvent::downloaded, "downloaded"},
     {UpdateEvent::installed, "installed"},
     {UpdateEvent::installFailed, "install_failed"},
+    {UpdateEvent::rolledBack, "rolled_back"},
 };
 
 }

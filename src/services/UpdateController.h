@@ -10,7 +10,7 @@ namespace corvane {
 
 class HardwareUtils;
 
-enum class UpdateEvent { downloaded, installed, installFailed };
+enum class UpdateEvent { downloaded, installed, installFailed, rolledBack };
 
 class UpdateController : public QObject {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "services/UpdateFeed.h"
 
+#include "core/Text.h"
 #include "services/Version.h"
 
 #include <QRegularExpression>
@@ -22,9 +23,14 @@ std::optional<AvailableUpdate> parseAppcastSnippet(const QString& feed) {
 
     const QString enclosureTag = feed.sliced(enclosure.capturedStart()).section(u'>', 0, 0);
     const auto signature = QRegularExpression(R"re(\bcorvane:signature\s*=\s*"([^"]+)")re").match(enclosureTag);
+    const auto notes = QRegularExpression(R"(<description><!\[CDATA\[(.*?)\]\]></description>)",
+                                          QRegularExpression::DotMatchesEverythingOption)
+                           .match(feed);
     return AvailableUpdate{
         .version = version.captured(1),
         .downloadURL = address,
+        .sizeBytes = parseInteger(enclosure.captured(2)),
+        .releaseNotesHTML = notes.hasMatch() ? std::optional(notes.captured(1).trimmed()) : std::nullopt,
         .signature = QByteArray::fromBase64(signature.captured(1).toLatin1()),
     };
 }

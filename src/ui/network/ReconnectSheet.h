@@ -20,6 +20,8 @@ public:
     ReconnectSheet(const AppServices& services, const UnsetPrinter& printer, SetupOccasion occasion);
     ~ReconnectSheet() override;
 
+    [[nodiscard]] ReconnectSheetModel& model() const { return *m_model; }
+
 private:
     [[nodiscard]] QLayout* makeHeader();
     [[nodiscard]] QWidget* makePage() const;

@@ -18,7 +18,7 @@ TEST(WiFiReplies, EveryAnswerKeepsItsPlace) {
     for (const auto& [reply, tokens] : cases)
         EXPECT_EQ(parseAllOKTokens(reply), tokens) << reply;
 
-    EXPECT_EQ(NetInfo::parse("+OK=10.0.0.7\r\n+OK=2\r\n+OK=IP:10.0.0.60, GW:10.0.0.1, 255.0.0.0,9").snapshot(),
+    EXPECT_EQ(NetInfo::parse("+OK=10.0.0.7\r\n+OK=2\r\n+OK=IP:10.0.0.60, GW:10.0.0.1, 255.0.0.0,9").snapshot({}),
               (PrinterNetSnapshot{.liveIP = "10.0.0.7",
                                   .dhcpEnabled = true,
                                   .storedStaticIP = "10.0.0.60",

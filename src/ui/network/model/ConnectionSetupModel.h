@@ -23,6 +23,7 @@ public:
     [[nodiscard]] bool sequoiaNotice() const { return m_sequoiaNotice; }
 
     [[nodiscard]] const QStringList& scannedSSIDs() const { return m_scannedSSIDs; }
+    [[nodiscard]] const std::optional<PrinterNetSnapshot>& netSnapshot() const { return m_wifi.netSnapshot(); }
 
     /// True once after each scan that found something: the list is to pop open.
     [[nodiscard]] bool takeOpenSSIDDropdown() { return std::exchange(m_openSSIDDropdown, false); }

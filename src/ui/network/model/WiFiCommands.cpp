@@ -97,14 +97,15 @@ QString NetInfo::dhcpDigits() const {
     return keepNumeric(dhcp, {});
 }
 
-PrinterNetSnapshot NetInfo::snapshot() const {
+PrinterNetSnapshot NetInfo::snapshot(WallTime now) const {
     // The module answers with the gateway before the mask, though it is given the mask first.
     const QStringList stored = keepNumeric(storedSettings, u".,").split(u',');
     return {.liveIP = keepNumeric(ip, u"."),
             .dhcpEnabled = !dhcpDigits().isEmpty() && dhcpDigits() != "0",
             .storedStaticIP = stored.value(0),
             .storedGateway = stored.value(1),
-            .storedMask = stored.value(2)};
+            .storedMask = stored.value(2),
+            .capturedAt = now};
 }
 
 ScanList parseScanReply(const QString& reply) {

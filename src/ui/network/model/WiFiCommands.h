@@ -57,7 +57,7 @@ struct NetInfo {
     /// The DHCP answer's digits.
     [[nodiscard]] QString dhcpDigits() const;
     /// Cleaned of all but digits and dots. Every DHCP answer but none and "0" counts as on.
-    [[nodiscard]] PrinterNetSnapshot snapshot() const;
+    [[nodiscard]] PrinterNetSnapshot snapshot(WallTime now) const;
 };
 
 struct ScanList {

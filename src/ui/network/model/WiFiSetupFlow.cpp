@@ -96,6 +96,7 @@ QCoro::Task<Outcome> WiFiSetupFlow::performWiFiReconnect(WiFiCredentials credent
                     "are correct, and that the printer is within WiFi range.\n\n{}",
                     credentials.ssid, powerCycleAdvice));
     }
+    m_netSnapshot = snapshot;
     co_return co_await installQueue(snapshot->liveIP);
 }
 
@@ -186,7 +187,7 @@ QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QSt
             log("    envelope error: " + *reply.error);
 
         if (const std::optional<QString> address = WiFiCommands::joinedAddress(parsed); reply.ok && address) {
-            PrinterNetSnapshot snapshot = info.snapshot();
+            PrinterNetSnapshot snapshot = info.snapshot(m_context.services.runtime.clock.now());
             snapshot.liveIP = *address;
             snapshot.dhcpEnabled = info.dhcp == "1";
             log(compose("✓ Got valid IP '{}' (DHCP={}) on attempt {} — snapshot cached", *address, snapshot.dhcpEnabled,

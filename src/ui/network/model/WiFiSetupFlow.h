@@ -31,6 +31,9 @@ public:
 
     QCoro::Task<Outcome> performWiFiReconnect(WiFiCredentials credentials);
 
+    /// The printer's settings as it reported them on joining a network.
+    [[nodiscard]] const std::optional<PrinterNetSnapshot>& netSnapshot() const { return m_netSnapshot; }
+
 private:
     QCoro::Task<> freeUSB() const;
     QCoro::Task<Outcome> resetModule() const;
@@ -41,6 +44,7 @@ private:
 
     const SetupContext m_context;
     const ProgressHandler m_progress;
+    std::optional<PrinterNetSnapshot> m_netSnapshot;
 };
 
 }
