@@ -189,6 +189,11 @@ void BLEPrintSpool::failOrphanedJobsIfUnauthorized() {
     for (const SpoolClaim& claim : claims) {
         if (!isOld(claim.id()))
             continue;
+        // Printing it again is the user's call only when nothing of it went out.
+        if (m_folder.wasBeingSent(claim.id())) {
+            m_folder.answer(claim.id(), Outcome::failure(consumerStopped));
+            continue;
+        }
         m_folder.answer(claim.id(), Outcome::failure(permissionNeeded));
         info(compose("Job {}: failed fast — no Bluetooth permission (was silently hanging before).", claim.id()));
     }

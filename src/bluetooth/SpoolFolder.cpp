@@ -104,6 +104,10 @@ void SpoolFolder::removeAnswersWrittenBefore(WallTime cutoff) const {
         if (SharedFiles::modificationTime(file(name)).value_or(cutoff) < cutoff)
             SharedFiles::remove(file(name));
     }
+    for (const QString& id : idsOf(SharedFiles::list(m_path, sendingSuffix), sendingSuffix)) {
+        if (!SharedFiles::modificationTime(file(id + claimedSuffix)))
+            SharedFiles::remove(file(id + sendingSuffix));
+    }
 }
 
 QByteArray SpoolFolder::read(const QString& id) const {

@@ -59,7 +59,8 @@ public:
     void markSending(const QString& id, WallTime now) const;
     [[nodiscard]] bool wasBeingSent(const QString& id) const;
 
-    /// Removes the answers written before `cutoff`, which no writer collects any more.
+    /// Removes the answers written before `cutoff`, which no writer collects any more, and the marks of jobs whose
+    /// claims are gone (a consumer killed as it discarded one, or a send that outlasted its job's answer).
     void removeAnswersWrittenBefore(WallTime cutoff) const;
 
     // These three are for a claimed job. An unreadable one is empty; discarding it removes its marks too.

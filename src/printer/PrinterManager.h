@@ -108,7 +108,7 @@ public:
     QCoro::Task<FirmwareResult> sendFirmwareSmart(FirmwareUpload upload);
 
 signals:
-    /// The list, the selection, the status, the console or the report.
+    /// The list, the selection, the status or the report.
     void changed();
 
 private:

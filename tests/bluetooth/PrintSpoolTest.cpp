@@ -150,10 +150,16 @@ TEST_F(PrintSpool, AJobWhoseConsumerStoppedWhileSendingItIsAnsweredAndNotSentAga
 TEST_F(PrintSpool, AnswersThatNobodyCollectedAreRemovedOnceTheirWritersCannotWait) {
     put("old.done", "OK\n", 9min + 1s);
     put("fresh.done", "ERR x\n", 8min);
+    put("gone.sending", "");
+    put("theirs.job", forBLE + "label");
+    const auto theirs = SpoolFolder(paths.spool).claim("theirs");
+    put("theirs.sending", "");
     spool.start(Role::agent);
     clock.advance(1s);
     EXPECT_FALSE(QFile::exists(inSpool("old.done")));
     EXPECT_TRUE(QFile::exists(inSpool("fresh.done")));
+    EXPECT_FALSE(QFile::exists(inSpool("gone.sending"))) << "its claim has gone";
+    EXPECT_TRUE(QFile::exists(inSpool("theirs.sending")));
 
     clock.advance(59s);
     EXPECT_TRUE(QFile::exists(inSpool("fresh.done"))) << "a minute between tidyings";
@@ -218,11 +224,14 @@ TEST_F(PrintSpool, WithoutPermissionOnlyOldJobsAreAnswered) {
     spool.start(Role::agent);
     put("1.job", forBLE + "label");
     leaveOrphan("2", forBLE + "label");
+    leaveOrphan("3", forBLE + "label");
+    put("3.sending", "");
     clock.advance(25s);
     EXPECT_TRUE(isWaiting("1"));
 
     EXPECT_THAT(answerTo("1"), HasText("ERR Bluetooth permission needed"));
     EXPECT_THAT(answerTo("2"), HasText("ERR Bluetooth permission needed"));
+    EXPECT_THAT(answerTo("3"), HasText("ERR The Bluetooth agent stopped while it was printing this job"));
     EXPECT_EQ(log.text().count("NOT claiming BLE jobs — Bluetooth TCC not granted (auth=denied, role=agent)."), 1);
     EXPECT_THAT(printer.writes, IsEmpty());
 }

@@ -119,6 +119,7 @@ TEST_F(ConnectionSetup, AScanTurnsTheNameIntoAListUntilOneFindsNothing) {
     wifi.script("WIFI RESET", {.hangs = true});
     user.click("Scan");
     EXPECT_THAT(nextAlert(), HasText("No Wi-Fi networks were found"));
+    EXPECT_THAT(user.sheet().model().connectionSetup().scanLog(), Contains(HasText("skipping WIFI SCAN")));
     EXPECT_EQ(wifi.count("WIFI SCAN"), 1);
     EXPECT_EQ(installer.state.unresponsivePrinters().size(), 1);
     EXPECT_FALSE(list->isVisible());

@@ -76,6 +76,7 @@ QCoro::Task<> ConnectionSetupModel::scanWiFiNetworks() {
         co_return;
     }
     clearPreviousResult();
+    m_scanLog.clear();
 
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const WiFiScanFlow scan(m_context, [this](const QString& line) { appendScanLog(line); });
@@ -113,6 +114,7 @@ ProgressHandler ConnectionSetupModel::progress() {
 
 void ConnectionSetupModel::appendScanLog(const QString& line) {
     std::ignore = Files::writeAll(STDOUT_FILENO, compose("[ScanLog] {}\n", line).toUtf8());
+    m_scanLog += line;
 }
 
 void ConnectionSetupModel::beginWork(const QString& message) {

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] bool sequoiaNotice() const { return m_sequoiaNotice; }
 
     [[nodiscard]] const QStringList& scannedSSIDs() const { return m_scannedSSIDs; }
+    [[nodiscard]] const QStringList& scanLog() const { return m_scanLog; }
     [[nodiscard]] const std::optional<PrinterNetSnapshot>& netSnapshot() const { return m_wifi.netSnapshot(); }
 
     /// True once after each scan that found something: the list is to pop open.
@@ -69,6 +70,7 @@ private:
 
     bool m_isScanning = false;
     QStringList m_scannedSSIDs;
+    QStringList m_scanLog;
     bool m_openSSIDDropdown = false;
 };
 
