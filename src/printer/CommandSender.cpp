@@ -1,5 +1,6 @@
 #include "printer/CommandSender.h"
 
+#include "core/Secrets.h"
 #include "core/Text.h"
 #include "link/LookupSnapshot.h"
 #include "link/PrinterCommands.h"
@@ -76,6 +77,18 @@ Outcome CommandSender::overUSB(const PrinterInfo& printer, const QString& comman
         return Outcome::success(commandSent);
     transcript.received(result.reply, style.name + " (USB) response");
     return Outcome::success(describe(result.reply, style.reply));
+}
+
+Outcome CommandSender::fromConsole(const PrinterInfo& printer, const QString& command) const {
+    hubDiagnostic("Sending USB command: " + Secrets::scrub(command.trimmed()));
+    const USBResult result = links.usb.sendnreceive(printer, escExitPrefix + asLine(command), defaultReplyTimeout);
+    if (result.error) {
+        hubDiagnostic("Send command error: " + result.error->text());
+        return Outcome::failure("Error: " + result.error->text());
+    }
+    if (const auto text = responseToString(result.reply))
+        hubDiagnostic(compose("Response ({} bytes): {}...", result.reply.size(), text->left(200)));
+    return Outcome::success(describe(result.reply, CommandStyle::Reply::text));
 }
 
 Outcome CommandSender::untilTerminator(const PrinterInfo& printer, const QString& command, const QString& terminator,

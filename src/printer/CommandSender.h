@@ -39,6 +39,9 @@ public:
                                   const CommandStyle& style) const;
     [[nodiscard]] Outcome overUSB(const PrinterInfo& printer, const QString& command, const CommandStyle& style) const;
 
+    /// The console's command: sent as typed, with no trimming, and kept out of the transcript.
+    [[nodiscard]] Outcome fromConsole(const PrinterInfo& printer, const QString& command) const;
+
     /// Succeeds with whatever arrived; whether the terminator is in it is for the caller to see.
     [[nodiscard]] Outcome untilTerminator(const PrinterInfo& printer, const QString& command, const QString& terminator,
                                           Duration totalTimeout) const;

@@ -98,6 +98,27 @@ QCoro::Task<Outcome> PrinterManager::onUSBPrinter(QString serial, std::function<
     co_return co_await onWorker([&] { return exchange(*printer); });
 }
 
+void PrinterManager::setCommandResult(QString text) {
+    if (text == m_commandResult)
+        return;
+    m_commandResult = std::move(text);
+    emit changed();
+}
+
+void PrinterManager::appendToConsole(const QString& entry) {
+    setCommandResult(m_commandResult + entry + u'\n');
+}
+
+QCoro::Task<> PrinterManager::sendCommand(QString command) {
+    const std::optional<PrinterInfo> printer = m_currentPrinter;
+    if (!printer) {
+        appendToConsole("Error: No USB printer connected.");
+        co_return;
+    }
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    appendToConsole((co_await onWorker([&] { return m_sender.fromConsole(*printer, command); })).text);
+}
+
 QCoro::Task<Outcome> PrinterManager::send(PrinterAddress address, QString command, CommandStyle style) {
     command = command.trimmed();
     hubDiagnostic(compose("{} {} cmd={}", style.tag(true), describe(address), Secrets::scrub(command).left(60)));
@@ -116,6 +137,8 @@ QCoro::Task<Outcome> PrinterManager::send(PrinterAddress address, QString comman
         hubDiagnostic(style.tag(false) + u' ' + outcome.text);
     if (outcome.text.isEmpty())
         co_return Outcome::success("Command sent (no response from TCP printer).");
+    if (style.reply != CommandStyle::Reply::notRead)
+        appendToConsole(outcome.text);
     co_return outcome;
 }
 

@@ -56,6 +56,13 @@ public:
 
     // Commands. An address with an IP address goes over TCP, any other over USB.
 
+    /// The console: a line feed after each entry. The replies and errors of `sendCommand`, `sendCommandTo` and
+    /// `sendCommandRawTo` are added to it; a view empties it.
+    [[nodiscard]] const QString& commandResult() const { return m_commandResult; }
+    void setCommandResult(QString text);
+
+    /// To the current printer, untrimmed; the outcome goes only to the console.
+    QCoro::Task<> sendCommand(QString command);
     QCoro::Task<Outcome> sendCommandTo(PrinterAddress address, QString command, std::optional<Duration> timeout = {});
     /// Without the exit prefix.
     QCoro::Task<Outcome> sendCommandRawTo(PrinterAddress address, QString command, Duration timeout);
@@ -108,7 +115,7 @@ public:
     QCoro::Task<FirmwareResult> sendFirmwareSmart(FirmwareUpload upload);
 
 signals:
-    /// The list, the selection, the status or the report.
+    /// The list, the selection, the status, the console or the report.
     void changed();
 
 private:
@@ -122,6 +129,7 @@ private:
     QCoro::Task<Outcome> onUSBPrinter(QString serial, std::function<Outcome(const PrinterInfo&)> exchange);
     QCoro::Task<Outcome> sendBluetooth(BluetoothAddress address, QByteArray data, std::optional<Duration> replyTimeout);
     std::optional<AllConfig> publish(std::optional<AllConfig> report);
+    void appendToConsole(const QString& entry);
 
     const Runtime m_runtime;
     Links& m_links;
@@ -134,6 +142,7 @@ private:
     QString m_selectedPrinter = noSelection;
     std::optional<PrinterInfo> m_currentPrinter;
     QString m_status = "Off";
+    QString m_commandResult;
     AllConfig m_allConfig;
 };
 

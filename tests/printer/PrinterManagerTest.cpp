@@ -26,6 +26,10 @@ TEST_F(Hub, EachKindOfCommandHasItsFramingAndItsWordsForTheReply) {
 
     EXPECT_THAT(printer.sessions(), ElementsAre(prefix + "BEEP\r\n", "BEEP\r\n", "FEED\r\n", prefix + "HOME\r\n",
                                                 QByteArray("\x1B!exit\r\n\x1B!R@\0", 13)));
+    EXPECT_EQ(hub.commandResult(), "Received 3 bytes: 00 00 00\n"
+                                   "Command sent. (Printer returned 3 non-text byte(s): 00 00 00)\n"
+                                   "Command sent. (This command prints its output — it returns no text.)\n")
+        << "neither a command that reads no reply nor raw data goes to the console";
 }
 
 TEST_F(Hub, ACommandGoesToTheExactSerialAndOnlyToAPrinterOnTheBus) {
@@ -62,6 +66,7 @@ TEST_F(Hub, OverTCPSilenceIsSuccessAndNotWritingIsFailure) {
     printer.fallSilent();
     EXPECT_THAT(outcomes(), ElementsAre(true, true, true));
     EXPECT_EQ(printer.sessions().last(), QByteArray("OUT\0\xFF", 5));
+    EXPECT_EQ(hub.commandResult().count(u'\n'), 1) << "only the unreachable printer's error; silence adds nothing";
 
     links.state.markFrozen(ip, "printer", clock.now());
     EXPECT_THAT(outcomes(), ElementsAre(false, false, false)) << "frozen";

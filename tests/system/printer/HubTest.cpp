@@ -41,6 +41,26 @@ TEST_F(RealHub, TheStatusByteThatComesFirstInTheTableDecides) {
     }
 }
 
+TEST_F(RealHub, TheConsoleGetsTheTextOrTheBytesOfEachReplyToACommandSentAsTyped) {
+    await(hub().sendCommand("OUT \"lost\""));
+    EXPECT_EQ(hub().commandResult(), "Error: No USB printer connected.\n");
+    hub().setCommandResult({});
+
+    sim::UsbPrinter printer;
+    printer.script("BEEP", {.reply = QByteArray("\0\x07\xFF", 3)});
+    await(hub().loadPrinters());
+    await(hub().sendCommand("OUT \"ready\";\" now\"\n"));
+    await(hub().sendCommand("BEEP"));
+    await(hub().sendCommand("")); // The printer says nothing to an empty line.
+    printer.usb.setBusy();
+    await(hub().sendCommand("BEEP"));
+
+    EXPECT_EQ(hub().commandResult(),
+              "ready now\r\n\nReceived 3 bytes: 00 07 FF\nReceived 0 bytes: \nError: deviceBusy\n");
+    EXPECT_EQ(printer.received(), "\x1B!exit\r\nOUT \"ready\";\" now\"\n\r\n\x1B!exit\r\nBEEP\r\n\x1B!exit\r\n\r\n");
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
 TEST_F(RealHub, TheReportReadsAlikeOverEveryRoadInAGermanLocale) {
     ASSERT_THAT(host.runAsRoot({"localedef", "--no-archive", "-i", "de_DE", "-f", "ISO-8859-1", "de_DE"}), Succeeded());
     ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE"));
