@@ -2,6 +2,7 @@
 
 #include "core/Version.h"
 #include "services/MakerServices.h"
+#include "ui/pages/PrinterToolView.h"
 #include "ui/shell/PrinterInstallationView.h"
 #include "ui/shell/StackedButton.h"
 #include "ui/shell/StatusBarView.h"
@@ -47,8 +48,10 @@ QWidget* headerView() {
 QWidget* tabButton(ContentModel& model, const QString& title, const QString& symbol, Tab tab) {
     auto* button = new StackedButton(symbol, 18, title, [&model, tab] { model.selectTab(tab); });
     button->setCheckable(true);
-    button->setAutoExclusive(true);
-    observe(model, button, [&model, button, tab] { button->setChecked(model.selectedTab() == tab); });
+    // Only the page shown checks a button, and the tool page has none: a click on the checked one leaves it checked.
+    const auto follow = [&model, button, tab] { button->setChecked(model.selectedTab() == tab); };
+    QObject::connect(button, &QAbstractButton::clicked, button, follow);
+    observe(model, button, follow);
     return button;
 }
 
@@ -72,7 +75,19 @@ ContentView::ContentView(AppServices services, FloatingPanelController& panels,
     layout()->addWidget(new StatusBarView(services));
     setMinimumSize(1080, 620);
 
-    observe(*m_model, this, [this, pages] { pages->setCurrentIndex(int(m_model->selectedTab())); });
+    observe(*m_model, this, [this, services, pages] { showPage(services, pages); });
+}
+
+// The tool page is made anew each time it is turned to: it starts on its first sub-tab and reads the printer again.
+void ContentView::showPage(AppServices services, QStackedLayout* pages) {
+    const bool showsTool = m_model->selectedTab() == Tab::printerTool;
+    if (showsTool && !m_toolPage)
+        pages->addWidget(m_toolPage = new PrinterToolView(services));
+    pages->setCurrentIndex(int(m_model->selectedTab()));
+    if (!showsTool && m_toolPage) {
+        pages->removeWidget(m_toolPage);
+        std::exchange(m_toolPage, nullptr)->deleteLater();
+    }
 }
 
 // The window system's own events come with minimising, through which the printers are still looked after.

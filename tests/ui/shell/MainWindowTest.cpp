@@ -4,8 +4,11 @@
 #include "ui/guides/BluetoothFixGuideSheet.h"
 #include "ui/guides/FirmwareUploadSheet.h"
 #include "ui/network/ReconnectSheet.h"
+#include "ui/pages/PrinterToolView.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/PrinterInstallationView.h"
 #include "ui/shell/model/BannerTexts.h"
+#include "ui/shell/model/ContentModel.h"
 #include "ui/shell/model/RestartAll.h"
 #include "ui/widgets/VelmoraTheme.h"
 #include "ui/widgets/fakes/OfflineAppTest.h"
@@ -222,6 +225,36 @@ TEST_F(MainWindowTest, ASettingsPanelOutlastsARebuildAndFollowsSupport) {
     emit services.remoteBus.closeSettings();
     EXPECT_EQ(settingsPanel(), nullptr);
     EXPECT_EQ(services.mirrors.openSettingsSerial.value(), std::nullopt);
+}
+
+TEST_F(MainWindowTest, TheToolPageIsMadeAnewEachTimeItsValueIsSelected) {
+    links.bus.plug("7731W00002W").on("ALLCONFIG", "Version: 1.4\r\n");
+    openScanned();
+    ContentModel& content = window.findChild<ContentView*>()->model();
+    EXPECT_EQ(window.findChild<PrinterToolView*>(), nullptr);
+
+    content.selectTab(ContentModel::Tab::printerTool);
+    settle();
+    const QPointer<PrinterToolView> page = window.findChild<PrinterToolView*>();
+    ASSERT_TRUE(page && page->isVisible());
+    EXPECT_THAT(shown(), AllOf(HasText("USB Printer:"), HasText("Firmware\n1.4")));
+    EXPECT_FALSE(findButton(window, "Printers")->isChecked()) << "no tab button stands for it";
+    EXPECT_FALSE(findButton(window, "Support")->isChecked());
+    screenshot(window, "main-tool-page");
+    page->model().selectSubTab(PrinterToolModel::SubTab::command);
+    page->model().setCommandInput("BEEP");
+
+    click(window, "Support");
+    click(window, "Support");
+    settle();
+    EXPECT_TRUE(findButton(window, "Support")->isChecked()) << "a second click leaves it checked";
+    EXPECT_FALSE(page) << "it goes when another page is shown";
+    content.selectTab(ContentModel::Tab::printerTool);
+    settle();
+    auto* again = window.findChild<PrinterToolView*>();
+    ASSERT_TRUE(again && again->isVisible());
+    EXPECT_EQ(again->model().selectedSubTab(), PrinterToolModel::SubTab::settings);
+    EXPECT_EQ(again->model().commandInput(), "");
 }
 
 TEST_F(MainWindowTest, SupportIsToldOfTheSetupSheetThatIsOnScreen) {

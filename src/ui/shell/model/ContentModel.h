@@ -9,7 +9,8 @@ namespace corvane {
 
 class ContentModel : public ViewModel {
 public:
-    enum class Tab { printers, support };
+    /// In the order of the content view's pages. The printer tool page has no tab button of its own.
+    enum class Tab { printers, support, printerTool };
 
     explicit ContentModel(AppServices services);
 
