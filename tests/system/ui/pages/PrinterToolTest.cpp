@@ -5,7 +5,9 @@
 #include "ui/widgets/fakes/Screen.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -128,6 +130,11 @@ TEST_F(PrinterTool, TellsANetworkModelByItsSerialAndSendsTypedCommandsToTheChose
     EXPECT_THAT(first.commands(), Not(Contains("OUT \"pong\"")));
     EXPECT_THAT(second.commands(), Contains("BEEP"));
     screenshot(*page, "tool-page-command");
+    auto* results = control<QPlainTextEdit>("Results");
+    QTest::mouseClick(results->viewport(), Qt::LeftButton);
+    QTest::keyClick(results, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(results, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "pong\n\npong\n\nReceived 2 bytes: 00 00\n");
 
     showTab(SubTab::settings);
     showTab(SubTab::command);
