@@ -25,7 +25,10 @@ QCoro::Task<> TessaroApp::launch(QString executable, QStringList arguments) {
     co_await onWorker([&] {
         BLEAgentInstaller::ensureInstalled(m_services.platform.agents, executable);
         PrintEngineAgentInstaller::ensureInstalled(m_services.platform.agents, executable);
-        // A window that was killed during a firmware upload left them paused.
+        // A window that was killed during a firmware upload left them paused. A diagnostic run may have a window
+        // beside it, whose upload is not over.
+        if (BluetoothSelfTest::isRequested(arguments))
+            return;
         const QStringList restored =
             PausedQueues(m_services.runtime.paths).restoreLeftovers(m_services.installer.queues.cups.tools);
         if (!restored.isEmpty())

@@ -65,6 +65,7 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
 
 QCoro::Task<> FirmwareUploadRun::pauseQueues() {
     const WallTime now = m_services.runtime.clock.now();
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const QueuePause::Paused paused = co_await onWorker([this, now] { return m_pause->pause(now); });
     m_holdRenewer.startRepeating(1s, 1s, [this] { renewHold(); });
     m_pausedNames = paused.names.join(", ");
