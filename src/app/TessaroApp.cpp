@@ -7,6 +7,7 @@
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
 #include "printer/BluetoothSelfTest.h"
+#include "queues/PausedQueues.h"
 #include "services/AgentInstallers.h"
 #include "services/MakerServices.h"
 
@@ -24,6 +25,15 @@ QCoro::Task<> TessaroApp::launch(QString executable, QStringList arguments) {
     co_await onWorker([&] {
         BLEAgentInstaller::ensureInstalled(m_services.platform.agents, executable);
         PrintEngineAgentInstaller::ensureInstalled(m_services.platform.agents, executable);
+        // A window that was killed during a firmware upload left them paused. A diagnostic run may have a window
+        // beside it, whose upload is not over.
+        if (BluetoothSelfTest::isRequested(arguments))
+            return;
+        const QStringList restored =
+            PausedQueues(m_services.runtime.paths).restoreLeftovers(m_services.installer.queues.cups.tools);
+        if (!restored.isEmpty())
+            m_services.installer.log("[Firmware] Restored queue(s) left paused by an interrupted upload: " +
+                                     restored.join(", "));
     });
     m_services.installer.migrateV1QueuesIfNeeded(MigrationReason::launch); // Not awaited: it waits for the engine.
 

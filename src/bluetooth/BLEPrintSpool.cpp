@@ -6,10 +6,12 @@
 #include "bluetooth/BluetoothPrintHealth.h"
 #include "core/Compose.h"
 #include "core/Logger.h"
+#include "core/Mac.h"
 #include "core/Workers.h"
 #include "link/BLESpoolJob.h"
 #include "link/BLESpoolWriter.h"
 #include "link/BluetoothKind.h"
+#include "link/FirmwareHold.h"
 #include "link/ParserReset.h"
 #include "platform/PowerEvents.h"
 
@@ -137,7 +139,11 @@ void BLEPrintSpool::scan() {
         return;
 
     // Going on past a job that cannot be claimed keeps it from blocking all that sort after it.
+    const QStringList held = FirmwareHold::heldBluetooth(m_runtime.paths, m_runtime.clock.now());
     for (const QString& id : m_folder.waitingJobs()) {
+        // Its printer is taking new firmware: the job waits, and its writer with it, until the hold is over.
+        if (!held.isEmpty() && held.contains(macKey(m_folder.waitingJobMac(id))))
+            continue;
         if (auto claim = m_folder.claim(id)) {
             handle(std::move(*claim));
             return;

@@ -110,6 +110,10 @@ void SpoolFolder::removeAnswersWrittenBefore(WallTime cutoff) const {
     }
 }
 
+QString SpoolFolder::waitingJobMac(const QString& id) const {
+    return BLESpoolJob::parse(SharedFiles::read(file(id + waitingSuffix)).value_or(QByteArray())).mac;
+}
+
 QByteArray SpoolFolder::read(const QString& id) const {
     return SharedFiles::read(file(id + claimedSuffix)).value_or(QByteArray());
 }

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/IOLog.h"
 #include "engine/EngineLog.h"
+#include "link/FirmwareHold.h"
 #include "link/Links.h"
 #include "link/ParserReset.h"
 #include "platform/BackgroundAgents.h"
@@ -56,6 +57,12 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
     if (m_isFinishing) {
         EngineLog::warn(compose("{} → {}: not sent — the engine is stopping", note, queue.key()));
         return {Kind::busy, "The print engine is stopping."};
+    }
+    // Checked at the last moment, for a job that waited its turn or was rendered while an upload began. Busy makes
+    // CUPS keep the job and try again, from this computer or another.
+    if (FirmwareHold::holdsSerial(m_runtime.paths, queue.printer.serial, m_runtime.clock.now())) {
+        EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
+        return {Kind::busy, firmwareHoldReason};
     }
     if (beforeSending)
         beforeSending();

@@ -20,6 +20,8 @@ class Links;
 
 class PrinterSender {
 public:
+    static constexpr char firmwareHoldReason[] = "The printer is taking new firmware.";
+
     PrinterSender(Runtime runtime, Links& links) : m_runtime(runtime), m_links(links) {}
 
     /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript. `beforeSending` is called

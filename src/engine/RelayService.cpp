@@ -12,6 +12,7 @@
 #include "label/LabelSizeStore.h"
 #include "label/PrintEngineMedia.h"
 #include "label/QueueLanguageStore.h"
+#include "link/FirmwareHold.h"
 #include "link/PrinterCommands.h"
 #include "link/USBPrinterLib.h"
 #include "printer/ReportReader.h"
@@ -128,6 +129,10 @@ RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArr
                 client};
     }
 
+    const bool reachesPrinter = route.kind == Kind::action || route.kind == Kind::raw || route.refresh;
+    if (reachesPrinter &&
+        FirmwareHold::holdsSerial(m_runtime.paths, entry->queue.printer.serial, m_runtime.clock.now()))
+        return {RelayReply::error(409, "busy", "The printer is taking new firmware — try again in a minute."), client};
     if (route.kind == Kind::labelSizes)
         return {labelSizes(entry->queue.printer.serial)};
     if (route.kind == Kind::info)

@@ -2,6 +2,7 @@
 #include "bluetooth/fakes/OfflineBluetooth.h"
 #include "core/Files.h"
 #include "kit/Sandbox.h"
+#include "link/FirmwareHold.h"
 #include "platform/PowerEvents.h"
 
 #include <sys/stat.h>
@@ -61,6 +62,25 @@ TEST_F(PrintSpool, JobsPrintInNameOrderAndBrokenOnesHoldNobodyUp) {
     EXPECT_EQ(answerTo("2-anonymous"), "ERR Missing MAC header or empty payload.\n");
     EXPECT_EQ(answerTo("3-bare"), "ERR Missing MAC header or empty payload.\n");
     EXPECT_THAT(QDir(paths.spool).entryList({"1-*"}), IsEmpty());
+}
+
+TEST_F(PrintSpool, AJobForAPrinterTakingNewFirmwareWaitsAndOthersGoPastIt) {
+    const FirmwareHold hold(paths, {.serial = "7731M00001P", .bluetoothMac = "DC:0D:30:00:00:01"});
+    ASSERT_TRUE(hold.renew(clock.now()));
+    FakeBLEDevice& other = bluetooth.central.addPrinter("DC:0D:30:00:00:02");
+    put("1-held.job", forBLE + "after the upload");
+    put("2-other.job", "MAC=dc-0d-30-00-00-02\nother");
+    spool.start(Role::agent);
+
+    EXPECT_EQ(answerTo("2-other"), "OK\n");
+    EXPECT_EQ(other.received(), "\x1b!exit\r\nother");
+    clock.advance(5s);
+    EXPECT_TRUE(isWaiting("1-held"));
+    EXPECT_EQ(printer.received(), "");
+
+    hold.lift();
+    EXPECT_EQ(answerTo("1-held"), "OK\n");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nafter the upload");
 }
 
 TEST_F(PrintSpool, PlantedLinksAndPipesAreNeitherReadNorWrittenThrough) {

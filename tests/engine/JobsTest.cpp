@@ -2,6 +2,7 @@
 #include "core/Json.h"
 #include "core/SharedFiles.h"
 #include "engine/fakes/OfflineEngine.h"
+#include "link/FirmwareHold.h"
 #include "sample-label/SampleLabel.h"
 #include "share/ShareSettings.h"
 
@@ -145,6 +146,19 @@ TEST_F(JobsTest, BusyLeavesNoTraceSoThatARetryPrintsOnce) {
     EXPECT_EQ(stateOf(job), IPP_JSTATE_PENDING);
     EXPECT_EQ(ask(sendDocument(job, zpl("b"))).status(), IPP_STATUS_OK);
     EXPECT_EQ(usb.received(), zpl("b"));
+}
+
+TEST_F(JobsTest, APrinterTakingNewFirmwareIsBusyForEveryJobWhoeverSendsIt) {
+    const FirmwareHold hold(paths, {.serial = usbSerial});
+    ASSERT_TRUE(hold.renew(clock.now()));
+    EXPECT_EQ(ask(printJob(usbQueue, pdf)).status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(ask(printJob(usbQueue, pdf), anotherComputer()).status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(ask(printJob(lanQueue, zpl("other printer"))).status(), IPP_STATUS_OK) << "only that printer is held";
+    EXPECT_EQ(usb.received(), "");
+
+    clock.advance(FirmwareHold::lifetime); // Its uploader has stopped renewing it.
+    EXPECT_EQ(ask(printJob(usbQueue, pdf)).status(), IPP_STATUS_OK);
+    EXPECT_NE(usb.received(), "");
 }
 
 TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {

@@ -2,6 +2,7 @@
 #include "core/Json.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "label/QueueLanguageStore.h"
+#include "link/FirmwareHold.h"
 #include "share/AllConfigCache.h"
 
 namespace corvane::test {
@@ -93,6 +94,24 @@ TEST_F(RelayTest, DeliversOverTheTransportNamedAndLogsTheCallerHarmlessly) {
     EXPECT_EQ(call("lan/raw", "^XA^XZ"), "502 transport-failed: tcp/9100 send failed");
     links.network.remove("10.0.0.5");
     EXPECT_THAT(call("lan/raw", "^XA^XZ"), HasText("503 not-connected"));
+}
+
+TEST_F(RelayTest, APrinterTakingNewFirmwareGetsNoActionRawDataOrQueryButIsStillDescribedFromTheCache) {
+    share("lan", {.allowed = {"print-config", "raw"}});
+    const FirmwareHold hold(paths, {.serial = "7731R00001E"});
+    ASSERT_TRUE(hold.renew(clock.now()));
+    usb.on("ALLCONFIG", report);
+    for (const auto& [path, body] :
+         {std::pair<QByteArray, std::optional<QByteArray>>{"lan/action", R"({"action":"print-config"})"},
+          {"lan/raw", "^XA^XZ"},
+          {"lan/info?refresh=1", std::nullopt}})
+        EXPECT_THAT(call(path, body), HasText("409 busy: The printer is taking new firmware")) << path.data();
+    EXPECT_THAT(call("lan/info"), HasText("503 not-connected: No settings cached"));
+    EXPECT_EQ(lan.received(), "");
+    EXPECT_EQ(usb.received(), "");
+
+    hold.lift();
+    EXPECT_EQ(call("lan/raw", "^XA^XZ"), "200 delivered: Sent to the printer.");
 }
 
 TEST_F(RelayTest, ASilentAgentIsToldApartOnlyOverBluetooth) {

@@ -51,6 +51,8 @@ void enterTestHost(char** argv) {
         restartOnNewHost(argv);
 
     const passwd* user = ::getpwnam("tester");
+    if (user && ::getuid() == user->pw_uid)
+        return; // A test program that a test started on its host, as that user already.
     require(user && ::prctl(PR_SET_KEEPCAPS, 1) == 0 && ::initgroups("tester", user->pw_gid) == 0 &&
                 ::setgid(user->pw_gid) == 0 && ::setuid(user->pw_uid) == 0,
             "becoming the ordinary user");

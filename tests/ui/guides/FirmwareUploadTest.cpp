@@ -1,3 +1,7 @@
+#include "core/Compose.h"
+#include "core/Workers.h"
+#include "installer/DriverInstaller.h"
+#include "link/FirmwareHold.h"
 #include "support/MirroredStates.h"
 #include "ui/guides/FirmwareUploadSheet.h"
 #include "ui/guides/model/QueuePause.h"
@@ -29,23 +33,46 @@ protected:
     std::optional<FirmwareUploadSheet> sheet;
 };
 
-TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedByWholeHostAndSerial) {
+TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStartEnablesWhatAKilledWindowLeft) {
     for (const auto& [name, uri] : {std::pair("A", "usb://TALVORIN/TV-7731R?serial=7731r00001e"),
                                     {"B", "socket://10.0.0.1:9100"},
                                     {"C", "ipp://localhost:6311/ipp/print/7731R00001E/bt"},
+                                    {"D", "bluetooth://dc0d30000001"},
+                                    {"E", "velble://DC0D30000001"},
                                     {"_Stray", "usb://TALVORIN/TV-7731R?serial=7731R00001E"},
                                     {"OtherHost", "socket://10.0.0.12"},
-                                    {"OtherSerial", "usb://TALVORIN/TV-7731R?serial=7731R00001E2"}})
+                                    {"OtherSerial", "usb://TALVORIN/TV-7731R?serial=7731R00001E2"},
+                                    {"OtherRadio", "bluetooth://dc0d30000002"}})
         cups.addVendorQueue(name, uri);
+    CupsTools& cupsTools = installer.queues.cups.tools;
+    const Paths& paths = services.runtime.paths;
 
-    EXPECT_THAT(QueuePause(installer.queues.cups.tools, "", " ").pause(), IsEmpty());
-    QueuePause pause(installer.queues.cups.tools, serial, ip);
-    EXPECT_THAT(pause.pause(), ElementsAre("A", "B", "C"));
+    EXPECT_THAT(QueuePause(cupsTools, paths, {.serial = "", .ipAddress = " "}).pause(clock.now()).names, IsEmpty());
+    tools.on("cupsdisable D", "busy", 1);
+    QueuePause killed(cupsTools, paths, {.serial = serial, .ipAddress = ip, .bluetoothMac = "DC-0D-30-00-00-01"});
+    const QueuePause::Paused paused = killed.pause(clock.now());
+    EXPECT_THAT(paused.names, ElementsAre("A", "B", "C", "D", "E"));
+    EXPECT_THAT(paused.notPaused, ElementsAre("D"));
+    EXPECT_TRUE(paused.isHeld);
+    EXPECT_TRUE(FirmwareHold::holdsSerial(paths, serial, clock.now()));
     EXPECT_THAT(cups.names(), Not(Contains("_Stray")));
+    EXPECT_FALSE(cups.queue("E").isEnabled);
+    EXPECT_TRUE(cups.queue("OtherRadio").isEnabled);
 
-    EXPECT_THAT(pause.restore(), IsEmpty());
-    pause.keepPaused(); // A pass of the keeper that comes late.
+    // The window that paused them is gone without restoring them.
+    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), ElementsAre("A", "B", "C", "D", "E"));
+    EXPECT_TRUE(cups.queue("A").isEnabled && cups.queue("E").isEnabled);
+    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), IsEmpty());
+
+    QueuePause pause(cupsTools, paths, {.serial = serial, .ipAddress = ip});
+    EXPECT_THAT(pause.pause(clock.now()).names, ElementsAre("A", "B", "C"));
+    tools.on("cupsenable B", "busy", 1);
+    EXPECT_THAT(pause.restore(), ElementsAre("B"));
+    pause.keepPaused(); // Passes of the keeper and the renewer that come late.
+    pause.renewHold(clock.now());
     EXPECT_TRUE(cups.queue("C").isEnabled);
+    EXPECT_FALSE(FirmwareHold::holdsSerial(paths, serial, clock.now()));
+    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), ElementsAre("B")) << "what failed is tried again";
 }
 
 TEST_F(FirmwareUploads, TheNetworkIsUsedOnlyWhenTheUserAgreesAndIsVerifiedOverTCP) {
@@ -123,6 +150,30 @@ TEST_F(FirmwareUploads, AnEmptyOrMissingFileTouchesNoQueue) {
     await(sheet->model().attemptUpload());
     EXPECT_EQ(sheet->model().statusMessage(), "Could not read the firmware file.");
     EXPECT_THAT(tools.commandLines("cupsdisable"), IsEmpty());
+}
+
+TEST_F(FirmwareUploads, AQueueThatCannotBePausedIsNamedBeforeTheFirstByteAndThePrinterIsHeldMeanwhile) {
+    links.bus.plug(serial).fallSilent(); // So that its verification lasts.
+    const InstalledPrinter queue = addUSBQueue(serial);
+    tools.on("cupsdisable", "busy", 1);
+    open(queue);
+    click(*sheet, "Upload");
+    ASSERT_TRUE(
+        eventually(clock, [&] { return FirmwareHold::holdsSerial(services.runtime.paths, serial, clock.now()); }));
+    for (Duration waited{}; waited < FirmwareHold::lifetime + 5s; waited += 1s) {
+        clock.advance(1s);
+        Workers::waitForIdle(1s);
+    }
+    EXPECT_TRUE(FirmwareHold::holdsSerial(services.runtime.paths, serial, clock.now())) << "renewed while it works";
+    finish();
+
+    const QString log = sheet->model().logLines().join(u'\n');
+    EXPECT_THAT(log, HasText(compose("⚠️ Could not pause queue(s): {} — a job sent to them now may reach the printer "
+                                     "during the upload.",
+                                     queue.name)));
+    EXPECT_LT(log.indexOf("Could not pause"), log.indexOf("Bytes delivered"));
+    EXPECT_FALSE(FirmwareHold::holdsSerial(services.runtime.paths, serial, clock.now()));
+    screenshot(*sheet, "firmware-not-paused");
 }
 
 TEST(UploadProgress, SaysHowFarAndHowFast) {

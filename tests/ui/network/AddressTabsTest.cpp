@@ -2,6 +2,8 @@
 #include "ui/widgets/VelmoraTheme.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QScreen>
 
 namespace corvane::test {
 namespace {
@@ -15,6 +17,13 @@ protected:
         });
         openWiFi();
         user.chooseTab(SheetUser::addressTab);
+    }
+
+    /// The sheet together with its alert, which is a window of its own.
+    static void screenshotScreen(const QString& name) {
+        QCoreApplication::processEvents();
+        const QDir folder(QCoreApplication::applicationDirPath() + "/../test-output");
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(name + ".png")));
     }
 
     [[nodiscard]] StaticDHCPUIState mirrored() const { return mirrors.openStaticDHCPUIState.value().value(); }
@@ -98,6 +107,28 @@ TEST_F(AddressTabs, AnAddressThatThePrinterNeverConfirmsIsKeptOnlyIfItWasTyped) 
     user.click("Update");
     EXPECT_THAT(nextAlert(), HasText("Static IP 192.168.1.60 — but the printer did not confirm the address"));
     EXPECT_EQ(wifiAddress(), "192.168.1.60");
+}
+
+TEST_F(AddressTabs, AQueueThatCannotFollowThePrinterIsReportedAndTheSheetStaysForAnotherTry) {
+    openWiFiTab();
+    waitFor("Static IP");
+    wifi.script("WIFI GETIP", {.reply = "+OK=192.168.1.60\r\n"});
+    tools.on("lpadmin", "refused", 1);
+    user.enterStatic("192.168.1.60", "255.255.255.0", "192.168.1.1");
+    user.click("Update");
+    EXPECT_THAT(nextAlert(), HasText("WiFi configured to Static IP 192.168.1.60 (verified by the printer).\n\nDriver "
+                                     "install failed. Printer may still be accessible at 192.168.1.60."));
+    screenshotScreen("network-address-queue-failed");
+    EXPECT_EQ(wifiAddress(), "192.168.1.60");
+    const std::vector<LogLine> lines = log.lines();
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const LogLine& line) {
+        return line.level == LogLevel::error &&
+               line.message.contains("Printer may still be accessible at 192.168.1.60");
+    }));
+
+    user.click("OK");
+    ASSERT_TRUE(user.isOpen());
+    EXPECT_TRUE(user.canClick("Update"));
 }
 
 TEST_F(AddressTabs, ThePrinterIsNotGivenThisComputersAddress) {

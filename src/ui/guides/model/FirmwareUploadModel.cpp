@@ -2,9 +2,11 @@
 
 #include "core/Compose.h"
 #include "core/Files.h"
+#include "core/Mac.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
 #include "printer/PrinterManager.h"
+#include "registry/PrinterLookupTable.h"
 #include "support/MirroredStates.h"
 #include "ui/guides/model/FirmwareUploadRun.h"
 
@@ -29,6 +31,19 @@ PrinterAddress addressOf(const InstalledPrinter& printer) {
 }
 
 }
+
+/// A printer on USB or the network may have Bluetooth queues too: the registry knows its radio's address.
+QString FirmwareUploadModel::bluetoothMacOf(const InstalledPrinter& printer) const {
+    if (!macKey(printer.macAddress).isEmpty() && printer.connectionType.contains("Bluetooth", Qt::CaseInsensitive))
+        return printer.macAddress;
+    const auto entry = m_services.installer.lookupTable.findFirst([&](const PrinterLookupEntry& candidate) {
+        return !printer.serialNumber.isEmpty() && candidate.matchesSerial(printer.serialNumber) &&
+               !candidate.bluetoothMAC.isEmpty();
+    });
+    return entry ? entry->bluetoothMAC : QString();
+}
+
+namespace {}
 
 FirmwareUploadModel::FirmwareUploadModel(AppServices services, InstalledPrinter printer)
     : m_services(services), m_printer(std::move(printer)) {
@@ -113,7 +128,7 @@ QCoro::Task<> FirmwareUploadModel::beginUpload() {
 
     m_progress = {.totalBytes = image->size()};
     // NOLINTBEGIN(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    FirmwareUploadRun run(m_services, addressOf(m_printer),
+    FirmwareUploadRun run(m_services, addressOf(m_printer), bluetoothMacOf(m_printer),
                           {.status = [this](const QString& text) { change(m_statusMessage, text); },
                            .log = [this](const QString& line) { appendLog(line); },
                            .progress = [this](const UploadProgress& progress) { change(m_progress, progress); }});

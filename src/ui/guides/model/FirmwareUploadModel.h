@@ -52,6 +52,7 @@ private:
     void refuse(const QString& status, const QString& logLine);
     void appendLog(const QString& line);
     void pushFirmwareUploadMirror();
+    [[nodiscard]] QString bluetoothMacOf(const InstalledPrinter& printer) const;
 
     const AppServices m_services;
     const InstalledPrinter m_printer;

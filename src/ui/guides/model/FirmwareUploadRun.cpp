@@ -21,14 +21,18 @@ bool hasErrorMarker(const QString& text) {
 
 }
 
-FirmwareUploadRun::FirmwareUploadRun(AppServices services, PrinterAddress printer, Reports reports)
+FirmwareUploadRun::FirmwareUploadRun(AppServices services, PrinterAddress printer, QString bluetoothMac,
+                                     Reports reports)
     : m_services(services),
       m_printer(std::move(printer)),
       m_report(std::move(reports)),
       m_start(services.runtime.clock.steadyNow()),
-      m_pause(
-          std::make_shared<QueuePause>(services.installer.queues.cups.tools, m_printer.serial, m_printer.ipAddress)),
-      m_keeper(services.runtime.clock) {
+      m_pause(std::make_shared<QueuePause>(services.installer.queues.cups.tools, services.runtime.paths,
+                                           QueuePause::Printer{.serial = m_printer.serial,
+                                                               .ipAddress = m_printer.ipAddress,
+                                                               .bluetoothMac = std::move(bluetoothMac)})),
+      m_keeper(services.runtime.clock),
+      m_holdRenewer(services.runtime.clock) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &FirmwareUploadRun::finishBeforeQuitting);
 }
 
@@ -60,9 +64,21 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
 }
 
 QCoro::Task<> FirmwareUploadRun::pauseQueues() {
-    m_pausedNames = (co_await onWorker([this] { return m_pause->pause(); })).join(", ");
+    const WallTime now = m_services.runtime.clock.now();
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    const QueuePause::Paused paused = co_await onWorker([this, now] { return m_pause->pause(now); });
+    m_holdRenewer.startRepeating(1s, 1s, [this] { renewHold(); });
+    m_pausedNames = paused.names.join(", ");
     if (!m_pausedNames.isEmpty())
         m_report.log("Paused queue(s): " + m_pausedNames);
+    // Said before the first byte goes, so that the user can still stop what is sent that way.
+    if (!paused.notPaused.isEmpty()) {
+        m_report.log(compose("⚠️ Could not pause queue(s): {} — a job sent to them now may reach the printer during "
+                             "the upload.",
+                             paused.notPaused.join(", ")));
+    }
+    if (!paused.isHeld)
+        m_report.log("⚠️ Could not tell the print engine to hold this printer's jobs during the upload.");
     co_await m_services.runtime.clock.delay(300ms);
 
     m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
@@ -76,8 +92,18 @@ void FirmwareUploadRun::keepQueuesPaused() {
         Workers::start([pause = m_pause] { pause->keepPaused(); });
 }
 
+/// Apart from the keeper, whose tools may take longer than the hold lasts. One renewal at a time.
+void FirmwareUploadRun::renewHold() {
+    if (m_renewalUnderWay.use_count() == 1) {
+        Workers::start([pause = m_pause, underWay = m_renewalUnderWay, now = m_services.runtime.clock.now()] {
+            pause->renewHold(now);
+        });
+    }
+}
+
 QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
     m_keeper.stop();
+    m_holdRenewer.stop();
     m_report.log(compose("Pause keeper stopped ({} path).", path));
     const QStringList stillPaused = co_await onWorker([this] { return m_pause->restore(); });
     if (!stillPaused.isEmpty())

@@ -23,7 +23,8 @@ public:
         QString runningVersion; // As far as is known now; empty when it is not.
     };
 
-    FirmwareUploadRun(AppServices services, PrinterAddress printer, Reports reports);
+    /// `bluetoothMac` is empty for a printer without Bluetooth.
+    FirmwareUploadRun(AppServices services, PrinterAddress printer, QString bluetoothMac, Reports reports);
 
     QCoro::Task<Result> upload(QByteArray image, FirmwareTransport transport, QString previousVersion);
 
@@ -34,6 +35,7 @@ private:
     QCoro::Task<QString> verify(FirmwareTransport transport);
     QCoro::Task<QString> readVersion(FirmwareTransport transport);
     void keepQueuesPaused();
+    void renewHold();
     void hearBootloader(const QByteArray& bytes);
     void finishBeforeQuitting();
     [[nodiscard]] Result conclude(const QString& version, const QString& previousVersion) const;
@@ -45,6 +47,8 @@ private:
     const std::shared_ptr<QueuePause> m_pause;
     QString m_pausedNames;
     Timer m_keeper;
+    Timer m_holdRenewer;
+    std::shared_ptr<bool> m_renewalUnderWay = std::make_shared<bool>();
     bool m_isSending = false;
     QStringList m_bootloaderOutput;
     bool m_bootloaderSawError = false;

@@ -1,12 +1,13 @@
 #include "ui/guides/model/QueuePause.h"
 
+#include "core/Mac.h"
 #include "queues/CupsTools.h"
 #include "queues/DeviceURI.h"
 
 namespace corvane {
 
 bool QueuePause::isSerial(const std::optional<QString>& serial) const {
-    return !m_serial.isEmpty() && serial && serial->compare(m_serial, Qt::CaseInsensitive) == 0;
+    return !m_printer.serial.isEmpty() && serial && serial->compare(m_printer.serial, Qt::CaseInsensitive) == 0;
 }
 
 bool QueuePause::isOverUSB(const CupsQueue& queue) const {
@@ -17,22 +18,44 @@ bool QueuePause::isOverNetworkOrEngine(const CupsQueue& queue) const {
     if (isLocalEngineURI(queue.uri))
         return isSerial(serialInURI(queue.uri));
     const bool isNetwork = QStringList{"socket", "ipp", "http"}.contains(queue.uri.section(u':', 0, 0));
-    return isNetwork && !m_ipAddress.isEmpty() && uriHost(queue.uri) == m_ipAddress;
+    return isNetwork && !m_printer.ipAddress.isEmpty() && uriHost(queue.uri) == m_printer.ipAddress;
 }
 
-QStringList QueuePause::pause() {
+/// The queues that CUPS's own Bluetooth backends serve, which go past the engine.
+bool QueuePause::isOverBluetooth(const CupsQueue& queue) const {
+    const QString scheme = queue.uri.section(u':', 0, 0).toLower();
+    if (scheme != "bluetooth" && scheme != "velble")
+        return false;
+    const QString key = macKey(m_printer.bluetoothMac);
+    return !key.isEmpty() && macKey(queue.uri.section("://", 1).section(u'/', 0, 0)) == key;
+}
+
+QueuePause::Paused QueuePause::pause(WallTime now) {
     const std::scoped_lock lock(m_mutex);
     if (m_isOver)
         return {};
+    // First, so that a job that gets past a queue before it is disabled is held by the engine.
+    const bool isHeld = [&] {
+        const std::scoped_lock holding(m_holdMutex);
+        return m_hold.renew(now);
+    }();
+
+    QStringList taken;
     for (const CupsQueue& queue : m_tools.listQueues().value_or(QueueList())) {
-        if (isOverUSB(queue) && queue.name.startsWith(u'_')) {
+        if (isOverUSB(queue) && queue.name.startsWith(u'_'))
             m_tools.lpadmin({"-x", queue.name});
-        } else if (isOverUSB(queue) || isOverNetworkOrEngine(queue)) {
-            m_paused += queue.name;
-            m_tools.cupsdisable(queue.name);
-        }
+        else if (isOverUSB(queue) || isOverNetworkOrEngine(queue) || isOverBluetooth(queue))
+            taken += queue.name;
     }
-    return m_paused;
+    std::ignore = m_record.record(m_printer.serial, taken);
+
+    Paused paused{.names = taken, .notPaused = {}, .isHeld = isHeld};
+    for (const QString& name : std::as_const(taken)) {
+        m_paused += name;
+        if (!m_tools.cupsdisable(name).succeeded())
+            paused.notPaused += name;
+    }
+    return paused;
 }
 
 void QueuePause::keepPaused() {
@@ -41,11 +64,22 @@ void QueuePause::keepPaused() {
         m_tools.cupsdisable(name);
 }
 
+void QueuePause::renewHold(WallTime now) {
+    const std::scoped_lock lock(m_holdMutex);
+    if (!m_isHoldLifted)
+        m_hold.renew(now);
+}
+
 QStringList QueuePause::restore() {
     const std::scoped_lock lock(m_mutex);
     m_isOver = true;
     QStringList names = std::exchange(m_paused, {});
     names.removeIf([this](const QString& name) { return m_tools.cupsenable(name).succeeded(); });
+    std::ignore = m_record.record(m_printer.serial, names);
+
+    const std::scoped_lock holding(m_holdMutex);
+    m_isHoldLifted = true;
+    m_hold.lift();
     return names;
 }
 

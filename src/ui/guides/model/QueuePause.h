@@ -1,7 +1,11 @@
-/// Keeps print jobs away from one printer while it takes new firmware and restarts. Every operation blocks, so call
-/// it on a worker; usable from any thread. Nothing is disabled again once `restore` has run.
+/// Keeps print jobs away from one printer while it takes new firmware and restarts: its CUPS queues are disabled, and
+/// a hold tells the engine, the relay and the Bluetooth spool of every process to keep what they have for it. Every
+/// operation blocks, so call it on a worker; usable from any thread. Nothing is disabled or held again once `restore`
+/// has run.
 #pragma once
 
+#include "link/FirmwareHold.h"
+#include "queues/PausedQueues.h"
 #include "queues/QueueList.h"
 
 #include <mutex>
@@ -12,30 +16,56 @@ class CupsTools;
 
 class QueuePause {
 public:
-    QueuePause(CupsTools& tools, QString serial, QString ipAddress)
-        : m_tools(tools), m_serial(std::move(serial)), m_ipAddress(ipAddress.trimmed()) {}
+    struct Printer {
+        QString serial;
+        QString ipAddress;    // Empty for one that has none.
+        QString bluetoothMac; // The same.
+    };
 
-    /// Disables the printer's queues on every road, and gives their names. One that the system added by itself is
-    /// deleted instead.
-    QStringList pause();
+    struct Paused {
+        QStringList names;     // All that are to stay paused, including those below.
+        QStringList notPaused; // Those that CUPS would not disable.
+        bool isHeld = false;   // Whether the hold could be written.
+    };
+
+    QueuePause(CupsTools& tools, const Paths& paths, Printer printer)
+        : m_tools(tools),
+          m_record(paths),
+          m_hold(paths, {.serial = printer.serial, .bluetoothMac = printer.bluetoothMac}),
+          m_printer(std::move(printer)) {
+        m_printer.ipAddress = m_printer.ipAddress.trimmed();
+    }
+
+    /// Holds the printer, disables its queues on every road, and gives their names. One that the system added by
+    /// itself is deleted instead. The names are on disk before the first is disabled, for the next start to enable
+    /// them should this process die before `restore`.
+    Paused pause(WallTime now);
 
     /// Disables them once more: the system enables a queue when its printer comes back on the bus.
     void keepPaused();
 
-    /// Enables them, once, and gives the names of those for which that failed.
+    /// Once a second, apart from `keepPaused`, whose tools may take a while: a hold that is not renewed expires.
+    void renewHold(WallTime now);
+
+    /// Enables them, once, lets go of the printer, and gives the names of the queues that could not be enabled. Those
+    /// stay on disk for the next start.
     QStringList restore();
 
 private:
     [[nodiscard]] bool isOverUSB(const CupsQueue& queue) const;
     [[nodiscard]] bool isOverNetworkOrEngine(const CupsQueue& queue) const;
+    [[nodiscard]] bool isOverBluetooth(const CupsQueue& queue) const;
     [[nodiscard]] bool isSerial(const std::optional<QString>& serial) const;
 
     CupsTools& m_tools;
-    const QString m_serial;
-    const QString m_ipAddress;
+    const PausedQueues m_record;
+    const FirmwareHold m_hold;
+    Printer m_printer;
     std::mutex m_mutex;
     QStringList m_paused;
     bool m_isOver = false;
+    std::mutex m_holdMutex;
+    bool m_isHoldLifted = false;
 };
 
 }

@@ -8,8 +8,8 @@
 
 namespace corvane {
 
-void SetupLog::operator()(const QString& message) const {
-    m_services.installer.log(compose("[{}] {}", m_tag, message));
+void SetupLog::operator()(const QString& message, std::optional<LogLevel> level) const {
+    m_services.installer.log(compose("[{}] {}", m_tag, message), level);
 
     const QString time = toUtcDateTime(m_services.runtime.clock.now()).toString("yyyy-MM-dd HH:mm:ss");
     const QString line = compose("[{} {} +0000] {}\n", m_tag, time, Secrets::scrub(message));

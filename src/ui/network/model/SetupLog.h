@@ -1,6 +1,7 @@
 /// The step-by-step log of an address tab: a file of its own, and the installer's log. A value.
 #pragma once
 
+#include "core/LogLine.h"
 #include "ui/widgets/model/AppServices.h"
 
 #include <QString>
@@ -16,7 +17,8 @@ public:
         return {services, "WiFiSetup", "wifi-setup.log"};
     }
 
-    void operator()(const QString& message) const;
+    /// Without a level, the installer's log judges it by its words.
+    void operator()(const QString& message, std::optional<LogLevel> level = {}) const;
 
     /// A rule that sets one run apart from the one before.
     void heading(const QString& title) const;

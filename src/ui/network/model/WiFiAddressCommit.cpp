@@ -19,9 +19,17 @@ QCoro::Task<Outcome> WiFiAddressCommit::run() const {
 
     const std::optional<QString> confirmed = co_await pollForAddress();
     m_log.noteQueuesUntouched();
-    if (confirmed || m_wanted)
-        co_await moveQueue(confirmed ? *confirmed : staticIP());
-    co_return Outcome::success(compose("WiFi configured to {}.", summary(confirmed)));
+    const QString configured = compose("WiFi configured to {}.", summary(confirmed));
+    if (!confirmed && !m_wanted)
+        co_return Outcome::success(configured);
+
+    const QString address = confirmed ? *confirmed : staticIP();
+    if (co_await moveQueue(address))
+        co_return Outcome::success(configured);
+    // The printer has moved, but its queue still points at the old address: the sheet stays for another try.
+    const QString failure = compose("Driver install failed. Printer may still be accessible at {}.", address);
+    m_log(failure, LogLevel::error);
+    co_return Outcome::failure(compose("{}\n\n{}", configured, failure));
 }
 
 QCoro::Task<Outcome> WiFiAddressCommit::sendSettings() const {
@@ -77,7 +85,7 @@ QCoro::Task<std::optional<QString>> WiFiAddressCommit::pollForAddress() const {
     co_return std::nullopt;
 }
 
-QCoro::Task<> WiFiAddressCommit::moveQueue(QString address) const {
+QCoro::Task<bool> WiFiAddressCommit::moveQueue(QString address) const {
     DriverInstaller& installer = m_context.services.installer;
     m_progress("Updating CUPS queue and printer list…");
     m_log(compose("Updating lookup table: WiFi IP {} → {}", m_context.serial(), address));
@@ -89,6 +97,7 @@ QCoro::Task<> WiFiAddressCommit::moveQueue(QString address) const {
 
     m_log("Refreshing installed printers list (skipDiscovery=true)…");
     co_await installer.refreshInstalledPrintersList(DriverInstaller::Discovery::skip);
+    co_return isInstalled;
 }
 
 QString WiFiAddressCommit::summary(const std::optional<QString>& confirmed) const {

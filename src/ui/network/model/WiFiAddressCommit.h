@@ -23,7 +23,8 @@ public:
 private:
     QCoro::Task<Outcome> sendSettings() const;
     QCoro::Task<std::optional<QString>> pollForAddress() const;
-    QCoro::Task<> moveQueue(QString address) const;
+    /// Whether the queue now points at the address; the registry does in any case.
+    QCoro::Task<bool> moveQueue(QString address) const;
 
     [[nodiscard]] QString staticIP() const { return m_wanted->ip.toString(); }
     [[nodiscard]] const char* mode() const { return m_wanted ? "Static" : "DHCP"; }

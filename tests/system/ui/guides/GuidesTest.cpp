@@ -1,10 +1,16 @@
 #include "bluetooth/BluetoothServices.h"
+#include "core/Compose.h"
+#include "core/Logger.h"
 #include "core/Workers.h"
+#include "link/FirmwareHold.h"
 #include "printer-sim/UsbPort.h"
 #include "printer-sim/bluez/SimulatedBlueZ.h"
 #include "queues/EngineServing.h"
+#include "queues/PausedQueues.h"
 #include "registry/PrinterLookupTable.h"
 #include "sample-label/SampleLabel.h"
+#include "share/ShareRelayClient.h"
+#include "share/ShareSettings.h"
 #include "ui/guides/BluetoothFixGuideSheet.h"
 #include "ui/guides/BluetoothSetupSheet.h"
 #include "ui/guides/FirmwareUploadSheet.h"
@@ -13,6 +19,8 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <iostream>
 
 namespace corvane::test {
 
@@ -50,20 +58,33 @@ protected:
     std::unique_ptr<Process> engine;
 };
 
-TEST_F(Guides, AJobSubmittedDuringAFirmwareUploadPrintsAfterIt) {
+TEST_F(Guides, NothingReachesASharedPrinterDuringItsUploadOnAnyRoadAndEveryJobPrintsAfterIt) {
     sim::UsbPrinter printer;
     printer.change([](sim::PrinterState& state) { state.restartTime = 2s; });
-    startEngineServing(printer.serial() + "/usb");
+    const QString key = printer.serial() + "/usb";
+    startEngineServing(key);
     ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Shipping", {}, printer.serial(), "usb"}));
+    ASSERT_TRUE(ShareSettingsStore(paths).save({.allowed = {"raw"}}, key));
+    const Host other("host-b", "10.77.0.101");
+    ASSERT_THAT(other.run({"lpadmin", "-p", "Remote", "-E", "-m", "raw", "-v",
+                           compose("ipp://{}:6311/ipp/print/{}", host.address(), key)}),
+                Succeeded());
+    const ShareRelayClient::Target relay{host.address(), 6311, printer.serial(), "usb"};
+    const QByteArray relayed = "^XA^FO20,20^FDrelayed^FS^XZ";
+
     FirmwareUploadSheet sheet(services(),
                               {.displayName = "Shipping", .connectionType = "USB", .serialNumber = printer.serial()});
     sheet.show();
     ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
-
     const QByteArray image = sim::firmwareImage("2.0", 600'000);
     beginUpload(sheet, image);
     ASSERT_TRUE(comesToShow(sheet, "Pause keeper started"));
     print("Shipping");
+    writeFile(other.home() + "/label.pdf", sample::ShippingLabel().as(sample::Format::pdf));
+    ASSERT_THAT(other.run({"lp", "-d", "Remote", other.home() + "/label.pdf"}), Succeeded());
+    EXPECT_THAT(await(ShareRelayClient::raw(clock, relay, relayed)).text, HasText("taking new firmware"));
+    EXPECT_TRUE(eventually([&] { return logText(Logger::fileName).contains("the printer is taking new firmware"); }))
+        << "the other computer's job did not reach the engine during the upload";
     ASSERT_TRUE(comesToShow(sheet, "Validating firmware"));
     screenshot(sheet, "firmware-uploading");
     EXPECT_EQ(printer.labelCount(), 0);
@@ -71,10 +92,50 @@ TEST_F(Guides, AJobSubmittedDuringAFirmwareUploadPrintsAfterIt) {
     ASSERT_TRUE(comesToShow(sheet, "Upload complete. Printer rebooted to firmware 2.0 (was 1.0)."));
     screenshot(sheet, "firmware-updated");
     EXPECT_TRUE(printer.firmwareImages() == QByteArrayList{image});
-    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+    EXPECT_TRUE(await(ShareRelayClient::raw(clock, relay, relayed)).ok);
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 3; }, 120s)) << printer.labelCount();
+    EXPECT_THAT(printer.errors(), IsEmpty());
 
     beginUpload(sheet, image);
     EXPECT_TRUE(comesToShow(sheet, "Printer reflashed firmware 2.0 (same version"));
+}
+
+/// Not run by itself: the test below starts it as a window of its own, and kills it in the middle of the upload.
+TEST_F(Guides, DISABLED_AWindowThatUploadsUntilItIsKilled) {
+    sim::UsbPrinter printer(sim::Identity::usbOnly());
+    FirmwareUploadSheet sheet(services(),
+                              {.displayName = "Shipping", .connectionType = "USB", .serialNumber = printer.serial()});
+    sheet.show();
+    ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
+    beginUpload(sheet, sim::firmwareImage("2.0", 600'000));
+    ASSERT_TRUE(comesToShow(sheet, "Uploading firmware to printer…"));
+    ASSERT_TRUE(eventually([&] { return sheet.model().progress().bytesSent > 0; }));
+    printer.setFaults({.stalled = true});
+    std::cout << "The upload is stuck halfway." << std::endl;
+    EXPECT_TRUE(comesToShow(sheet, "Upload failed")); // Never, as it is killed first.
+}
+
+TEST_F(Guides, TheNextStartEnablesTheQueuesThatAWindowKilledDuringAnUploadLeftPaused) {
+    const QString serial = sim::Identity::usbOnly().serial;
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Shipping", "-E", "-v", "usb://TALVORIN/TV-7731R?serial=" + serial}),
+                Succeeded());
+    const auto window = host.start({QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                                    "--gtest_filter=Guides.DISABLED_AWindowThatUploadsUntilItIsKilled"});
+    ASSERT_TRUE(eventually([&] { return window->output().contains("The upload is stuck halfway."); }))
+        << window->output().toStdString();
+    ASSERT_TRUE(eventually([&] { return !isEnabled("Shipping"); }));
+    window->stop(SIGKILL);
+    EXPECT_FALSE(isEnabled("Shipping"));
+    EXPECT_TRUE(FirmwareHold::holdsSerial(paths, serial, clock.now()));
+
+    const auto next = host.start({"corvane"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_TRUE(eventually([&] { return isEnabled("Shipping"); })) << next->output().toStdString();
+    EXPECT_FALSE(QFile::exists(paths.supportFile(PausedQueues::fileName)));
+    EXPECT_THAT(logText(Logger::fileName), HasText("left paused by an interrupted upload: Shipping"));
+    EXPECT_TRUE(eventually([&] { return !FirmwareHold::holdsSerial(paths, serial, clock.now()); },
+                           FirmwareHold::lifetime + 10s))
+        << "a window that died holds the printer for ever";
+    next->stop();
 }
 
 TEST_F(Guides, ARejectionAndAPulledCableEachSaySoAndLeaveTheQueueEnabled) {
