@@ -147,6 +147,24 @@ TEST_F(MainWindowTest, BannersNameThePrinterAndCanBeDismissed) {
     EXPECT_THAT(shown(), Not(HasText("isn’t responding")));
 }
 
+TEST_F(MainWindowTest, TheBlockedBluetoothBannerSaysWhenTheDesktopHasNoBluetoothSettingsToOpen) {
+    openScanned();
+    installer.state.setBluetoothPermissionMissing(true);
+    systemSettings.answer = SystemSettings::Opening::noProgram;
+    click(window, "Open System Settings");
+    settle();
+    EXPECT_THAT(systemSettings.pages,
+                ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Bluetooth"));
+    EXPECT_THAT(shown(), HasText(BluetoothSettings::missingProgramText()));
+    window.resize(1080, 700);
+    photograph("banner-no-settings-program");
+
+    systemSettings.answer = SystemSettings::Opening::opened;
+    click(window, "Open System Settings");
+    settle();
+    EXPECT_THAT(shown(), AllOf(HasText("Bluetooth printing is blocked"), Not(HasText("No Bluetooth settings"))));
+}
+
 TEST(BluetoothFixTargets, AreNamedAfterTheBluetoothQueueOnly) {
     const BluetoothPrintFailure failure{.mac = "0077310B0001"};
     const QList<KnownBluetooth> known{{"7731M00001P", "7731M", "00:77:31:0b:00:01"}};
