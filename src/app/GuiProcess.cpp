@@ -52,7 +52,8 @@ void runGuiProcess(int& argc, char** argv) {
     if (!BluetoothSelfTest::isRequested(arguments) && instance.handOver())
         Termination::exit(EXIT_SUCCESS);
 
-    SystemServiceEdges system(context.runtime());
+    SettingsLinks settingsLinks;
+    SystemServiceEdges system(context.runtime(), settingsLinks);
     ServiceSet serviceSet(context.runtime(), system.edges());
     const AppServices services = serviceSet.services();
     services.maker.crashReporter.install();
@@ -60,7 +61,6 @@ void runGuiProcess(int& argc, char** argv) {
     services.maker.crashReporter.triggerTestCrashIfFlagSet();
 
     VelmoraTheme::install(VelmoraTheme::systemScheme());
-    const SettingsLinks settingsLinks;
     TessaroApp app(services);
     instance.onReopen([&app] { bringForward(app.mainWindow); });
     app.launch(QApplication::applicationFilePath(), arguments);

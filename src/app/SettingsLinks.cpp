@@ -2,15 +2,12 @@
 
 #include "core/Logger.h"
 
-#include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace corvane {
 
 namespace {
-
-constexpr char scheme[] = "x-apple.systempreferences";
 
 struct Panel {
     const char* command;
@@ -26,15 +23,7 @@ constexpr Panel bluetoothPanels[] = {
 
 }
 
-SettingsLinks::SettingsLinks() {
-    QDesktopServices::setUrlHandler(scheme, this, "open");
-}
-
-SettingsLinks::~SettingsLinks() {
-    QDesktopServices::unsetUrlHandler(scheme);
-}
-
-void SettingsLinks::open(const QUrl& url) {
+SystemSettings::Opening SettingsLinks::open(const QUrl& page) {
     const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':');
     for (const Panel& panel : bluetoothPanels) {
         if (panel.desktop && !desktops.contains(panel.desktop))
@@ -42,9 +31,10 @@ void SettingsLinks::open(const QUrl& url) {
         QStringList arguments = QString(panel.command).split(u' ');
         const QString program = QStandardPaths::findExecutable(arguments.takeFirst());
         if (!program.isEmpty() && QProcess::startDetached(program, arguments))
-            return;
+            return Opening::opened;
     }
-    Logger::warn("App", "This desktop has no Bluetooth settings to open for " + url.toString());
+    Logger::warn("App", "This desktop has no Bluetooth settings to open for " + page.toString());
+    return Opening::noProgram;
 }
 
 }

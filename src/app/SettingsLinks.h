@@ -1,21 +1,15 @@
-/// The windows ask for the system's Bluetooth settings by a URL that only macOS knows. While this lives, such a URL
-/// opens the Bluetooth panel of the Linux desktop. Main thread only.
+/// Opens the desktop's Bluetooth settings for the windows, which name a page of the Mac's settings: a Linux desktop has
+/// no page for an application's Bluetooth permission, and its Bluetooth panel is where the user can help. The
+/// application's one instance is made with its services. Main thread only.
 #pragma once
 
-#include <QObject>
-#include <QUrl>
+#include "ui/widgets/model/SystemSettings.h"
 
 namespace corvane {
 
-class SettingsLinks : public QObject {
-    Q_OBJECT
-
+class SettingsLinks final : public SystemSettings {
 public:
-    SettingsLinks();
-    ~SettingsLinks() override;
-
-private slots:
-    void open(const QUrl& url);
+    [[nodiscard]] Opening open(const QUrl& page) override;
 };
 
 }

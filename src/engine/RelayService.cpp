@@ -79,8 +79,8 @@ RelayReply turnedOff(const QString& title) {
         compose("“{}” is turned off for this printer on the host Mac (Settings → Print Share).", title));
 }
 
-QJsonObject fieldsOf(const QString& report) {
-    const auto values = parseAllConfigResponse(report);
+QJsonObject fieldsOf(const QString& report, int dotsPerInch) {
+    const auto values = parseAllConfigResponse(report, dotsPerInch);
     QJsonObject fields;
     for (const auto& field : infoFields)
         fields.insert(field.member, values.value(field.reportKey));
@@ -205,7 +205,7 @@ RelayReply RelayService::info(const ServedQueue& queue, bool refresh) const {
                            {"connected", true},
                            {"printerLanguage", toString(options.language)},
                            {"allconfig", Secrets::redactReport(report->text)},
-                           {"fields", fieldsOf(report->text)}});
+                           {"fields", fieldsOf(report->text, queue.dpi())}});
 }
 
 std::optional<QString> RelayService::readAllConfigUSB(const ServedPrinter& printer) const {

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "inventory/Presence.h"
 #include "inventory/USBReportRead.h"
+#include "label/PrinterResolution.h"
 #include "printer/ReportReader.h"
 #include "registry/RegistryEdits.h"
 #include "registry/ReportProperties.h"
@@ -87,7 +88,7 @@ QString PropertyQueries::readReport(const Entry& entry) const {
 }
 
 void PropertyQueries::accept(const Entry& entry, const QString& report) const {
-    const QMap<QString, QString> values = parseAllConfigResponse(report);
+    const QMap<QString, QString> values = parseAllConfigResponse(report, PrinterResolution::dpi(entry.model));
     // The serial becomes a file's name, and anything on the network may have sent it.
     const QString serial = Files::isPlainFileName(values["Serial"]) ? values["Serial"] : entry.serialNumber;
 

@@ -8,8 +8,6 @@ namespace corvane {
 
 namespace {
 
-constexpr double dotsPerInch = 203;
-
 enum class Value { text, textUnlessEmpty, afterColon, dotsAsInches };
 
 struct Property {
@@ -41,7 +39,7 @@ constexpr Property properties[] = {
     {"Bluetooth :", "BluetoothActive", Value::afterColon},
 };
 
-void store(const Property& property, QString line, QMap<QString, QString>& values) {
+void store(const Property& property, QString line, int dotsPerInch, QMap<QString, QString>& values) {
     const QString text =
         trimmedBlanks(property.value == Value::afterColon ? line.section(u':', 1) : line.remove(property.label));
     if (property.value == Value::dotsAsInches) {
@@ -54,18 +52,18 @@ void store(const Property& property, QString line, QMap<QString, QString>& value
 
 }
 
-QMap<QString, QString> parseAllConfigResponse(const QString& report) {
+QMap<QString, QString> parseAllConfigResponse(const QString& report, int dotsPerInch) {
     static const QRegularExpression lineBreak("\\v");
     QMap<QString, QString> values;
     for (const QString& piece : report.split(lineBreak, Qt::SkipEmptyParts)) {
         const QString line = piece.trimmed();
         const auto begins = [&](const Property& property) { return line.startsWith(property.label); };
         if (begins(serialEcho))
-            store(serialEcho, line, values);
+            store(serialEcho, line, dotsPerInch, values);
         else if (line.contains("Version:"))
             values["Firmware"] = trimmedBlanks(line.section("Version:", 1));
         else if (const auto property = std::ranges::find_if(properties, begins); property != std::end(properties))
-            store(*property, line, values);
+            store(*property, line, dotsPerInch, values);
     }
     return values;
 }

@@ -8,7 +8,8 @@
 namespace corvane {
 
 /// "Serial", "Firmware" and the keys of the table in ReportProperties.cpp, each only when a line has set it. Of two
-/// lines for one key, the later counts.
-[[nodiscard]] QMap<QString, QString> parseAllConfigResponse(const QString& report);
+/// lines for one key, the later counts. The report gives the label's size in dots of the printer's own head, so
+/// `dotsPerInch` is that of the printer's model (`PrinterResolution::dpi`).
+[[nodiscard]] QMap<QString, QString> parseAllConfigResponse(const QString& report, int dotsPerInch);
 
 }

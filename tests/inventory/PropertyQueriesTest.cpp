@@ -27,8 +27,33 @@ TEST(ReportProperties, AreReadByTheirLabels) {
                                           {"WiFiMAC", "0:1"},      {"EthernetMAC", "aa:b"}};
     EXPECT_EQ(parseAllConfigResponse("SERIAL = AB12\r\nSERIAL =\nBT Version: 1.2\nWifi Versions: 3\n   Darkness: 8\n"
                                      "Density: 10\nLabel Width: 4.00 in\nLabel Height: 406.0\nSpeed:\nWifi : Off\n"
-                                     "Wifi Sta Address: 0:1\rMAC Address: aa:b"),
+                                     "Wifi Sta Address: 0:1\rMAC Address: aa:b",
+                                     203),
               expected);
+}
+
+// The report counts dots of the printer's own head, so a 300 dpi printer's 4 inches are 1200 of them.
+TEST_F(Properties, TheLabelSizeIsInInchesOfEachPrintersOwnResolution) {
+    struct Case {
+        const char* serial;
+        const char* width;
+        const char* height;
+    };
+    const Case printers[] = {{"9902F00001U", "4.00", "2.00"}, {"7731R00001U", "5.91", "2.96"}};
+    for (const Case& printer : printers) {
+        addUSBQueue(printer.serial);
+        links.bus.plug(printer.serial)
+            .on("ALLCONFIG", "Label Width: 1200\r\nLabel Height: 600.0\r\n" + QByteArray(100, '-'));
+    }
+    query();
+
+    for (const Case& printer : printers) {
+        SCOPED_TRACE(printer.serial);
+        const auto entry = registry.find(printer.serial, "USB");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->paperWidth, printer.width);
+        EXPECT_EQ(entry->paperHeight, printer.height);
+    }
 }
 
 TEST_F(Properties, APrinterOnUSBIsReadThereOnlyAndWhatItNeedsIsRecomputed) {

@@ -50,6 +50,11 @@ void addPrinter(PrinterLookupTable& registry, const sim::Identity& identity, con
                      .propertiesVerified = true});
 }
 
+/// No window is shown, and so none asks for the desktop's settings.
+struct NoSettings final : SystemSettings {
+    Opening open(const QUrl&) override { return Opening::noProgram; }
+};
+
 Duration timeOfStatusPass() {
     const auto silence = silenceStandardOutput();
     const Paths paths = testhost::Host::local().paths();
@@ -58,7 +63,8 @@ Duration timeOfStatusPass() {
     UserDefaults defaults(paths.userDefaults);
     SystemProcessRunner processes;
     const Runtime runtime{paths, configuration, clock, defaults, processes};
-    SystemServiceEdges edges(runtime);
+    NoSettings settings;
+    SystemServiceEdges edges(runtime, settings);
     ServiceSet set(runtime, edges.edges());
     DriverInstaller& installer = set.services().installer;
     const auto rest = qScopeGuard([] { Workers::waitForIdle(60s); });

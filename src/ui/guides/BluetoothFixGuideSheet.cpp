@@ -8,10 +8,8 @@
 #include "ui/widgets/Symbol.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QUrl>
 
 namespace corvane {
 
@@ -46,11 +44,6 @@ Label* note(const QString& text, TextStyle style = Type::callout, Tone tone = To
     return (new Label(text, style, tone))->wrapped();
 }
 
-void openBluetoothSettings() {
-    if (!QDesktopServices::openUrl(QUrl("x-apple.systempreferences:com.apple.BluetoothSettings")))
-        QDesktopServices::openUrl(QUrl("x-apple.systempreferences:com.apple.preferences.Bluetooth"));
-}
-
 /// The last step grows as it goes on, and its question must not appear below the edge.
 void stayAtEnd(QScrollBar* bar) {
     QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar, formerEnd = 0](int, int end) mutable {
@@ -59,10 +52,6 @@ void stayAtEnd(QScrollBar* bar) {
             bar->setValue(end);
         formerEnd = end;
     });
-}
-
-QLayout* settingsButton() {
-    return row({new Button("Open Bluetooth Settings", small, openBluetoothSettings), stretch});
 }
 
 }
@@ -126,8 +115,8 @@ QWidget* BluetoothFixGuideSheet::statusStrip() {
 
 QWidget* BluetoothFixGuideSheet::steps() {
     return group(column({step(Step::disconnectOthers, doneBox(Step::disconnectOthers)),
-                         step(Step::restart, doneBox(Step::restart)), step(Step::forget, settingsButton()),
-                         step(Step::pair, settingsButton()), step(Step::connectUSB, setUpControls()),
+                         step(Step::restart, doneBox(Step::restart)), step(Step::forget, settingsControls()),
+                         step(Step::pair, settingsControls()), step(Step::connectUSB, setUpControls()),
                          step(Step::test, identifyControls())},
                         {.spacing = 16}));
 }
@@ -155,6 +144,14 @@ QLayout* BluetoothFixGuideSheet::doneBox(Step which) {
     auto* box = new QCheckBox("Done");
     connect(box, &QCheckBox::clicked, this, [=, this](bool isOn) { m_model->tick(which, isOn); });
     return row({box, stretch});
+}
+
+QLayout* BluetoothFixGuideSheet::settingsControls() {
+    auto* open = new Button("Open Bluetooth Settings", small, [this] { m_model->openBluetoothSettings(); });
+    Label* failure = note({}, Type::caption, Tone::orange);
+    observe(*m_model, this, [=, this] { failure->setText(m_model->settingsNote()); });
+    return column({row({open, stretch}), shownWhile(failure, [this] { return !m_model->settingsNote().isEmpty(); })},
+                  {.spacing = 4});
 }
 
 QLayout* BluetoothFixGuideSheet::setUpControls() {

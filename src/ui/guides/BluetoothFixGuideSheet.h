@@ -20,6 +20,7 @@ private:
     QWidget* steps();
     QLayout* step(Step which, QLayout* controls);
     QLayout* doneBox(Step which);
+    QLayout* settingsControls();
     QLayout* setUpControls();
     QLayout* identifyControls();
     QWidget* finishedBox();

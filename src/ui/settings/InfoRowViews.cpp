@@ -63,12 +63,17 @@ InfoRowView secretRow(const InfoRow& info) {
 }
 
 InfoRowView linkRow(const InfoRow& info) {
-    auto* link =
-        new Button(info.value, {.kind = borderless, .symbol = "globe", .tone = Tone::blue, .style = Type::callout},
-                   [address = QUrl(info.value)] { QDesktopServices::openUrl(address); });
+    const auto address = std::make_shared<QUrl>(); // The printer's, which may move while the window is open.
+    auto* link = new Button({}, {.kind = borderless, .symbol = "globe", .tone = Tone::blue, .style = Type::callout},
+                            [address] { QDesktopServices::openUrl(*address); });
     link->setCursor(Qt::PointingHandCursor);
     setPlainToolTip(link, "Opens the printer's embedded Web UI in your default browser.");
-    return {labelledRow(info.label, {row({link, stretch}), 1}), [](const InfoRow&) {}};
+    const auto display = [=](const InfoRow& now) {
+        link->setText(now.value);
+        *address = QUrl(now.value);
+    };
+    display(info);
+    return {labelledRow(info.label, {row({link, stretch}), 1}), display};
 }
 
 InfoRowView editableRow(const InfoRow& info, const std::shared_ptr<StagedEdits>& edits, Clock& clock) {

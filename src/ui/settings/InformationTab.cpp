@@ -9,9 +9,8 @@
 namespace corvane {
 
 InformationTab::InformationTab(std::shared_ptr<MoreSettingsModel> model) : m_model(std::move(model)) {
-    auto* page = column(
-        {new RefreshStrip(m_model->configuration, m_model->printer().status, m_model->target.services.runtime.clock)},
-        {.spacing = 10, .margins = {16, 12, 16, 16}});
+    auto* page = column({new RefreshStrip(m_model->configuration, m_model->target.services.runtime.clock)},
+                        {.spacing = 10, .margins = {16, 12, 16, 16}});
     for (const InfoSection& section : infoSections(*m_model)) {
         auto* lines = column({makeSectionHeader(section, m_model->edits)}, {.spacing = 3});
         for (const InfoRow& info : section.rows)

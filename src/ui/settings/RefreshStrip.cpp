@@ -9,9 +9,10 @@
 
 namespace corvane {
 
-RefreshStrip::RefreshStrip(std::shared_ptr<LiveConfiguration> configuration, PrinterConnectionStatus status,
-                           Clock& clock)
+RefreshStrip::RefreshStrip(std::shared_ptr<LiveConfiguration> configuration, Clock& clock)
     : m_configuration(std::move(configuration)),
+      m_statusSymbol(new Symbol("circle.fill", 12)),
+      m_status(new Label({}, Type::callout.medium())),
       m_age(new Label({}, Type::caption, Tone::secondary)),
       m_countdown(new Label({}, Type::caption, Tone::orange)),
       m_spinner(group(row({{new Spinner, Qt::AlignCenter}}))),
@@ -21,16 +22,18 @@ RefreshStrip::RefreshStrip(std::shared_ptr<LiveConfiguration> configuration, Pri
     m_refresh->setAccessibleName("Refresh");
     m_spinner->setFixedSize(m_refresh->sizeHint());
     setPlainToolTip(m_countdown, RefreshStatus::countdownHelp());
-    setLayout(row(
-        {row({new Symbol("circle.fill", 12, toneOf(status)), new Label(toString(status), Type::callout.medium()),
-              new Label("· Click", Type::caption, Tone::secondary), new Symbol("gearshape", 13, Tone::velmoraPrimary),
-              new Label("to edit a field.", Type::caption, Tone::secondary)},
-             {.spacing = 4}),
-         stretch, m_age, m_countdown, m_spinner, m_refresh}));
+    setLayout(row({row({m_statusSymbol, m_status, new Label("· Click", Type::caption, Tone::secondary),
+                        new Symbol("gearshape", 13, Tone::velmoraPrimary),
+                        new Label("to edit a field.", Type::caption, Tone::secondary)},
+                       {.spacing = 4}),
+                   stretch, m_age, m_countdown, m_spinner, m_refresh}));
     observe(*m_configuration, this, [this] { display(); });
 }
 
 void RefreshStrip::display() {
+    const PrinterConnectionStatus connection = m_configuration->printer().status;
+    m_statusSymbol->setSymbol("circle.fill", toneOf(connection));
+    m_status->setText(toString(connection));
     const RefreshStatus status = m_configuration->refreshStatus();
     m_age->setText(status.age());
     m_countdown->showText(status.countdown());

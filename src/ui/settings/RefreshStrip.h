@@ -12,11 +12,12 @@ namespace corvane {
 
 class Button;
 class Label;
+class Symbol;
 class LiveConfiguration;
 
 class RefreshStrip : public QWidget {
 public:
-    RefreshStrip(std::shared_ptr<LiveConfiguration> configuration, PrinterConnectionStatus status, Clock& clock);
+    RefreshStrip(std::shared_ptr<LiveConfiguration> configuration, Clock& clock);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -26,6 +27,8 @@ private:
     void display();
 
     const std::shared_ptr<LiveConfiguration> m_configuration;
+    Symbol* m_statusSymbol;
+    Label* m_status;
     Label* m_age;
     Label* m_countdown;
     QWidget* m_spinner;

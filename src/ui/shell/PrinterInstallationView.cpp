@@ -68,6 +68,10 @@ QDialog* PrinterInstallationView::makeFixGuideSheet() const {
 }
 
 void PrinterInstallationView::showSettingsPanel(const InstalledPrinter& printer) {
+    // A window that is only brought forward was made from an older record of the list.
+    if (auto* open = dynamic_cast<MoreSettingsSheet*>(m_panels.panel(settingsPanelID));
+        open && settingsKey(open->model().printer()) == settingsKey(printer))
+        open->model().adoptLatest(printer);
     m_panels.show({.id = settingsPanelID,
                    .contentKey = settingsKey(printer),
                    .title = "Settings: " + printer.displayName,

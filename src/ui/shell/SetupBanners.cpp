@@ -6,14 +6,9 @@
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 namespace corvane {
 
 namespace {
-
-constexpr char bluetoothSettingsURL[] = "x-apple.systempreferences:com.apple.preference.security?Privacy_Bluetooth";
 
 Label* labelOf(const BannerLine& line) {
     switch (line.style) {
@@ -32,8 +27,8 @@ QLayout* textsOf(const BannerText& text) {
     return texts;
 }
 
-QLayout* permissionControls() {
-    return row({new Button("Open System Settings", [] { QDesktopServices::openUrl(QUrl(bluetoothSettingsURL)); })});
+QLayout* permissionControls(SetupPageModel& model) {
+    return row({new Button("Open System Settings", [&] { model.openBluetoothPermissionSettings(); })});
 }
 
 QLayout* printFailureControls(SetupPageModel& model) {
@@ -62,6 +57,7 @@ SetupBanners::SetupBanners(SetupPageModel& model, QWidget* parent) : QWidget(par
           &InstallerState::bluetoothPrintFailureChanged, &InstallerState::unresponsivePrintersChanged,
           &InstallerState::installedPrintersChanged})
         connect(&model.services.installer.state, signal, this, &SetupBanners::refresh);
+    connect(&model, &ViewModel::changed, this, &SetupBanners::refresh);
     refresh();
 }
 
@@ -71,7 +67,8 @@ QList<SetupBanners::Warning> SetupBanners::warnings() const {
     if (const QString advice = state.cupsAccessAdvice(); !advice.isEmpty())
         result.append({BannerTexts::cupsAccess(advice), CardLook::tinted(Tone::red)});
     if (state.bluetoothPermissionMissing())
-        result.append({BannerTexts::bluetoothPermission(), CardLook::tinted(Tone::red), permissionControls});
+        result.append({BannerTexts::bluetoothPermission(m_model.permissionSettingsNote()), CardLook::tinted(Tone::red),
+                       [this] { return permissionControls(m_model); }});
     if (const auto failure = state.bluetoothPrintFailure()) {
         result.append(
             {BannerTexts::bluetoothPrintFailure(failure->kind, m_model.bluetoothFixTarget(*failure).displayName,

@@ -76,4 +76,22 @@ TEST_F(BluetoothSheets, TheGuideSaysThatTheQueueResumedOnlyWhenItDid) {
     click(guide, "Done");
 }
 
+TEST_F(BluetoothSheets, TheGuideSaysWhenTheDesktopHasNoBluetoothSettingsToOpen) {
+    BluetoothFixGuideSheet guide(services, {"7731M", "7731M00001P", mac, "Packing"});
+    guide.show();
+    systemSettings.answer = SystemSettings::Opening::noProgram;
+    click(guide, "Open Bluetooth Settings");
+    settle();
+    EXPECT_THAT(systemSettings.pages, ElementsAre("x-apple.systempreferences:com.apple.BluetoothSettings",
+                                                  "x-apple.systempreferences:com.apple.preferences.Bluetooth"));
+    EXPECT_EQ(visibleText(guide).count(BluetoothSettings::missingProgramText()), 2) << "under the steps 3 and 4";
+    screenshot(guide, "fix-guide-no-settings-program");
+
+    systemSettings.answer = SystemSettings::Opening::opened;
+    click(guide, "Open Bluetooth Settings");
+    settle();
+    EXPECT_THAT(visibleText(guide), Not(HasText(BluetoothSettings::missingProgramText())));
+    EXPECT_EQ(systemSettings.pages.size(), 3) << "the first page opened";
+}
+
 }

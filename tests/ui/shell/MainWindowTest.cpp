@@ -1,10 +1,13 @@
 #include "ui/shell/MainWindow.h"
 
+#include "queues/DeviceURI.h"
 #include "services/MakerServices.h"
 #include "ui/guides/BluetoothFixGuideSheet.h"
 #include "ui/guides/FirmwareUploadSheet.h"
 #include "ui/network/ReconnectSheet.h"
 #include "ui/pages/PrinterToolView.h"
+#include "ui/settings/MoreSettingsSheet.h"
+#include "ui/settings/model/MoreSettingsModel.h"
 #include "ui/shell/ContentView.h"
 #include "ui/shell/PrinterInstallationView.h"
 #include "ui/shell/model/BannerTexts.h"
@@ -150,6 +153,24 @@ TEST_F(MainWindowTest, BannersNameThePrinterAndCanBeDismissed) {
     EXPECT_THAT(shown(), Not(HasText("isn’t responding")));
 }
 
+TEST_F(MainWindowTest, TheBlockedBluetoothBannerSaysWhenTheDesktopHasNoBluetoothSettingsToOpen) {
+    openScanned();
+    installer.state.setBluetoothPermissionMissing(true);
+    systemSettings.answer = SystemSettings::Opening::noProgram;
+    click(window, "Open System Settings");
+    settle();
+    EXPECT_THAT(systemSettings.pages,
+                ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Bluetooth"));
+    EXPECT_THAT(shown(), HasText(BluetoothSettings::missingProgramText()));
+    window.resize(1080, 700);
+    photograph("banner-no-settings-program");
+
+    systemSettings.answer = SystemSettings::Opening::opened;
+    click(window, "Open System Settings");
+    settle();
+    EXPECT_THAT(shown(), AllOf(HasText("Bluetooth printing is blocked"), Not(HasText("No Bluetooth settings"))));
+}
+
 TEST(BluetoothFixTargets, AreNamedAfterTheBluetoothQueueOnly) {
     const BluetoothPrintFailure failure{.mac = "0077310B0001"};
     const QList<KnownBluetooth> known{{"7731M00001P", "7731M", "00:77:31:0b:00:01"}};
@@ -255,6 +276,55 @@ TEST_F(MainWindowTest, TheToolPageIsMadeAnewEachTimeItsValueIsSelected) {
     ASSERT_TRUE(again && again->isVisible());
     EXPECT_EQ(again->model().selectedSubTab(), PrinterToolModel::SubTab::settings);
     EXPECT_EQ(again->model().commandInput(), "");
+}
+
+TEST_F(MainWindowTest, ASettingsWindowBroughtForwardShowsThePrinterAsTheListNowHasItAndKeepsItsEdits) {
+    const QString serial = "7731R00003E";
+    const InstalledPrinter printer = addNetworkQueue(serial, "192.168.1.21");
+    openScanned();
+    click(window, "Settings: " + printer.displayName);
+    settle();
+    auto* sheet = dynamic_cast<MoreSettingsSheet*>(settingsPanel());
+    ASSERT_TRUE(sheet);
+    sheet->model().selectTab(MoreSettingsModel::Tab::settings);
+    sheet->model().edits->stage(EditFieldKind::speed, "4");
+    EXPECT_TRUE(findButton(*sheet, "Refresh")->isEnabled());
+
+    struct Change {
+        PrinterConnectionStatus status;
+        const char* address;
+        bool canRefresh;
+    };
+    QString formerAddress = printer.ipAddress;
+    for (const Change& change : {Change{PrinterConnectionStatus::offline, "192.168.1.35", false},
+                                 Change{PrinterConnectionStatus::online, "192.168.1.36", true}}) {
+        SCOPED_TRACE(change.address);
+        installer.state.editInstalledPrinters([&](QList<InstalledPrinter>& printers) {
+            printers[0].status = change.status;
+            printers[0].ipAddress = change.address;
+            printers[0].deviceURI = socketURI(change.address).value();
+        });
+        clock.advance(600ms); // The gear's spinner has gone.
+        click(window, "Settings: " + printer.displayName);
+        settle();
+
+        EXPECT_EQ(settingsPanel(), sheet);
+        EXPECT_THAT(visibleText(*sheet),
+                    AllOf(HasText(toString(change.status)), HasText(change.address), Not(HasText(formerAddress))));
+        EXPECT_EQ(findButton(*sheet, "Refresh")->isEnabled(), change.canRefresh);
+        EXPECT_EQ(sheet->model().edits->staged(EditFieldKind::speed), "4");
+        screenshot(*sheet, "settings-brought-forward-" + toString(change.status).toLower());
+        formerAddress = change.address;
+    }
+
+    // What is read, and saved, goes to where the printer is now.
+    ScriptedPrinter& moved = links.network.addPrinter("192.168.1.36", serial);
+    moved.on("ALLCONFIG", "Version: 1.0\r\nSpeed: 2\r\n");
+    click(*sheet, "Refresh");
+    EXPECT_TRUE(eventually(clock, [&] { return moved.received().contains("ALLCONFIG"); }));
+    clock.advance(11s); // The printer's rest between two settings replies.
+    await(clock, sheet->model().edits->save(InfoSectionID::printSettings));
+    EXPECT_THAT(moved.received(), HasText("SPEED 4"));
 }
 
 TEST_F(MainWindowTest, SupportIsToldOfTheSetupSheetThatIsOnScreen) {

@@ -5,6 +5,7 @@
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
 #include "printer/PrinterManager.h"
+#include "ui/widgets/model/SystemSettings.h"
 
 namespace corvane {
 
@@ -37,6 +38,12 @@ QCoro::Task<> BluetoothFixGuideModel::refresh() {
     m_sawUSB = m_sawUSB || m_check.onUSB;
     m_checkedOnce = true;
     emit changed();
+}
+
+void BluetoothFixGuideModel::openBluetoothSettings() {
+    change(m_settingsNote, BluetoothSettings::open(m_services.systemSettings,
+                                                   {"x-apple.systempreferences:com.apple.BluetoothSettings",
+                                                    "x-apple.systempreferences:com.apple.preferences.Bluetooth"}));
 }
 
 QString BluetoothFixGuideModel::title(Step step) {

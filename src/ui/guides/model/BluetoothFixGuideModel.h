@@ -38,6 +38,11 @@ public:
     /// For the first two steps, which only the user can see.
     void tick(Step step, bool isDone);
 
+    /// For forgetting and pairing the printer again.
+    void openBluetoothSettings();
+    /// Said under those steps' buttons when they could not open the settings; empty otherwise.
+    [[nodiscard]] const QString& settingsNote() const { return m_settingsNote; }
+
     QCoro::Task<> setUpQueue();
     [[nodiscard]] bool offersSetUp() const { return m_check.paired && !m_check.queueName; }
     [[nodiscard]] bool settingUp() const { return m_settingUp; }
@@ -68,6 +73,7 @@ private:
     bool m_sawUSB = false;
     bool m_didDisconnectOthers = false;
     bool m_didRestart = false;
+    QString m_settingsNote;
     bool m_settingUp = false;
     QString m_setupNote;
     IdentifyState m_identifyState = IdentifyState::notSent;

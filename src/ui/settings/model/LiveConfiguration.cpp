@@ -45,6 +45,15 @@ void LiveConfiguration::seedAllConfigFromCache() {
     m_allConfig.removeIf([](AllConfig::iterator item) { return item.value().isEmpty(); });
 }
 
+void LiveConfiguration::adoptLatest(const InstalledPrinter& printer) {
+    m_target.printer = printer;
+    if (!m_lastRefreshed) { // What is shown is still the registry's, which knows the new address too.
+        m_allConfig.clear();
+        seedAllConfigFromCache();
+    }
+    emit changed();
+}
+
 RefreshStatus LiveConfiguration::refreshStatus() const {
     const WallTime now = m_target.services.runtime.clock.now();
     const Duration cooldown = m_target.usesNetworkPath()

@@ -21,6 +21,10 @@ public:
     /// As of now: it changes with the time, without a signal.
     [[nodiscard]] RefreshStatus refreshStatus() const;
 
+    [[nodiscard]] const InstalledPrinter& printer() const { return m_target.printer; }
+    /// The same printer's newer record, from the installed list.
+    void adoptLatest(const InstalledPrinter& printer);
+
     /// For when the Settings tab comes on screen. A network printer is never queried unasked.
     void tabAppeared();
 
@@ -36,7 +40,7 @@ private:
     [[nodiscard]] bool isOwnReport(const AllConfig& report) const;
     void show(const AllConfig& report, WallTime readAt);
 
-    const PrinterTarget m_target;
+    PrinterTarget m_target;
     AllConfig m_allConfig;
     std::optional<WallTime> m_lastRefreshed; // Nothing while the values are only the registry's.
     bool m_isRefreshing = false;

@@ -8,10 +8,19 @@
 namespace corvane {
 
 MoreSettingsModel::MoreSettingsModel(AppServices services, InstalledPrinter printer)
-    : target{services, std::move(printer)},
+    : m_target{services, std::move(printer)},
       configuration(std::make_shared<LiveConfiguration>(target)),
       edits(std::make_shared<StagedEdits>(target, configuration)) {
     connect(configuration.get(), &ViewModel::changed, this, &MoreSettingsModel::mirrorToSupport);
+}
+
+void MoreSettingsModel::adoptLatest(const InstalledPrinter& printer) {
+    if (printer == m_target.printer)
+        return;
+    m_target.printer = printer;
+    configuration->adoptLatest(printer);
+    edits->adoptLatest(printer);
+    emit changed();
 }
 
 QString MoreSettingsModel::effectiveDisplayName() const {

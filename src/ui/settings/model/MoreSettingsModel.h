@@ -11,6 +11,8 @@ class FieldEditorModel;
 class MoreSettingsModel : public ViewModel {
     Q_OBJECT
 
+    PrinterTarget m_target; // Before the collaborators, which are made from it.
+
 public:
     /// Support knows the tabs by these numbers.
     enum class Tab { tools, settings, command, printShare };
@@ -19,11 +21,14 @@ public:
 
     MoreSettingsModel(AppServices services, InstalledPrinter printer);
 
-    const PrinterTarget target;
+    const PrinterTarget& target = m_target;
     const std::shared_ptr<LiveConfiguration> configuration;
     const std::shared_ptr<StagedEdits> edits;
 
     [[nodiscard]] const InstalledPrinter& printer() const { return target.printer; }
+    /// The installed list's newer record of the same printer, for a window that is brought forward again: its status
+    /// and address may have changed since. What the user has staged, and the report shown, stay.
+    void adoptLatest(const InstalledPrinter& printer);
 
     /// The printer's name, also after a rename.
     [[nodiscard]] QString effectiveDisplayName() const;

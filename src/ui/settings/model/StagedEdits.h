@@ -32,6 +32,9 @@ public:
     [[nodiscard]] bool hasPending(InfoSectionID section) const;
     [[nodiscard]] QString currentDisplayValue(EditFieldKind kind) const;
 
+    /// The same printer's newer record, from the installed list: a save goes to its address.
+    void adoptLatest(const InstalledPrinter& printer) { m_target.printer = printer; }
+
     /// Any text: one that yields no command stays staged, and is never sent.
     void stage(EditFieldKind kind, const QString& value);
     void discard(InfoSectionID section);
@@ -52,7 +55,7 @@ private:
     QCoro::Task<Outcome> send(InfoSectionID section, TSPLSettingsWriter::Batch batch);
     void report(const Outcome& outcome);
 
-    const PrinterTarget m_target;
+    PrinterTarget m_target;
     const std::shared_ptr<LiveConfiguration> m_configuration;
     PendingEdits m_pendingEdits;
     std::optional<EditFieldHandle> m_editingField;

@@ -13,6 +13,7 @@ constexpr Duration busyTime = 600ms;
 ToolsTabModel::ToolsTabModel(PrinterTools printerTools)
     : tools(std::move(printerTools)), m_busyTimer(tools.window->target.services.runtime.clock) {
     connect(&tools.window->target.services.lookupTable, &PrinterLookupTable::entriesChanged, this, &ViewModel::changed);
+    connect(tools.window.get(), &ViewModel::changed, this, &ViewModel::changed); // The printer's status, for one.
 }
 
 void ToolsTabModel::press(const ToolTile& tile) {

@@ -29,10 +29,13 @@ BannerText BannerTexts::cupsAccess(const QString& advice) {
     return {"Corvane isn’t allowed to set up printers", {{advice}}};
 }
 
-BannerText BannerTexts::bluetoothPermission() {
-    return {"Bluetooth printing is blocked",
-            {{"macOS hasn't allowed this app to use Bluetooth, so prints to Bluetooth printers can't be delivered. "
-              "Turn ON Corvane under Privacy & Security → Bluetooth, then print again."}}};
+BannerText BannerTexts::bluetoothPermission(const QString& settingsNote) {
+    BannerText text{"Bluetooth printing is blocked",
+                    {{"macOS hasn't allowed this app to use Bluetooth, so prints to Bluetooth printers can't be "
+                      "delivered. Turn ON Corvane under Privacy & Security → Bluetooth, then print again."}}};
+    if (!settingsNote.isEmpty())
+        text.lines.append({settingsNote, BannerLine::Style::emphasized});
+    return text;
 }
 
 BannerText BannerTexts::bluetoothPrintFailure(BluetoothPrintFailure::Kind kind, const QString& printerName,

@@ -33,7 +33,8 @@ struct BannerText {
 namespace BannerTexts {
 
 [[nodiscard]] BannerText cupsAccess(const QString& advice);
-[[nodiscard]] BannerText bluetoothPermission();
+/// With what opening the settings came to, when it did not open them.
+[[nodiscard]] BannerText bluetoothPermission(const QString& settingsNote);
 [[nodiscard]] BannerText bluetoothPrintFailure(BluetoothPrintFailure::Kind kind, const QString& printerName,
                                                const QString& pairingPIN);
 [[nodiscard]] BannerText unresponsive(const UnresponsivePrinter& printer, const QList<InstalledPrinter>& installed);

@@ -6,6 +6,7 @@
 #include "support/MirroredStates.h"
 #include "support/RemoteBus.h"
 #include "ui/shell/model/RestartAll.h"
+#include "ui/widgets/model/SystemSettings.h"
 
 #include <algorithm>
 
@@ -201,6 +202,12 @@ BluetoothFixTarget SetupPageModel::bluetoothFixTarget(const BluetoothPrintFailur
     return corvane::bluetoothFixTarget(failure,
                                        KnownBluetoothStore::load(KnownBluetoothStore::path(services.runtime.paths)),
                                        services.installer.state.installedPrinters());
+}
+
+void SetupPageModel::openBluetoothPermissionSettings() {
+    change(m_permissionSettingsNote,
+           BluetoothSettings::open(services.systemSettings,
+                                   {"x-apple.systempreferences:com.apple.preference.security?Privacy_Bluetooth"}));
 }
 
 void SetupPageModel::openFixGuide() {

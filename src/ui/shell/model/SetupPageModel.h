@@ -48,6 +48,11 @@ public:
     void closeReconnectSheet() { closeSetupSheet(m_reconnectTarget); }
     void closeBluetoothSetup() { closeSetupSheet(m_bluetoothTarget); }
 
+    /// For the banner that says Bluetooth is blocked.
+    void openBluetoothPermissionSettings();
+    /// Said in that banner when its settings could not be opened; empty otherwise.
+    [[nodiscard]] const QString& permissionSettingsNote() const { return m_permissionSettingsNote; }
+
     [[nodiscard]] BluetoothFixTarget bluetoothFixTarget(const BluetoothPrintFailure& failure) const;
     void openFixGuide();
     void closeFixGuide();
@@ -80,6 +85,7 @@ private:
     std::optional<UnsetPrinter> m_bluetoothTarget;
     std::optional<BluetoothFixTarget> m_fixGuideTarget;
     std::optional<QString> m_openingSettingsFor; // A `settingsKey`.
+    QString m_permissionSettingsNote;
 };
 
 }

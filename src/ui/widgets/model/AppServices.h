@@ -20,12 +20,14 @@ class PrinterManager;
 class RemoteBus;
 class RemoteTroubleshootingState;
 class ShareSettingsStore;
+class SystemSettings;
 
 struct AppServices {
     Runtime runtime;
     Platform platform;
     Links& links;
     BluetoothServices& bluetooth;
+    SystemSettings& systemSettings;
 
     PrinterLookupTable& lookupTable;
     LabelSizeStore& labelSizes;

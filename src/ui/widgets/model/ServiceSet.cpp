@@ -27,6 +27,7 @@ AppServices ServiceSet::services() {
             .platform = m_edges.platform,
             .links = m_edges.links,
             .bluetooth = m_bluetooth,
+            .systemSettings = m_edges.systemSettings,
             .lookupTable = m_lookupTable,
             .labelSizes = m_labelSizes,
             .shareSettings = m_shareSettings,

@@ -15,6 +15,7 @@
 #include "support/RemoteBus.h"
 #include "support/RemoteTroubleshootingState.h"
 #include "ui/widgets/model/AppServices.h"
+#include "ui/widgets/model/SystemSettings.h"
 
 namespace corvane {
 
@@ -24,6 +25,7 @@ struct ServiceEdges {
     Links& links;
     ProbeSocket& probeSocket;
     BluetoothPlatform bluetooth;
+    SystemSettings& systemSettings;
 };
 
 class ServiceSet {

@@ -12,6 +12,7 @@
 #include "platform/fakes/FakeBluetooth.h"
 #include "platform/fakes/FakePlatform.h"
 #include "queues/fakes/QueuesTest.h"
+#include "ui/widgets/fakes/FakeSystemSettings.h"
 #include "ui/widgets/model/ServiceSet.h"
 
 namespace corvane::test {
@@ -33,8 +34,10 @@ protected:
     OfflineLinks links{runtime()};
     FakeProbeSocket probeSocket;
     FakeBluetooth bluetooth;
+    FakeSystemSettings systemSettings;
 
-    ServiceSet serviceSet{runtime(), {platform.facilities(), links, probeSocket, bluetooth.facilities()}};
+    ServiceSet serviceSet{runtime(),
+                          {platform.facilities(), links, probeSocket, bluetooth.facilities(), systemSettings}};
     const AppServices services = serviceSet.services();
     DriverInstaller& installer = services.installer;
     PrinterLookupTable& registry = services.lookupTable;

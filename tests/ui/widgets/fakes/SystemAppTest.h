@@ -7,6 +7,7 @@
 #include "core/Workers.h"
 #include "kit/HostTest.h"
 #include "printer-sim/UsbPort.h"
+#include "ui/widgets/fakes/FakeSystemSettings.h"
 #include "ui/widgets/model/SystemServiceEdges.h"
 
 namespace corvane::test {
@@ -16,7 +17,7 @@ protected:
     /// With a `FastClock`, say, which must outlive the services. Before anything else asks for them.
     void startServices(Clock& servicesClock) {
         sim::prepareUsbBus();
-        m_edges.emplace(runtime(servicesClock));
+        m_edges.emplace(runtime(servicesClock), *systemSettings);
         m_set.emplace(runtime(servicesClock), m_edges->edges());
     }
 
@@ -27,6 +28,11 @@ protected:
     }
 
     [[nodiscard]] DriverInstaller& installer() { return services().installer; }
+
+    /// What the windows open for the desktop's settings. A test of the application's own sets it before the services
+    /// start.
+    SystemSettings* systemSettings = &fakeSettings;
+    FakeSystemSettings fakeSettings;
 
     /// For a test that has run the main window: a rebuild of the lists may be waiting on a timer, which `settle` does
     /// not see. While it does, another one returns at once.
