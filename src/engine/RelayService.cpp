@@ -244,11 +244,16 @@ RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) c
         return badRequest("Nothing to print.");
     if (data.size() > largestRawData)
         return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
-    if (const auto command = RawCommandFilter::check(data)) {
-        return RelayReply::error(
-            422, "refused-setting-command",
-            compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a reply.",
-                    *command));
+    if (const auto refusal = RawCommandFilter::check(data)) {
+        const QString message =
+            refusal->kind == RawCommandFilter::Refusal::Kind::image
+                ? compose("Refused: the data holds an image command “{}” that the printer could read otherwise, "
+                          "which could hide commands that change printer settings.",
+                          refusal->name)
+                : compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for "
+                          "a reply.",
+                          refusal->name);
+        return RelayReply::error(422, "refused-setting-command", message);
     }
     return deliver(data, entry.queue, compose("relay raw {}B", data.size()));
 }
