@@ -1,6 +1,7 @@
 /// Answers the relay's requests (docs/protocols.md): other computers on the local network read a shared printer's data,
-/// and send it the controls that its owner allows. Callers on this computer are not held to the share settings. Keeps
-/// no state; each request runs on a worker of its own, and goes to the printer the way a print job does.
+/// and send it the controls that its owner allows. Callers on this computer are not held to the share settings, so its
+/// web pages are kept out by `RequestGuard` first. Keeps no state; each request runs on a worker of its own, and goes
+/// to the printer the way a print job does.
 #pragma once
 
 #include "core/Runtime.h"

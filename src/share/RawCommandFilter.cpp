@@ -22,6 +22,8 @@ constexpr char bitmapWord[] = "BITMAP";
 constexpr char gfbWord[] = "^GFB";
 constexpr std::size_t longestGfbHeader = 48;
 constexpr QChar byteOrderMark(0xFEFF);
+/// What the printer passes over before a command: blanks, NULs and the "@" that hosts send after a restart.
+constexpr std::string_view fillers(" \t@\0", 4);
 
 /// More than any data can hold, and small enough to be squared.
 constexpr qint64 endless = qint64(1) << 31;
@@ -114,7 +116,7 @@ Reading read(std::string_view rest) {
     while (!rest.empty()) {
         if (isAtLineStart) {
             isAtLineStart = false;
-            const std::size_t blanks = std::min(rest.find_first_not_of(" \t"), rest.size());
+            const std::size_t blanks = std::min(rest.find_first_not_of(fillers), rest.size());
             const std::string_view command = rest.substr(blanks);
             isZplLine = !command.empty() && (command.front() == '^' || command.front() == '~');
             if (beginsWithAnyCase(command, bitmapWord)) {
@@ -122,7 +124,9 @@ Reading read(std::string_view rest) {
                 if (bitmap && !isInLabel && !hasGraphic) {
                     hasBitmap = true;
                     pass({.headerLength = blanks + bitmap->headerLength, .payloadLength = bitmap->payloadLength});
+                    // The printer reads a command right after the image, as after a line end.
                     reading.text.append('\n');
+                    isAtLineStart = true;
                     continue;
                 }
                 refuse(bitmapWord);
@@ -159,7 +163,7 @@ std::optional<QString> deniedZplCode(std::string_view text) {
 
 /// The printer needs no blank between a command and its argument: KILL"*" and GETSETTING$("…") are commands too.
 QStringView firstWord(QStringView line) {
-    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t,\"(").contains(c); };
+    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t,\"(@\0", 7).contains(c); };
     const auto start = std::ranges::find_if_not(line, endsWord);
     return {start, std::find_if(start, line.end(), endsWord)};
 }

@@ -35,6 +35,7 @@ TEST(RawCommandFilter, NamesTheFirstForbiddenCommandOutsideImages) {
          "et x",
          "SET"},
         {"CLS\rINITIALPRINTER\r", "INITIALPRINTER"},
+        {QByteArray("CLS\r\n@\0SET TEAR ON\r\n", 20), "SET"},
         {"KILL\"*\"", "KILL"},
         {"OUT\"x\"", "OUT"},
         {"GETSETTING$(\"SYSTEM\")", "GETSETTING$"},
@@ -51,7 +52,10 @@ TEST(RawCommandFilter, SkipsTheBytesOfImagesWhoseHeadersItReadsAsThePrinterDoes)
         {" BITMAP 0,0,2,3,0,\x1B^JU\n\xFF\r\nPRINT 1", ""},
         {"SIZE 2,1\r\nCLS\r\n\tBITMAP 16,8,2,11,0," + noise + "\r\nPRINT 1,1\r\n", ""},
         {"CLS\rBITMAP 0,0,2,11,0," + noise + "\rPRINT 1\r", ""},
+        {QByteArray("@\0 BITMAP 0,0,1,3,0,abcSET TEAR ON", 35), "SET"},
         {"BITMAP 0,0,1,1,0,xKILL \"*\"", "KILL"},
+        {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,1,3,0,defSET TEAR ON", "SET"},
+        {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,+1,3,0,defSET TEAR ON", "image BITMAP"},
         {"BITMAP 0,0,99999999999999999999,99999999999999999999,0,\x1B", ""},
         {"CLS BITMAP 0,0,2,3,0,\x1B", "ESC command"},
 
