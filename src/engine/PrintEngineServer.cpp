@@ -1,6 +1,7 @@
 #include "engine/PrintEngineServer.h"
 
 #include "core/Compose.h"
+#include "core/Text.h"
 #include "core/Version.h"
 #include "engine/EngineLog.h"
 #include "link/Links.h"
@@ -23,6 +24,8 @@ QString bonjourHostName(const QString& systemName) {
 
 PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& links)
     : m_hostName(bonjourHostName(platform.network.hostName())),
+      m_names(RequestGuard::namesFor(platform.network.hostName()) << m_hostName),
+      m_network(platform.network),
       m_sizes(runtime),
       m_sender(runtime, links),
       m_held(runtime),
@@ -31,7 +34,9 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
       m_relay(runtime, m_served, m_sizes, m_sender, links.usb),
       m_keeper(runtime, platform),
       m_tick(runtime, platform, links, m_served, m_keeper, m_hostName),
-      m_listener(runtime.clock, [this](HttpRequest request) { return answer(std::move(request)); }) {
+      m_listener(
+          runtime.clock, [this](HttpRequest request) { return answer(std::move(request)); },
+          [this](const HttpRequest& head) { return admit(head); }) {
     QObject::connect(&m_printer, &JobPrinter::printedPage,
                      [this](const QString& key, QSizeF points) { m_keeper.rememberLastPageSize(key, points); });
 }
@@ -47,6 +52,23 @@ Outcome PrintEngineServer::start() {
 void PrintEngineServer::startServing() {
     m_tick.start();
     m_ipp.resumeHeldJobs();
+}
+
+HttpAdmission PrintEngineServer::admit(const HttpRequest& head) const {
+    using Verdict = RequestGuard::Verdict;
+    const Verdict verdict = RequestGuard::check(head, thisComputer());
+    if (head.path.startsWith(RelayRoute::prefix))
+        return m_relay.admit(head, verdict);
+    if (verdict == Verdict::admitted)
+        return {};
+    EngineLog::warn(compose("Refused {} {} from {}: {}", QString::fromLatin1(head.method.left(10)),
+                            withoutControlCharacters(QString::fromLatin1(head.path.left(80))),
+                            head.client.address.toString(), RequestGuard::describe(verdict, head)));
+    return {.refusal = HttpResponse::refusal(verdict == Verdict::notIpp ? 415 : 403)};
+}
+
+RequestGuard::ThisComputer PrintEngineServer::thisComputer() const {
+    return {.names = m_names, .addresses = m_network.localAddresses(), .port = EngineURI::port};
 }
 
 QCoro::Task<std::optional<HttpResponse>> PrintEngineServer::answer(HttpRequest request) {

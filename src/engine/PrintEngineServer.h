@@ -9,6 +9,7 @@
 #include "engine/JobPrinter.h"
 #include "engine/PrinterSender.h"
 #include "engine/RelayService.h"
+#include "engine/RequestGuard.h"
 #include "engine/ServedPrinters.h"
 #include "engine/http/HttpListener.h"
 #include "engine/ipp/IppService.h"
@@ -35,11 +36,19 @@ public:
     /// Nothing for a request that gets no answer, only a closed connection.
     QCoro::Task<std::optional<HttpResponse>> answer(HttpRequest request);
 
+    /// Judges a request by its header, before its body is read: what web pages send is refused, and so is what a
+    /// route would refuse anyway. Every request that comes through the port has passed here.
+    [[nodiscard]] HttpAdmission admit(const HttpRequest& head) const;
+
     /// This computer's name in lower case, ending in ".local".
     [[nodiscard]] const QString& hostName() const { return m_hostName; }
 
 private:
+    [[nodiscard]] RequestGuard::ThisComputer thisComputer() const;
+
     const QString m_hostName;
+    const QStringList m_names;
+    const NetworkFacts& m_network;
     ServedPrinters m_served;
     LabelSizeStore m_sizes;
     PrinterSender m_sender;

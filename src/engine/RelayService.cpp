@@ -29,6 +29,8 @@ namespace corvane {
 namespace {
 
 constexpr qsizetype largestRawData = 8 * 1024 * 1024;
+// An action is a line of JSON; a read has no body at all.
+constexpr qsizetype largestRequestBody = 4 * 1024;
 constexpr qsizetype longestPeerText = 100;
 constexpr Duration bluetoothTimeout = 30s;
 constexpr Duration usbReadTimeout = 3s;
@@ -69,6 +71,26 @@ QString clientLabel(const QJsonObject& request) {
     return label.isEmpty() ? "-" : label;
 }
 
+QString peerText(const HttpClient& client) {
+    return client.address.isNull() ? "?" : client.address.toString();
+}
+
+RelayReply notLocal() {
+    return RelayReply::error(403, "forbidden", "Printer controls are only available on the local network.");
+}
+
+HttpResponse toHttp(const RelayReply& reply) {
+    return {.status = reply.status,
+            .contentType = "application/json",
+            .body = Json::serialize(reply.body),
+            .closesConnection = true};
+}
+
+void logReply(const QString& peer, const QString& client, const QString& request, const RelayReply& reply) {
+    EngineLog::info(compose("[relay] {} client={} {} → {} {}", peer, client, request, reply.status,
+                            reply.body.value("code").toString()));
+}
+
 RelayReply badRequest(const QString& message) {
     return RelayReply::error(400, "bad-request", message);
 }
@@ -90,22 +112,54 @@ QJsonObject fieldsOf(const QString& report, int dotsPerInch) {
 }
 
 QCoro::Task<HttpResponse> RelayService::handleRelay(HttpRequest request) const {
-    const QString peer = request.client.address.isNull() ? "?" : request.client.address.toString();
+    const QString peer = peerText(request.client);
     const RelayRoute route = RelayRoute::parse(request.method, request.path);
 
-    Answer answer{RelayReply::error(403, "forbidden", "Printer controls are only available on the local network.")};
+    Answer answer{notLocal()};
     if (RelayPeerPolicy::isPrivate(peer))
         answer = co_await onWorker([&] { return relay(route, request.body, request.client.isLoopback()); });
 
-    const RelayReply& reply = answer.reply;
-    EngineLog::info(
-        compose("[relay] {} client={} {} → {} {}", peer, answer.client,
-                route.kind == RelayRoute::Kind::raw ? compose("raw {}B", request.body.size()) : forLog(route.text()),
-                reply.status, reply.body.value("code").toString()));
-    co_return HttpResponse{.status = reply.status,
-                           .contentType = "application/json",
-                           .body = Json::serialize(reply.body),
-                           .closesConnection = true};
+    logReply(peer, answer.client,
+             route.kind == RelayRoute::Kind::raw ? compose("raw {}B", request.body.size()) : forLog(route.text()),
+             answer.reply);
+    co_return toHttp(answer.reply);
+}
+
+HttpAdmission RelayService::admit(const HttpRequest& head, RequestGuard::Verdict verdict) const {
+    const RelayRoute route = RelayRoute::parse(head.method, head.path);
+    if (const auto refusal = refusalByHeader(route, head.client, verdict)) {
+        logReply(peerText(head.client), "-", forLog(route.text()), *refusal);
+        return {.refusal = toHttp(*refusal)};
+    }
+    // Refused unread: a body that the route cannot take would only be held, and an action's parsed.
+    if (route.kind == RelayRoute::Kind::raw)
+        return {.bodyLimit = largestRawData,
+                .tooLarge = toHttp(RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB."))};
+    return {.bodyLimit = largestRequestBody,
+            .tooLarge = toHttp(RelayReply::error(413, "bad-request", "The request is larger than 4 KB."))};
+}
+
+std::optional<RelayReply> RelayService::refusalByHeader(const RelayRoute& route, const HttpClient& client,
+                                                        RequestGuard::Verdict verdict) const {
+    using Verdict = RequestGuard::Verdict;
+    if (verdict == Verdict::foreignHost || verdict == Verdict::foreignOrigin)
+        return RelayReply::error(403, "forbidden", "Printer controls are not available to web pages.");
+    if (verdict == Verdict::notRelayClient)
+        return RelayReply::error(415, "bad-request", "The request is not in the form that the relay takes.");
+    if (!RelayPeerPolicy::isPrivate(peerText(client)))
+        return notLocal();
+
+    // An action names its control only in its body; a raw request's control is the route itself.
+    const bool sends = route.kind == RelayRoute::Kind::action || route.kind == RelayRoute::Kind::raw;
+    if (!sends || client.isLoopback())
+        return std::nullopt;
+    const QList<SharedEntry> entries = sharedEntries(false);
+    const SharedEntry* entry = entryFor(entries, route);
+    if (!entry)
+        return RelayReply::error(404, "unknown-printer", "That printer is not shared on this connection.");
+    if (route.kind == RelayRoute::Kind::raw && !entry->allows(RelayAction::raw))
+        return turnedOff("Raw Print");
+    return std::nullopt;
 }
 
 RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArray& body, bool isLoopback) const {
@@ -116,13 +170,10 @@ RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArr
     if (route.kind == Kind::capabilities)
         return {capabilities(entries)};
 
-    const auto entry = std::ranges::find_if(entries, [&](const SharedEntry& shared) {
-        return shared.queue.printer.serial.compare(route.serial, Qt::CaseInsensitive) == 0 &&
-               (route.kind == Kind::labelSizes || shared.queue.transport.key() == route.transport);
-    });
+    const SharedEntry* entry = entryFor(entries, route);
     const QJsonObject request = route.kind == Kind::action ? Json::parse(body).toObject() : QJsonObject();
     const QString client = clientLabel(request);
-    if (entry == entries.end()) {
+    if (!entry) {
         return {RelayReply::error(404, "unknown-printer",
                                   route.kind == Kind::labelSizes ? "That printer is not shared."
                                                                  : "That printer is not shared on this connection."),
@@ -138,6 +189,14 @@ RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArr
     if (route.kind == Kind::info)
         return {info(entry->queue, route.refresh)};
     return {route.kind == Kind::action ? action(*entry, request, client) : raw(*entry, body), client};
+}
+
+const RelayService::SharedEntry* RelayService::entryFor(const QList<SharedEntry>& entries, const RelayRoute& route) {
+    const auto entry = std::ranges::find_if(entries, [&](const SharedEntry& shared) {
+        return shared.queue.printer.serial.compare(route.serial, Qt::CaseInsensitive) == 0 &&
+               (route.kind == RelayRoute::Kind::labelSizes || shared.queue.transport.key() == route.transport);
+    });
+    return entry == entries.end() ? nullptr : &*entry;
 }
 
 QList<RelayService::SharedEntry> RelayService::sharedEntries(bool isLoopback) const {
@@ -249,11 +308,16 @@ RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) c
         return badRequest("Nothing to print.");
     if (data.size() > largestRawData)
         return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
-    if (const auto command = RawCommandFilter::check(data)) {
-        return RelayReply::error(
-            422, "refused-setting-command",
-            compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a reply.",
-                    *command));
+    if (const auto refusal = RawCommandFilter::check(data)) {
+        const QString message =
+            refusal->kind == RawCommandFilter::Refusal::Kind::image
+                ? compose("Refused: the data holds an image command “{}” that the printer could read otherwise, "
+                          "which could hide commands that change printer settings.",
+                          refusal->name)
+                : compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for "
+                          "a reply.",
+                          refusal->name);
+        return RelayReply::error(422, "refused-setting-command", message);
     }
     return deliver(data, entry.queue, compose("relay raw {}B", data.size()));
 }

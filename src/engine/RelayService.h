@@ -1,12 +1,14 @@
 /// Answers the relay's requests (docs/protocols.md): other computers on the local network read a shared printer's data,
-/// and send it the controls that its owner allows. Callers on this computer are not held to the share settings. Keeps
-/// no state; each request runs on a worker of its own, and goes to the printer the way a print job does.
+/// and send it the controls that its owner allows. Callers on this computer are not held to the share settings, so its
+/// web pages are kept out by `RequestGuard` first. Keeps no state; each request runs on a worker of its own, and goes
+/// to the printer the way a print job does.
 #pragma once
 
 #include "core/Runtime.h"
 #include "engine/DeliveryOutcome.h"
+#include "engine/RequestGuard.h"
 #include "engine/ServedPrinters.h"
-#include "engine/http/HttpMessage.h"
+#include "engine/http/HttpRequestParser.h"
 #include "share/RelayProtocol.h"
 #include "share/ShareSettings.h"
 
@@ -26,6 +28,10 @@ public:
 
     QCoro::Task<HttpResponse> handleRelay(HttpRequest request) const;
 
+    /// Before the body is read: refuses what the guard refused, and what the route would refuse whatever the body
+    /// holds, and bounds the body by what the route can take. Main thread.
+    [[nodiscard]] HttpAdmission admit(const HttpRequest& head, RequestGuard::Verdict verdict) const;
+
     [[nodiscard]] static RelayReply replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport);
 
 private:
@@ -43,8 +49,12 @@ private:
         QString client = "-"; // Who asked, by their own account.
     };
 
+    [[nodiscard]] std::optional<RelayReply> refusalByHeader(const RelayRoute& route, const HttpClient& client,
+                                                            RequestGuard::Verdict verdict) const;
     [[nodiscard]] Answer relay(const RelayRoute& route, const QByteArray& body, bool isLoopback) const;
     [[nodiscard]] QList<SharedEntry> sharedEntries(bool isLoopback) const;
+    /// The entry that the route names; none when that printer is not shared so.
+    [[nodiscard]] static const SharedEntry* entryFor(const QList<SharedEntry>& entries, const RelayRoute& route);
 
     [[nodiscard]] static RelayReply capabilities(const QList<SharedEntry>& entries);
     [[nodiscard]] RelayReply labelSizes(const QString& serial) const;

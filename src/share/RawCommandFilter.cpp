@@ -1,11 +1,8 @@
 #include "share/RawCommandFilter.h"
 
-#include "core/Text.h"
-
 #include <algorithm>
 #include <array>
 #include <string_view>
-#include <utility>
 
 namespace corvane {
 
@@ -21,8 +18,12 @@ constexpr std::array zplDenied{"^JU", "~JR", "^JZ", "~JN", "^ND", "^NS", "^NC", 
                                "~DU", "^CC", "~CC", "^CD", "~CD", "^CT", "~CT", "~HS", "~HI", "~HM", "~HQ",
                                "^HH", "^HW", "^HZ", "~HD", "~HB", "^SE", "^SZ", "^SC", "^SL"};
 
+constexpr char bitmapWord[] = "BITMAP";
+constexpr char gfbWord[] = "^GFB";
 constexpr std::size_t longestGfbHeader = 48;
 constexpr QChar byteOrderMark(0xFEFF);
+/// What the printer passes over before a command: blanks, NULs and the "@" that hosts send after a restart.
+constexpr std::string_view fillers(" \t@\0", 4);
 
 /// More than any data can hold, and small enough to be squared.
 constexpr qint64 endless = qint64(1) << 31;
@@ -37,60 +38,116 @@ char upper(char byte) {
     return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
-bool beginsWith(std::string_view bytes, std::string_view upperCasePrefix) {
+bool beginsWithAnyCase(std::string_view bytes, std::string_view upperCasePrefix) {
     return std::ranges::equal(bytes.substr(0, upperCasePrefix.size()), upperCasePrefix, {}, upper);
 }
 
-/// The bytes up to and including the comma of that number; empty when there are fewer.
-std::string_view throughComma(std::string_view bytes, int count) {
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] == ',' && --count == 0)
-            return bytes.substr(0, at + 1);
-    }
-    return {};
+bool isDigit(char byte) {
+    return byte >= '0' && byte <= '9';
 }
 
-/// One comma-separated field of a header as an integer, its magnitude limited to `endless`.
-std::optional<qint64> numberIn(std::string_view header, int field) {
-    const QString text = trimmedBlanks(QString::fromUtf8(QByteArrayView(header)).section(u',', field, field));
-    const bool isNegative = text.startsWith(u'-');
-    const QStringView digits = QStringView(text).sliced(isNegative || text.startsWith(u'+') ? 1 : 0);
-    if (digits.isEmpty())
-        return std::nullopt;
-    qint64 number = 0;
-    for (const QChar digit : digits) {
-        if (digit < u'0' || digit > u'9')
+/// Numbers as the printer reads them, each of plain digits and ended by a comma: "0,0,2,3,0,". Their values, their
+/// magnitude limited to `endless`, and how many bytes they took; none for any other form.
+template <std::size_t count>
+std::optional<std::pair<std::array<qint64, count>, std::size_t>> plainNumbers(std::string_view bytes) {
+    std::array<qint64, count> numbers{};
+    std::size_t at = 0;
+    for (qint64& number : numbers) {
+        const std::size_t start = at;
+        for (; at < bytes.size() && isDigit(bytes[at]); ++at)
+            number = std::min(number * 10 + (bytes[at] - '0'), endless);
+        if (at == start || at == bytes.size() || bytes[at] != ',')
             return std::nullopt;
-        number = std::min(number * 10 + digit.digitValue(), endless);
+        ++at;
     }
-    return isNegative ? -number : number;
+    return std::pair(numbers, at);
 }
 
-/// "BITMAP x,y,width,height,mode," at the start of a line.
-std::optional<Image> bitmapAt(std::string_view bytes) {
-    const std::string_view line = bytes.substr(0, bytes.find('\n'));
-    const std::size_t blanks = std::min(line.find_first_not_of(" \t\r"), line.size());
-    const std::string_view command = line.substr(blanks);
-    if (!beginsWith(command, "BITMAP"))
+/// "BITMAP x,y,width,height,mode," with the word in capitals, as the printer knows it, and one blank after it.
+std::optional<Image> bitmapAt(std::string_view command) {
+    constexpr std::string_view word = "BITMAP ";
+    if (!command.starts_with(word))
         return std::nullopt;
-    // To the printer a header that runs over a line end is no header, and its "image" would be commands.
-    const std::string_view header = throughComma(command.substr(0, command.find('\r')), 5);
-    const qint64 width = numberIn(header, 2).value_or(0);
-    const qint64 height = numberIn(header, 3).value_or(0);
+    const auto fields = plainNumbers<5>(command.substr(word.size()));
+    if (!fields)
+        return std::nullopt;
+    const auto& [numbers, length] = *fields;
+    const qint64 width = numbers[2];
+    const qint64 height = numbers[3];
     if (width <= 0 || height <= 0)
         return std::nullopt;
-    return Image{blanks + header.size(), width * height};
+    return Image{word.size() + length, width * height};
 }
 
-/// "^GFB,bytes,fields,bytesPerRow,"
-std::optional<Image> gfbAt(std::string_view bytes) {
-    if (bytes.front() != '^' || !beginsWith(bytes, "^GFB"))
+/// "^GFB,bytes,fields,bytesPerRow," within its first 48 bytes; ZPL reads its commands in either case.
+std::optional<Image> gfbAt(std::string_view command) {
+    constexpr std::string_view word = "^GFB,";
+    if (!beginsWithAnyCase(command, word))
         return std::nullopt;
-    const std::string_view header = throughComma(bytes.substr(0, longestGfbHeader), 4);
-    const qint64 length = numberIn(header, 1).value_or(-1);
-    if (length < 0)
+    const auto fields = plainNumbers<3>(command.substr(0, longestGfbHeader).substr(word.size()));
+    if (!fields)
         return std::nullopt;
-    return Image{header.size(), length};
+    return Image{word.size() + fields->second, fields->first[0]};
+}
+
+/// One pass over the data as the printer reads it, taking the image bytes out.
+struct Reading {
+    QByteArray text;
+    std::optional<QString> unreadableImage;
+};
+
+Reading read(std::string_view rest) {
+    Reading reading;
+    reading.text.reserve(static_cast<qsizetype>(rest.size()));
+    const auto pass = [&](const Image& image) {
+        reading.text.append(QByteArrayView(rest.substr(0, image.headerLength)));
+        rest.remove_prefix(std::min(image.headerLength + static_cast<std::size_t>(image.payloadLength), rest.size()));
+    };
+    const auto refuse = [&](const char* word) {
+        if (!reading.unreadableImage)
+            reading.unreadableImage = word;
+    };
+
+    bool isAtLineStart = true;
+    bool isZplLine = false; // The line begins with a ZPL command, so the printer reads ZPL there.
+    bool isInLabel = false; // Between ^XA and ^XZ, where a TSPL command is only text.
+    bool hasBitmap = false;
+    bool hasGraphic = false; // No job of either language holds images of both.
+    while (!rest.empty()) {
+        if (isAtLineStart) {
+            isAtLineStart = false;
+            const std::size_t blanks = std::min(rest.find_first_not_of(fillers), rest.size());
+            const std::string_view command = rest.substr(blanks);
+            isZplLine = !command.empty() && (command.front() == '^' || command.front() == '~');
+            if (beginsWithAnyCase(command, bitmapWord)) {
+                const auto bitmap = bitmapAt(command);
+                if (bitmap && !isInLabel && !hasGraphic) {
+                    hasBitmap = true;
+                    pass({.headerLength = blanks + bitmap->headerLength, .payloadLength = bitmap->payloadLength});
+                    // The printer reads a command right after the image, as after a line end.
+                    reading.text.append('\n');
+                    isAtLineStart = true;
+                    continue;
+                }
+                refuse(bitmapWord);
+            }
+        }
+        if (rest.front() == '^' && beginsWithAnyCase(rest, gfbWord)) {
+            const auto graphic = gfbAt(rest);
+            if (graphic && isZplLine && !hasBitmap) {
+                hasGraphic = true;
+                pass(*graphic);
+                continue;
+            }
+            refuse(gfbWord);
+        }
+        if (rest.front() == '^' && rest.size() >= 3)
+            isInLabel = beginsWithAnyCase(rest, "^XA") || (isInLabel && !beginsWithAnyCase(rest, "^XZ"));
+        // A carriage return ends a TSPL command as a line feed does.
+        isAtLineStart = rest.front() == '\n' || rest.front() == '\r';
+        pass({.headerLength = 1});
+    }
+    return reading;
 }
 
 std::optional<QString> deniedZplCode(std::string_view text) {
@@ -106,13 +163,12 @@ std::optional<QString> deniedZplCode(std::string_view text) {
 
 /// The printer needs no blank between a command and its argument: KILL"*" and GETSETTING$("…") are commands too.
 QStringView firstWord(QStringView line) {
-    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t,\"(").contains(c); };
+    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t,\"(@\0", 7).contains(c); };
     const auto start = std::ranges::find_if_not(line, endsWord);
     return {start, std::find_if(start, line.end(), endsWord)};
 }
 
 std::optional<QString> deniedTsplWord(const QByteArray& bytes) {
-    // A carriage return ends a command as a line feed does.
     const QString text = QString::fromUtf8(bytes).replace(u'\r', u'\n');
     for (const QStringView line : QStringView(text).tokenize(u'\n', Qt::SkipEmptyParts)) {
         const QString word = firstWord(line).toString().toUpper();
@@ -128,37 +184,22 @@ std::string_view viewOf(const QByteArray& bytes) {
 
 }
 
-std::optional<QString> RawCommandFilter::check(const QByteArray& data) {
-    const QByteArray text = textOnly(data);
+std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArray& data) {
+    const Reading reading = read(viewOf(data));
+    const QByteArray& text = reading.text;
     if (text.contains('\x1B'))
-        return "ESC command";
+        return Refusal{.name = "ESC command"};
     if (auto code = deniedZplCode(viewOf(text)))
-        return code;
-    return deniedTsplWord(text);
+        return Refusal{.name = *code};
+    if (auto word = deniedTsplWord(text))
+        return Refusal{.name = *word};
+    if (reading.unreadableImage)
+        return Refusal{.kind = Refusal::Kind::image, .name = *reading.unreadableImage};
+    return std::nullopt;
 }
 
 QByteArray RawCommandFilter::textOnly(const QByteArray& data) {
-    QByteArray text;
-    text.reserve(data.size());
-    std::string_view rest = viewOf(data);
-    const auto pass = [&](const Image& image) {
-        text.append(QByteArrayView(rest.substr(0, image.headerLength)));
-        rest.remove_prefix(std::min(image.headerLength + static_cast<std::size_t>(image.payloadLength), rest.size()));
-    };
-
-    bool isAtLineStart = true;
-    while (!rest.empty()) {
-        if (const auto bitmap = std::exchange(isAtLineStart, false) ? bitmapAt(rest) : std::nullopt) {
-            pass(*bitmap);
-            text.append('\n');
-        } else if (const auto graphic = gfbAt(rest)) {
-            pass(*graphic);
-        } else {
-            isAtLineStart = rest.front() == '\n';
-            pass({.headerLength = 1});
-        }
-    }
-    return text;
+    return read(viewOf(data)).text;
 }
 
 }

@@ -54,10 +54,24 @@ protected:
         co_return HttpResponse{.contentType = "text/plain", .body = '<' + request.body + '>'};
     }
 
+    /// "/refused" is answered by its header; "/small" takes a body of 4 bytes at most.
+    HttpAdmission screen(const HttpRequest& head) {
+        screened.append(head.client.address);
+        if (head.path == "/refused")
+            return {.refusal = HttpResponse{.status = 403, .contentType = "text/plain", .body = "no"}};
+        if (head.path == "/small")
+            return {.bodyLimit = 4,
+                    .tooLarge = HttpResponse{.status = 413, .contentType = "text/plain", .body = "big"}};
+        return {};
+    }
+
     Completion<> release;
     std::optional<HttpClient> heldClient;
-    HttpListener listener{
-        clock, [this](HttpRequest request) { return answer(std::move(request)); }, {.connections = 4, .bytes = 10'000}};
+    QList<QHostAddress> screened;
+    HttpListener listener{clock,
+                          [this](HttpRequest request) { return answer(std::move(request)); },
+                          [this](const HttpRequest& head) { return screen(head); },
+                          {.connections = 4, .bytes = 10'000}};
     std::list<Client> clients;
 };
 
@@ -67,6 +81,24 @@ TEST_F(HttpListenerTest, ContinuesAndKeepsTheConnectionUntilToldOtherwise) {
     client.send(QByteArray("one") + ping + "POST / HTTP/1.1\r\nConnection: close\r\nContent-Length: 3\r\n\r\nend");
     EXPECT_TRUE(client.gets("<one>") && client.gets("<ping>") && client.gets("Connection: close\r\n\r\n<end>"));
     EXPECT_TRUE(client.getsClosed());
+}
+
+TEST_F(HttpListenerTest, AScreenedRequestIsAnsweredBeforeItsBodyIsSentOrHeld) {
+    Client& refused = connect("POST /refused HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 9000000\r\n\r\n");
+    EXPECT_TRUE(refused.gets("HTTP/1.1 403 Forbidden\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
+                             "Connection: close\r\n\r\nno"));
+    EXPECT_THAT(refused.received, Not(HasText("100 Continue")));
+    // What it sends all the same is read and let go, so that the answer is not lost to a reset.
+    refused.send(QByteArray(9000, 'x'));
+    EXPECT_TRUE(connect(ping).gets("<ping>"));
+
+    const QByteArray small = "POST /small HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+    EXPECT_TRUE(connect(small + "4\r\nabcd\r\n0\r\n\r\n").gets("<abcd>"));
+    EXPECT_TRUE(connect(small + "3\r\nabc\r\n2\r\nde\r\n").gets("413 Payload Too Large"));
+    Client& announced = connect("POST /small HTTP/1.1\r\nContent-Length: 5\r\n\r\n");
+    EXPECT_TRUE(announced.gets("Connection: close\r\n\r\nbig"));
+    EXPECT_TRUE(announced.getsClosed());
+    EXPECT_THAT(screened, testing::Each(QHostAddress(QHostAddress::LocalHost)));
 }
 
 TEST_F(HttpListenerTest, TimesOutTheIdleAndTheDrippingButNotWhoWaitsForAPrinter) {

@@ -36,11 +36,10 @@ TEST(HttpRequestParserTest, AsksToContinueOnceAndNotForABodyThatIsTooLarge) {
     EXPECT_FALSE(parser.takeContinue());
     EXPECT_EQ(parser.stage(), Stage::body);
 
-    parser = {};
+    parser.reset();
     parser.feed("POST / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 50000001\r\n\r\n");
     EXPECT_FALSE(parser.takeContinue());
-    EXPECT_EQ(HttpResponse::refusal(parser.refusal().value()).toBytes(),
-              "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(parser.refusal().value().toBytes(), "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\n\r\n");
 }
 
 TEST(HttpRequestParserTest, RefusesWhatIsMalformedOrUnbounded) {
@@ -66,7 +65,8 @@ TEST(HttpRequestParserTest, RefusesWhatIsMalformedOrUnbounded) {
         HttpRequestParser parser;
         parser.feed(bytes);
         EXPECT_EQ(parser.stage(), Stage::failed);
-        EXPECT_EQ(parser.refusal(), status);
+        const auto& refusal = parser.refusal();
+        EXPECT_EQ(refusal ? std::optional(refusal->status) : std::nullopt, status);
         EXPECT_EQ(parser.bytesHeld(), 0);
     }
 }

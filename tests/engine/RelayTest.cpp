@@ -75,6 +75,53 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
     EXPECT_EQ(usb.received() + lan.received(), "");
 }
 
+TEST_F(RelayTest, RefusesByTheHeaderWhatNoBodyCouldMend) {
+    share("usb", {.allowed = {"calibrate"}});
+    share("lan", {.print = false, .allowed = {"raw"}});
+    // "<status> <code>" of the refusal, or "<largest body> <status of a larger one>".
+    const auto admit = [&](const QByteArray& method, const QByteArray& route, const QByteArray& type,
+                           const QByteArray& origin = {}) {
+        HttpRequest head{.method = method, .path = "/vel/v1/printers/7731r00001e/" + route, .client = caller};
+        head.fields.insert("host", "desk.local:6311");
+        head.fields.insert("content-type", type);
+        if (!origin.isEmpty())
+            head.fields.insert("origin", origin);
+        const HttpAdmission admission = server.admit(head);
+        if (!admission.refusal)
+            return compose("{} {}", admission.bodyLimit, admission.tooLarge.status);
+        EXPECT_TRUE(admission.refusal->closesConnection);
+        return compose("{} {}", admission.refusal->status,
+                       Json::parse(admission.refusal->body).toObject().value("code").toString());
+    };
+    const std::tuple<QByteArray, QByteArray, QByteArray, QString> cases[] = {
+        {"POST", "usb/action", "application/json", "4096 413"},
+        {"POST", "usb/raw", "application/octet-stream", "403 controls-disabled"},
+        {"POST", "lan/raw", "application/octet-stream", "404 unknown-printer"},
+        {"POST", "lan/action", "application/json", "404 unknown-printer"},
+        {"POST", "bt/action", "application/json", "404 unknown-printer"},
+        {"GET", "usb/info", "", "4096 413"},
+        {"POST", "usb/action", "text/plain", "415 bad-request"},
+    };
+    for (const auto& [method, route, type, answer] : cases)
+        EXPECT_EQ(admit(method, route, type), answer) << route.toStdString();
+    EXPECT_EQ(admit("POST", "usb/action", "application/json", "https://shop.example"), "403 forbidden");
+
+    caller = thisComputer();
+    EXPECT_EQ(admit("POST", "lan/raw", "application/octet-stream"), "8388608 413");
+    EXPECT_EQ(admit("POST", "lan/raw", "text/plain"), "415 bad-request");
+    EXPECT_EQ(admit("POST", "usb/raw", "application/octet-stream", "http://localhost:6311"), "8388608 413");
+    EXPECT_THAT(log.messages(), Contains("[relay] 127.0.0.1 client=- raw 7731r00001e/lan → 415 bad-request"));
+
+    HttpRequest page{.method = "POST", .path = "/ipp/print/7731R00001E/usb", .client = caller};
+    page.fields.insert("content-type", "text/plain");
+    EXPECT_EQ(server.admit(page).refusal.value().status, 415);
+    page.fields.insert("content-type", "application/ipp");
+    EXPECT_EQ(server.admit(page).refusal, std::nullopt);
+    page.fields.insert("host", "rebound.example");
+    EXPECT_EQ(server.admit(page).refusal.value().status, 403);
+    EXPECT_EQ(usb.received() + lan.received(), "");
+}
+
 TEST_F(RelayTest, DeliversOverTheTransportNamedAndLogsTheCallerHarmlessly) {
     share("lan", {.allowed = {"print-config", "raw"}});
     const QByteArray name = "till\\r\\n\\u001b" + QByteArray(5000, 'x');

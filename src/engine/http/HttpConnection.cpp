@@ -37,13 +37,25 @@ QHostAddress peerOf(int socket) {
     return isMapped && peer != QHostAddress::AnyIPv6 ? QHostAddress(ipv4) : peer;
 }
 
+/// The screen sees who asks, as the handler does.
+HttpScreen screenOf(const HttpScreen& screen, const QHostAddress& peer) {
+    if (!screen)
+        return {};
+    return [&screen, peer](const HttpRequest& head) {
+        HttpRequest request = head;
+        request.client.address = peer;
+        return screen(request);
+    };
+}
+
 bool shouldTryAgain() {
     return errno == EAGAIN || errno == EINTR;
 }
 
 }
 
-HttpConnection::HttpConnection(UniqueFd socket, const HttpHandler& handler, const Clock& clock, QObject* parent)
+HttpConnection::HttpConnection(UniqueFd socket, const HttpHandler& handler, const HttpScreen& screen,
+                               const Clock& clock, QObject* parent)
     : QObject(parent),
       m_socket(std::move(socket)),
       m_peer(peerOf(m_socket.get())),
@@ -51,6 +63,7 @@ HttpConnection::HttpConnection(UniqueFd socket, const HttpHandler& handler, cons
       m_clock(clock),
       m_readable(m_socket.get(), QSocketNotifier::Read),
       m_writable(m_socket.get(), QSocketNotifier::Write),
+      m_parser(screenOf(screen, m_peer)),
       m_phaseStart(clock.steadyNow()) {
     const int on = 1;
     ::setsockopt(m_socket.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -94,7 +107,7 @@ void HttpConnection::refuse(int status) {
         close();
         return;
     }
-    m_parser = {};
+    m_parser.reset();
     reply(HttpResponse::refusal(status));
 }
 
@@ -104,7 +117,7 @@ void HttpConnection::close() {
     enter(Phase::closed);
     m_writable.setEnabled(false);
     m_socket.reset();
-    m_parser = {};
+    m_parser.reset();
     emit closed();
 }
 
@@ -156,10 +169,12 @@ void HttpConnection::proceed() {
     case Stage::body: enter(Phase::body); break;
     case Stage::complete: serve(m_parser.takeRequest()); break;
     case Stage::failed:
-        if (const auto status = m_parser.refusal())
-            refuse(*status);
-        else
+        if (auto refusal = m_parser.refusal()) {
+            m_parser.reset();
+            reply(*refusal);
+        } else {
             close();
+        }
     }
 }
 
@@ -210,7 +225,7 @@ void HttpConnection::write() {
 
     if (m_isLastReply) {
         ::shutdown(m_socket.get(), SHUT_WR);
-        m_parser = {};
+        m_parser.reset();
         enter(Phase::draining);
     } else {
         enter(Phase::idle);

@@ -26,7 +26,8 @@ class HttpConnection : public QObject {
     Q_OBJECT
 
 public:
-    HttpConnection(UniqueFd socket, const HttpHandler& handler, const Clock& clock, QObject* parent);
+    HttpConnection(UniqueFd socket, const HttpHandler& handler, const HttpScreen& screen, const Clock& clock,
+                   QObject* parent);
 
     /// Whether the handler is at work. Such a connection has no time-out and is never given up for another.
     [[nodiscard]] bool isBeingServed() const { return m_phase == Phase::serving; }

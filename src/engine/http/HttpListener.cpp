@@ -19,8 +19,8 @@ HttpConnection* firstToGo(QList<HttpConnection*> connections, const auto& rank) 
 
 }
 
-HttpListener::HttpListener(Clock& clock, HttpHandler handler, HttpLimits limits)
-    : m_clock(clock), m_handler(std::move(handler)), m_limits(limits), m_sweep(clock) {}
+HttpListener::HttpListener(Clock& clock, HttpHandler handler, HttpScreen screen, HttpLimits limits)
+    : m_clock(clock), m_handler(std::move(handler)), m_screen(std::move(screen)), m_limits(limits), m_sweep(clock) {}
 
 Outcome HttpListener::open(quint16 port, const QHostAddress& address) {
     setListenBacklogSize(int(m_limits.connections));
@@ -38,7 +38,7 @@ void HttpListener::incomingConnection(qintptr descriptor) {
     if (m_connections.size() >= m_limits.connections && !makeRoomForConnection())
         return;
 
-    auto* connection = new HttpConnection(std::move(socket), m_handler, m_clock, this);
+    auto* connection = new HttpConnection(std::move(socket), m_handler, m_screen, m_clock, this);
     m_connections.append(connection);
     connect(connection, &HttpConnection::grew, this, [this] { keepMemoryInBounds(); });
     connect(connection, &HttpConnection::closed, this, [this, connection] {

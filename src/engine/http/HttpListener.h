@@ -18,7 +18,8 @@ struct HttpLimits {
 
 class HttpListener : private QTcpServer {
 public:
-    HttpListener(Clock& clock, HttpHandler handler, HttpLimits limits = {});
+    /// The screen judges each request by its header, before its body is read.
+    HttpListener(Clock& clock, HttpHandler handler, HttpScreen screen = {}, HttpLimits limits = {});
 
     /// A failure carries the system's reason.
     [[nodiscard]] Outcome open(quint16 port, const QHostAddress& address = QHostAddress::Any);
@@ -33,6 +34,7 @@ private:
 
     Clock& m_clock;
     const HttpHandler m_handler;
+    const HttpScreen m_screen;
     const HttpLimits m_limits;
     QList<HttpConnection*> m_connections; // Children of this object.
     Timer m_sweep;

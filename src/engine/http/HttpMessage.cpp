@@ -14,6 +14,7 @@ constexpr EnumName<int> reasons[] = {
     {408, "Request Timeout"},
     {409, "Conflict"},
     {413, "Payload Too Large"},
+    {415, "Unsupported Media Type"},
     {422, "Unprocessable Entity"},
     {431, "Request Header Fields Too Large"},
     {500, "Internal Server Error"},

@@ -107,16 +107,22 @@ bool HttpRequestParser::readHeader() {
 
 bool HttpRequestParser::chooseFraming() {
     const auto& fields = m_request.fields;
-    if (fields.contains("transfer-encoding")) {
-        if (fields.value("transfer-encoding").toLower() != "chunked")
-            return fail(501);
+    const bool isChunked = fields.contains("transfer-encoding");
+    if (isChunked && fields.value("transfer-encoding").toLower() != "chunked")
+        return fail(501);
+    const auto length = isChunked ? std::optional<quint64>(0) : parseLength(fields.value("content-length", "0"), 10);
+    if (!length)
+        return fail(400);
+
+    m_admission = m_screen ? m_screen(m_request) : HttpAdmission();
+    m_admission.bodyLimit = std::clamp<qsizetype>(m_admission.bodyLimit, 0, maxBodyBytes);
+    if (m_admission.refusal)
+        return fail(*std::move(m_admission.refusal));
+    if (isChunked) {
         m_step = Step::chunkSize;
     } else {
-        const auto length = parseLength(fields.value("content-length", "0"), 10);
-        if (!length)
-            return fail(400);
-        if (*length > maxBodyBytes)
-            return fail(413);
+        if (*length > quint64(m_admission.bodyLimit))
+            return fail(std::move(m_admission.tooLarge));
         m_expected = qsizetype(*length);
         m_step = Step::content;
     }
@@ -142,8 +148,8 @@ bool HttpRequestParser::readChunkSize() {
     const auto size = parseLength(line->split(';').first().trimmed(), 16);
     if (!size)
         return fail(400);
-    if (*size > quint64(maxBodyBytes - m_request.body.size()))
-        return fail(413);
+    if (*size > quint64(m_admission.bodyLimit - m_request.body.size()))
+        return fail(std::move(m_admission.tooLarge));
     m_expected = *size == 0 ? maxHeaderBytes : qsizetype(*size);
     m_step = *size == 0 ? Step::trailer : Step::chunkData;
     return true;
@@ -184,9 +190,19 @@ std::optional<QByteArray> HttpRequestParser::takeLine() {
 }
 
 bool HttpRequestParser::fail(std::optional<int> status) {
-    *this = {};
+    if (!status) {
+        reset();
+        m_step = Step::failed;
+        return false;
+    }
+    return fail(HttpResponse::refusal(*status));
+}
+
+bool HttpRequestParser::fail(HttpResponse refusal) {
+    refusal.closesConnection = true; // What follows the refused header cannot be told from a next request.
+    reset();
     m_step = Step::failed;
-    m_refusal = status;
+    m_refusal = std::move(refusal);
     return false;
 }
 

@@ -4,16 +4,35 @@
 
 #include "engine/http/HttpMessage.h"
 
+#include <functional>
 #include <optional>
 
 namespace corvane {
 
+/// What the server makes of a request once its header is read, before any of its body is held.
+struct HttpAdmission {
+    static constexpr qsizetype largestBody = 50'000'000;
+
+    std::optional<HttpResponse> refusal; // Given at once; the body is then never kept.
+    qsizetype bodyLimit = largestBody;
+    HttpResponse tooLarge = HttpResponse::refusal(413); // For a body over the limit, announced or chunked.
+};
+
+/// Judges a request by its header alone. Pure, and quick: it runs while the connection reads.
+using HttpScreen = std::function<HttpAdmission(const HttpRequest& head)>;
+
 class HttpRequestParser {
 public:
     static constexpr qsizetype maxHeaderBytes = 32 * 1024;
-    static constexpr qsizetype maxBodyBytes = 50'000'000;
+    static constexpr qsizetype maxBodyBytes = HttpAdmission::largestBody;
 
     enum class Stage { idle, header, body, complete, failed };
+
+    /// Without a screen every request may bring the largest body.
+    explicit HttpRequestParser(HttpScreen screen = {}) : m_screen(std::move(screen)) {}
+
+    /// Forgets what it has read, and keeps its screen.
+    void reset() { *this = HttpRequestParser(std::move(m_screen)); }
 
     void feed(QByteArrayView bytes);
 
@@ -25,8 +44,8 @@ public:
     /// The complete request. Parsing goes on with whatever has followed it.
     [[nodiscard]] HttpRequest takeRequest();
 
-    /// After a failure, the status to refuse with. Nothing when the client does not speak plain HTTP at all.
-    [[nodiscard]] std::optional<int> refusal() const { return m_refusal; }
+    /// After a failure, the answer to refuse with. Nothing when the client does not speak plain HTTP at all.
+    [[nodiscard]] const std::optional<HttpResponse>& refusal() const { return m_refusal; }
 
     [[nodiscard]] qsizetype bytesHeld() const { return m_input.size() + m_request.body.size(); }
 
@@ -43,6 +62,7 @@ private:
     bool readTrailer();
     bool chooseFraming();
     bool fail(std::optional<int> status);
+    bool fail(HttpResponse refusal);
 
     [[nodiscard]] QByteArrayView unread() const { return QByteArrayView(m_input).sliced(m_position); }
     std::optional<QByteArray> takeLine();
@@ -54,7 +74,9 @@ private:
     qsizetype m_expected = 0; // What is left of the content or the chunk; of the trailer's allowance.
     HttpRequest m_request;
     bool m_owesContinue = false;
-    std::optional<int> m_refusal;
+    std::optional<HttpResponse> m_refusal;
+    HttpScreen m_screen;
+    HttpAdmission m_admission; // Of the request being read.
 };
 
 }

@@ -122,6 +122,34 @@ TEST_F(CupsQueueTest, NeitherARefusedNorABrokenJobIsShownAsCompleted) {
     EXPECT_EQ(printer.exchanges().size(), 1);
 }
 
+TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStillDoes) {
+    // What a page can send by itself: a form or a script's plain text, and its own name pointed at this computer.
+    const QByteArray raw = "^XA^FO20,20^FDfrom a page^FS^XZ";
+    IppRequest job(IPP_OP_PRINT_JOB, queueKey);
+    job.document(raw);
+    const auto post = [&](const QByteArray& body, const QStringList& fields) {
+        QStringList command{"curl", "-s", "-i", "--data-binary", "@" + saved(host, "page", body)};
+        for (const QString& field : fields)
+            command << "-H" << field;
+        return host.run(command << "http://127.0.0.1:6311" + QString::fromUtf8(job.path())).text();
+    };
+    EXPECT_THAT(post(raw, {"Content-Type: text/plain", "Origin: https://shop.example"}),
+                HasText("HTTP/1.1 403 Forbidden"));
+    EXPECT_THAT(post(job.body(), {"Content-Type: text/plain"}), HasText("HTTP/1.1 415 Unsupported Media Type"));
+    EXPECT_THAT(post(job.body(), {"Content-Type: application/ipp", "Host: rebound.example:6311"}),
+                HasText("HTTP/1.1 403 Forbidden"));
+    EXPECT_EQ(printer.exchanges().size(), 0);
+
+    // CUPS here, and the driverless queue of another computer that knows this one by its Bonjour name.
+    lp(host, pdf);
+    EXPECT_EQ(endOfJob(host, 1), "completed");
+    const Host other("host-b", "10.77.0.101");
+    ASSERT_NO_FATAL_FAILURE(addQueue(other, "Labels", "ipp://host-a.local:6311/ipp/print/7731R00001E/lan"));
+    lp(other, pdf);
+    EXPECT_EQ(endOfJob(other, 1), "completed");
+    EXPECT_EQ(printer.labelCount(), 2);
+}
+
 TEST_F(CupsQueueTest, AnotherComputerPrintsDocumentsButNoCommandsAndOnlyWhileShared) {
     const Host other("host-b", "10.77.0.101");
     const QString uri = "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan";

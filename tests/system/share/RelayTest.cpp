@@ -1,4 +1,7 @@
+#include "core/Compose.h"
+#include "core/Files.h"
 #include "core/Json.h"
+#include "core/Text.h"
 #include "printer-sim/UsbPort.h"
 #include "share/ShareRelayClient.h"
 #include "share/ShareSettings.h"
@@ -6,19 +9,41 @@
 
 #include <QTcpSocket>
 
+#include <iostream>
+#include <list>
+
 namespace corvane::test {
 
 namespace {
 
 using RelayTest = TwoHostsTest;
 
+/// The header of a request as the relay client sends it; `fields` may add to it.
+QByteArray header(const QString& address, const QByteArray& requestLine, qsizetype length,
+                  const QByteArray& fields = {}) {
+    const QByteArray path = requestLine.split(' ').value(1);
+    QByteArray text = requestLine + " HTTP/1.1\r\nHost: " + address.toUtf8() +
+                      ":6311\r\nContent-Length: " + QByteArray::number(length) + "\r\n";
+    if (requestLine.startsWith("POST"))
+        text +=
+            path.endsWith("/raw") ? "Content-Type: application/octet-stream\r\n" : "Content-Type: application/json\r\n";
+    return text + fields + "\r\n";
+}
+
 /// The whole answer, which the engine must end by closing the connection.
-QByteArray exchange(const QString& address, const QByteArray& requestLine, const QByteArray& body = {}) {
+QByteArray exchange(const QString& address, const QByteArray& requestLine, const QByteArray& body = {},
+                    const QByteArray& fields = {}) {
     QTcpSocket socket;
     socket.connectToHost(address, 6311);
-    socket.write(requestLine + " HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    socket.write(header(address, requestLine, body.size(), fields) + body);
     EXPECT_TRUE(eventually([&] { return socket.state() == QTcpSocket::UnconnectedState; }));
     return socket.readAll();
+}
+
+/// A line of the kernel's account of a process, in kilobytes: "VmRSS" for now, "VmHWM" for the peak.
+qint64 memoryOf(const Process& process, const QString& field) {
+    const QString status = Files::read(compose("/proc/{}/status", process.pid())).value_or("");
+    return qint64(parseNumber(QRegularExpression(field + R"(:\s*(\d+))").match(status).captured(1)).value_or(-1));
 }
 
 TEST_F(RelayTest, AnotherComputerGetsOnlyWhatTheOwnerAllows) {
@@ -52,6 +77,77 @@ TEST_F(RelayTest, AnotherComputerGetsOnlyWhatTheOwnerAllows) {
     testhost::administer(host, {"ip", "address", "add", "203.0.113.5/24", "dev", "eth0"});
     testhost::administer(other, {"ip", "address", "add", "203.0.113.9/24", "dev", "eth0"});
     EXPECT_TRUE(exchange("203.0.113.9", "GET " + base + "/info").startsWith("HTTP/1.1 403 Forbidden\r\n"));
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
+TEST_F(RelayTest, ANeighboursHugeActionsAreRefusedUnreadAndCostTheEngineNoMemory) {
+    sim::UsbPrinter printer(sim::Identity::wifi());
+    const QString key = printer.serial() + "/usb";
+    const QByteArray action = "POST /vel/v1/printers/" + key.toUtf8() + "/action";
+    const auto engine = startEngine(other, key, true);
+    ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"calibrate"}}, key));
+    ASSERT_TRUE(exchange(other.address(), "GET /vel/v1/capabilities").startsWith("HTTP/1.1 200 OK\r\n"));
+    const qint64 before = memoryOf(*engine, "VmRSS");
+
+    // Three at once, each of 24 MB of JSON that would name the action last.
+    constexpr qsizetype size = 24'000'000;
+    const QByteArray body = "{\"client\":{\"name\":\"" + QByteArray(size - 40, 'x') + "\"},\"action\":\"calibrate\"}";
+    std::list<QTcpSocket> senders(3);
+    for (QTcpSocket& sender : senders) {
+        sender.connectToHost(other.address(), 6311);
+        sender.write(header(other.address(), action, body.size()) + body);
+    }
+    const auto allAnswered = [&] {
+        return std::ranges::all_of(
+            senders, [](const QTcpSocket& sender) { return sender.state() == QTcpSocket::UnconnectedState; });
+    };
+    ASSERT_TRUE(eventually(allAnswered));
+    for (QTcpSocket& sender : senders) {
+        const QByteArray answer = sender.readAll();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 413 Payload Too Large\r\nContent-Type: application/json\r\n"));
+        EXPECT_THAT(answer,
+                    HasText(R"({"code":"bad-request","message":"The request is larger than 4 KB.","ok":false})"));
+    }
+    const qint64 peak = memoryOf(*engine, "VmHWM");
+    std::cout << "Engine memory: " << before / 1024 << " MB before, peak " << peak / 1024 << " MB\n";
+    EXPECT_LT(peak - before, 40 * 1024);
+
+    // Meanwhile it still answers, and the action that fits still goes to the printer.
+    EXPECT_TRUE(exchange(other.address(), "GET /vel/v1/capabilities").startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(exchange(other.address(), action, R"({"action":"calibrate"})").startsWith("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(printer.received(), "\x1B!exit\r\nAUTODETECT\r\n");
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
+TEST_F(RelayTest, APageOnTheSharingComputerWorksNoPrinterThroughItsRelay) {
+    sim::UsbPrinter printer(sim::Identity::wifi());
+    const QString key = printer.serial() + "/usb";
+    const QByteArray raw = "POST /vel/v1/printers/" + key.toUtf8() + "/raw";
+    const QByteArray calibrate = "POST /vel/v1/printers/" + key.toUtf8() + "/action";
+    const auto engine = startEngine(other, key, true);
+    const QByteArray label = "^XA^FO20,20^FDpage^FS^XZ";
+
+    // On that computer the relay asks for no share setting, so its own pages are what must be kept out.
+    const auto fromPage = [&](const QByteArray& requestLine, const QByteArray& body, const QStringList& fields) {
+        QStringList command{"curl", "-s", "-i", "--data-binary", QString::fromUtf8(body)};
+        for (const QString& field : fields)
+            command << "-H" << field;
+        return other.run(command << "http://127.0.0.1:6311" + QString::fromUtf8(requestLine.split(' ')[1])).text();
+    };
+    EXPECT_THAT(fromPage(raw, label, {"Content-Type: text/plain;charset=UTF-8", "Origin: https://shop.example"}),
+                HasText("HTTP/1.1 403 Forbidden"));
+    EXPECT_THAT(fromPage(raw, label, {"Content-Type: text/plain"}), HasText("HTTP/1.1 415 Unsupported Media Type"));
+    EXPECT_THAT(fromPage(calibrate, R"({"action":"calibrate"})", {}), HasText("415 Unsupported Media Type"));
+    EXPECT_THAT(fromPage(raw, label, {"Content-Type: application/octet-stream", "Host: rebound.example:6311"}),
+                HasText("403 Forbidden"));
+    EXPECT_EQ(printer.received(), "");
+
+    // The relay client of another computer is still served.
+    ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"raw"}}, key));
+    const ShareRelayClient::Target target{"host-b.local", 6311, printer.serial(), "usb"};
+    ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
+    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, label)), Outcome::success("Sent to the printer."));
+    EXPECT_EQ(printer.labelCount(), 1);
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 

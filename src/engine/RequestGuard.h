@@ -1,0 +1,42 @@
+/// Keeps web pages out of the engine. A page that the user opens may send requests to this computer, with a form, a
+/// script or a name that it points at 127.0.0.1; none of them may print or work a printer. This is the rule that every
+/// request must meet by its header alone, before anything else looks at it. Pure; the engine's main thread asks it.
+#pragma once
+
+#include "engine/http/HttpMessage.h"
+
+#include <QStringList>
+
+namespace corvane::RequestGuard {
+
+/// The names and addresses by which this computer may be asked for.
+struct ThisComputer {
+    QStringList names;     // Lower case, without a final dot.
+    QStringList addresses; // As `NetworkFacts::localAddresses` gives them, loopback included.
+    quint16 port = 0;      // The engine's own, for its own origin.
+};
+
+enum class Verdict {
+    admitted,
+    foreignHost,   // Meant for another name: a page's own name that it has pointed at this computer.
+    foreignOrigin, // Sent by a page of another origin.
+    notIpp,        // A POST outside the relay that no IPP client would send.
+    notRelayClient // A relay request with a body in another type than the relay client's.
+};
+
+[[nodiscard]] Verdict check(const HttpRequest& head, const ThisComputer& self);
+
+/// What made a request fail the rule, for the log: "Host “x.example”".
+[[nodiscard]] QString describe(Verdict verdict, const HttpRequest& head);
+
+/// The media type that the relay client gives the body of that route, for a POST to it.
+[[nodiscard]] QByteArray relayContentType(const QByteArray& path);
+
+/// Whether the authority of a `Host` field, or of an origin, names this computer: "localhost", one of its names or
+/// one of its addresses, with or without a port.
+[[nodiscard]] bool namesThisComputer(const QByteArray& authority, const ThisComputer& self);
+
+/// "localhost", the system's host name, its first label and that label with ".local".
+[[nodiscard]] QStringList namesFor(const QString& systemHostName);
+
+}

@@ -1,0 +1,101 @@
+#include "engine/RequestGuard.h"
+
+#include "kit/Sandbox.h"
+
+namespace corvane::test {
+
+namespace {
+
+using Verdict = RequestGuard::Verdict;
+
+const RequestGuard::ThisComputer desk{
+    .names = RequestGuard::namesFor("Desk.example.org."),
+    .addresses = {"127.0.0.1", "::1", "10.77.0.100", "fe80::a00:27ff:fe4e:66a1"},
+    .port = 6311,
+};
+
+struct Case {
+    QByteArray request; // Request line and fields, as they arrive.
+    Verdict verdict;
+};
+
+HttpRequest headOf(const QByteArray& text) {
+    const QList<QByteArray> lines = text.split('\n');
+    const QList<QByteArray> words = lines.first().split(' ');
+    HttpRequest head{.method = words.value(0), .path = words.value(1)};
+    for (const QByteArray& line : lines.sliced(1)) {
+        const qsizetype colon = line.indexOf(':');
+        head.fields[line.left(colon).toLower()] = line.sliced(colon + 1).trimmed();
+    }
+    return head;
+}
+
+TEST(RequestGuard, AdmitsWhatTheEnginesClientsSendAndRefusesWhatAPageCanSendOnItsOwn) {
+    const Case cases[] = {
+        // CUPS and the IPP tools, here and on other computers, by any name or address of this one.
+        {"POST /ipp/print/S/usb\nHost: localhost:6311\nContent-Type: application/ipp", Verdict::admitted},
+        {"POST /ipp/print/S/usb\nHost: LOCALHOST.\nContent-Type: Application/IPP; charset=utf-8", Verdict::admitted},
+        {"POST /ipp/print/S/lan\nHost: desk.local:6311\nContent-Type: application/ipp", Verdict::admitted},
+        {"POST /ipp/print/S/lan\nHost: desk.example.org\nContent-Type: application/ipp", Verdict::admitted},
+        {"POST /ipp/print/S/lan\nHost: desk\nContent-Type: application/ipp", Verdict::admitted},
+        {"POST /ipp/print/S/lan\nHost: 10.77.0.100:6311\nContent-Type: application/ipp", Verdict::admitted},
+        {"POST /ipp/print/S/lan\nHost: 127.8.9.10\nContent-Type: application/ipp", Verdict::admitted},
+        {"POST /ipp/print/S/lan\nHost: [::1]:6311\nContent-Type: application/ipp", Verdict::admitted},
+        {"POST /ipp/print/S/lan\nHost: [fe80::a00:27ff:fe4e:66a1%25eth0]:6311\nContent-Type: application/ipp",
+         Verdict::admitted},
+        {"POST /ipp/print/S/lan\nHost: [::ffff:10.77.0.100]:6311\nContent-Type: application/ipp", Verdict::admitted},
+        {"POST /ipp/print/S/usb\nContent-Type: application/ipp", Verdict::admitted},
+        {"GET /\nHost: desk.local:6311", Verdict::admitted},
+        // The relay client, by its two types.
+        {"POST /vel/v1/printers/S/usb/action\nHost: desk.local:6311\nContent-Type: application/json",
+         Verdict::admitted},
+        {"POST /vel/v1/printers/S/usb/raw\nHost: 10.77.0.100:6311\nContent-Type: application/octet-stream",
+         Verdict::admitted},
+        {"GET /vel/v1/capabilities\nHost: desk.local:6311", Verdict::admitted},
+        {"GET /vel/v1/printers/S/usb/info\nHost: localhost:6311\nOrigin: http://localhost:6311", Verdict::admitted},
+
+        // A form or a script that posts plain text, a form's fields or parts.
+        {"POST /ipp/print/S/usb\nHost: localhost:6311\nContent-Type: text/plain\nOrigin: https://shop.example",
+         Verdict::foreignOrigin},
+        {"POST /ipp/print/S/usb\nHost: localhost:6311\nContent-Type: text/plain", Verdict::notIpp},
+        {"POST /ipp/print/S/usb\nHost: localhost:6311\nContent-Type: multipart/form-data; boundary=x", Verdict::notIpp},
+        {"POST /ipp/print/S/usb\nHost: localhost:6311\nContent-Type: application/ipp-x", Verdict::notIpp},
+        {"POST /ipp/print/S/usb\nHost: localhost:6311", Verdict::notIpp},
+        {"POST /vel/v1/printers/S/usb/raw\nHost: localhost:6311\nContent-Type: text/plain", Verdict::notRelayClient},
+        {"POST /vel/v1/printers/S/usb/raw\nHost: localhost:6311\nContent-Type: application/json",
+         Verdict::notRelayClient},
+        {"POST /vel/v1/printers/S/usb/action\nHost: localhost:6311\nContent-Type: application/x-www-form-urlencoded",
+         Verdict::notRelayClient},
+        {"POST /vel/v1/printers/S/usb/action\nHost: localhost:6311", Verdict::notRelayClient},
+        // Another origin, also one on this computer, and one that hides itself.
+        {"POST /vel/v1/printers/S/usb/action\nHost: localhost:6311\nContent-Type: application/json\n"
+         "Origin: https://shop.example",
+         Verdict::foreignOrigin},
+        {"POST /vel/v1/printers/S/usb/raw\nHost: localhost:6311\nContent-Type: application/octet-stream\n"
+         "Origin: http://localhost:8080",
+         Verdict::foreignOrigin},
+        {"GET /vel/v1/capabilities\nHost: localhost:6311\nOrigin: null", Verdict::foreignOrigin},
+        {"GET /vel/v1/capabilities\nHost: localhost:6311\nOrigin: https://localhost:6311", Verdict::foreignOrigin},
+        // A page's own name, made to point at this computer.
+        {"POST /ipp/print/S/usb\nHost: rebound.example:6311\nContent-Type: application/ipp", Verdict::foreignHost},
+        {"GET /vel/v1/capabilities\nHost: desk.example.org.rebound.example", Verdict::foreignHost},
+        {"GET /vel/v1/capabilities\nHost: other-desk.local:6311", Verdict::foreignHost},
+        {"GET /\nHost: 10.77.0.101", Verdict::foreignHost},
+        {"GET /\nHost: ", Verdict::foreignHost},
+        {"GET /\nHost: [::1", Verdict::foreignHost},
+        {"GET /\nHost: localhost, rebound.example", Verdict::foreignHost},
+    };
+    for (const auto& [request, verdict] : cases)
+        EXPECT_EQ(RequestGuard::check(headOf(request), desk), verdict) << request.toStdString();
+}
+
+TEST(RequestGuard, KnowsThisComputerByItsNameWithAndWithoutItsDomain) {
+    EXPECT_EQ(RequestGuard::namesFor("Desk.example.org."),
+              QStringList({"localhost", "desk.example.org", "desk", "desk.local"}));
+    EXPECT_EQ(RequestGuard::namesFor("desk.local"), QStringList({"localhost", "desk.local", "desk"}));
+    EXPECT_EQ(RequestGuard::namesFor(""), QStringList({"localhost"}));
+}
+
+}
+
+}
