@@ -238,6 +238,13 @@ QCoro::Task<Outcome> PrinterManager::sendRawTransportAware(InstalledPrinter prin
     co_return co_await sendRawDataTo(road.wired, data);
 }
 
+void PrinterManager::editAllConfig(const QString& key, const QString& value) {
+    if (m_allConfig.contains(key) && m_allConfig.value(key) == value)
+        return;
+    m_allConfig[key] = value;
+    emit changed();
+}
+
 std::optional<AllConfig> PrinterManager::publish(std::optional<AllConfig> report) {
     if (report) {
         m_allConfig = *report;

@@ -99,6 +99,9 @@ public:
 
     /// The last report that was read, of whichever printer: a window uses the result of its own retrieval instead.
     [[nodiscard]] const AllConfig& allConfig() const { return m_allConfig; }
+    /// A view's edit of the report in memory. It goes neither to the printer nor to disk, and the next report that is
+    /// read replaces it.
+    void editAllConfig(const QString& key, const QString& value);
 
     /// Of the current printer.
     QCoro::Task<std::optional<AllConfig>> parseAllConfig();

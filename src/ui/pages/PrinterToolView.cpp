@@ -190,6 +190,7 @@ QWidget* PrinterToolView::makeCommandTab() {
     input->setFixedHeight(120);
     auto* results = new TextArea({}, Type::body.monospaced());
     results->setAccessibleName("Results");
+    results->document()->setDocumentMargin(8);
     observe(*m_model, this, [=, this] {
         input->display(m_model->commandInput());
         results->display(m_model->commandResult());

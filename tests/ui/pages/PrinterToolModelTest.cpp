@@ -20,7 +20,7 @@ TEST_F(PrinterToolModelTest, ANetworkModelHasACapitalWOrEInTheChosenSerial) {
     }
 }
 
-TEST_F(PrinterToolModelTest, WithThePrinterGoneTheLastReportStaysAndTheStatusIsOff) {
+TEST_F(PrinterToolModelTest, WithThePrinterGoneTheLastReportAndItsEditsStayAndTheStatusIsOff) {
     auto& printer = links.bus.plug("7731R00001E");
     printer.on("ALLCONFIG", "Version: 1.4\r\n");
     printer.on("\x1B!?", QByteArray(1, '\0'));
@@ -29,6 +29,7 @@ TEST_F(PrinterToolModelTest, WithThePrinterGoneTheLastReportStaysAndTheStatusIsO
     EXPECT_EQ(model->selectedPrinter(), "7731R00001E");
     EXPECT_EQ(model->status(), "On");
     EXPECT_EQ(model->value("Firmware", "Unknown"), "1.4");
+    model->edit("PaperHeight", "3.5");
 
     links.bus.unplug("7731R00001E");
     const auto again = std::make_shared<PrinterToolModel>(services);
@@ -38,6 +39,7 @@ TEST_F(PrinterToolModelTest, WithThePrinterGoneTheLastReportStaysAndTheStatusIsO
     EXPECT_EQ(again->status(), "Off");
     EXPECT_EQ(again->value("Firmware", "Unknown"), "1.4");
     EXPECT_EQ(again->value("Checksum", "Unknown"), "Unknown");
+    EXPECT_EQ(again->value("PaperHeight", {}), "3.5") << "an edit lasts until a report is read";
 }
 
 }

@@ -11,14 +11,7 @@ constexpr Duration reportTimeout = 3s;
 }
 
 PrinterToolModel::PrinterToolModel(AppServices services) : m_manager(services.printerManager) {
-    observe(m_manager, this, [this] { follow(); });
-}
-
-void PrinterToolModel::follow() {
-    // A report read by anyone replaces the page's edits; any other change of the hub leaves them.
-    if (m_report != m_manager.allConfig())
-        m_config = m_report = m_manager.allConfig();
-    emit changed();
+    observe(m_manager, this, [this] { emit changed(); });
 }
 
 QCoro::Task<> PrinterToolModel::appeared() {
@@ -28,9 +21,8 @@ QCoro::Task<> PrinterToolModel::appeared() {
     if (chosen.isEmpty() || chosen == PrinterManager::noSelection)
         selectPrinter(m_manager.printers().value(0, PrinterManager::noSelection));
     co_await m_manager.getCurrentStatus();
-    // Also when the report reads as the last one did: the page's edits end with each read.
-    if (const auto report = co_await m_manager.parseAllConfigEnveloped(reportTimeout))
-        change(m_config, *report);
+    // A report that cannot be read leaves the last one on show, and a report that is read ends the edits.
+    co_await m_manager.parseAllConfigEnveloped(reportTimeout);
 }
 
 QStringList PrinterToolModel::choices() const {
@@ -50,7 +42,15 @@ QString PrinterToolModel::status() const {
 }
 
 QString PrinterToolModel::value(const QString& key, const QString& fallback) const {
-    return m_config.value(key, fallback);
+    return m_manager.allConfig().value(key, fallback);
+}
+
+bool PrinterToolModel::linkIsActive(const QString& key) const {
+    return m_manager.allConfig().value(key) == QLatin1String("YES");
+}
+
+void PrinterToolModel::edit(const QString& key, const QString& text) {
+    m_manager.editAllConfig(key, text);
 }
 
 std::optional<QString> PrinterToolModel::networkConnection() const {

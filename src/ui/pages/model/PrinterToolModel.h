@@ -2,7 +2,6 @@
 /// and report, the sub-tab shown and the command console. Made by the page each time it is shown; main thread only.
 #pragma once
 
-#include "printer/AllConfig.h"
 #include "ui/widgets/model/AppServices.h"
 #include "ui/widgets/model/ViewModel.h"
 
@@ -39,9 +38,10 @@ public:
 
     [[nodiscard]] QString value(const QString& key, const QString& fallback) const;
     /// That link is on: exactly "YES", as the report writes it.
-    [[nodiscard]] bool linkIsActive(const QString& key) const { return m_config.value(key) == QLatin1String("YES"); }
-    /// Goes neither to the printer nor to disk, and lasts until the next report is read.
-    void edit(const QString& key, const QString& text) { change(m_config[key], text); }
+    [[nodiscard]] bool linkIsActive(const QString& key) const;
+    /// Into the hub's report in memory: it goes neither to the printer nor to disk, and lasts until the next report is
+    /// read, by this page or by anyone else.
+    void edit(const QString& key, const QString& text);
 
     // The Network sub-tab.
 
@@ -59,13 +59,9 @@ public:
     void clearResults();
 
 private:
-    void follow();
-
     PrinterManager& m_manager;
     SubTab m_selectedSubTab = SubTab::settings;
     QString m_commandInput;
-    AllConfig m_report; // As the hub last had it.
-    AllConfig m_config; // With the page's edits.
 };
 
 }

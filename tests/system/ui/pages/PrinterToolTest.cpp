@@ -54,7 +54,7 @@ protected:
     std::unique_ptr<PrinterToolView> page;
 };
 
-TEST_F(PrinterTool, ShowsTheFirstPrintersReportAndKeepsTheEditsInMemoryOnly) {
+TEST_F(PrinterTool, ShowsTheFirstPrintersReportAndKeepsTheEditsInTheHubsMemoryOnly) {
     sim::UsbPrinter first(sim::Identity::ethernet());
     sim::UsbPrinter second(sim::Identity::wifi(2));
     second.setStatus("\x20");
@@ -75,14 +75,14 @@ TEST_F(PrinterTool, ShowsTheFirstPrintersReportAndKeepsTheEditsInMemoryOnly) {
     VelmoraTheme::install(VelmoraTheme::Scheme::light);
 
     const QByteArray sent = first.received();
-    const AllConfig report = hub().allConfig();
+    AllConfig edited = hub().allConfig();
+    edited["LabelType"] = "BLACK MARK";
+    edited["PaperHeight"] = "3.5";
     choose("Label Type", "BLACK MARK");
     typeInto(control<QLineEdit>("Height"), "3.5");
-    EXPECT_EQ(hub().allConfig(), report) << "the page keeps its edits";
-    EXPECT_EQ(model.value("LabelType", {}), "BLACK MARK");
-    EXPECT_EQ(model.value("PaperHeight", {}), "3.5");
+    EXPECT_EQ(hub().allConfig(), edited) << "the edits are the hub's, in memory";
     settle();
-    EXPECT_EQ(first.received(), sent) << "an edit goes nowhere";
+    EXPECT_EQ(first.received(), sent) << "an edit goes to no printer";
 
     // Choosing another printer reads nothing: the page goes on with the first printer's report until shown again.
     choose("USB Printer", second.serial());
