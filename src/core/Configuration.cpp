@@ -16,6 +16,7 @@ struct TextKey {
 
 constexpr TextKey textKeys[] = {
     {"printers/pairing_pin", &Configuration::pairingPIN},
+    {"printers/discovery_tool", &Configuration::discoveryTool},
     {"printers/product_pages_url", &Configuration::productPagesURL},
     {"support/phone", &Configuration::supportPhone},
     {"support/email", &Configuration::supportEmail},

@@ -12,6 +12,7 @@ namespace corvane {
 struct Configuration {
     DeviceValidation devices;
     QString pairingPIN = "0000";
+    QString discoveryTool; // Empty: there is none.
     QString productPagesURL = "https://www.example.com/";
 
     // For the Support page.

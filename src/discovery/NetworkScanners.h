@@ -3,15 +3,18 @@
 #pragma once
 
 #include "discovery/BonjourPrinterScanner.h"
+#include "discovery/NetworkPrinterScanner.h"
 #include "discovery/UDPBroadcastScanner.h"
 
 namespace corvane {
 
 struct NetworkScanners {
-    NetworkScanners(DiscoveryContext context, ProbeSocket& socket) : udp(context, socket), bonjour(context) {}
+    NetworkScanners(DiscoveryContext context, ProbeSocket& socket)
+        : udp(context, socket), bonjour(context), external(context) {}
 
     UDPBroadcastScanner udp;
     BonjourPrinterScanner bonjour;
+    NetworkPrinterScanner external;
 };
 
 }

@@ -22,7 +22,7 @@ DeliveryOutcome refuse(const Job& job, Kind kind, const QString& reason) {
 
 QString noteFor(const Job& job, DocumentKind kind, const RenderResult& rendered, const RenderSettings& settings) {
     if (!rendered.firstLabel)
-        return compose("job {} (raw {})", job.id, toString(kind));
+        return compose("job {} (raw {} × {})", job.id, toString(kind), settings.copies);
     return compose("job {} ({}, {} page(s) × {} on {} as {})", job.id, toString(kind), rendered.pageCount,
                    settings.copies, rendered.firstLabel->dimsText(), title(settings.options.language));
 }

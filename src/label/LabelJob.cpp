@@ -23,6 +23,12 @@ QByteArray LabelJob::Piece::bytes() const {
     return m_isPacked ? qUncompress(m_held) : m_held;
 }
 
+LabelJob LabelJob::repeated(const QByteArray& document, int copies) {
+    if (copies <= 1)
+        return raw(document);
+    return LabelJob(QList<Piece>(copies, Piece::plain(document.endsWith('\n') ? document : document + "\r\n")));
+}
+
 qint64 LabelJob::size() const {
     qint64 total = 0;
     for (const Piece& piece : m_pieces)

@@ -32,6 +32,11 @@ public:
     /// One piece that is sent as it is.
     [[nodiscard]] static LabelJob raw(QByteArray bytes) { return LabelJob({Piece::plain(std::move(bytes))}); }
 
+    /// A document in the printer's language, sent whole `copies` times: the printer runs it again as it ran it
+    /// before. Of several copies each ends its last line, or that command would run into the first of the next copy.
+    /// The copies share their bytes; a single copy is the document as it is.
+    [[nodiscard]] static LabelJob repeated(const QByteArray& document, int copies);
+
     void prepend(QByteArray bytes) { m_pieces.prepend(Piece::plain(std::move(bytes))); }
 
     /// A rendered job has one piece a page.

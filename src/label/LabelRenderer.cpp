@@ -154,8 +154,15 @@ LabelRenderer::LabelRenderer(int parallelism) : m_freeTurns(parallelism) {
 RenderResult LabelRenderer::render(const QByteArray& document, const RenderSettings& settings,
                                    const std::stop_token& stop) {
     const DocumentKind kind = detectDocumentKind(document);
-    if (isPrinterLanguage(kind))
-        return {.status = RenderResult::Status::rendered, .job = LabelJob::raw(document)};
+    if (isPrinterLanguage(kind)) {
+        // The printer's own count (PRINT m,n or ^PQ) would have to be found and changed in commands that someone
+        // else wrote, where it may be missing, stored with a format for later, or serialise its labels. Sent again,
+        // the document means exactly what it meant once.
+        const int copies = std::clamp(settings.copies, 1, LabelRenderer::maxCopies);
+        if (document.size() * copies > maxHeldBytes)
+            return refused("The document is too large to print that many copies as one job. Print fewer at a time.");
+        return {.status = RenderResult::Status::rendered, .job = LabelJob::repeated(document, copies)};
+    }
 
     if (!waitForTurn(stop))
         return {.status = RenderResult::Status::cancelled};

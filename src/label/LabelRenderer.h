@@ -48,8 +48,9 @@ public:
     /// At most `parallelism` jobs are rendered at once, and they share as many helper threads.
     explicit LabelRenderer(int parallelism = defaultParallelism());
 
-    /// A document in the printer's language becomes a job unchanged, whatever the settings: whether its sender may
-    /// send commands is for the caller to check, with `detectDocumentKind`.
+    /// A document in the printer's language becomes a job of as many unchanged copies of it as the settings ask for,
+    /// whatever else they say: whether its sender may send commands is for the caller to check, with
+    /// `detectDocumentKind`.
     [[nodiscard]] RenderResult render(const QByteArray& document, const RenderSettings& settings,
                                       const std::stop_token& stop = {});
 

@@ -17,8 +17,10 @@ namespace {
 
 constexpr qsizetype excerptLength = 200;
 
-QueueNames networkQueueNames(const QString& model, const QString& connectionType) {
-    return {compose("Velmora-{}-{}", model, connectionType), compose("Velmora {} {}", model, connectionType)};
+QueueNames networkQueueNames(const QString& model, const QString& connectionType, const QString& partialName) {
+    const QString description = compose("Velmora {} {}", model, connectionType);
+    return {compose("Velmora-{}-{}{}", model, connectionType, partialName),
+            partialName.isEmpty() ? description : compose("{} ({})", description, partialName)};
 }
 
 QStringList sorted(const QSet<QString>& texts) {
@@ -82,7 +84,7 @@ bool QueueInstallation::installEngineQueue(const EngineQueueRequest& request) {
 }
 
 bool QueueInstallation::installNetworkDriver(const QString& model, const QString& ipAddress,
-                                             const QString& connectionType) {
+                                             const QString& connectionType, const QString& partialName) {
     const auto uri = socketURI(ipAddress);
     if (!uri || !isPlainToken(model)) {
         logRefusal(model, ipAddress);
@@ -95,7 +97,7 @@ bool QueueInstallation::installNetworkDriver(const QString& model, const QString
     const QString servedSerial = m_with.engine.servingLanIPs().value(ipAddress);
     const QString serial =
         m_with.cups.ownership.queueOwnerSerial(*uri, m_with.registry.entries()).value_or(servedSerial);
-    QueueNames names = networkQueueNames(model, connectionType);
+    QueueNames names = networkQueueNames(model, connectionType, partialName);
     if (!serial.isEmpty() && m_with.naming.belongsToAnother(*queues, names.queueName, serial))
         names = names.suffixed(serial);
 

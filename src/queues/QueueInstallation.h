@@ -51,9 +51,9 @@ public:
     /// False means: fall back to the maker's driver.
     [[nodiscard]] bool installEngineQueue(const EngineQueueRequest& request);
 
-    /// `connectionType` is "WiFi" or "Ethernet".
+    /// `connectionType` is "WiFi" or "Ethernet"; `partialName` tells printers of one model apart.
     [[nodiscard]] bool installNetworkDriver(const QString& model, const QString& ipAddress,
-                                            const QString& connectionType);
+                                            const QString& connectionType, const QString& partialName = {});
 
     /// Just the `lpadmin` run for a queue with the model's driver, for callers that have chosen name and URI.
     [[nodiscard]] CommandResult installVendorQueue(const QueueDefinition& queue, const QString& model);

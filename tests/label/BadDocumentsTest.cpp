@@ -53,7 +53,7 @@ TEST(DocumentKind, IsToldByTheBytes) {
         EXPECT_EQ(toString(detectDocumentKind(document)), toString(kind)) << document.toStdString();
 
     const QByteArray raw = "SIZE 4,6\r\nPRINT 1\r\n";
-    EXPECT_EQ(LabelRenderer().render(raw, {.copies = 3}).job.toBytes(), raw);
+    EXPECT_EQ(LabelRenderer().render(raw, {.copies = 1}).job.toBytes(), raw);
 }
 
 TEST(BadDocuments, EmptyOrUnknown) {

@@ -212,6 +212,33 @@ TEST_F(Rendering, OptionsAreSentOnlyWhenSet) {
     }
 }
 
+TEST_F(Rendering, ADocumentInThePrintersLanguageIsSentWholeForEachCopy) {
+    const struct {
+        QByteArray document;
+        int copies;
+        qsizetype labels;
+    } cases[] = {
+        {"SIZE 1,0.5\r\nCLS\r\nBAR 0,0,40,40\r\nPRINT 1\r\n", 3, 3},
+        {"SIZE 1,0.5\r\nCLS\r\nBAR 0,0,40,40\r\nPRINT 1", 3, 3}, // Its last line has no end.
+        {"SIZE 1,0.5\r\nCLS\r\nBAR 0,0,40,40\r\nPRINT 1,2\n", 2, 4},
+        {"^XA^FO0,0^GB40,40,40^FS^XZ", 4, 4},
+        {"^XA^FO0,0^GB40,40,40^FS^PQ2^XZ\r\n", 5000, 1998},
+        {"^XA^FO0,0^GB40,40,40^FS^XZ", 1, 1},
+    };
+    for (const auto& row : cases) {
+        settings.copies = row.copies;
+        EXPECT_EQ(print(row.document).size(), row.labels) << row.document.constData();
+        EXPECT_TRUE(result.job.toBytes().startsWith(row.document));
+        if (row.copies == 1)
+            EXPECT_EQ(result.job.toBytes(), row.document);
+    }
+
+    settings.copies = 999;
+    const RenderResult large = renderer.render("^XA^FO0,0^GB40,40,40^FS^XZ" + QByteArray(200'000, ' '), settings);
+    EXPECT_EQ(large.status, RenderResult::Status::refused);
+    EXPECT_THAT(large.reason, HasText("Print fewer at a time."));
+}
+
 TEST_F(Rendering, AShippingLabelIsSmallOnTheWireAndInMemory) {
     const QByteArray pdf = sample::ShippingLabel().as(Format::pdf);
     const LabelJob job = renderer.render(pdf, settings).job;

@@ -139,6 +139,30 @@ TEST(SimulatedPrinter, FaultsShapeTheReply) {
     EXPECT_FALSE(reply.contains("</T>"));
 }
 
+TEST(SimulatedPrinter, ToolsPrintSheetsThatAreNoJobsLabels) {
+    SimulatedPrinter printer;
+    printer.exchange("SELFTEST\r\nGAPDETECT\r\n");
+    EXPECT_THAT(printer.labels(), IsEmpty());
+    const QList<Sheet> sheets = printer.sheets();
+    ASSERT_EQ(sheets.size(), 2);
+
+    EXPECT_EQ(sheets[0].kindName(), "configuration");
+    EXPECT_THAT(sheets[0].lines, IsSupersetOf(QStringList{"Serial: " + printer.serial(), "Model: TV-7731R"}));
+    EXPECT_EQ(sheets[0].image().width(), 812);
+
+    // Two white labels on the grey liner, one after the other down the strip.
+    EXPECT_EQ(sheets[1].kindName(), "calibration");
+    const QImage strip = sheets[1].image();
+    int labelsSeen = 0;
+    for (int y = 1; y < strip.height(); ++y)
+        labelsSeen += qGray(strip.pixel(400, y)) == 255 && qGray(strip.pixel(400, y - 1)) != 255;
+    EXPECT_EQ(labelsSeen, 2);
+    EXPECT_EQ(strip.height(), 24 + 2 * (1218 + 24));
+
+    printer.forget();
+    EXPECT_THAT(printer.sheets(), IsEmpty());
+}
+
 TEST(SimulatedPrinter, ScriptsReplaceACommandUntilUsedUp) {
     SimulatedPrinter printer(Identity::wifi());
     printer.script("WIFI RESET", {.times = 1, .hangs = true});

@@ -1,6 +1,8 @@
 /// `scripts/run --simulated`: the real application on a test host, among simulated printers of every kind.
-/// Its one argument is the name of the labels' folder outside the host, to tell the user.
+/// Its two arguments are the names, outside the host, of the folder of the printed labels and of the folder for a
+/// person's own documents, to tell the user.
 #include "core/Clock.h"
+#include "demo/DropFolder.h"
 #include "ipp-client/IppRequest.h"
 #include "printer-sim/LabelFolder.h"
 #include "printer-sim/LanPort.h"
@@ -10,7 +12,7 @@
 #include "test-host/Host.h"
 #include "test-host/Privileges.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <iostream>
@@ -60,10 +62,12 @@ bool printSample(const sim::SimulatedPrinter& printer, Clock& clock) {
     return false;
 }
 
-int run(const QString& labelsFolder) {
+int run(const QString& labelsFolder, const QString& printFolder) {
     Warehouse warehouse;
     std::cout << "Simulated: a USB, a network, a Bluetooth Classic and a Bluetooth LE printer.\n"
-              << "Their labels appear as pictures in " << qPrintable(labelsFolder) << std::endl;
+              << "Their labels, and what they print for a tool such as a configuration page or a calibration, appear "
+                 "as pictures in "
+              << qPrintable(labelsFolder) << std::endl;
 
     const QString display = qEnvironmentVariable("CORVANE_TEST_DISPLAY");
     const auto& host = testhost::Host::local();
@@ -82,10 +86,23 @@ int run(const QString& labelsFolder) {
             << "There is no display here, so only the print engine ran. Run this on a desktop to see the window.\n";
         return EXIT_SUCCESS;
     }
-    std::cout << "Close Corvane's window to end." << std::endl;
-    for (; corvane->isRunning() && !isInterrupted; clock.sleepFor(200ms))
+    std::cout << "Each print queue that Corvane makes gets a folder in " << qPrintable(printFolder)
+              << ": a document dropped into one is printed on that queue through CUPS.\n"
+              << "Close Corvane's window to end." << std::endl;
+    DropFolder documents(testhost::outputFile("print"), printFolder, host);
+    for (int round = 0; corvane->isRunning() && !isInterrupted; clock.sleepFor(200ms), ++round) {
+        if (round % 5 == 0)
+            documents.serve();
         warehouse.saveNewLabels();
-    return isInterrupted || corvane->wait().succeeded() ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    if (isInterrupted)
+        return EXIT_SUCCESS;
+    if (const auto ending = corvane->wait(); !ending.succeeded()) {
+        std::cerr << "Corvane ended with status " << ending.exitCode << ". It said:\n"
+                  << corvane->output().constData() << '\n';
+        return EXIT_FAILURE;
+    }
+    return EXIT_SUCCESS;
 }
 
 }
@@ -94,8 +111,10 @@ int run(const QString& labelsFolder) {
 
 int main(int argc, char** argv) {
     corvane::testhost::enterTestHost(argv);
-    const QCoreApplication application(argc, argv);
+    corvane::sim::OffscreenArguments arguments(argc, argv);
+    const QGuiApplication application(arguments.count(), arguments.values());
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, [](int) { corvane::isInterrupted = 1; });
-    return corvane::run(QCoreApplication::arguments().value(1, "the build's test-output/labels"));
+    return corvane::run(QCoreApplication::arguments().value(1, "the build's test-output/labels"),
+                        QCoreApplication::arguments().value(2, "the build's test-output/print"));
 }

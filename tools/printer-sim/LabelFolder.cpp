@@ -15,6 +15,10 @@ void LabelFolder::saveNewLabels(const SimulatedPrinter& printer) {
         const QString name = printer.serial() + QString::asprintf("-%04d.png", ++seen.labels);
         say((label.savePng(m_folder.filePath(name)) ? "printed " : "could not write ") + name);
     }
+    for (const Sheet& sheet : printer.sheets().mid(seen.sheets)) {
+        const QString name = printer.serial() + "-" + sheet.kindName() + QString::asprintf("-%04d.png", ++seen.sheets);
+        say((sheet.savePng(m_folder.filePath(name)) ? "printed " : "could not write ") + name);
+    }
     for (const QString& error : printer.errors().mid(seen.errors)) {
         ++seen.errors;
         say(error);

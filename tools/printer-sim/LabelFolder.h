@@ -11,12 +11,13 @@ class LabelFolder {
 public:
     explicit LabelFolder(const QString& path);
 
-    /// The labels and errors that have come since the last call for that printer.
+    /// The labels, tool printouts and errors that have come since the last call for that printer.
     void saveNewLabels(const SimulatedPrinter& printer);
 
 private:
     struct Progress {
         int labels = 0;
+        int sheets = 0;
         int errors = 0;
     };
 

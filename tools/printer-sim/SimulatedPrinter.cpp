@@ -118,6 +118,10 @@ int SimulatedPrinter::labelCount() const {
     return int(m_machine->labels.size());
 }
 
+QList<Sheet> SimulatedPrinter::sheets() const {
+    return copyOf(*m_machine, &Machine::sheets);
+}
+
 QByteArrayList SimulatedPrinter::firmwareImages() const {
     return copyOf(*m_machine, &Machine::firmwareImages);
 }
@@ -135,6 +139,7 @@ void SimulatedPrinter::forget() {
     }
     m_machine->commands.clear();
     m_machine->labels.clear();
+    m_machine->sheets.clear();
     m_machine->firmwareImages.clear();
     m_machine->errors.clear();
 }

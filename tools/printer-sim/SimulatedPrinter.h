@@ -8,6 +8,7 @@
 #include "printer-sim/Label.h"
 #include "printer-sim/PrinterState.h"
 #include "printer-sim/Session.h"
+#include "printer-sim/Sheet.h"
 #include "printer-sim/Transport.h"
 
 #include <QByteArrayList>
@@ -65,6 +66,9 @@ public:
 
     [[nodiscard]] QList<Label> labels() const;
     [[nodiscard]] int labelCount() const;
+
+    /// What it printed for tools, which are not among `labels`.
+    [[nodiscard]] QList<Sheet> sheets() const;
 
     /// The firmware images that arrived whole, installed or not. See `firmwareImage`.
     [[nodiscard]] QByteArrayList firmwareImages() const;

@@ -6,7 +6,7 @@
 #include "printer-sim/net/DiscoveryPort.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <iostream>
@@ -90,7 +90,8 @@ void serve(const QStringList& names, LabelFolder folder, bool announces) {
 }
 
 int main(int argc, char** argv) {
-    const QCoreApplication application(argc, argv);
+    corvane::sim::OffscreenArguments arguments(argc, argv);
+    const QGuiApplication application(arguments.count(), arguments.values());
     const QCommandLineOption labels("labels", "Where to save the labels as PNG files.", "folder", "labels");
     const QCommandLineOption bonjour("bonjour", "Announce the network printers over Bonjour.");
     QCommandLineParser parser;

@@ -153,6 +153,54 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
                             "device for Velmora-7731R-Bonjour-00002E: ipp://10.77.0.21:631/ipp/print/7731R00002E"));
 }
 
+TEST_F(Discovery, TheMakersDiscoveryProgramsPrintersAreToldApartByTheirWebPages) {
+    const sim::NetworkPrinter wired("10.77.0.2");
+    const sim::NetworkPrinter wireless("10.77.0.3", sim::Identity::wifi());
+    const auto scan = [&] { return await(onWorker([&] { return scanners.external.scanAndInstallNetwork(); })); };
+    const auto driverNames = [](const QList<PrinterInstallResult>& rows) {
+        QStringList names;
+        for (const PrinterInstallResult& row : rows)
+            names.append(row.driverName);
+        return names;
+    };
+    EXPECT_THAT(scan(), IsEmpty());
+    EXPECT_THAT(logText(InstallerLog::fileName),
+                HasText("Network discovery tool not found at . Skipping network scan.\n"));
+
+    configuration.discoveryTool = "/etc/find-printers";
+    const auto toolPrints = [&](const char* lines, int exitCode) {
+        host.installFile(configuration.discoveryTool,
+                         compose("#!/bin/sh\nprintf '{}'\nexit {}\n", lines, exitCode).toUtf8(), 0755);
+    };
+    toolPrints("10.77.0.2\\tTV-7731R\\n", 0);
+    const QList<PrinterInstallResult> alone = scan();
+    EXPECT_THAT(summaries(alone), ElementsAre("ok 10.77.0.2: Installed at 10.77.0.2"));
+    EXPECT_THAT(driverNames(alone), ElementsAre("Velmora-7731R-LAN"));
+
+    // Two columns give the model in the second, more in the third; a line without a tab or a known model is no
+    // printer, and a model named only outside its column is the usual one. Output counts despite the exit status.
+    toolPrints("10.77.0.2 \\tTV-7731R\\n10.77.0.3\\tTV-9902F\\tTV-7731W\\n10.77.0.4\\tTV-7731M\\tunknown\\n"
+               "10.77.0.2\\tToaster\\n10.77.0.2 TV-7731M\\n",
+               1);
+    const QList<PrinterInstallResult> both = scan();
+    EXPECT_THAT(summaries(both),
+                ElementsAre("ok 10.77.0.2: Installed at 10.77.0.2", "ok 10.77.0.3: Installed at 10.77.0.3"));
+    EXPECT_THAT(driverNames(both), ElementsAre("Velmora-7731R-LAN-2", "Velmora-7731W-WIFI-3"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2",
+                                          "device for Velmora-7731R-LAN-2: socket://10.77.0.2",
+                                          "device for Velmora-7731W-WIFI-3: socket://10.77.0.3"));
+    EXPECT_THAT(host.run({"lpstat", "-l", "-p", "Velmora-7731W-WIFI-3"}).text(),
+                HasText("Description: Velmora 7731W WIFI (-3)\n"));
+    const QString log = logText(InstallerLog::fileName);
+    EXPECT_THAT(log, HasText("Network printer 7731R at 10.77.0.4 not reachable. Skipping."));
+    EXPECT_THAT(log, HasText("Found network printer: 7731W at 10.77.0.3 (WIFI)"));
+    EXPECT_THAT(log, HasText("Network scan complete. 2/2 printer(s) installed."));
+
+    toolPrints("", 3);
+    EXPECT_THAT(scan(), IsEmpty());
+    EXPECT_THAT(logText(InstallerLog::fileName), HasText("Network discovery returned no results."));
+}
+
 }
 
 }

@@ -66,6 +66,13 @@ TEST_F(CupsQueueTest, PrintsLabelsThatScanAtTheSizeAndInTheNumberAskedFor) {
     lp(host, raw, {"-o", "raw"});
     EXPECT_EQ(endOfJob(host, 4), "completed");
     EXPECT_EQ(printer.received(), raw);
+
+    // Commands of the user's own, whose last line has no end, come out as often as asked for too.
+    printer.forget();
+    lp(host, "SIZE 2,1\r\nCLS\r\nBAR 20,20,100,100\r\nPRINT 1", {"-n", "3", "-o", "raw"});
+    EXPECT_EQ(endOfJob(host, 5), "completed");
+    EXPECT_EQ(printer.labelCount(), 3);
+    EXPECT_THAT(printer.errors(), IsEmpty());
 }
 
 TEST_F(CupsQueueTest, AJobForAPrinterThatIsAwayWaitsAndThenPrintsOnce) {

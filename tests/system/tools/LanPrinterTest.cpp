@@ -131,8 +131,17 @@ TEST_F(LanPrinter, TheProgramSavesLabels) {
     const auto program = host.start({"printer-sim", "--labels", folder, "9902F@127.0.0.1"});
     ASSERT_TRUE(eventually([&] { return program->output().contains("at 127.0.0.1"); }));
     ASSERT_TRUE(talk("127.0.0.1", "^XA^PW300^LL200^GB10,10,10^FS^XZ"));
+    ASSERT_TRUE(talk("127.0.0.1", "SELFTEST\r\n"));
     EXPECT_THAT(program->stop(), Succeeded());
     EXPECT_EQ(QImage(folder + "/9902F00001E-0001.png").size(), QSize(300, 200));
+
+    // The configuration page runs over several labels of that size, and its text is drawn.
+    const QImage page =
+        QImage(folder + "/9902F00001E-configuration-0001.png").convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_EQ(page.width(), 300);
+    EXPECT_GT(page.height(), 2 * 200);
+    EXPECT_TRUE(std::ranges::any_of(QByteArrayView(page.constBits(), page.sizeInBytes()),
+                                    [](char dot) { return quint8(dot) < 64; }));
 }
 
 }

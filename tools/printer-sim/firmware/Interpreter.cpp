@@ -16,25 +16,9 @@ const QByteArray noReply = "";
 
 /// Lights, sounds and paper movements: understood and recorded, but the model has nothing that they would change.
 bool isMechanical(const QByteArray& name) {
-    static const QByteArrayList names{"!EXIT",
-                                      "SELFTEST",
-                                      "SOUND",
-                                      "BEEP",
-                                      "DELAY",
-                                      "LED1",
-                                      "LED2",
-                                      "LED3",
-                                      "HOME",
-                                      "CUT",
-                                      "FEED",
-                                      "BACKFEED",
-                                      "FORMFEED",
-                                      "EOP",
-                                      "REM",
-                                      "SET LED1",
-                                      "SET LED2",
-                                      "SET LED3",
-                                      "SET PARTIAL_CUTTER"};
+    static const QByteArrayList names{"!EXIT", "SOUND", "BEEP",     "DELAY",    "LED1",     "LED2",
+                                      "LED3",  "HOME",  "CUT",      "FEED",     "BACKFEED", "FORMFEED",
+                                      "EOP",   "REM",   "SET LED1", "SET LED2", "SET LED3", "SET PARTIAL_CUTTER"};
     return names.contains(name);
 }
 
@@ -121,8 +105,15 @@ Interpreter::Reply Interpreter::runLine(const Command& command) {
         state.settings = {};
         return noReply;
     }
+    if (line.name == "SELFTEST") {
+        m_machine.printSheet(Sheet::Kind::configuration);
+        return noReply;
+    }
     if (applySetting(line, m_machine.identity.dpi, state.settings)) {
         m_tspl.noteOption(line);
+        static const QByteArrayList calibrations{"AUTODETECT", "GAPDETECT", "BLINEDETECT"};
+        if (calibrations.contains(line.name))
+            m_machine.printSheet(Sheet::Kind::calibration);
         return noReply;
     }
     if (isMechanical(line.name) || m_tspl.run(line, command.data))

@@ -1,10 +1,15 @@
 #include "printer-sim/firmware/Machine.h"
 
+#include "printer-sim/firmware/ConfigReport.h"
+
 #include <algorithm>
 
 namespace corvane::sim {
 
 namespace {
+
+// A calibration measures a label and a gap, and then another to be sure.
+constexpr int calibrationLabels = 2;
 
 // Binary rubbish is an error every few hundred bytes.
 constexpr qsizetype mostErrors = 1000;
@@ -28,6 +33,19 @@ void Machine::print(Label label) {
         return complain("a label with an impossible size or number of copies");
     labels.insert(labels.size(), label.copies, label);
     state.labelsPrinted += label.copies;
+}
+
+void Machine::printSheet(Sheet::Kind kind) {
+    Sheet sheet{.kind = kind,
+                .labelSize = (state.settings.paperInches * identity.dpi).toSize(),
+                .gapDots = qRound(state.settings.gapInches * identity.dpi),
+                .dpi = identity.dpi};
+    if (kind == Sheet::Kind::calibration)
+        sheet.labelsFed = calibrationLabels;
+    else
+        sheet.lines = QStringList{"Serial: " + identity.serial} +
+                      QString::fromUtf8(configReport(identity, state)).split("\r\n", Qt::SkipEmptyParts);
+    sheets.append(sheet);
 }
 
 std::optional<ScriptedReply> Machine::takeScript(const QByteArray& command) {

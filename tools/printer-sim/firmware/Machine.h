@@ -4,6 +4,7 @@
 #include "printer-sim/Faults.h"
 #include "printer-sim/Label.h"
 #include "printer-sim/PrinterState.h"
+#include "printer-sim/Sheet.h"
 #include "printer-sim/firmware/Marks.h"
 
 #include <QByteArrayList>
@@ -26,6 +27,9 @@ struct Machine {
     /// Feeds out `label.copies` labels, of the size that is set.
     void print(Label label);
 
+    /// Prints what a tool asked for on the paper that is set: the configuration page, or a calibration's feed.
+    void printSheet(Sheet::Kind kind);
+
     /// Uses up one turn of the script that applies to `command`.
     [[nodiscard]] std::optional<ScriptedReply> takeScript(const QByteArray& command);
 
@@ -42,6 +46,7 @@ struct Machine {
     std::vector<std::shared_ptr<SessionRecord>> sessions;
     QByteArrayList commands;
     QList<Label> labels;
+    QList<Sheet> sheets;
     QByteArrayList firmwareImages;
     QStringList errors;
 };
