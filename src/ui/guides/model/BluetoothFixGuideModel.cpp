@@ -145,7 +145,7 @@ QCoro::Task<> BluetoothFixGuideModel::finish() {
     });
     installer.dismissBluetoothPrintFailure();
     installer.log(compose("[BTFix] guide finished for {} — Identify confirmed, queue {} {}", m_target.serial,
-                          queue.value_or("none"), isResumed ? "resumed" : "not resumed"));
+                          queue.value_or("none"), isResumed || !queue ? "resumed" : "not resumed"));
 
     QString text = compose("Print as normal and choose {}.", printerName(queue));
     if (queue) {
