@@ -35,6 +35,10 @@ PrintShareTab::PrintShareTab(AppServices services, const QString& deviceURI)
     });
 }
 
+void PrintShareTab::followDeviceURI(const QString& deviceURI) {
+    m_model->followDeviceURI(deviceURI);
+}
+
 QWidget* PrintShareTab::makeNotice() {
     auto* title = (new Label({}, Type::headline))->wrapped();
     auto* text = (new Label({}, Type::callout, Tone::secondary))->wrapped();

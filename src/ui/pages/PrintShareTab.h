@@ -16,6 +16,8 @@ class PrintShareTab : public QWidget {
 public:
     PrintShareTab(AppServices services, const QString& deviceURI);
 
+    void followDeviceURI(const QString& deviceURI);
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -12,6 +12,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <utility>
+
 namespace corvane {
 
 using enum Button::Kind;
@@ -76,6 +78,20 @@ InfoRowView linkRow(const InfoRow& info) {
     return {labelledRow(info.label, {row({link, stretch}), 1}), display};
 }
 
+/// The queue's options go with its device URI, which a reinstall of the queue may change while the window is open.
+InfoRowView languageRow(const InfoRow& info, const Paths& paths) {
+    QWidget* holder = group(column({}));
+    const auto deviceURI = std::make_shared<std::optional<QString>>();
+    const auto display = [holder, deviceURI, paths = &paths](const InfoRow& now) {
+        if (std::exchange(*deviceURI, now.value) == now.value)
+            return;
+        clearLayout(holder->layout());
+        holder->layout()->addWidget(new PrinterLanguageRow(*paths, now.value, labelWidth));
+    };
+    display(info);
+    return {holder, display};
+}
+
 InfoRowView editableRow(const InfoRow& info, const std::shared_ptr<StagedEdits>& edits, Clock& clock) {
     const EditField& field = editField(info.field);
     Label* current = valueLabel()->elided();
@@ -130,8 +146,7 @@ InfoRowView makeInfoRow(const InfoRow& info, const MoreSettingsModel& window) {
     case InfoRow::Kind::secret: return secretRow(info);
     case InfoRow::Kind::link: return linkRow(info);
     case InfoRow::Kind::editable: return editableRow(info, window.edits, runtime.clock);
-    case InfoRow::Kind::language:
-        return {new PrinterLanguageRow(runtime.paths, window.printer().deviceURI, labelWidth), [](const InfoRow&) {}};
+    case InfoRow::Kind::language: return languageRow(info, runtime.paths);
     default: return textRow(info);
     }
 }

@@ -61,7 +61,9 @@ QWidget* MoreSettingsSheet::makeTabs() {
     tabs->addWidget(new ToolsTab(*m_tools));
     tabs->addWidget(new InformationTab(m_model));
     tabs->addWidget(new CommandTab(m_tools->console));
-    tabs->addWidget(new PrintShareTab(m_model->target.services, m_model->printer().deviceURI));
+    auto* share = new PrintShareTab(m_model->target.services, m_model->printer().deviceURI);
+    tabs->addWidget(share);
+    observe(*m_model, share, [=, this] { share->followDeviceURI(m_model->printer().deviceURI); });
     observe(*m_model, tabs, [=, this] { tabs->setCurrentIndex(int(m_model->selectedTab())); });
     return tabs;
 }

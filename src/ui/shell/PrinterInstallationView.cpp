@@ -78,8 +78,10 @@ void PrinterInstallationView::showSettingsPanel(const InstalledPrinter& printer)
                    .size = MoreSettingsSheet::panelSize},
                   [&] {
                       auto* sheet = new MoreSettingsSheet(m_model->services, printer);
-                      connect(&sheet->model(), &MoreSettingsModel::firmwareUploadRequested, this, [this, printer] {
-                          FirmwareUploadSheet::showPanel(m_panels, m_model->services, printer);
+                      // The window's own record, which follows the list: the printer may have moved since.
+                      MoreSettingsModel* settings = &sheet->model();
+                      connect(settings, &MoreSettingsModel::firmwareUploadRequested, this, [this, settings] {
+                          FirmwareUploadSheet::showPanel(m_panels, m_model->services, settings->printer());
                       });
                       return PanelContent{sheet};
                   });

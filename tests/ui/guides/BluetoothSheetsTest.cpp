@@ -76,6 +76,25 @@ TEST_F(BluetoothSheets, TheGuideSaysThatTheQueueResumedOnlyWhenItDid) {
     click(guide, "Done");
 }
 
+TEST_F(BluetoothSheets, TheGuideFinishedWithoutAQueueResumesNothingAndSaysSo) {
+    bluetooth.classic.addPrinter(mac);
+    installer.state.setBluetoothPrintFailure(BluetoothPrintFailure{.mac = "0077310B0001", .at = clock.now()});
+    BluetoothFixGuideSheet guide(services, {"7731M", "7731M00001P", mac, "Packing"});
+    guide.show();
+    ASSERT_TRUE(comesToShow(guide, "Bluetooth printer not set up"));
+    click(guide, "Send Identify");
+    ASSERT_TRUE(comesToShow(guide, "Did the printer beep?"));
+    click(guide, "Yes, it beeped");
+    ASSERT_TRUE(comesToShow(guide, "Bluetooth printing is ready"));
+
+    EXPECT_THAT(visibleText(guide),
+                testing::AllOf(HasText("Print as normal and choose Packing."), Not(HasText("resumed"))));
+    EXPECT_THAT(tools.commandLines("cupsenable") + tools.commandLines("cupsaccept"), IsEmpty());
+    EXPECT_THAT(installerLog(),
+                HasText("[BTFix] guide finished for 7731M00001P — Identify confirmed, queue none resumed"));
+    EXPECT_EQ(installer.state.bluetoothPrintFailure(), std::nullopt);
+}
+
 TEST_F(BluetoothSheets, TheGuideSaysWhenTheDesktopHasNoBluetoothSettingsToOpen) {
     BluetoothFixGuideSheet guide(services, {"7731M", "7731M00001P", mac, "Packing"});
     guide.show();

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 namespace corvane::test {
@@ -295,6 +296,14 @@ TEST_F(MainWindowTest, ASettingsWindowBroughtForwardShowsThePrinterAsTheListNowH
         const char* address;
         bool canRefresh;
     };
+    // A status pass rebuilds the list when the queues do not agree with it.
+    const auto moveQueue = [&](const QString& deviceURI) {
+        cups.remove(printer.name);
+        cups.add(
+            {.name = printer.name, .uri = deviceURI, .description = printer.displayName, .ppd = FakeCups::vendorPPD()});
+        installer.state.editInstalledPrinters(
+            [&](QList<InstalledPrinter>& printers) { printers[0].deviceURI = deviceURI; });
+    };
     QString formerAddress = printer.ipAddress;
     for (const Change& change : {Change{PrinterConnectionStatus::offline, "192.168.1.35", false},
                                  Change{PrinterConnectionStatus::online, "192.168.1.36", true}}) {
@@ -302,8 +311,8 @@ TEST_F(MainWindowTest, ASettingsWindowBroughtForwardShowsThePrinterAsTheListNowH
         installer.state.editInstalledPrinters([&](QList<InstalledPrinter>& printers) {
             printers[0].status = change.status;
             printers[0].ipAddress = change.address;
-            printers[0].deviceURI = socketURI(change.address).value();
         });
+        moveQueue(socketURI(change.address).value());
         clock.advance(600ms); // The gear's spinner has gone.
         click(window, "Settings: " + printer.displayName);
         settle();
@@ -325,6 +334,36 @@ TEST_F(MainWindowTest, ASettingsWindowBroughtForwardShowsThePrinterAsTheListNowH
     clock.advance(11s); // The printer's rest between two settings replies.
     await(clock, sheet->model().edits->save(InfoSectionID::printSettings));
     EXPECT_THAT(moved.received(), HasText("SPEED 4"));
+    click(*sheet, "OK");
+
+    sheet->model().uploadFirmware();
+    settle();
+    const auto* upload = dynamic_cast<FirmwareUploadSheet*>(window.panels().panel(FirmwareUploadSheet::panelID));
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->model().printer().ipAddress, "192.168.1.36");
+    window.panels().close(FirmwareUploadSheet::panelID);
+
+    // The queue set up again for the engine keeps its name; its language is then the engine's to choose.
+    sheet->model().selectTab(MoreSettingsModel::Tab::settings);
+    EXPECT_THAT(visibleText(*sheet), HasText("Not used — this queue prints through the older PPD driver"));
+    sheet->model().selectTab(MoreSettingsModel::Tab::printShare);
+    EXPECT_THAT(visibleText(*sheet), HasText("This driver instance uses the older PPD driver."));
+    sheet->model().selectTab(MoreSettingsModel::Tab::settings);
+    moveQueue(engineURI(serial, "lan").value());
+    clock.advance(600ms);
+    click(window, "Settings: " + printer.displayName);
+    settle();
+    EXPECT_EQ(settingsPanel(), sheet);
+    EXPECT_THAT(visibleText(*sheet), Not(HasText("Not used")));
+    EXPECT_TRUE(findButton(*sheet, "Save Printer Language"));
+    for (QLabel* label : sheet->findChildren<QLabel*>()) {
+        if (label->text() == "Printer Language:")
+            sheet->findChildren<QScrollArea*>().constLast()->ensureWidgetVisible(label, 0, 200);
+    }
+    screenshot(*sheet, "settings-brought-forward-engine-queue");
+    sheet->model().selectTab(MoreSettingsModel::Tab::printShare);
+    EXPECT_THAT(visibleText(*sheet), Not(HasText("uses the older PPD driver")));
+    screenshot(*sheet, "settings-brought-forward-engine-share");
 }
 
 TEST_F(MainWindowTest, SupportIsToldOfTheSetupSheetThatIsOnScreen) {

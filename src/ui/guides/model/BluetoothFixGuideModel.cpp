@@ -134,15 +134,18 @@ QCoro::Task<> BluetoothFixGuideModel::finish() {
     DriverInstaller& installer = m_services.installer;
     const std::optional<QString> queue = m_check.queueName;
     const bool isResumed = co_await onWorker([&] {
+        bool resumed = false;
+        if (queue) {
+            const bool isEnabled = installer.queues.cups.tools.cupsenable(*queue).succeeded();
+            resumed = installer.queues.cups.tools.cupsaccept(*queue).succeeded() && isEnabled;
+        }
+        // The failure is forgotten only after the queue has been asked to take jobs again.
         BluetoothPrintHealth::clearAll(BluetoothPrintHealth::path(m_services.runtime.paths));
-        if (!queue)
-            return false;
-        const bool isEnabled = installer.queues.cups.tools.cupsenable(*queue).succeeded();
-        return installer.queues.cups.tools.cupsaccept(*queue).succeeded() && isEnabled;
+        return resumed;
     });
     installer.dismissBluetoothPrintFailure();
     installer.log(compose("[BTFix] guide finished for {} — Identify confirmed, queue {} {}", m_target.serial,
-                          queue.value_or("none"), isResumed ? "resumed" : "not resumed"));
+                          queue.value_or("none"), isResumed || !queue ? "resumed" : "not resumed"));
 
     QString text = compose("Print as normal and choose {}.", printerName(queue));
     if (queue) {

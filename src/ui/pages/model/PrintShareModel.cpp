@@ -49,6 +49,13 @@ void PrintShareModel::load() {
     emit changed();
 }
 
+void PrintShareModel::followDeviceURI(const QString& deviceURI) {
+    if (deviceURI == m_deviceURI)
+        return;
+    m_deviceURI = deviceURI;
+    load();
+}
+
 void PrintShareModel::setPrint(bool isShared) {
     update({.print = isShared, .allowed = m_setting.allowed});
 }

@@ -21,6 +21,8 @@ public:
 
     /// Looks at the queue and the stored setting again.
     void load();
+    /// The queue's device URI as the installed list now has it, which a reinstall of the queue may have changed.
+    void followDeviceURI(const QString& deviceURI);
 
     /// Why this queue cannot be shared from here; nothing when it can.
     [[nodiscard]] const std::optional<Notice>& notice() const { return m_notice; }
@@ -36,7 +38,7 @@ private:
     void update(const ShareSetting& wanted);
 
     const AppServices m_services;
-    const QString m_deviceURI;
+    QString m_deviceURI;
     std::optional<Notice> m_notice;
     QString m_key;
     ShareSetting m_setting;

@@ -61,7 +61,7 @@ QList<InfoRow> queueRows(const PrinterTarget& target) {
                             QUrl(webPage, QUrl::StrictMode).isValid();
     return {{"Queue Name", target.isDriverlessBluetooth() ? "Direct Bluetooth (no queue)" : displayValue(printer.name)},
             {"PPD File", target.services.installer.ppdPath(printer.model)},
-            {.kind = Kind::language},
+            {.value = printer.deviceURI, .kind = Kind::language},
             onlyIf(hasWebPage, {"Web Access", webPage, Kind::link})};
 }
 

@@ -15,9 +15,9 @@ struct InfoRow {
     enum class Kind {
         plain,
         colored,
-        secret, // Masked until clicked.
-        link,   // The value is the address.
-        language,
+        secret,   // Masked until clicked.
+        link,     // The value is the address.
+        language, // The value is the queue's device URI, by which its options are kept.
         editable,
     };
 
