@@ -160,11 +160,16 @@ void BLEPrintSpool::removeUncollectedAnswers() {
 
 bool BLEPrintSpool::resumeOrphanedJob() {
     const WallTime now = m_runtime.clock.now();
+    const QStringList held = FirmwareHold::heldBluetooth(m_runtime.paths, now);
     for (SpoolClaim& orphan : m_folder.claimOrphans()) {
         // A label that may have come out is not printed twice.
         const bool mayHaveComeOut = m_folder.wasBeingSent(orphan.id());
         // Reckoned as a retry is, so that the answer still finds its writer waiting.
         const bool isInTime = now - m_folder.jobStartDate(orphan.id()).value_or(now) + attemptAllowance <= retryBudget;
+        // As one that waits: letting go of the claim leaves it an orphan for a scan after the hold.
+        if (!mayHaveComeOut && isInTime && !held.isEmpty() &&
+            held.contains(macKey(BLESpoolJob::parse(m_folder.read(orphan.id())).mac)))
+            continue;
         if (!mayHaveComeOut && isInTime) {
             info(compose("Job {}: resuming it — the consumer that claimed it stopped.", orphan.id()));
             handle(std::move(orphan));

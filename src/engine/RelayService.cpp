@@ -183,7 +183,7 @@ RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArr
     const bool reachesPrinter = route.kind == Kind::action || route.kind == Kind::raw || route.refresh;
     if (reachesPrinter &&
         FirmwareHold::holdsSerial(m_runtime.paths, entry->queue.printer.serial, m_runtime.clock.now()))
-        return {RelayReply::error(409, "busy", "The printer is taking new firmware — try again in a minute."), client};
+        return {RelayReply::error(409, "busy", FirmwareHold::refusal), client};
     if (route.kind == Kind::labelSizes)
         return {labelSizes(entry->queue.printer.serial)};
     if (route.kind == Kind::info)

@@ -5,6 +5,7 @@
 #include "inventory/Presence.h"
 #include "inventory/USBReportRead.h"
 #include "label/PrinterResolution.h"
+#include "link/FirmwareHold.h"
 #include "printer/ReportReader.h"
 #include "registry/RegistryEdits.h"
 #include "registry/ReportProperties.h"
@@ -44,7 +45,11 @@ void PropertyQueries::autoQueryProperties() const {
         const auto isJustVerified = [&](const Entry& other) {
             return other.propertiesVerified && other.serialNumber == entry.serialNumber;
         };
-        if (entry.serialNumber.isEmpty() || !registry.findFirst(isJustVerified))
+        // Asked at a later round, as an attempt that was not made is not counted.
+        const bool isTakingFirmware =
+            FirmwareHold::holds(m_context.runtime.paths, {.serial = entry.serialNumber, .ipAddress = entry.ipAddress},
+                                m_context.runtime.clock.now());
+        if (!isTakingFirmware && (entry.serialNumber.isEmpty() || !registry.findFirst(isJustVerified)))
             query(entry);
     }
 }

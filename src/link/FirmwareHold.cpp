@@ -7,6 +7,8 @@
 
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -37,6 +39,7 @@ bool FirmwareHold::renew(WallTime now) const {
     if (fileNameOf(m_printer.serial).isEmpty())
         return false;
     const QJsonObject content{{"serial", m_printer.serial},
+                              {"ipAddress", m_printer.ipAddress.trimmed()},
                               {"bluetoothMac", macKey(m_printer.bluetoothMac)},
                               {"expiry", iso8601WithFraction(now + lifetime)}};
     SharedFiles::ensureFolder(m_folder);
@@ -54,6 +57,7 @@ std::optional<FirmwareHold::Mark> FirmwareHold::read(const QString& path) {
         return std::nullopt;
     JsonReader reader(Json::parse(*content));
     Printer printer{.serial = reader.required<QString>("serial"),
+                    .ipAddress = reader.required<QString>("ipAddress"),
                     .bluetoothMac = reader.required<QString>("bluetoothMac")};
     const std::optional<WallTime> expiry = parseIso8601(reader.required<QString>("expiry"));
     if (!reader.isValid() || !expiry)
@@ -68,12 +72,31 @@ bool FirmwareHold::holdsSerial(const Paths& paths, const QString& serial, WallTi
     return mark && isInForce(mark->expiry, now);
 }
 
+std::vector<FirmwareHold::Printer> FirmwareHold::heldPrinters(const Paths& paths, WallTime now) {
+    std::vector<Printer> printers;
+    for (const QString& name : SharedFiles::list(paths.locks, suffix)) {
+        std::optional<Mark> mark = read(paths.locks + u'/' + name);
+        if (mark && isInForce(mark->expiry, now))
+            printers.push_back(std::move(mark->printer));
+    }
+    return printers;
+}
+
+bool FirmwareHold::holds(const Paths& paths, const Printer& printer, WallTime now) {
+    const QString ipAddress = printer.ipAddress.trimmed();
+    const QString mac = macKey(printer.bluetoothMac);
+    const auto isNamed = [&](const Printer& held) {
+        return (!printer.serial.isEmpty() && held.serial.compare(printer.serial, Qt::CaseInsensitive) == 0) ||
+               (!ipAddress.isEmpty() && held.ipAddress == ipAddress) || (!mac.isEmpty() && held.bluetoothMac == mac);
+    };
+    return std::ranges::any_of(heldPrinters(paths, now), isNamed);
+}
+
 QStringList FirmwareHold::heldBluetooth(const Paths& paths, WallTime now) {
     QStringList keys;
-    for (const QString& name : SharedFiles::list(paths.locks, suffix)) {
-        const std::optional<Mark> mark = read(paths.locks + u'/' + name);
-        if (mark && !mark->printer.bluetoothMac.isEmpty() && isInForce(mark->expiry, now))
-            keys += mark->printer.bluetoothMac;
+    for (const Printer& printer : heldPrinters(paths, now)) {
+        if (!printer.bluetoothMac.isEmpty())
+            keys += printer.bluetoothMac;
     }
     return keys;
 }

@@ -15,6 +15,10 @@ namespace corvane {
 
 namespace {
 
+Outcome refused() {
+    return Outcome::failure(FirmwareHold::refusal);
+}
+
 QString describe(const PrinterAddress& address) {
     return compose("serial={} ip={}", address.serial, address.ipAddress.isEmpty() ? "nil" : address.ipAddress);
 }
@@ -69,8 +73,18 @@ void PrinterManager::selectPrinter(const QString& serial) {
     emit changed();
 }
 
+bool PrinterManager::isHeld(const FirmwareHold::Printer& printer) const {
+    if (!FirmwareHold::holds(m_runtime.paths, printer, m_runtime.clock.now()))
+        return false;
+    hubDiagnostic(compose("Not sent (serial={} ip={} bt={}): {}", printer.serial, printer.ipAddress,
+                          printer.bluetoothMac, FirmwareHold::refusal));
+    return true;
+}
+
 QCoro::Task<> PrinterManager::getCurrentStatus() {
     const std::optional<PrinterInfo> printer = m_currentPrinter;
+    if (printer && isHeld({.serial = printer->serialNumber}))
+        co_return; // The last status still stands.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     m_status = co_await onWorker([this, printer] { return printer ? m_sender.status(*printer) : QString("Off"); });
     emit changed();
@@ -92,6 +106,8 @@ QCoro::Task<bool> PrinterManager::serialOnUSBBus(QString serial) {
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
 QCoro::Task<Outcome> PrinterManager::onUSBPrinter(QString serial, std::function<Outcome(const PrinterInfo&)> exchange) {
+    if (isHeld({.serial = serial}))
+        co_return refused();
     const std::optional<PrinterInfo> printer = co_await findUSBPrinter(serial);
     if (!printer)
         co_return usbPrinterNotFound(serial);
@@ -128,6 +144,8 @@ QCoro::Task<Outcome> PrinterManager::send(PrinterAddress address, QString comman
         outcome = co_await onUSBPrinter(
             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
             address.serial, [&](const PrinterInfo& printer) { return m_sender.overUSB(printer, command, style); });
+    } else if (isHeld({.serial = address.serial, .ipAddress = address.ipAddress})) {
+        outcome = refused();
     } else {
         outcome =
             co_await onWorker([&] { return m_sender.overTCP(address.serial, address.ipAddress, command, style); });
@@ -169,15 +187,21 @@ QCoro::Task<PrinterEnvelope::SendResult> PrinterManager::sendEnveloped(QString s
 QCoro::Task<Outcome> PrinterManager::sendRawDataTo(PrinterAddress address, QByteArray data) {
     hubDiagnostic(compose("[sendRawDataTo] {} bytes={} hex={}", describe(address), data.size(),
                           hexBytes(Secrets::maskBytes(data.left(256)))));
-    if (!address.ipAddress.isEmpty() && !co_await serialOnUSBBus(address.serial))
+    if (!address.ipAddress.isEmpty() && !co_await serialOnUSBBus(address.serial)) {
+        if (isHeld({.serial = address.serial, .ipAddress = address.ipAddress}))
+            co_return refused();
         co_return co_await onWorker([&] { return m_sender.rawOverTCP(address.serial, address.ipAddress, data); });
+    }
     co_return co_await onUSBPrinter(address.serial,
                                     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
                                     [&](const PrinterInfo& printer) { return m_sender.rawOverUSB(printer, data); });
 }
 
 QCoro::Task<WiFiScanResult> PrinterManager::sendWifiScan(QString serial, Duration totalTimeout) {
-    return onWorker([=, this] { return scanWiFi(m_links.usb, serial, totalTimeout); });
+    if (isHeld({.serial = serial}))
+        co_return WiFiScanResult{.reply = {}, .transcript = {FirmwareHold::refusal}};
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+    co_return co_await onWorker([=, this] { return scanWiFi(m_links.usb, serial, totalTimeout); });
 }
 
 QString PrinterManager::bluetoothMAC(const InstalledPrinter& printer) const {
@@ -192,9 +216,11 @@ QString PrinterManager::bluetoothPIN(const QString& mac) const {
 
 QCoro::Task<Outcome> PrinterManager::sendBluetooth(BluetoothAddress address, QByteArray data,
                                                    std::optional<Duration> replyTimeout) {
+    if (isHeld({.bluetoothMac = address.btMac}))
+        co_return refused();
     const BluetoothRequest request{address.btMac, address.modelHint, data, replyTimeout.has_value(),
                                    replyTimeout.value_or(3s)};
-    return sendBluetoothAuto(&m_bluetooth, request, bluetoothPIN(address.btMac));
+    co_return co_await sendBluetoothAuto(&m_bluetooth, request, bluetoothPIN(address.btMac));
 }
 
 QCoro::Task<Outcome> PrinterManager::sendBluetoothCommandAsync(BluetoothAddress address, QString command,
@@ -213,11 +239,14 @@ QCoro::Task<PrinterManager::Road> PrinterManager::roadTo(InstalledPrinter printe
     Road road{{printer.serialNumber, transport == RemoteTransport::network ? printer.ipAddress : QString()}};
     if (transport == RemoteTransport::bluetooth)
         road.bluetooth = {mac, printer.model};
+    road.isHeld = isHeld({.serial = printer.serialNumber, .ipAddress = printer.ipAddress, .bluetoothMac = mac});
     co_return road;
 }
 
 QCoro::Task<Outcome> PrinterManager::sendCommandTransportAware(InstalledPrinter printer, QString command) {
     const Road road = co_await roadTo(printer);
+    if (road.isHeld)
+        co_return refused();
     if (road.bluetooth)
         co_return co_await sendBluetoothCommandAsync(*road.bluetooth, command);
     co_return co_await sendCommandOnlyTo(road.wired, command);
@@ -226,6 +255,8 @@ QCoro::Task<Outcome> PrinterManager::sendCommandTransportAware(InstalledPrinter 
 QCoro::Task<Outcome> PrinterManager::sendCommandRawTransportAware(InstalledPrinter printer, QString command,
                                                                   Duration timeout) {
     const Road road = co_await roadTo(printer);
+    if (road.isHeld)
+        co_return refused();
     if (road.bluetooth)
         co_return co_await sendBluetoothCommandAsync(*road.bluetooth, command, timeout);
     co_return co_await sendCommandRawTo(road.wired, command, timeout);
@@ -233,6 +264,8 @@ QCoro::Task<Outcome> PrinterManager::sendCommandRawTransportAware(InstalledPrint
 
 QCoro::Task<Outcome> PrinterManager::sendRawTransportAware(InstalledPrinter printer, QByteArray data) {
     const Road road = co_await roadTo(printer);
+    if (road.isHeld)
+        co_return refused();
     if (road.bluetooth)
         co_return co_await sendBluetoothRawAsync(*road.bluetooth, data);
     co_return co_await sendRawDataTo(road.wired, data);
@@ -259,13 +292,17 @@ QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfig() {
         hubDiagnostic("parseAllConfig: No printer selected");
         co_return std::nullopt;
     }
+    if (isHeld({.serial = printer->serialNumber}))
+        co_return std::nullopt;
     co_return publish(co_await onWorker([&] { return m_reports.plainOverUSB(*printer); }));
 }
 
-QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigEnveloped(Duration timeout,
-                                                                              std::optional<QString> serial) {
+QCoro::Task<std::optional<AllConfig>>
+PrinterManager::parseAllConfigEnveloped(Duration timeout, std::optional<QString> serial, Caller caller) {
     if (!serial && m_currentPrinter)
         serial = m_currentPrinter->serialNumber;
+    if (serial && caller != Caller::firmwareUpload && isHeld({.serial = *serial}))
+        co_return std::nullopt;
     std::optional<PrinterInfo> printer;
     if (serial)
         printer = co_await findUSBPrinter(*serial);
@@ -276,7 +313,9 @@ QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigEnveloped(Du
     co_return publish(co_await onWorker([&] { return m_reports.envelopedOverUSB(*printer, timeout); }));
 }
 
-QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigTCP(QString ipAddress) {
+QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigTCP(QString ipAddress, Caller caller) {
+    if (caller != Caller::firmwareUpload && isHeld({.ipAddress = ipAddress}))
+        co_return std::nullopt;
     co_return publish(co_await onWorker([&] { return m_reports.overTCP(ipAddress); }));
 }
 

@@ -1,9 +1,11 @@
 /// The windowed application's front door for talking to a printer over USB, TCP or Bluetooth. Made once in `app/`.
 /// Main thread only; every exchange runs on a worker. A failure means that the printer did not get the command:
-/// silence after a write is a success.
+/// silence after a write is a success. While a printer takes new firmware, everything but the upload's own exchanges
+/// is refused, for a command in the middle of an image ruins both.
 #pragma once
 
 #include "bluetooth/BluetoothRequest.h"
+#include "link/FirmwareHold.h"
 #include "link/PrinterCommands.h"
 #include "link/PrinterEnvelope.h"
 #include "printer/FirmwareTransfer.h"
@@ -28,6 +30,9 @@ struct BluetoothAddress {
     QString btMac;
     QString modelHint;
 };
+
+/// Whose exchange it is.
+enum class Caller { anyone, firmwareUpload };
 
 class PrinterManager : public QObject {
     Q_OBJECT
@@ -106,9 +111,10 @@ public:
     /// Of the current printer.
     QCoro::Task<std::optional<AllConfig>> parseAllConfig();
     /// Of the USB printer with that serial, or else of the current one.
-    QCoro::Task<std::optional<AllConfig>> parseAllConfigEnveloped(Duration timeout, std::optional<QString> serial = {});
+    QCoro::Task<std::optional<AllConfig>> parseAllConfigEnveloped(Duration timeout, std::optional<QString> serial = {},
+                                                                  Caller caller = Caller::anyone);
     /// Of whichever printer has that address: its "Serial" tells.
-    QCoro::Task<std::optional<AllConfig>> parseAllConfigTCP(QString ipAddress);
+    QCoro::Task<std::optional<AllConfig>> parseAllConfigTCP(QString ipAddress, Caller caller = Caller::anyone);
     QCoro::Task<std::optional<AllConfig>> parseAllConfigBluetooth(BluetoothAddress address);
 
     // Firmware.
@@ -125,7 +131,11 @@ private:
     struct Road {
         PrinterAddress wired;
         std::optional<BluetoothAddress> bluetooth;
+        bool isHeld = false; // By a firmware upload, whichever road it takes.
     };
+
+    /// Whether a firmware upload holds the printer that any of these name. Says so in the hub's log.
+    [[nodiscard]] bool isHeld(const FirmwareHold::Printer& printer) const;
 
     QCoro::Task<Road> roadTo(InstalledPrinter printer);
     QCoro::Task<Outcome> send(PrinterAddress address, QString command, CommandStyle style);

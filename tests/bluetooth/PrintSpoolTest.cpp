@@ -64,10 +64,11 @@ TEST_F(PrintSpool, JobsPrintInNameOrderAndBrokenOnesHoldNobodyUp) {
     EXPECT_THAT(QDir(paths.spool).entryList({"1-*"}), IsEmpty());
 }
 
-TEST_F(PrintSpool, AJobForAPrinterTakingNewFirmwareWaitsAndOthersGoPastIt) {
+TEST_F(PrintSpool, AJobForAPrinterTakingNewFirmwareWaitsEvenOneWhoseConsumerStoppedAndOthersGoPastIt) {
     const FirmwareHold hold(paths, {.serial = "7731M00001P", .bluetoothMac = "DC:0D:30:00:00:01"});
     ASSERT_TRUE(hold.renew(clock.now()));
     FakeBLEDevice& other = bluetooth.central.addPrinter("DC:0D:30:00:00:02");
+    leaveOrphan("0-orphan", forBLE + "resumed after the upload\n");
     put("1-held.job", forBLE + "after the upload");
     put("2-other.job", "MAC=dc-0d-30-00-00-02\nother");
     spool.start(Role::agent);
@@ -76,11 +77,14 @@ TEST_F(PrintSpool, AJobForAPrinterTakingNewFirmwareWaitsAndOthersGoPastIt) {
     EXPECT_EQ(other.received(), "\x1b!exit\r\nother");
     clock.advance(5s);
     EXPECT_TRUE(isWaiting("1-held"));
+    EXPECT_TRUE(QFile::exists(inSpool("0-orphan.proc")));
+    EXPECT_FALSE(QFile::exists(inSpool("0-orphan.done")));
     EXPECT_EQ(printer.received(), "");
 
     hold.lift();
+    EXPECT_EQ(answerTo("0-orphan"), "OK\n");
     EXPECT_EQ(answerTo("1-held"), "OK\n");
-    EXPECT_EQ(printer.received(), "\x1b!exit\r\nafter the upload");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nresumed after the upload\n\x1b!exit\r\nafter the upload");
 }
 
 TEST_F(PrintSpool, PlantedLinksAndPipesAreNeitherReadNorWrittenThrough) {

@@ -1,6 +1,7 @@
 #include "inventory/PropertyQueries.h"
 
 #include "inventory/InventoryTest.h"
+#include "link/FirmwareHold.h"
 #include "registry/ReportProperties.h"
 #include "share/AllConfigCache.h"
 
@@ -88,6 +89,21 @@ TEST_F(Properties, SilenceCapsANetworkEntryAtOnceAndWedgesAUSBPrinterAtTheFifthT
     printer.respondWith([](const QByteArray&) { return report; });
     query();
     EXPECT_THAT(installer.state.unresponsivePrinters(), IsEmpty());
+}
+
+TEST_F(Properties, APrinterTakingNewFirmwareIsAskedOnlyOnceTheUploadIsOver) {
+    addUSBQueue(serial);
+    auto& printer = links.bus.plug(serial);
+    printer.on("ALLCONFIG", report);
+    const FirmwareHold hold(paths, {.serial = serial});
+    ASSERT_TRUE(hold.renew(clock.now()));
+    query();
+    EXPECT_THAT(printer.sessions(), IsEmpty());
+    EXPECT_EQ(registry.find(serial, "USB")->allconfigAttempts, 0);
+
+    hold.lift();
+    query();
+    EXPECT_TRUE(registry.find(serial, "USB")->propertiesVerified);
 }
 
 TEST_F(Properties, RoundsThatOverlapDoNotBothAskOnePrinter) {

@@ -110,6 +110,43 @@ TEST_F(Hub, AnInstalledPrinterIsReachedByUSBThenTheNetworkThenBluetooth) {
     EXPECT_EQ(bluetoothMAC({"bluetooth://nonsense", "USB", classicMAC}), "");
 }
 
+TEST_F(Hub, WhileAPrinterTakesNewFirmwareOnlyTheUploadsOwnExchangesReachItOnAnyRoad) {
+    const FirmwareHold hold(paths, {.serial = serial, .ipAddress = ip, .bluetoothMac = bleMAC});
+    ASSERT_TRUE(hold.renew(clock.now()));
+    const Outcome refused = Outcome::failure(FirmwareHold::refusal);
+    auto& overBLE = bluetooth.central.addPrinter(bleMAC);
+    registry.upsert({.serialNumber = serial, .connectionType = "USB", .bluetoothMAC = bleMAC});
+    const InstalledPrinter row{.connectionType = "Bluetooth", .ipAddress = "—", .serialNumber = serial};
+    EXPECT_EQ(await(clock, hub.sendRawTransportAware(row, "1")), refused) << "over Bluetooth";
+    EXPECT_EQ(await(hub.sendBluetoothRawAsync({bleMAC}, "2")), refused);
+
+    auto& overUSB = links.bus.plug(serial);
+    overUSB.on("ALLCONFIG", "Version: 2.0\r\n");
+    auto& overTCP = links.network.addPrinter(ip, serial);
+    overTCP.on("ALLCONFIG", "Version: 2.0\r\n");
+    auto& other = links.bus.plug("7731R00009E");
+    await(hub.loadPrinters());
+    hub.selectPrinter(serial);
+    EXPECT_EQ(await(hub.sendCommandTo({"7731r00001e"}, "BEEP")), refused);
+    EXPECT_EQ(await(hub.sendCommandOnlyTo({"", ip}, "HOME")), refused) << "by its address alone";
+    EXPECT_EQ(await(hub.sendRawDataTo({serial, ip}, "3")), refused);
+    EXPECT_FALSE(await(hub.sendEnveloped(serial, "WIFI-GETIP", "WIFI GETIP", 1s)).ok);
+    EXPECT_THAT(await(hub.sendWifiScan(serial, 30s)).transcript, ElementsAre(FirmwareHold::refusal));
+    EXPECT_FALSE(await(hub.parseAllConfig()));
+    EXPECT_FALSE(await(hub.parseAllConfigEnveloped(3s, serial)));
+    EXPECT_FALSE(await(hub.parseAllConfigTCP(ip)));
+    EXPECT_TRUE(await(hub.sendCommandOnlyTo({"7731R00009E"}, "HOME")).ok) << "another printer";
+    EXPECT_THAT(overUSB.sessions(), IsEmpty());
+    EXPECT_THAT(overTCP.sessions(), IsEmpty());
+    EXPECT_EQ(overBLE.received(), "");
+
+    EXPECT_EQ(await(hub.parseAllConfigEnveloped(3s, serial, Caller::firmwareUpload))->value("Firmware"), "2.0");
+    EXPECT_EQ(await(hub.parseAllConfigTCP(ip, Caller::firmwareUpload))->value("Firmware"), "2.0");
+    hold.lift();
+    EXPECT_TRUE(await(hub.sendCommandOnlyTo({serial}, "HOME")).ok);
+    EXPECT_EQ(other.sessions().size(), 1);
+}
+
 TEST_F(Hub, AClassicPrinterIsPairedWithItsOwnPINWhichReachesNoLog) {
     Logger::setMinimumLevel(LogLevel::trace);
     links.bus.plug(serial).on("ALLCONFIG",

@@ -116,8 +116,9 @@ TEST_F(AddressTabs, AQueueThatCannotFollowThePrinterIsReportedAndTheSheetStaysFo
     tools.on("lpadmin", "refused", 1);
     user.enterStatic("192.168.1.60", "255.255.255.0", "192.168.1.1");
     user.click("Update");
-    EXPECT_THAT(nextAlert(), HasText("WiFi configured to Static IP 192.168.1.60 (verified by the printer).\n\nDriver "
-                                     "install failed. Printer may still be accessible at 192.168.1.60."));
+    const QString alert = nextAlert();
+    EXPECT_THAT(alert, HasText("Driver install failed. Printer may still be accessible at 192.168.1.60."));
+    EXPECT_THAT(alert, Not(HasText("WiFi configured")));
     screenshotScreen("network-address-queue-failed");
     EXPECT_EQ(wifiAddress(), "192.168.1.60");
     const std::vector<LogLine> lines = log.lines();

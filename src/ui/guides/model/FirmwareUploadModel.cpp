@@ -43,8 +43,6 @@ QString FirmwareUploadModel::bluetoothMacOf(const InstalledPrinter& printer) con
     return entry ? entry->bluetoothMAC : QString();
 }
 
-namespace {}
-
 FirmwareUploadModel::FirmwareUploadModel(AppServices services, InstalledPrinter printer)
     : m_services(services), m_printer(std::move(printer)) {
     connect(this, &ViewModel::changed, this, &FirmwareUploadModel::pushFirmwareUploadMirror);

@@ -78,7 +78,8 @@ QCoro::Task<> FirmwareUploadRun::pauseQueues() {
                              paused.notPaused.join(", ")));
     }
     if (!paused.isHeld)
-        m_report.log("⚠️ Could not tell the print engine to hold this printer's jobs during the upload.");
+        m_report.log("⚠️ Could not mark this printer as taking new firmware — other programs may still send to it "
+                     "during the upload.");
     co_await m_services.runtime.clock.delay(300ms);
 
     m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
@@ -178,11 +179,12 @@ QCoro::Task<QString> FirmwareUploadRun::verify(FirmwareTransport transport) {
 QCoro::Task<QString> FirmwareUploadRun::readVersion(FirmwareTransport transport) {
     PrinterManager& manager = m_services.printerManager;
     if (!transport.ip)
-        co_return (co_await manager.parseAllConfigEnveloped(3s, m_printer.serial))
+        co_return (co_await manager.parseAllConfigEnveloped(3s, m_printer.serial, Caller::firmwareUpload))
             .value_or(AllConfig())
             .value("Firmware");
 
-    const AllConfig report = (co_await manager.parseAllConfigTCP(*transport.ip)).value_or(AllConfig());
+    const AllConfig report =
+        (co_await manager.parseAllConfigTCP(*transport.ip, Caller::firmwareUpload)).value_or(AllConfig());
     const bool isThisPrinter = m_printer.serial.isEmpty() || serialsMatch(report.value("Serial"), m_printer.serial);
     co_return isThisPrinter ? report.value("Firmware") : QString();
 }

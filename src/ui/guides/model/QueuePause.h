@@ -16,11 +16,7 @@ class CupsTools;
 
 class QueuePause {
 public:
-    struct Printer {
-        QString serial;
-        QString ipAddress;    // Empty for one that has none.
-        QString bluetoothMac; // The same.
-    };
+    using Printer = FirmwareHold::Printer;
 
     struct Paused {
         QStringList names;     // All that are to stay paused, including those below.
@@ -29,10 +25,7 @@ public:
     };
 
     QueuePause(CupsTools& tools, const Paths& paths, Printer printer)
-        : m_tools(tools),
-          m_record(paths),
-          m_hold(paths, {.serial = printer.serial, .bluetoothMac = printer.bluetoothMac}),
-          m_printer(std::move(printer)) {
+        : m_tools(tools), m_record(paths), m_hold(paths, printer), m_printer(std::move(printer)) {
         m_printer.ipAddress = m_printer.ipAddress.trimmed();
     }
 

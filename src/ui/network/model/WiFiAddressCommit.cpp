@@ -29,7 +29,7 @@ QCoro::Task<Outcome> WiFiAddressCommit::run() const {
     // The printer has moved, but its queue still points at the old address: the sheet stays for another try.
     const QString failure = compose("Driver install failed. Printer may still be accessible at {}.", address);
     m_log(failure, LogLevel::error);
-    co_return Outcome::failure(compose("{}\n\n{}", configured, failure));
+    co_return Outcome::failure(failure);
 }
 
 QCoro::Task<Outcome> WiFiAddressCommit::sendSettings() const {

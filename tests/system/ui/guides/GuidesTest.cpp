@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <csignal>
 #include <iostream>
 
 namespace corvane::test {
@@ -83,6 +84,9 @@ TEST_F(Guides, NothingReachesASharedPrinterDuringItsUploadOnAnyRoadAndEveryJobPr
     writeFile(other.home() + "/label.pdf", sample::ShippingLabel().as(sample::Format::pdf));
     ASSERT_THAT(other.run({"lp", "-d", "Remote", other.home() + "/label.pdf"}), Succeeded());
     EXPECT_THAT(await(ShareRelayClient::raw(clock, relay, relayed)).text, HasText("taking new firmware"));
+    EXPECT_EQ(await(services().printerManager.sendRawDataTo({printer.serial()}, relayed)),
+              Outcome::failure(FirmwareHold::refusal))
+        << "a command of this computer's settings window";
     EXPECT_TRUE(eventually([&] { return logText(Logger::fileName).contains("the printer is taking new firmware"); }))
         << "the other computer's job did not reach the engine during the upload";
     ASSERT_TRUE(comesToShow(sheet, "Validating firmware"));
@@ -100,31 +104,37 @@ TEST_F(Guides, NothingReachesASharedPrinterDuringItsUploadOnAnyRoadAndEveryJobPr
     EXPECT_TRUE(comesToShow(sheet, "Printer reflashed firmware 2.0 (same version"));
 }
 
-/// Not run by itself: the test below starts it as a window of its own, and kills it in the middle of the upload.
-TEST_F(Guides, DISABLED_AWindowThatUploadsUntilItIsKilled) {
-    sim::UsbPrinter printer(sim::Identity::usbOnly());
-    FirmwareUploadSheet sheet(services(),
-                              {.displayName = "Shipping", .connectionType = "USB", .serialNumber = printer.serial()});
-    sheet.show();
-    ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
-    beginUpload(sheet, sim::firmwareImage("2.0", 600'000));
-    ASSERT_TRUE(comesToShow(sheet, "Uploading firmware to printer…"));
-    ASSERT_TRUE(eventually([&] { return sheet.model().progress().bytesSent > 0; }));
-    printer.setFaults({.stalled = true});
-    std::cout << "The upload is stuck halfway." << std::endl;
-    EXPECT_TRUE(comesToShow(sheet, "Upload failed")); // Never, as it is killed first.
-}
+class GuidesDeathTest : public Guides {
+protected:
+    GuidesDeathTest() {
+        // The window that dies runs the test anew up to its death, on this host and with its folders.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
 
-TEST_F(Guides, TheNextStartEnablesTheQueuesThatAWindowKilledDuringAnUploadLeftPaused) {
+    /// A window that is killed while the printer takes half of an image.
+    [[noreturn]] void uploadUntilKilled() {
+        sim::UsbPrinter printer(sim::Identity::usbOnly());
+        FirmwareUploadSheet sheet(
+            services(), {.displayName = "Shipping", .connectionType = "USB", .serialNumber = printer.serial()});
+        sheet.show();
+        if (comesToShow(sheet, "Pre-upload firmware version: 1.0")) {
+            beginUpload(sheet, sim::firmwareImage("2.0", 600'000));
+            if (eventually([&] { return sheet.model().progress().bytesSent > 0; })) {
+                printer.setFaults({.stalled = true});
+                std::ignore = eventually([&] { return !isEnabled("Shipping"); });
+            }
+        }
+        std::cerr << visibleText(sheet).toStdString() << std::endl;
+        ::raise(SIGKILL);
+        std::abort();
+    }
+};
+
+TEST_F(GuidesDeathTest, TheNextStartEnablesTheQueuesThatAWindowKilledDuringAnUploadLeftPaused) {
     const QString serial = sim::Identity::usbOnly().serial;
     ASSERT_THAT(host.run({"lpadmin", "-p", "Shipping", "-E", "-v", "usb://TALVORIN/TV-7731R?serial=" + serial}),
                 Succeeded());
-    const auto window = host.start({QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                                    "--gtest_filter=Guides.DISABLED_AWindowThatUploadsUntilItIsKilled"});
-    ASSERT_TRUE(eventually([&] { return window->output().contains("The upload is stuck halfway."); }))
-        << window->output().toStdString();
-    ASSERT_TRUE(eventually([&] { return !isEnabled("Shipping"); }));
-    window->stop(SIGKILL);
+    EXPECT_EXIT(uploadUntilKilled(), testing::KilledBySignal(SIGKILL), "Uploading firmware to printer…");
     EXPECT_FALSE(isEnabled("Shipping"));
     EXPECT_TRUE(FirmwareHold::holdsSerial(paths, serial, clock.now()));
 
