@@ -148,6 +148,11 @@ TEST_F(RelayTest, APageOnTheSharingComputerWorksNoPrinterThroughItsRelay) {
     ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
     EXPECT_EQ(await(ShareRelayClient::raw(clock, target, label)), Outcome::success("Sent to the printer."));
     EXPECT_EQ(printer.labelCount(), 1);
+    // The printer reads its words in any case, and so does the filter: image bytes that look like commands pass.
+    const QByteArray lowerCase =
+        "size 18 dot,4 dot\r\ncls\r\nbitmap 1,1,2,3,0," + QByteArray::fromHex("1B21520A0D00") + "\r\nprint 1\r\n";
+    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, lowerCase)), Outcome::success("Sent to the printer."));
+    EXPECT_EQ(printer.labelCount(), 2);
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 
