@@ -53,6 +53,9 @@ TEST(RequestGuard, AdmitsWhatTheEnginesClientsSendAndRefusesWhatAPageCanSendOnIt
          Verdict::admitted},
         {"GET /vel/v1/capabilities\nHost: desk.local:6311", Verdict::admitted},
         {"GET /vel/v1/printers/S/usb/info\nHost: localhost:6311\nOrigin: http://localhost:6311", Verdict::admitted},
+        // Requests that no route takes, which the relay answers as unknown whatever they carry.
+        {"POST /vel/v1/capabilities\nHost: localhost:6311\nContent-Type: text/plain", Verdict::admitted},
+        {"DELETE /vel/v1/printers/S/usb/raw\nHost: localhost:6311", Verdict::admitted},
 
         // A form or a script that posts plain text, a form's fields or parts.
         {"POST /ipp/print/S/usb\nHost: localhost:6311\nContent-Type: text/plain\nOrigin: https://shop.example",
