@@ -153,7 +153,7 @@ std::optional<RelayReply> RelayService::refusalByHeader(const RelayRoute& route,
     // A caller beyond the local network hears the same whatever it sends.
     if (!RelayPeerPolicy::isPrivate(peerText(client)))
         return notLocal();
-    if (verdict == Verdict::foreignHost || verdict == Verdict::foreignOrigin)
+    if (verdict == Verdict::foreignHost || verdict == Verdict::foreignOrigin || verdict == Verdict::fromAnotherSite)
         return RelayReply::error(403, "forbidden", "Printer controls are not available to web pages.");
     if (verdict == Verdict::notRelayClient)
         return RelayReply::error(415, "bad-request", "The request is not in the form that the relay takes.");

@@ -62,6 +62,10 @@ RequestGuard::Verdict RequestGuard::check(const HttpRequest& head, const ThisCom
     // No client of the engine is a web page, and only a browser sends an origin.
     if (head.fields.contains("origin") && !isOwnOrigin(head.fields.value("origin"), self))
         return Verdict::foreignOrigin;
+    // A browser sends no origin with a page's GET, say of an image, but tells where the request comes from.
+    if (const QByteArray site = head.fields.value("sec-fetch-site", "none").trimmed().toLower();
+        site != "none" && site != "same-origin")
+        return Verdict::fromAnotherSite;
 
     // A page can post a form or plain text anywhere without asking; any other type needs the server's leave first,
     // which the engine never gives.
@@ -80,6 +84,7 @@ QString RequestGuard::describe(Verdict verdict, const HttpRequest& head) {
         {Verdict::admitted, ""},
         {Verdict::foreignHost, "host"},
         {Verdict::foreignOrigin, "origin"},
+        {Verdict::fromAnotherSite, "sec-fetch-site"},
         {Verdict::notIpp, "content-type"},
         {Verdict::notRelayClient, "content-type"},
     };

@@ -20,10 +20,11 @@ struct ThisComputer {
 
 enum class Verdict {
     admitted,
-    foreignHost,   // Meant for another name: a page's own name that it has pointed at this computer.
-    foreignOrigin, // Sent by a page of another origin.
-    notIpp,        // A POST outside the relay that no IPP client would send.
-    notRelayClient // A relay action or raw request with a body in another type than the relay client's.
+    foreignHost,     // Meant for another name: a page's own name that it has pointed at this computer.
+    foreignOrigin,   // Sent by a page of another origin.
+    fromAnotherSite, // Sent by a page of another origin that the browser names only by its kind.
+    notIpp,          // A POST outside the relay that no IPP client would send.
+    notRelayClient   // A relay action or raw request with a body in another type than the relay client's.
 };
 
 [[nodiscard]] Verdict check(const HttpRequest& head, const ThisComputer& self);

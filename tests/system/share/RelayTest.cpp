@@ -140,6 +140,12 @@ TEST_F(RelayTest, APageOnTheSharingComputerWorksNoPrinterThroughItsRelay) {
     EXPECT_THAT(fromPage(calibrate, R"({"action":"calibrate"})", {}), HasText("415 Unsupported Media Type"));
     EXPECT_THAT(fromPage(raw, label, {"Content-Type: application/octet-stream", "Host: rebound.example:6311"}),
                 HasText("403 Forbidden"));
+    // A page's image carries no origin, and would have the printer read its settings.
+    EXPECT_THAT(other
+                    .run({"curl", "-s", "-i", "-H", "Sec-Fetch-Site: cross-site",
+                          "http://127.0.0.1:6311/vel/v1/printers/" + key + "/info?refresh=1"})
+                    .text(),
+                HasText("403 Forbidden"));
     EXPECT_EQ(printer.received(), "");
 
     // The relay client of another computer is still served.
