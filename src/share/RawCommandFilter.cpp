@@ -102,7 +102,8 @@ bool looksLikeBitmap(std::string_view command) {
 
 /// ZPL commands that end where their name does, so that the printer reads a command right after them.
 bool endsAtOnce(std::string_view bytes) {
-    return beginsWithAnyCase(bytes, "^XA") || beginsWithAnyCase(bytes, "^XZ") || beginsWithAnyCase(bytes, "^FS");
+    return bytes.starts_with('^') &&
+           (beginsWithAnyCase(bytes, "^XA") || beginsWithAnyCase(bytes, "^XZ") || beginsWithAnyCase(bytes, "^FS"));
 }
 
 /// One pass over the data as the printer reads it, taking the image bytes out.
