@@ -127,27 +127,37 @@ QCoro::Task<HttpResponse> RelayService::handleRelay(HttpRequest request) const {
 
 HttpAdmission RelayService::admit(const HttpRequest& head, RequestGuard::Verdict verdict) const {
     const RelayRoute route = RelayRoute::parse(head.method, head.path);
+    const QString peer = peerText(head.client);
+    // The body is not read yet: a raw request is logged by the size that it announces.
+    const QString request =
+        route.kind == RelayRoute::Kind::raw
+            ? compose("raw {}B", head.fields.contains("transfer-encoding")
+                                     ? QString("?")
+                                     : QString::fromLatin1(head.fields.value("content-length", "0")))
+            : forLog(route.text());
     if (const auto refusal = refusalByHeader(route, head.client, verdict)) {
-        logReply(peerText(head.client), "-", forLog(route.text()), *refusal);
+        logReply(peer, "-", request, *refusal);
         return {.refusal = toHttp(*refusal)};
     }
     // Refused unread: a body that the route cannot take would only be held, and an action's parsed.
-    if (route.kind == RelayRoute::Kind::raw)
-        return {.bodyLimit = largestRawData,
-                .tooLarge = toHttp(RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB."))};
-    return {.bodyLimit = largestRequestBody,
-            .tooLarge = toHttp(RelayReply::error(413, "bad-request", "The request is larger than 4 KB."))};
+    const bool isRaw = route.kind == RelayRoute::Kind::raw;
+    const RelayReply tooLarge = RelayReply::error(
+        413, "bad-request", isRaw ? "Raw data is larger than 8 MB." : "The request is larger than 4 KB.");
+    return {.bodyLimit = isRaw ? largestRawData : largestRequestBody,
+            .tooLarge = toHttp(tooLarge),
+            .whenTooLarge = [peer, request, tooLarge] { logReply(peer, "-", request, tooLarge); }};
 }
 
 std::optional<RelayReply> RelayService::refusalByHeader(const RelayRoute& route, const HttpClient& client,
                                                         RequestGuard::Verdict verdict) const {
     using Verdict = RequestGuard::Verdict;
-    if (verdict == Verdict::foreignHost || verdict == Verdict::foreignOrigin)
+    // A caller beyond the local network hears the same whatever it sends.
+    if (!RelayPeerPolicy::isPrivate(peerText(client)))
+        return notLocal();
+    if (verdict == Verdict::foreignHost || verdict == Verdict::foreignOrigin || verdict == Verdict::fromAnotherSite)
         return RelayReply::error(403, "forbidden", "Printer controls are not available to web pages.");
     if (verdict == Verdict::notRelayClient)
         return RelayReply::error(415, "bad-request", "The request is not in the form that the relay takes.");
-    if (!RelayPeerPolicy::isPrivate(peerText(client)))
-        return notLocal();
 
     // An action names its control only in its body; a raw request's control is the route itself.
     const bool sends = route.kind == RelayRoute::Kind::action || route.kind == RelayRoute::Kind::raw;

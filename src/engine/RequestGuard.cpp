@@ -62,12 +62,18 @@ RequestGuard::Verdict RequestGuard::check(const HttpRequest& head, const ThisCom
     // No client of the engine is a web page, and only a browser sends an origin.
     if (head.fields.contains("origin") && !isOwnOrigin(head.fields.value("origin"), self))
         return Verdict::foreignOrigin;
+    // A browser sends no origin with a page's GET, say of an image, but tells where the request comes from.
+    if (const QByteArray site = head.fields.value("sec-fetch-site", "none").trimmed().toLower();
+        site != "none" && site != "same-origin")
+        return Verdict::fromAnotherSite;
 
     // A page can post a form or plain text anywhere without asking; any other type needs the server's leave first,
     // which the engine never gives.
-    const bool hasBody = head.method != "GET" && head.method != "HEAD";
-    if (head.path.startsWith(RelayRoute::prefix))
-        return hasBody && mediaType(head) != relayContentType(head.path) ? Verdict::notRelayClient : Verdict::admitted;
+    if (head.path.startsWith(RelayRoute::prefix)) {
+        // Only the routes that send something to a printer read their body; the others are answered as they are.
+        const auto type = relayContentType(head.method, head.path);
+        return type && mediaType(head) != *type ? Verdict::notRelayClient : Verdict::admitted;
+    }
     if (head.method == "POST" && mediaType(head) != ippType)
         return Verdict::notIpp;
     return Verdict::admitted;
@@ -78,6 +84,7 @@ QString RequestGuard::describe(Verdict verdict, const HttpRequest& head) {
         {Verdict::admitted, ""},
         {Verdict::foreignHost, "host"},
         {Verdict::foreignOrigin, "origin"},
+        {Verdict::fromAnotherSite, "sec-fetch-site"},
         {Verdict::notIpp, "content-type"},
         {Verdict::notRelayClient, "content-type"},
     };
@@ -88,9 +95,13 @@ QString RequestGuard::describe(Verdict verdict, const HttpRequest& head) {
     return compose("{} “{}”", QString::fromLatin1(field), value);
 }
 
-QByteArray RequestGuard::relayContentType(const QByteArray& path) {
-    const RelayRoute route = RelayRoute::parse("POST", path);
-    return route.kind == RelayRoute::Kind::raw ? "application/octet-stream" : "application/json";
+std::optional<QByteArray> RequestGuard::relayContentType(const QByteArray& method, const QByteArray& path) {
+    const RelayRoute::Kind kind = RelayRoute::parse(method, path).kind;
+    if (kind == RelayRoute::Kind::raw)
+        return "application/octet-stream";
+    if (kind == RelayRoute::Kind::action)
+        return "application/json";
+    return std::nullopt;
 }
 
 bool RequestGuard::namesThisComputer(const QByteArray& authority, const ThisComputer& self) {

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace corvane::RequestGuard {
 
 /// The names and addresses by which this computer may be asked for.
@@ -18,10 +20,11 @@ struct ThisComputer {
 
 enum class Verdict {
     admitted,
-    foreignHost,   // Meant for another name: a page's own name that it has pointed at this computer.
-    foreignOrigin, // Sent by a page of another origin.
-    notIpp,        // A POST outside the relay that no IPP client would send.
-    notRelayClient // A relay request with a body in another type than the relay client's.
+    foreignHost,     // Meant for another name: a page's own name that it has pointed at this computer.
+    foreignOrigin,   // Sent by a page of another origin.
+    fromAnotherSite, // Sent by a page of another origin that the browser names only by its kind.
+    notIpp,          // A POST outside the relay that no IPP client would send.
+    notRelayClient   // A relay action or raw request with a body in another type than the relay client's.
 };
 
 [[nodiscard]] Verdict check(const HttpRequest& head, const ThisComputer& self);
@@ -29,8 +32,8 @@ enum class Verdict {
 /// What made a request fail the rule, for the log: "Host “x.example”".
 [[nodiscard]] QString describe(Verdict verdict, const HttpRequest& head);
 
-/// The media type that the relay client gives the body of that route, for a POST to it.
-[[nodiscard]] QByteArray relayContentType(const QByteArray& path);
+/// The media type that the relay client gives the body of that request; none for a route that reads no body.
+[[nodiscard]] std::optional<QByteArray> relayContentType(const QByteArray& method, const QByteArray& path);
 
 /// Whether the authority of a `Host` field, or of an origin, names this computer: "localhost", one of its names or
 /// one of its addresses, with or without a port.

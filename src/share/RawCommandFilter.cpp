@@ -63,10 +63,10 @@ std::optional<std::pair<std::array<qint64, count>, std::size_t>> plainNumbers(st
     return std::pair(numbers, at);
 }
 
-/// "BITMAP x,y,width,height,mode," with the word in capitals, as the printer knows it, and one blank after it.
+/// "BITMAP x,y,width,height,mode," with one blank after the word, which the printer reads in any case.
 std::optional<Image> bitmapAt(std::string_view command) {
     constexpr std::string_view word = "BITMAP ";
-    if (!command.starts_with(word))
+    if (!beginsWithAnyCase(command, word))
         return std::nullopt;
     const auto fields = plainNumbers<5>(command.substr(word.size()));
     if (!fields)
@@ -88,6 +88,22 @@ std::optional<Image> gfbAt(std::string_view command) {
     if (!fields)
         return std::nullopt;
     return Image{word.size() + fields->second, fields->first[0]};
+}
+
+/// Whether a command begins with the word, also as a word that only becomes it in capitals ("bıtmap"), which a
+/// printer that compares its words so could read as one.
+bool looksLikeBitmap(std::string_view command) {
+    if (beginsWithAnyCase(command, bitmapWord))
+        return true;
+    constexpr std::size_t enoughForSixLetters = 6 * 4;
+    return !command.empty() && upper(command.front()) == 'B' &&
+           QString::fromUtf8(QByteArrayView(command.substr(0, enoughForSixLetters))).toUpper().startsWith(bitmapWord);
+}
+
+/// ZPL commands that end where their name does, so that the printer reads a command right after them.
+bool endsAtOnce(std::string_view bytes) {
+    return bytes.starts_with('^') &&
+           (beginsWithAnyCase(bytes, "^XA") || beginsWithAnyCase(bytes, "^XZ") || beginsWithAnyCase(bytes, "^FS"));
 }
 
 /// One pass over the data as the printer reads it, taking the image bytes out.
@@ -119,7 +135,7 @@ Reading read(std::string_view rest) {
             const std::size_t blanks = std::min(rest.find_first_not_of(fillers), rest.size());
             const std::string_view command = rest.substr(blanks);
             isZplLine = !command.empty() && (command.front() == '^' || command.front() == '~');
-            if (beginsWithAnyCase(command, bitmapWord)) {
+            if (looksLikeBitmap(command)) {
                 const auto bitmap = bitmapAt(command);
                 if (bitmap && !isInLabel && !hasGraphic) {
                     hasBitmap = true;
@@ -143,6 +159,13 @@ Reading read(std::string_view rest) {
         }
         if (rest.front() == '^' && rest.size() >= 3)
             isInLabel = beginsWithAnyCase(rest, "^XA") || (isInLabel && !beginsWithAnyCase(rest, "^XZ"));
+        if (isZplLine && endsAtOnce(rest)) {
+            // "^XZSET TEAR ON" is two commands to the printer; the line scan must see the second begin a line.
+            pass({.headerLength = 3});
+            reading.text.append('\n');
+            isAtLineStart = true;
+            continue;
+        }
         // A carriage return ends a TSPL command as a line feed does.
         isAtLineStart = rest.front() == '\n' || rest.front() == '\r';
         pass({.headerLength = 1});

@@ -61,13 +61,15 @@ protected:
             return {.refusal = HttpResponse{.status = 403, .contentType = "text/plain", .body = "no"}};
         if (head.path == "/small")
             return {.bodyLimit = 4,
-                    .tooLarge = HttpResponse{.status = 413, .contentType = "text/plain", .body = "big"}};
+                    .tooLarge = HttpResponse{.status = 413, .contentType = "text/plain", .body = "big"},
+                    .whenTooLarge = [this] { ++tooLarge; }};
         return {};
     }
 
     Completion<> release;
     std::optional<HttpClient> heldClient;
     QList<QHostAddress> screened;
+    int tooLarge = 0; // Bodies refused for their size, as the screen heard of them.
     HttpListener listener{clock,
                           [this](HttpRequest request) { return answer(std::move(request)); },
                           [this](const HttpRequest& head) { return screen(head); },
@@ -98,6 +100,7 @@ TEST_F(HttpListenerTest, AScreenedRequestIsAnsweredBeforeItsBodyIsSentOrHeld) {
     Client& announced = connect("POST /small HTTP/1.1\r\nContent-Length: 5\r\n\r\n");
     EXPECT_TRUE(announced.gets("Connection: close\r\n\r\nbig"));
     EXPECT_TRUE(announced.getsClosed());
+    EXPECT_EQ(tooLarge, 2);
     EXPECT_THAT(screened, testing::Each(QHostAddress(QHostAddress::LocalHost)));
 }
 

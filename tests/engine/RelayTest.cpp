@@ -110,7 +110,22 @@ TEST_F(RelayTest, RefusesByTheHeaderWhatNoBodyCouldMend) {
     EXPECT_EQ(admit("POST", "lan/raw", "application/octet-stream"), "8388608 413");
     EXPECT_EQ(admit("POST", "lan/raw", "text/plain"), "415 bad-request");
     EXPECT_EQ(admit("POST", "usb/raw", "application/octet-stream", "http://localhost:6311"), "8388608 413");
-    EXPECT_THAT(log.messages(), Contains("[relay] 127.0.0.1 client=- raw 7731r00001e/lan → 415 bad-request"));
+    EXPECT_THAT(log.messages(), Contains("[relay] 127.0.0.1 client=- raw 0B → 415 bad-request"));
+
+    // A body refused for its size is logged like any other answer, by the size that it announced.
+    HttpRequest large{.method = "POST", .path = "/vel/v1/printers/7731R00001E/usb/raw", .client = caller};
+    large.fields.insert("content-type", "application/octet-stream");
+    large.fields.insert("content-length", "8388609");
+    const HttpAdmission admission = server.admit(large);
+    ASSERT_TRUE(admission.whenTooLarge);
+    admission.whenTooLarge();
+    EXPECT_THAT(log.messages(), Contains("[relay] 127.0.0.1 client=- raw 8388609B → 413 bad-request"));
+
+    // Beyond the local network every request hears the same, whatever its form.
+    caller.address = QHostAddress("203.0.113.5");
+    EXPECT_EQ(admit("POST", "usb/action", "text/plain"), "403 forbidden");
+    EXPECT_THAT(log.messages(), Contains("[relay] 203.0.113.5 client=- action 7731r00001e/usb → 403 forbidden"));
+    caller = thisComputer();
 
     HttpRequest page{.method = "POST", .path = "/ipp/print/7731R00001E/usb", .client = caller};
     page.fields.insert("content-type", "text/plain");

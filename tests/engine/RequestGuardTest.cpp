@@ -53,6 +53,9 @@ TEST(RequestGuard, AdmitsWhatTheEnginesClientsSendAndRefusesWhatAPageCanSendOnIt
          Verdict::admitted},
         {"GET /vel/v1/capabilities\nHost: desk.local:6311", Verdict::admitted},
         {"GET /vel/v1/printers/S/usb/info\nHost: localhost:6311\nOrigin: http://localhost:6311", Verdict::admitted},
+        // Requests that no route takes, which the relay answers as unknown whatever they carry.
+        {"POST /vel/v1/capabilities\nHost: localhost:6311\nContent-Type: text/plain", Verdict::admitted},
+        {"DELETE /vel/v1/printers/S/usb/raw\nHost: localhost:6311", Verdict::admitted},
 
         // A form or a script that posts plain text, a form's fields or parts.
         {"POST /ipp/print/S/usb\nHost: localhost:6311\nContent-Type: text/plain\nOrigin: https://shop.example",
@@ -76,6 +79,12 @@ TEST(RequestGuard, AdmitsWhatTheEnginesClientsSendAndRefusesWhatAPageCanSendOnIt
          Verdict::foreignOrigin},
         {"GET /vel/v1/capabilities\nHost: localhost:6311\nOrigin: null", Verdict::foreignOrigin},
         {"GET /vel/v1/capabilities\nHost: localhost:6311\nOrigin: https://localhost:6311", Verdict::foreignOrigin},
+        // A page's image or link, which carries no origin; the address typed by the user, or the engine's own page.
+        {"GET /vel/v1/printers/S/usb/info?refresh=1\nHost: 127.0.0.1:6311\nSec-Fetch-Site: cross-site",
+         Verdict::fromAnotherSite},
+        {"GET /vel/v1/capabilities\nHost: localhost:6311\nSec-Fetch-Site: same-site", Verdict::fromAnotherSite},
+        {"GET /vel/v1/capabilities\nHost: localhost:6311\nSec-Fetch-Site: none", Verdict::admitted},
+        {"GET /\nHost: localhost:6311\nSec-Fetch-Site: Same-Origin", Verdict::admitted},
         // A page's own name, made to point at this computer.
         {"POST /ipp/print/S/usb\nHost: rebound.example:6311\nContent-Type: application/ipp", Verdict::foreignHost},
         {"GET /vel/v1/capabilities\nHost: desk.example.org.rebound.example", Verdict::foreignHost},

@@ -50,6 +50,8 @@ TEST(RawCommandFilter, SkipsTheBytesOfImagesWhoseHeadersItReadsAsThePrinterDoes)
     const QByteArray noise("\x1B^JU\r\nSET TEAR ON\r\n~HS\xFF", 22);
     expectVerdicts({
         {" BITMAP 0,0,2,3,0,\x1B^JU\n\xFF\r\nPRINT 1", ""},
+        {" bitmap 0,0,2,3,0,\x1B^JU\n\xFF\r\nPRINT 1", ""},
+        {"CLS\nBitmap 0,0,2,11,0," + noise + "\nprint 1", ""},
         {"SIZE 2,1\r\nCLS\r\n\tBITMAP 16,8,2,11,0," + noise + "\r\nPRINT 1,1\r\n", ""},
         {"CLS\rBITMAP 0,0,2,11,0," + noise + "\rPRINT 1\r", ""},
         {QByteArray("@\0 BITMAP 0,0,1,3,0,abcSET TEAR ON", 35), "SET"},
@@ -58,6 +60,7 @@ TEST(RawCommandFilter, SkipsTheBytesOfImagesWhoseHeadersItReadsAsThePrinterDoes)
         {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,+1,3,0,defSET TEAR ON", "image BITMAP"},
         {"BITMAP 0,0,99999999999999999999,99999999999999999999,0,\x1B", ""},
         {"CLS BITMAP 0,0,2,3,0,\x1B", "ESC command"},
+        {"^XA^XZBITMAP 0,0,1,3,0,abcSET TEAR ON", "SET"},
 
         {"^XA^gfb,4,4,1,\x1B~HS^XZ", ""},
         {"^XA\r\n^FO0,0^GFB,22,22,2," + noise + "^FS\r\n^XZ", ""},
@@ -75,17 +78,22 @@ TEST(RawCommandFilter, RefusesImageHeadersThatThePrinterCouldReadOtherwise) {
         // Words that only look like the command, which the printer ignores up to the line end.
         {"BITMAPX 0,0,1,999999,0," + hidden, "SET"},
         {"BITMAPX 0,0,1,999999,0,\x7F", "image BITMAP"},
-        {"bitmap 0,0,1,3,0,abc", "image BITMAP"},
+        {"bitmapx 0,0,1,3,0,abc", "image BITMAP"},
+        {"b\xC4\xB1tmap 0,0,1,3,0,abcSET TEAR ON", "image BITMAP"},
         {"BITMAP\t0,0,1,3,0,abc", "image BITMAP"},
+        {"BITMAP\n,,99,99,,\nKILL \"*\"", "KILL"},
+        {"BITMAP\r,,99,99,,\nKILL \"*\"", "KILL"},
         {"^GFBX,15,15,1," + hidden, "SET"},
         {"^GFBX,3,3,1,abc", "image ^GFB"},
 
         // Numbers in a form that the printer may read as another number, so that it goes on elsewhere.
         {"BITMAP 0,0,+1,3,0,abcSET TEAR ON", "image BITMAP"},
+        {" bitmap 0,0, 2,+3,0,\x1B^JU\n\xFF\r\nPRINT 1", "ESC command"},
         {"BITMAP 0,0, 1,3,0,abcSET TEAR ON", "image BITMAP"},
         {"BITMAP 0,0,1,3 ,0,abc", "image BITMAP"},
         {"BITMAP 0,0,-2,-3,0,\x1B", "ESC command"},
         {"BITMAP 0,0,0,3,0,abc", "image BITMAP"},
+        {"BITMAP 0,0,0,3,0,\x1B", "ESC command"},
         {"BITMAP 0,0,1,\r3,0,abc", "image BITMAP"},
         {"^GFB,+3,3,1,abc", "image ^GFB"},
         {"^GFB, 3,3,1,abc", "image ^GFB"},
@@ -100,6 +108,17 @@ TEST(RawCommandFilter, RefusesImageHeadersThatThePrinterCouldReadOtherwise) {
         {"^XA^XZ\nBITMAP 0,0,1,3,0,abc\n", ""},
         {"BITMAP 0,0,1,3,0,abc\n^XA^GFB,3,3,1,abc^XZ", "image ^GFB"},
         {"^XA^GFB,3,3,1,abc^XZ\nBITMAP 0,0,1,3,0,abc\n", "image BITMAP"},
+    });
+}
+
+// The printer reads a command right after a ZPL command that ends with its name, as it does after a line end.
+TEST(RawCommandFilter, FindsATsplCommandRightAfterAZplOne) {
+    expectVerdicts({
+        {"^XA^FO1,1^FDhello^FS^XZSET TEAR ON\r\n", "SET"},
+        {"^xa^fo1,1^fdx^fsKILL\"*\"^xz", "KILL"},
+        {QByteArray("^XA^XZ@\0download \"a\"", 20), "DOWNLOAD"},
+        {"TEXT 1,1,\"3\",0,1,1,\"^XA^XZSET\"\r\n", ""},
+        {"^XA^FDSET^FS^XZ", ""},
     });
 }
 

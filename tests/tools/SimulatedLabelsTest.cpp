@@ -28,6 +28,8 @@ QByteArray zpl(const QByteArray& field) {
 const QByteArray z64 = ":Z64:eJz7wPCBgf8/AAqDAu8=:3BB9";
 const QByteArray tspl = QByteArray("SIZE 18 dot,4 dot\r\nCLS\r\nBITMAP 1,1,2,3,0,") +
                         QByteArray::fromHex("0FFF 0FFF F000") + "\r\nPRINT 1,1\r\n";
+const QByteArray tsplInLowerCase = QByteArray("size 18 dot,4 dot\r\ncls\r\nBitmap 1,1,2,3,0,") +
+                                   QByteArray::fromHex("0FFF 0FFF F000") + "\r\nprint 1,1\r\n";
 
 }
 
@@ -41,6 +43,7 @@ TEST(SimulatedLabels, EveryEncodingDrawsTheSamePictureEvenByteByByte) {
         "~DGR:A.GRF,6,2,\nF,:0!" + zpl("^XGR:A.GRF,1,1") + "\n^XA\n^IDR:A.GRF^FS\n^XZ\n",
         zpl("^GB4,2,2^FS^FO5,3^GB12,1,1"),
         tspl,
+        tsplInLowerCase,
     };
     for (const QByteArray& job : jobs) {
         SCOPED_TRACE(job.toStdString());

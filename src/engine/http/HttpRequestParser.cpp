@@ -122,7 +122,7 @@ bool HttpRequestParser::chooseFraming() {
         m_step = Step::chunkSize;
     } else {
         if (*length > quint64(m_admission.bodyLimit))
-            return fail(std::move(m_admission.tooLarge));
+            return refuseAsTooLarge();
         m_expected = qsizetype(*length);
         m_step = Step::content;
     }
@@ -149,7 +149,7 @@ bool HttpRequestParser::readChunkSize() {
     if (!size)
         return fail(400);
     if (*size > quint64(m_admission.bodyLimit - m_request.body.size()))
-        return fail(std::move(m_admission.tooLarge));
+        return refuseAsTooLarge();
     m_expected = *size == 0 ? maxHeaderBytes : qsizetype(*size);
     m_step = *size == 0 ? Step::trailer : Step::chunkData;
     return true;
@@ -196,6 +196,12 @@ bool HttpRequestParser::fail(std::optional<int> status) {
         return false;
     }
     return fail(HttpResponse::refusal(*status));
+}
+
+bool HttpRequestParser::refuseAsTooLarge() {
+    if (m_admission.whenTooLarge)
+        m_admission.whenTooLarge();
+    return fail(std::move(m_admission.tooLarge));
 }
 
 bool HttpRequestParser::fail(HttpResponse refusal) {

@@ -16,6 +16,7 @@ struct HttpAdmission {
     std::optional<HttpResponse> refusal; // Given at once; the body is then never kept.
     qsizetype bodyLimit = largestBody;
     HttpResponse tooLarge = HttpResponse::refusal(413); // For a body over the limit, announced or chunked.
+    std::function<void()> whenTooLarge;                 // Told as the body is refused for its size.
 };
 
 /// Judges a request by its header alone. Pure, and quick: it runs while the connection reads.
@@ -63,6 +64,7 @@ private:
     bool chooseFraming();
     bool fail(std::optional<int> status);
     bool fail(HttpResponse refusal);
+    bool refuseAsTooLarge();
 
     [[nodiscard]] QByteArrayView unread() const { return QByteArrayView(m_input).sliced(m_position); }
     std::optional<QByteArray> takeLine();

@@ -140,6 +140,12 @@ TEST_F(RelayTest, APageOnTheSharingComputerWorksNoPrinterThroughItsRelay) {
     EXPECT_THAT(fromPage(calibrate, R"({"action":"calibrate"})", {}), HasText("415 Unsupported Media Type"));
     EXPECT_THAT(fromPage(raw, label, {"Content-Type: application/octet-stream", "Host: rebound.example:6311"}),
                 HasText("403 Forbidden"));
+    // A page's image carries no origin, and would have the printer read its settings.
+    EXPECT_THAT(other
+                    .run({"curl", "-s", "-i", "-H", "Sec-Fetch-Site: cross-site",
+                          "http://127.0.0.1:6311/vel/v1/printers/" + key + "/info?refresh=1"})
+                    .text(),
+                HasText("403 Forbidden"));
     EXPECT_EQ(printer.received(), "");
 
     // The relay client of another computer is still served.
@@ -148,6 +154,11 @@ TEST_F(RelayTest, APageOnTheSharingComputerWorksNoPrinterThroughItsRelay) {
     ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
     EXPECT_EQ(await(ShareRelayClient::raw(clock, target, label)), Outcome::success("Sent to the printer."));
     EXPECT_EQ(printer.labelCount(), 1);
+    // The printer reads its words in any case, and so does the filter: image bytes that look like commands pass.
+    const QByteArray lowerCase =
+        "size 18 dot,4 dot\r\ncls\r\nbitmap 1,1,2,3,0," + QByteArray::fromHex("1B21520A0D00") + "\r\nprint 1\r\n";
+    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, lowerCase)), Outcome::success("Sent to the printer."));
+    EXPECT_EQ(printer.labelCount(), 2);
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 

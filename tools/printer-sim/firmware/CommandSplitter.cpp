@@ -30,7 +30,11 @@ std::optional<Command> CommandSplitter::next() {
         return nextEscape();
     if (rest().front() == '^' || rest().front() == '~')
         return nextZpl();
-    return rest().startsWith("BITMAP ") ? nextBitmap() : nextLine();
+    // Command words are read in any case.
+    constexpr QByteArrayView bitmap("BITMAP ");
+    const bool isBitmap =
+        rest().size() >= bitmap.size() && rest().first(bitmap.size()).compare(bitmap, Qt::CaseInsensitive) == 0;
+    return isBitmap ? nextBitmap() : nextLine();
 }
 
 void CommandSplitter::skipFiller() {
