@@ -110,8 +110,8 @@ void SpoolFolder::removeAnswersWrittenBefore(WallTime cutoff) const {
     }
 }
 
-QByteArray SpoolFolder::read(const QString& id) const {
-    return SharedFiles::read(file(id + claimedSuffix)).value_or(QByteArray());
+SharedFiles::BoundedRead SpoolFolder::read(const QString& id) const {
+    return SharedFiles::read(file(id + claimedSuffix), BLESpoolJob::maxFileBytes);
 }
 
 void SpoolFolder::answer(const QString& id, const Outcome& outcome) const {

@@ -17,7 +17,8 @@ Outcome BLESpoolWriter::submit(const QString& mac, const QString& model, const Q
 Outcome BLESpoolWriter::submitAs(const QString& id, const BLESpoolJob& job, Duration timeout,
                                  const std::stop_token& stop) const {
     if (!post(id, job))
-        return Outcome::failure("could not write BLE spool");
+        return Outcome::failure(job.encode().size() > BLESpoolJob::maxFileBytes ? BLESpoolJob::tooLargeText()
+                                                                                : QString("could not write BLE spool"));
     if (const auto result = awaitResult(id, timeout, stop))
         return *result;
     return Outcome::failure(stop.stop_requested() ? "cancelled"
@@ -27,7 +28,10 @@ Outcome BLESpoolWriter::submitAs(const QString& id, const BLESpoolJob& job, Dura
 bool BLESpoolWriter::post(const QString& id, const BLESpoolJob& job) const {
     const QString stem = m_folder + u'/' + id;
     SharedFiles::ensureFolder(m_folder);
-    return Files::isPlainFileName(id) && SharedFiles::publish(stem + waitingSuffix, stem + writingSuffix, job.encode());
+    // The consumer would refuse it unread.
+    const QByteArray content = job.encode();
+    return Files::isPlainFileName(id) && content.size() <= BLESpoolJob::maxFileBytes &&
+           SharedFiles::publish(stem + waitingSuffix, stem + writingSuffix, content);
 }
 
 std::optional<Outcome> BLESpoolWriter::awaitResult(const QString& id, Duration timeout,

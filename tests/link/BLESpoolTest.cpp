@@ -49,6 +49,10 @@ TEST_F(BLESpoolTest, aJobThatNobodyTakesIsWithdrawn) {
               Outcome::failure("timed out waiting for the Bluetooth agent (is Corvane running?)"));
     EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
     EXPECT_EQ(writer.submitAs("../out", {}), Outcome::failure("could not write BLE spool"));
+    // The consumer would refuse it unread.
+    EXPECT_EQ(writer.submit("DC:0D:30:00:00:01", "", QByteArray(BLESpoolJob::maxFileBytes, 'x')),
+              Outcome::failure(BLESpoolJob::tooLargeText()));
+    EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
 }
 
 TEST_F(BLESpoolTest, aTransportIsRememberedOnce) {

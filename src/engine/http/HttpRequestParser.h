@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/http/HttpMessage.h"
+#include "link/PrintData.h"
 
 #include <optional>
 
@@ -11,7 +12,7 @@ namespace corvane {
 class HttpRequestParser {
 public:
     static constexpr qsizetype maxHeaderBytes = 32 * 1024;
-    static constexpr qsizetype maxBodyBytes = 50'000'000;
+    static constexpr qsizetype maxBodyBytes = maxDocumentBytes;
 
     enum class Stage { idle, header, body, complete, failed };
 
