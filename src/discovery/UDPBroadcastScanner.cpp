@@ -73,6 +73,7 @@ QList<DiscoveredNetworkPrinter> UDPBroadcastScanner::discover(Duration timeout) 
     log.log(compose("Found {} active interface(s): {}", interfaces.size(), describe(interfaces)), LogLevel::debug);
 
     QList<Datagram> replies;
+    QSet<QString> awaitedMACs = registeredMACs();
     for (const NetworkInterface& interface : interfaces) {
         // A printer that gets the probe while it answers a query may hang.
         if (TCPTraffic& traffic = m_context.links.traffic; !traffic.reserveDiscovery(longestWaitForQueries)) {
@@ -81,7 +82,8 @@ QList<DiscoveredNetworkPrinter> UDPBroadcastScanner::discover(Duration timeout) 
                             traffic.queriesInFlight(m_context.runtime.clock.now()).join(", ")),
                     LogLevel::warn);
         }
-        for (const Datagram& reply : broadcastOnInterface(interface, timeout, maxRepliesPerScan - replies.size())) {
+        for (const Datagram& reply :
+             broadcastOnInterface(interface, timeout, maxRepliesPerScan - replies.size(), awaitedMACs)) {
             if (!hasReplyFrom(replies, reply.sender))
                 replies.append(reply);
         }
@@ -117,8 +119,19 @@ QList<PrinterInstallResult> UDPBroadcastScanner::scanAndInstall(Duration timeout
     return rows;
 }
 
+QSet<QString> UDPBroadcastScanner::registeredMACs() const {
+    QSet<QString> macs;
+    for (const PrinterLookupEntry& entry : m_context.lookupTable.entries()) {
+        for (const auto& networkInterface : networkInterfaces) {
+            if (const QString mac = normalizeMac(entry.*networkInterface.mac); !mac.isEmpty())
+                macs.insert(mac);
+        }
+    }
+    return macs;
+}
+
 QList<Datagram> UDPBroadcastScanner::broadcastOnInterface(const NetworkInterface& interface, Duration timeout,
-                                                          qsizetype room) const {
+                                                          qsizetype room, QSet<QString>& awaitedMACs) const {
     InstallerLog& log = m_context.queues.log;
     QList<Datagram> replies;
     qsizetype dropped = 0;
@@ -129,8 +142,13 @@ QList<Datagram> UDPBroadcastScanner::broadcastOnInterface(const NetworkInterface
     const auto onDatagram = [&](const Datagram& reply) {
         if (reply.sender == interface.address)
             return;
-        // Before the search, which would grow with the flood.
-        if (replies.size() >= room) {
+        // Before the search, which would grow with the flood. A forged MAC gets a known printer in once at most.
+        const auto isAwaited = [&] {
+            const auto offset = readableMACOffset(reply.data, reply.sender);
+            const auto mac = offset ? usableMAC(reply.data, *offset) : std::nullopt;
+            return mac && awaitedMACs.remove(*mac);
+        };
+        if (replies.size() >= room && !isAwaited()) {
             ++dropped;
             return;
         }

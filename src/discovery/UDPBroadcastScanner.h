@@ -9,6 +9,8 @@
 #include "discovery/UnknownPrinterProbe.h"
 #include "queues/InstallerRecords.h"
 
+#include <QSet>
+
 #include <mutex>
 
 namespace corvane {
@@ -17,8 +19,7 @@ class UDPBroadcastScanner {
 public:
     // Anything on the network can answer, as often and under as many addresses as it likes, and the printer lists wait
     // for the scan. So a scan keeps only so many replies, and gives only so much to asking unknown printers who they
-    // are; what it leaves is taken in by a later scan. Printers that the registry knows are never held back by the
-    // probes.
+    // are; what it leaves is taken in by a later scan. Printers that the registry knows are held back by neither.
     static constexpr qsizetype maxRepliesPerScan = 256; // From distinct addresses, over all interfaces.
     static constexpr int maxProbesPerScan = 8;
     static constexpr Duration probeBudget = 20s; // No probe starts once the scan's probes have taken this long.
@@ -47,7 +48,11 @@ private:
         [[nodiscard]] bool admitAnother() const { return made < maxProbesPerScan && spent < probeBudget; }
     };
 
-    QList<Datagram> broadcastOnInterface(const NetworkInterface& interface, Duration timeout, qsizetype room) const;
+    /// Past `room`, a reply is kept only when it carries one of `awaitedMACs`, each of which is taken out as it is
+    /// kept.
+    QList<Datagram> broadcastOnInterface(const NetworkInterface& interface, Duration timeout, qsizetype room,
+                                         QSet<QString>& awaitedMACs) const;
+    [[nodiscard]] QSet<QString> registeredMACs() const;
     std::optional<Sighting> readReply(const Datagram& reply);
     std::optional<DiscoveredNetworkPrinter> handle(const Sighting& sighting, Probes& probes);
     std::optional<Match> directMACLookup(const QString& mac);

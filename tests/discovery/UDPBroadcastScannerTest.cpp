@@ -95,16 +95,18 @@ TEST_F(UDPScan, AStrangersReportMustTellItsSerialAndInterface) {
 
 TEST_F(UDPScan, AFloodOfRepliesIsCutToWhatAScanTakesAndKnownPrintersGoFirst) {
     using Scanner = UDPBroadcastScanner;
-    addAcquaintance("LAN", lanQueue, "10.0.0.9");
-    setCupsQueues({{lanQueue, "socket://10.0.0.9"}});
     const auto strangerAt = [](int index) { return compose("10.1.{}.{}", index / 200, index % 200 + 1); };
     const auto macOf = [](int index) { return compose("02-FF-00-00-{}-{}", index / 100 + 10, index % 100 + 10); };
     for (int index = 0; index < 300; ++index)
         socket.addPrinter(strangerAt(index), macOf(index));
+    // Behind the flood, and once more under a forged address.
+    addAcquaintance("LAN", lanQueue, "10.0.0.9");
+    socket.addPrinter("10.0.0.66", mac);
+    setCupsQueues({{lanQueue, "socket://10.0.0.9"}});
 
     EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Updated IP to 10.0.0.5"));
-    EXPECT_THAT(installerLog(), HasText(compose("Received {} unique response(s)", Scanner::maxRepliesPerScan)));
-    EXPECT_THAT(installerLog(), HasText(compose("passed over {} more", 301 - Scanner::maxRepliesPerScan)));
+    EXPECT_THAT(installerLog(), HasText(compose("Received {} unique response(s)", Scanner::maxRepliesPerScan + 1)));
+    EXPECT_THAT(installerLog(), HasText(compose("passed over {} more", 302 - Scanner::maxRepliesPerScan - 1)));
     EXPECT_EQ(installerLog().count("TCP ALLCONFIG probe: connectFailed"), Scanner::maxProbesPerScan);
     EXPECT_THAT(installerLog(), HasText(compose("asked {} unknown printer(s)", Scanner::maxProbesPerScan)));
 
