@@ -9,6 +9,13 @@ namespace corvane {
 
 using namespace BLESpoolFiles;
 
+namespace {
+
+// An answer is one line. Anyone may put a larger file under its name, which is then a failure that is never read.
+constexpr qint64 maxResultBytes = 64 * 1024;
+
+}
+
 Outcome BLESpoolWriter::submit(const QString& mac, const QString& model, const QByteArray& payload, Duration timeout,
                                const std::stop_token& stop) const {
     return submitAs("engine-" + randomUUID().left(8), {normalizeMac(mac).toLower(), model, payload}, timeout, stop);
@@ -38,9 +45,10 @@ std::optional<Outcome> BLESpoolWriter::awaitResult(const QString& id, Duration t
                                                    const std::stop_token& stop) const {
     const QString stem = m_folder + u'/' + id;
     for (const Deadline end(m_clock, timeout);; m_clock.sleepFor(300ms)) {
-        if (const auto result = SharedFiles::read(stem + resultSuffix)) {
+        if (const auto result = SharedFiles::read(stem + resultSuffix, maxResultBytes);
+            result.content || result.isTooLarge) {
             SharedFiles::remove(stem + resultSuffix);
-            return parseResult(*result);
+            return parseResult(result.content.value_or(QByteArray()));
         }
         if (end.hasPassed() || stop.stop_requested())
             break;

@@ -30,6 +30,7 @@ TEST_F(BLESpoolTest, theWriterReportsTheConsumersResultAndLeavesNothingBehind) {
         {BLESpoolFiles::encodeResult(Outcome::success()), Outcome::success("OK")},
         {BLESpoolFiles::encodeResult(Outcome::failure("no\r\nlink")), Outcome::failure("ERR no link")},
         {"OK\xFF", Outcome::failure("")},
+        {"OK" + QByteArray(100'000, ' '), Outcome::failure("")}, // Planted: no answer is that long.
     };
     for (const auto& [result, expected] : cases) {
         auto outcome = std::async([&] { return writer.submit("DC:0D:30:00:00:01", "7731HG", "CLS", 1h); });
