@@ -4,6 +4,7 @@
 #include "platform/fakes/FakePlatform.h"
 
 #include <sodium.h>
+#include <sys/stat.h>
 
 namespace corvane::test {
 
@@ -74,6 +75,12 @@ TEST_F(PackageInstallationTest, RootInstallsOnlyANewerCorvaneThatItsOwnKeyVerifi
     swappedIn.clear();
     EXPECT_THAT(install(genuine, stranger).text, HasText("signature is not valid"));
     EXPECT_THAT(install(package("3.0", "corvane-other"), maker).text, HasText("not one of Corvane"));
+    // The caller names the files: root reads no pipe, which would keep it waiting, and follows no link.
+    const QString pipe = host.home() + "/pipe";
+    ASSERT_EQ(::mkfifo(qPrintable(pipe), 0666), 0);
+    ASSERT_TRUE(QFile::link("/etc/shadow", host.home() + "/link"));
+    for (const QString& named : {pipe, host.home() + "/link"})
+        EXPECT_THAT(host.runAsRoot({"corvane-install-update", named, named}).text(), HasText("is not a file that can"));
     EXPECT_FALSE(QFile::exists(installed));
 
     EXPECT_EQ(install(genuine, maker), Outcome::success());
