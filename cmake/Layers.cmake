@@ -18,7 +18,7 @@ set(CORVANE_LAYERS
     "ui/network ui/guides ui/pages ui/support"
     "ui/settings"
     "ui/shell"
-    "app driver backend")
+    "app driver backend updater")
 
 string(REPLACE " " ";" CORVANE_FOLDERS "${CORVANE_LAYERS}")
 

@@ -9,6 +9,10 @@ install(DIRECTORY "${PROJECT_BINARY_DIR}/share/ppd/corvane" DESTINATION share/pp
 # cupsd runs a backend as root when nobody else may run it. The second copy is for putting a lost one back.
 install(TARGETS velble DESTINATION lib/cups/backend PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 install(TARGETS velble DESTINATION lib/corvane)
+# Run as root through the administrator's prompt, whose text the policy gives. Its path is in the policy and in
+# updateInstallerProgram.
+install(TARGETS corvane-install-update DESTINATION libexec/corvane)
+install(FILES "${packaging}/com.example.corvane.install-update.policy" DESTINATION share/polkit-1/actions)
 
 install(FILES "${packaging}/corvane.conf" DESTINATION /etc/corvane)
 install(FILES "${packaging}/70-corvane.rules" DESTINATION /lib/udev/rules.d)

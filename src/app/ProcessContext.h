@@ -15,7 +15,7 @@ public:
 
 private:
     const Paths m_paths = Paths::fromEnvironment();
-    const Configuration m_configuration = Configuration::load(m_paths.configuration);
+    const Configuration m_configuration = Configuration::load({Configuration::systemFile}, {m_paths.userConfiguration});
     SystemClock m_clock;
     UserDefaults m_defaults{m_paths.userDefaults};
     SystemProcessRunner m_processes;

@@ -215,11 +215,15 @@ QCoro::Task<> BLEPrintSpool::handle(SpoolClaim claim) {
     const QString id = claim.id();
     m_jobUnderWay = id;
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    const QByteArray content = co_await onWorker([folder = m_folder, id] { return folder.read(id); });
-    if (content.isEmpty()) {
+    const SharedFiles::BoundedRead content = co_await onWorker([folder = m_folder, id] { return folder.read(id); });
+    if (content.isTooLarge) {
+        Logger::warn(logModule, compose("Job {}: larger than {} bytes — answered failed, not read.", id,
+                                        BLESpoolJob::maxFileBytes));
+        m_folder.answer(id, Outcome::failure(BLESpoolJob::tooLargeText()));
+    } else if (content.content.value_or(QByteArray()).isEmpty()) {
         m_folder.discard(id);
     } else {
-        const Outcome outcome = co_await print(id, BLESpoolJob::parse(content));
+        const Outcome outcome = co_await print(id, BLESpoolJob::parse(*content.content));
         m_folder.answer(id, outcome);
         info(compose("Job {}: ok={} {}", id, outcome.ok, outcome.ok ? QString() : outcome.text));
     }

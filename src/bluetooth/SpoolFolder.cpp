@@ -114,8 +114,8 @@ QString SpoolFolder::waitingJobMac(const QString& id) const {
     return BLESpoolJob::parse(SharedFiles::read(file(id + waitingSuffix)).value_or(QByteArray())).mac;
 }
 
-QByteArray SpoolFolder::read(const QString& id) const {
-    return SharedFiles::read(file(id + claimedSuffix)).value_or(QByteArray());
+SharedFiles::BoundedRead SpoolFolder::read(const QString& id) const {
+    return SharedFiles::read(file(id + claimedSuffix), BLESpoolJob::maxFileBytes);
 }
 
 void SpoolFolder::answer(const QString& id, const Outcome& outcome) const {

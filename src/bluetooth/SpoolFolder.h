@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Outcome.h"
+#include "core/SharedFiles.h"
 #include "core/Time.h"
 #include "core/UniqueFd.h"
 
@@ -66,8 +67,9 @@ public:
     /// claims are gone (a consumer killed as it discarded one, or a send that outlasted its job's answer).
     void removeAnswersWrittenBefore(WallTime cutoff) const;
 
-    // These three are for a claimed job. An unreadable one is empty; discarding it removes its marks too.
-    [[nodiscard]] QByteArray read(const QString& id) const;
+    // These three are for a claimed job. Discarding it removes its marks too.
+    /// No further than a job may be long.
+    [[nodiscard]] SharedFiles::BoundedRead read(const QString& id) const;
     void answer(const QString& id, const Outcome& outcome) const;
     void discard(const QString& id) const;
 

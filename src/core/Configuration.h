@@ -30,13 +30,20 @@ struct Configuration {
     QString driverServiceURL;
     QString supportServiceURL;
     QString applicationKey;
-    QString updatePublicKey;
-    QString updateFeedURL; // Empty for the driver service's own feed.
     QString webSiteURL = "https://www.example.com";
 
-    /// The defaults above, overridden by each of the INI files in turn. A missing file is passed over; a line that
-    /// cannot be used is logged and passed over.
-    [[nodiscard]] static Configuration load(const QStringList& files);
+    // What decides which package root installs: the system-wide files alone set these, never a user's file, which
+    // any program of that user may write.
+    QString updatePublicKey;
+    QString updateFeedURL;          // Empty for the feed of the driver service below.
+    QString updateDriverServiceURL; // The driver service as the system-wide files name it.
+
+    /// The system-wide file, which only root may change.
+    static constexpr char systemFile[] = "/etc/corvane/corvane.conf";
+
+    /// The defaults above, overridden by each of the INI files in turn, the user's after the system's. A missing file
+    /// is passed over; a line that cannot be used, or that a user's file may not set, is logged and passed over.
+    [[nodiscard]] static Configuration load(const QStringList& systemFiles, const QStringList& userFiles = {});
 };
 
 }

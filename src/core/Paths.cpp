@@ -29,7 +29,7 @@ Paths under(const Roots& roots) {
         .locks = roots.shared + "/VelmoraLocks",
         .spool = roots.shared + "/VelmoraBLE",
         .userDefaults = roots.config + "/corvane/defaults.conf",
-        .configuration = {"/etc/corvane/corvane.conf", roots.config + "/corvane/corvane.conf"},
+        .userConfiguration = roots.config + "/corvane/corvane.conf",
     };
 }
 

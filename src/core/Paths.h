@@ -12,7 +12,7 @@ struct Paths {
     QString locks; // Shared by all users: see `SharedFiles`.
     QString spool; // Likewise: Bluetooth jobs.
     QString userDefaults;
-    QStringList configuration; // Later files override earlier ones.
+    QString userConfiguration; // Overrides the system-wide one key by key.
 
     /// By the XDG variables, and `CORVANE_SHARED_DIR` for the two shared folders.
     [[nodiscard]] static Paths fromEnvironment();

@@ -87,6 +87,25 @@ std::optional<QByteArray> read(const QString& path) {
     return content;
 }
 
+BoundedRead read(const QString& path, qint64 maxBytes) {
+    const UniqueFd descriptor = openExisting(path);
+    struct stat status {};
+    QFile file;
+    if (!descriptor || ::fstat(descriptor.get(), &status) != 0)
+        return {};
+    if (status.st_size > maxBytes)
+        return {.isTooLarge = true};
+    if (!file.open(descriptor.get(), QIODevice::ReadOnly))
+        return {};
+    // It may have grown since.
+    QByteArray content = file.read(maxBytes + 1);
+    if (file.error() != QFile::NoError)
+        return {};
+    if (content.size() > maxBytes)
+        return {.isTooLarge = true};
+    return {.content = std::move(content)};
+}
+
 bool publish(const QString& path, const QString& aside, const QByteArray& content) {
     remove(aside);
     const UniqueFd file = createNew(aside);

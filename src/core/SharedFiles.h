@@ -23,6 +23,14 @@ bool ensureFolder(const QString& folder);
 
 [[nodiscard]] std::optional<QByteArray> read(const QString& path);
 
+struct BoundedRead {
+    std::optional<QByteArray> content; // Nothing when unreadable or too large.
+    bool isTooLarge = false;
+};
+
+/// Reads no more than `maxBytes` into memory: a larger file is only found to be too large.
+[[nodiscard]] BoundedRead read(const QString& path, qint64 maxBytes);
+
 /// Writes a new file, open to all, under the name `aside` and renames it to `path`.
 [[nodiscard]] bool publish(const QString& path, const QString& aside, const QByteArray& content);
 

@@ -73,6 +73,7 @@ QList<DiscoveredNetworkPrinter> UDPBroadcastScanner::discover(Duration timeout) 
     log.log(compose("Found {} active interface(s): {}", interfaces.size(), describe(interfaces)), LogLevel::debug);
 
     QList<Datagram> replies;
+    QSet<QString> awaitedMACs = registeredMACs();
     for (const NetworkInterface& interface : interfaces) {
         // A printer that gets the probe while it answers a query may hang.
         if (TCPTraffic& traffic = m_context.links.traffic; !traffic.reserveDiscovery(longestWaitForQueries)) {
@@ -81,7 +82,8 @@ QList<DiscoveredNetworkPrinter> UDPBroadcastScanner::discover(Duration timeout) 
                             traffic.queriesInFlight(m_context.runtime.clock.now()).join(", ")),
                     LogLevel::warn);
         }
-        for (const Datagram& reply : broadcastOnInterface(interface, timeout)) {
+        for (const Datagram& reply :
+             broadcastOnInterface(interface, timeout, maxRepliesPerScan - replies.size(), awaitedMACs)) {
             if (!hasReplyFrom(replies, reply.sender))
                 replies.append(reply);
         }
@@ -94,10 +96,18 @@ QList<DiscoveredNetworkPrinter> UDPBroadcastScanner::discover(Duration timeout) 
         m_known.forgetListing();
     }
     QList<DiscoveredNetworkPrinter> printers;
+    Probes probes;
     for (const Datagram& reply : std::as_const(replies)) {
         const auto sighting = readReply(reply);
-        if (const auto printer = sighting ? handle(*sighting) : std::nullopt)
+        if (const auto printer = sighting ? handle(*sighting, probes) : std::nullopt)
             printers.append(*printer);
+    }
+    if (probes.leftOut > 0) {
+        log.log(compose("Discovery asked {} unknown printer(s) for their report in {} s and left {} for a later scan "
+                        "(at most {} in {} s a scan)",
+                        probes.made, fixedDecimals(toSeconds(probes.spent), 1), probes.leftOut, maxProbesPerScan,
+                        wholeSeconds(probeBudget)),
+                LogLevel::warn);
     }
     log.log(compose("Discovery processing complete. {} printer(s) handled.", printers.size()), LogLevel::debug);
     return printers;
@@ -109,15 +119,40 @@ QList<PrinterInstallResult> UDPBroadcastScanner::scanAndInstall(Duration timeout
     return rows;
 }
 
-QList<Datagram> UDPBroadcastScanner::broadcastOnInterface(const NetworkInterface& interface, Duration timeout) const {
+QSet<QString> UDPBroadcastScanner::registeredMACs() const {
+    QSet<QString> macs;
+    for (const PrinterLookupEntry& entry : m_context.lookupTable.entries()) {
+        for (const auto& networkInterface : networkInterfaces) {
+            if (const QString mac = normalizeMac(entry.*networkInterface.mac); !mac.isEmpty())
+                macs.insert(mac);
+        }
+    }
+    return macs;
+}
+
+QList<Datagram> UDPBroadcastScanner::broadcastOnInterface(const NetworkInterface& interface, Duration timeout,
+                                                          qsizetype room, QSet<QString>& awaitedMACs) const {
     InstallerLog& log = m_context.queues.log;
     QList<Datagram> replies;
+    qsizetype dropped = 0;
     const auto onSent = [&] {
         log.log(compose("Sent discovery broadcast on {} ({})", interface.name, interface.address.toString()),
                 LogLevel::debug);
     };
     const auto onDatagram = [&](const Datagram& reply) {
-        if (reply.sender == interface.address || hasReplyFrom(replies, reply.sender))
+        if (reply.sender == interface.address)
+            return;
+        // Before the search, which would grow with the flood. A forged MAC gets a known printer in once at most.
+        const auto isAwaited = [&] {
+            const auto offset = readableMACOffset(reply.data, reply.sender);
+            const auto mac = offset ? usableMAC(reply.data, *offset) : std::nullopt;
+            return mac && awaitedMACs.remove(*mac);
+        };
+        if (replies.size() >= room && !isAwaited()) {
+            ++dropped;
+            return;
+        }
+        if (hasReplyFrom(replies, reply.sender))
             return;
         const QString ip = reply.sender.toString();
         log.log(compose("Received {} bytes from {}", reply.data.size(), ip), LogLevel::debug);
@@ -127,6 +162,11 @@ QList<Datagram> UDPBroadcastScanner::broadcastOnInterface(const NetworkInterface
     };
     if (const auto failure = m_socket.broadcast({interface.address, timeout, onSent, onDatagram}))
         log.log(describe(*failure, interface));
+    if (dropped > 0) {
+        log.log(compose("Discovery on {} passed over {} more repl(ies): a scan keeps the first {}", interface.name,
+                        dropped, maxRepliesPerScan),
+                LogLevel::warn);
+    }
     return replies;
 }
 
@@ -167,7 +207,7 @@ std::optional<Sighting> UDPBroadcastScanner::readReply(const Datagram& reply) {
     return Sighting{.ip = ip, .mac = *mac, .model = modelNamedIn(data).value_or(defaultModel), .reply = data};
 }
 
-std::optional<DiscoveredNetworkPrinter> UDPBroadcastScanner::handle(const Sighting& sighting) {
+std::optional<DiscoveredNetworkPrinter> UDPBroadcastScanner::handle(const Sighting& sighting, Probes& probes) {
     const std::scoped_lock lock(m_handlingMutex);
     const PrinterLog log(m_context.queues.log, sighting.ip);
     const auto handleKnown = [&](const Match& match, const char* how) {
@@ -178,8 +218,21 @@ std::optional<DiscoveredNetworkPrinter> UDPBroadcastScanner::handle(const Sighti
         return handleKnown(*match, "Step 1: Found in lookup table as");
     if (const auto match = reverseMACLookup(sighting.reply))
         return handleKnown(*match, "Step 2: Reverse match in response bytes for");
+    // One that the registry knows by its address is not asked, and so costs nothing.
+    const auto byAddress = m_context.lookupTable.findByIP(sighting.ip);
+    const bool asks = !byAddress || byAddress->serialNumber.isEmpty();
+    if (asks && !probes.admitAnother()) {
+        ++probes.leftOut; // Told once, at the end of the scan.
+        return std::nullopt;
+    }
     log.debug("Steps 3-4: Unknown printer, querying via TCP ALLCONFIG...");
-    return m_unknown.handleUnknownPrinter(sighting);
+    const SteadyTime start = m_context.runtime.clock.steadyNow();
+    auto printer = m_unknown.handleUnknownPrinter(sighting);
+    if (asks) {
+        ++probes.made;
+        probes.spent += m_context.runtime.clock.steadyNow() - start;
+    }
+    return printer;
 }
 
 std::optional<UDPBroadcastScanner::Match> UDPBroadcastScanner::directMACLookup(const QString& mac) {

@@ -9,12 +9,21 @@
 #include "discovery/UnknownPrinterProbe.h"
 #include "queues/InstallerRecords.h"
 
+#include <QSet>
+
 #include <mutex>
 
 namespace corvane {
 
 class UDPBroadcastScanner {
 public:
+    // Anything on the network can answer, as often and under as many addresses as it likes, and the printer lists wait
+    // for the scan. So a scan keeps only so many replies, and gives only so much to asking unknown printers who they
+    // are; what it leaves is taken in by a later scan. Printers that the registry knows are held back by neither.
+    static constexpr qsizetype maxRepliesPerScan = 256; // From distinct addresses, over all interfaces.
+    static constexpr int maxProbesPerScan = 8;
+    static constexpr Duration probeBudget = 20s; // No probe starts once the scan's probes have taken this long.
+
     UDPBroadcastScanner(DiscoveryContext context, ProbeSocket& socket)
         : m_context(context), m_socket(socket), m_known(context), m_unknown(context, m_known) {}
 
@@ -31,9 +40,21 @@ private:
         QString connectionType;
     };
 
-    QList<Datagram> broadcastOnInterface(const NetworkInterface& interface, Duration timeout) const;
+    struct Probes {
+        int made = 0;
+        Duration spent{};
+        int leftOut = 0;
+
+        [[nodiscard]] bool admitAnother() const { return made < maxProbesPerScan && spent < probeBudget; }
+    };
+
+    /// Past `room`, a reply is kept only when it carries one of `awaitedMACs`, each of which is taken out as it is
+    /// kept.
+    QList<Datagram> broadcastOnInterface(const NetworkInterface& interface, Duration timeout, qsizetype room,
+                                         QSet<QString>& awaitedMACs) const;
+    [[nodiscard]] QSet<QString> registeredMACs() const;
     std::optional<Sighting> readReply(const Datagram& reply);
-    std::optional<DiscoveredNetworkPrinter> handle(const Sighting& sighting);
+    std::optional<DiscoveredNetworkPrinter> handle(const Sighting& sighting, Probes& probes);
     std::optional<Match> directMACLookup(const QString& mac);
     std::optional<Match> reverseMACLookup(const QByteArray& reply) const;
     void noteAlive(const QString& ip) const;

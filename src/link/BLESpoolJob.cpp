@@ -1,5 +1,6 @@
 #include "link/BLESpoolJob.h"
 
+#include "core/Compose.h"
 #include "core/Text.h"
 
 namespace corvane {
@@ -30,6 +31,12 @@ std::optional<QString> takeHeader(QByteArrayView& content, const QString& key) {
 
 QByteArray BLESpoolJob::encode() const {
     return headerLine("MAC=", mac) + (model.isEmpty() ? QByteArray() : headerLine("MODEL=", model)) + payload;
+}
+
+QString BLESpoolJob::tooLargeText() {
+    return compose(
+        "The job is larger than {} bytes, the most that is sent to a Bluetooth printer, so it was not printed.",
+        maxFileBytes);
 }
 
 BLESpoolJob BLESpoolJob::parse(const QByteArray& content) {

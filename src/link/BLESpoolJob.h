@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Outcome.h"
+#include "link/PrintData.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,7 +15,13 @@ struct BLESpoolJob {
     QString model;
     QByteArray payload;
 
+    /// A job file, header lines included, is read no further: anyone may put one in the folder.
+    static constexpr qsizetype maxFileBytes = maxDocumentBytes;
+
     [[nodiscard]] QByteArray encode() const;
+
+    /// For the user, about a job over `maxFileBytes`.
+    [[nodiscard]] static QString tooLargeText();
 
     /// Content without a MAC line is all payload.
     [[nodiscard]] static BLESpoolJob parse(const QByteArray& content);

@@ -8,6 +8,10 @@
 
 namespace corvane {
 
+/// The largest document that the print engine takes in one request, and so the largest job that it passes on. Whoever
+/// takes in print jobs from others holds to it too.
+inline constexpr qsizetype maxDocumentBytes = 50'000'000;
+
 struct PrintData {
     qsizetype size = 0; // Of all pieces together.
     qsizetype pieceCount = 0;

@@ -6,9 +6,14 @@
 
 namespace corvane {
 
-/// Installs exactly these bytes, which the caller has verified, or nothing. A package that is older than `version`
-/// is refused: an old signature stays valid. A failure's text is for the user. Blocks: for workers.
+/// The program that installs an update as root, which the package puts there. It verifies the package itself, against
+/// the key of the system-wide configuration; the administrator's prompt names it and what it does.
+inline constexpr char updateInstallerProgram[] = "/usr/libexec/corvane/corvane-install-update";
+
+/// Has these bytes installed as root, or nothing: the installer refuses a package that its signature does not
+/// verify, that is not Corvane's or that is not newer than the one installed. A failure's text is for the user.
+/// Blocks: for workers.
 [[nodiscard]] Outcome installPackage(AdministratorPrompt& administrator, const QByteArray& package,
-                                     const QString& version);
+                                     const QByteArray& signature);
 
 }

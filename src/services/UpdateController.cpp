@@ -40,8 +40,10 @@ Updater& UpdateController::updaterController() {
 }
 
 QUrl UpdateController::feedURL() const {
-    const QString& configured = m_runtime.configuration.updateFeedURL;
-    QUrl url = configured.isEmpty() ? m_web.url(WebService::driver, "/app/driver/mac/MacAppcast.php") : configured;
+    const Configuration& configuration = m_runtime.configuration;
+    QUrl url = configuration.updateFeedURL.isEmpty()
+                   ? urlUnder(configuration.updateDriverServiceURL, "/app/driver/mac/MacAppcast.php")
+                   : QUrl(configuration.updateFeedURL);
     if (url.isEmpty())
         return url;
     const QString own = url.query(QUrl::FullyEncoded);

@@ -3,8 +3,7 @@
 #include "core/Version.h"
 #include "core/Workers.h"
 #include "platform/PackageInstallation.h"
-
-#include <sodium.h>
+#include "services/UpdateSignature.h"
 
 namespace corvane {
 
@@ -12,22 +11,8 @@ namespace {
 
 using Phase = UpdateStatus::Phase;
 
-/// A package is verified and kept in memory.
-constexpr qint64 maxPackageBytes = 500'000'000;
-
 UpdateStatus failed(const QString& reason) {
     return {.phase = Phase::failed, .failure = reason};
-}
-
-const unsigned char* bytesOf(const QByteArray& bytes) {
-    return reinterpret_cast<const unsigned char*>(bytes.constData());
-}
-
-bool isSignedBy(const QByteArray& publicKey, const QByteArray& content, const QByteArray& signature) {
-    return publicKey.size() == crypto_sign_ed25519_PUBLICKEYBYTES && signature.size() == crypto_sign_ed25519_BYTES &&
-           sodium_init() >= 0 &&
-           crypto_sign_ed25519_verify_detached(bytesOf(signature), bytesOf(content), quint64(content.size()),
-                                               bytesOf(publicKey)) == 0;
 }
 
 }
@@ -63,8 +48,8 @@ void Updater::dismiss() {
 }
 
 QCoro::Task<UpdateStatus> Updater::runCycle(std::stop_token stop) {
-    const QByteArray publicKey = QByteArray::fromBase64(m_runtime.configuration.updatePublicKey.toLatin1());
-    if (publicKey.size() != crypto_sign_ed25519_PUBLICKEYBYTES)
+    const auto publicKey = UpdateSignature::decodeKey(m_runtime.configuration.updatePublicKey);
+    if (!publicKey)
         co_return failed("No usable key for verifying updates is configured.");
 
     setStatus({.phase = Phase::checking});
@@ -78,14 +63,16 @@ QCoro::Task<UpdateStatus> Updater::runCycle(std::stop_token stop) {
     const WebReply package = co_await download(*update, stop);
     if (!package.isOK())
         co_return failed("The update could not be downloaded: " + package.failure());
-    const bool isGenuine = co_await onWorker([&] { return isSignedBy(publicKey, package.body, update->signature); });
+    // Only to tell the user at once: the installer checks again, as root, against the key that it reads itself.
+    const bool isGenuine =
+        co_await onWorker([&] { return UpdateSignature::isSignedBy(*publicKey, package.body, update->signature); });
     if (stop.stop_requested() || !isGenuine)
         co_return failed("The update's signature is not valid, so it was not installed.");
 
     setStatus({.phase = Phase::installing, .version = update->version});
     emit willInstallUpdate(update->version);
     const Outcome installation =
-        co_await onWorker([&] { return installPackage(m_administrator, package.body, update->version.trimmed()); });
+        co_await onWorker([&] { return installPackage(m_administrator, package.body, update->signature); });
     if (!installation.ok)
         co_return failed(installation.text);
     m_installedVersion = update->version;
@@ -102,7 +89,7 @@ QCoro::Task<WebReply> Updater::download(AvailableUpdate update, std::stop_token 
         .url = update.downloadURL,
         .timeout = 60s,
         .identity = WebRequest::Identity::none, // The package may lie on anyone's server.
-        .maxReplyBytes = maxPackageBytes,
+        .maxReplyBytes = UpdateSignature::maxPackageBytes,
         .stop = stop,
         .onProgress =
             [this, showProgress](qint64 received, qint64 total) {

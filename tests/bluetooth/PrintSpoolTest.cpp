@@ -1,11 +1,14 @@
 #include "bluetooth/BluetoothPrintHealth.h"
 #include "bluetooth/fakes/OfflineBluetooth.h"
+#include "core/Compose.h"
 #include "core/Files.h"
 #include "kit/Sandbox.h"
+#include "link/BLESpoolJob.h"
 #include "link/FirmwareHold.h"
 #include "platform/PowerEvents.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane::test {
 
@@ -103,6 +106,22 @@ TEST_F(PrintSpool, PlantedLinksAndPipesAreNeitherReadNorWrittenThrough) {
     EXPECT_EQ(readFile(inSpool(".gui-alive")), "gui\n");
     EXPECT_EQ(readFile(file("victim")), forBLE + "private");
     EXPECT_EQ(Files::modificationTime(file("victim")), before);
+}
+
+TEST_F(PrintSpool, AJobOverTheEnginesSizeLimitIsAnsweredFailedWithoutBeingRead) {
+    // Sparse: were they read, the larger would not fit in memory.
+    for (const qint64 size : {qint64(BLESpoolJob::maxFileBytes) + 1, qint64(1) << 36}) {
+        const QString name = compose("large-{}", size);
+        put(name + ".job", forBLE + "PRINT 1\n");
+        ASSERT_EQ(::truncate(qPrintable(inSpool(name + ".job")), size), 0);
+    }
+    put("small.job", forBLE + "label");
+    spool.start(Role::agent);
+
+    for (const qint64 size : {qint64(BLESpoolJob::maxFileBytes) + 1, qint64(1) << 36})
+        EXPECT_EQ(answerTo(compose("large-{}", size)), "ERR " + BLESpoolJob::tooLargeText().toUtf8() + '\n');
+    EXPECT_EQ(answerTo("small"), "OK\n");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nlabel");
 }
 
 TEST_F(PrintSpool, TheAgentStandsBackForAFreshHeartbeatAndAfterAWake) {

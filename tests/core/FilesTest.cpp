@@ -55,7 +55,7 @@ TEST_F(StateFiles, SharedFoldersFollowNoLinksAndOpenNoPipes) {
 TEST_F(StateFiles, TheUsersConfigurationOverridesTheSystemsKeyByKey) {
     writeFile(file("system"), "[printers]\nusb_vendor_id = 0x12AB\npairing_pin = 1111\nserial_rule = ^X\\d{2,}$\n");
     writeFile(file("user"), "# mine\n[printers]\npairing_pin=2222\nusb_vendor_id = many\n");
-    const auto loaded = Configuration::load({file("system"), file("missing"), file("user")});
+    const auto loaded = Configuration::load({file("system"), file("missing")}, {file("user")});
 
     EXPECT_EQ(loaded.pairingPIN, "2222");
     EXPECT_TRUE(loaded.devices.isVelmoraHardware(0x12AB, 0xB3E8));
@@ -63,6 +63,21 @@ TEST_F(StateFiles, TheUsersConfigurationOverridesTheSystemsKeyByKey) {
     EXPECT_TRUE(loaded.devices.isValidVelmoraSerialNumber("X123"));
     EXPECT_FALSE(loaded.devices.isValidVelmoraSerialNumber("X123\n"));
     EXPECT_THAT(log.text(), HasText("printers/usb_vendor_id"));
+}
+
+TEST_F(StateFiles, OnlyTheSystemsConfigurationChoosesWhichUpdatesAreInstalled) {
+    writeFile(file("system"), "[services]\ndriver_url = https://maker.example.com\nupdate_public_key = MAKER=\n");
+    writeFile(file("user"), "[services]\ndriver_url = https://mine.example.com\nupdate_public_key = MINE=\n"
+                            "update_feed_url = https://mine.example.com/feed\n");
+    const auto loaded = Configuration::load({file("system")}, {file("user")});
+
+    EXPECT_EQ(loaded.driverServiceURL, "https://mine.example.com");
+    EXPECT_EQ(loaded.updateDriverServiceURL, "https://maker.example.com");
+    EXPECT_EQ(loaded.updatePublicKey, "MAKER=");
+    EXPECT_EQ(loaded.updateFeedURL, "");
+    EXPECT_THAT(log.text(), HasText("\"services/update_public_key\" is taken only from /etc/corvane/corvane.conf"));
+    EXPECT_THAT(log.text(), HasText("\"services/update_feed_url\" is taken only from"));
+    EXPECT_THAT(log.text(), Not(HasText("services/driver_url")));
 }
 
 }

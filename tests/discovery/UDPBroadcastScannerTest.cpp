@@ -93,6 +93,32 @@ TEST_F(UDPScan, AStrangersReportMustTellItsSerialAndInterface) {
     EXPECT_EQ(registry.entries().size(), 1);
 }
 
+TEST_F(UDPScan, AFloodOfRepliesIsCutToWhatAScanTakesAndKnownPrintersGoFirst) {
+    using Scanner = UDPBroadcastScanner;
+    const auto strangerAt = [](int index) { return compose("10.1.{}.{}", index / 200, index % 200 + 1); };
+    const auto macOf = [](int index) { return compose("02-FF-00-00-{}-{}", index / 100 + 10, index % 100 + 10); };
+    for (int index = 0; index < 300; ++index)
+        socket.addPrinter(strangerAt(index), macOf(index));
+    // Behind the flood, and once more under a forged address.
+    addAcquaintance("LAN", lanQueue, "10.0.0.9");
+    socket.addPrinter("10.0.0.66", mac);
+    setCupsQueues({{lanQueue, "socket://10.0.0.9"}});
+
+    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Updated IP to 10.0.0.5"));
+    EXPECT_THAT(installerLog(), HasText(compose("Received {} unique response(s)", Scanner::maxRepliesPerScan + 1)));
+    EXPECT_THAT(installerLog(), HasText(compose("passed over {} more", 302 - Scanner::maxRepliesPerScan - 1)));
+    EXPECT_EQ(installerLog().count("TCP ALLCONFIG probe: connectFailed"), Scanner::maxProbesPerScan);
+    EXPECT_THAT(installerLog(), HasText(compose("asked {} unknown printer(s)", Scanner::maxProbesPerScan)));
+
+    // Probes that use up the time leave the rest to a later scan.
+    for (int index = 0; index < 3; ++index)
+        addStranger(strangerAt(index), compose("7731R0000{}E", index), macOf(index)).fallSilent();
+    const SteadyTime start = clock.steadyNow();
+    scan();
+    EXPECT_LT(clock.steadyNow() - start, Scanner::probeBudget + 2 * PrinterTCPQuery::Request{}.firstByteWait);
+    EXPECT_EQ(installerLog().count("firstByteTimeout after"), 2);
+}
+
 TEST_F(UDPScan, OverlappingScansAskEachPrinterOnceAndGiveTwinsAQueueEach) {
     const ScriptedPrinter& first = addStranger(ip, serial, mac);
     addStranger("10.0.0.55", "7731R00002E", "02-77-31-0E-00-02");

@@ -30,6 +30,7 @@ TEST_F(BLESpoolTest, theWriterReportsTheConsumersResultAndLeavesNothingBehind) {
         {BLESpoolFiles::encodeResult(Outcome::success()), Outcome::success("OK")},
         {BLESpoolFiles::encodeResult(Outcome::failure("no\r\nlink")), Outcome::failure("ERR no link")},
         {"OK\xFF", Outcome::failure("")},
+        {"OK" + QByteArray(100'000, ' '), Outcome::failure("")}, // Planted: no answer is that long.
     };
     for (const auto& [result, expected] : cases) {
         auto outcome = std::async([&] { return writer.submit("DC:0D:30:00:00:01", "7731HG", "CLS", 1h); });
@@ -49,6 +50,10 @@ TEST_F(BLESpoolTest, aJobThatNobodyTakesIsWithdrawn) {
               Outcome::failure("timed out waiting for the Bluetooth agent (is Corvane running?)"));
     EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
     EXPECT_EQ(writer.submitAs("../out", {}), Outcome::failure("could not write BLE spool"));
+    // The consumer would refuse it unread.
+    EXPECT_EQ(writer.submit("DC:0D:30:00:00:01", "", QByteArray(BLESpoolJob::maxFileBytes, 'x')),
+              Outcome::failure(BLESpoolJob::tooLargeText()));
+    EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
 }
 
 TEST_F(BLESpoolTest, aTransportIsRememberedOnce) {

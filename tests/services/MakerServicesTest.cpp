@@ -1,4 +1,5 @@
 #include "core/Version.h"
+#include "platform/PackageInstallation.h"
 #include "services/fakes/ServiceSimTest.h"
 
 namespace corvane::test {
@@ -95,8 +96,18 @@ TEST_F(MakerServicesTest, OnlyAnUpdateThatVerifiesIsInstalled) {
 
     configuration.updatePublicKey = key;
     EXPECT_EQ(update().phase, Phase::installed);
-    EXPECT_THAT(platform.administrator.commands, SizeIs(1));
+    ASSERT_THAT(platform.administrator.commands, SizeIs(1));
+    EXPECT_EQ(platform.administrator.commands[0].first(), updateInstallerProgram);
     EXPECT_FALSE(service.requests("/download/corvane.deb").last().headers.contains("appkey"));
+}
+
+TEST_F(MakerServicesTest, AKeyAndFeedFromTheUsersOwnFileAreNeverUsed) {
+    service.offerUpdate("99.0", "a package signed by the key in the user's file");
+    configuration = Configuration::load({}, {file("services.conf")});
+    EXPECT_THAT(update().failure, HasText("No usable key"));
+    EXPECT_THAT(service.requests("/download/corvane.deb"), IsEmpty());
+    EXPECT_THAT(platform.administrator.commands, IsEmpty());
+    EXPECT_TRUE(launched->updateController.feedURL().isEmpty());
 }
 
 TEST_F(MakerServicesTest, AFeedAddressKeepsItsOwnQuery) {

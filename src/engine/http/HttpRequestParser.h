@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/http/HttpMessage.h"
+#include "link/PrintData.h"
 
 #include <functional>
 #include <optional>
@@ -11,7 +12,7 @@ namespace corvane {
 
 /// What the server makes of a request once its header is read, before any of its body is held.
 struct HttpAdmission {
-    static constexpr qsizetype largestBody = 50'000'000;
+    static constexpr qsizetype largestBody = maxDocumentBytes;
 
     std::optional<HttpResponse> refusal; // Given at once; the body is then never kept.
     qsizetype bodyLimit = largestBody;
@@ -25,7 +26,7 @@ using HttpScreen = std::function<HttpAdmission(const HttpRequest& head)>;
 class HttpRequestParser {
 public:
     static constexpr qsizetype maxHeaderBytes = 32 * 1024;
-    static constexpr qsizetype maxBodyBytes = HttpAdmission::largestBody;
+    static constexpr qsizetype maxBodyBytes = maxDocumentBytes;
 
     enum class Stage { idle, header, body, complete, failed };
 

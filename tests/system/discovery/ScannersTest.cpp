@@ -1,19 +1,109 @@
 #include "core/Compose.h"
+#include "core/Text.h"
+#include "core/UniqueFd.h"
 #include "core/Workers.h"
+#include "discovery/DiscoveryProtocol.h"
 #include "discovery/fakes/DiscoveryTest.h"
 #include "kit/HostTest.h"
+#include "link/TCPTransfer.h"
 #include "printer-sim/LanPort.h"
 #include "sample-label/SampleLabel.h"
+#include "test-host/LanNode.h"
+#include "test-host/Privileges.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
 
+#include <atomic>
 #include <clocale>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace corvane::test {
 
 namespace {
 
 constexpr Duration window = 1500ms;
+
+/// A device on the LAN that answers each discovery broadcast with printer replies under as many forged addresses and
+/// MACs, spread over about a second, as a flood from a hostile neighbour would.
+class ReplyFlood {
+public:
+    ReplyFlood(const QString& address, int count) : m_node(address), m_count(count) {
+        m_node.inside([this] {
+            m_listener.reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+            const int on = 1;
+            ::setsockopt(m_listener.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+            sockaddr_in any{.sin_family = AF_INET, .sin_port = htons(DiscoveryProtocol::discoveryPort), .sin_addr = {}};
+            EXPECT_EQ(::bind(m_listener.get(), reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+            testhost::withCapabilities(
+                [this] { m_raw.reset(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_RAW)); });
+        });
+        EXPECT_TRUE(m_listener && m_raw);
+        m_thread = std::jthread([this](const std::stop_token& stop) { answer(stop); });
+    }
+
+    [[nodiscard]] int broadcastsAnswered() const { return m_answered; }
+
+private:
+    void answer(const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            pollfd waiting{.fd = m_listener.get(), .events = POLLIN, .revents = 0};
+            if (::poll(&waiting, 1, 100) != 1)
+                continue;
+            char probe[512];
+            sockaddr_in scanner{};
+            socklen_t size = sizeof scanner;
+            if (::recvfrom(m_listener.get(), probe, sizeof probe, 0, reinterpret_cast<sockaddr*>(&scanner), &size) >
+                0) {
+                flood(scanner);
+                ++m_answered;
+            }
+        }
+    }
+
+    void flood(const sockaddr_in& scanner) const {
+        for (int index = 0; index < m_count; ++index) {
+            // From outside the LAN's own /24, so that every one has an address of its own.
+            const quint32 forged = (10u << 24) | (78u << 16) | quint32(index + 1);
+            QByteArray reply = DiscoveryProtocol::discoveryMessage().first(4).leftJustified(100, '\0');
+            const QByteArray mac = QByteArray::fromHex("02FE") + QByteArray(4, '\0');
+            reply.replace(DiscoveryProtocol::regularMACOffset, mac.size(), mac);
+            qToBigEndian(quint32(index + 1), reply.data() + DiscoveryProtocol::regularMACOffset + 2);
+            qToBigEndian(forged, reply.data() + DiscoveryProtocol::regularAddressOffset);
+
+            QByteArray packet(sizeof(iphdr) + sizeof(udphdr), '\0');
+            auto* ip = reinterpret_cast<iphdr*>(packet.data());
+            ip->version = 4;
+            ip->ihl = 5;
+            ip->ttl = 64;
+            ip->protocol = IPPROTO_UDP;
+            ip->saddr = htonl(forged);
+            ip->daddr = scanner.sin_addr.s_addr;
+            auto* udp = reinterpret_cast<udphdr*>(packet.data() + sizeof(iphdr));
+            udp->source = htons(DiscoveryProtocol::discoveryPort);
+            udp->dest = scanner.sin_port;
+            udp->len = htons(quint16(sizeof(udphdr) + reply.size()));
+            packet += reply;
+            ::sendto(m_raw.get(), packet.constData(), size_t(packet.size()), 0,
+                     reinterpret_cast<const sockaddr*>(&scanner), sizeof scanner);
+            if (index % 20 == 19)
+                std::this_thread::sleep_for(2ms);
+        }
+    }
+
+    testhost::LanNode m_node;
+    const int m_count;
+    UniqueFd m_listener;
+    UniqueFd m_raw;
+    std::atomic<int> m_answered = 0;
+    std::jthread m_thread;
+};
 
 class Discovery : public HostTest {
 protected:
@@ -131,6 +221,30 @@ TEST_F(Discovery, ShortShiftedAndRandomRepliesHarmNothing) {
     EXPECT_EQ(registry.entries().size(), 1);
     EXPECT_THAT(broken.sessions(), IsEmpty());
     EXPECT_THAT(queues.state.udpConfirmedIPs(), UnorderedElementsAre("10.77.0.2", "10.77.0.3"));
+}
+
+TEST_F(Discovery, AFloodOfForgedRepliesHoldsNoScanUpForLongAndTheListsStillFollowThePrinter) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    scanUDP();
+    const ReplyFlood flood("10.77.0.50", 10'000);
+    printer.lan.moveTo("10.77.0.23");
+
+    // Each probe of a forged address waits for its connection in vain.
+    const Duration bound = window + 1s + UDPBroadcastScanner::probeBudget + TCPTransfer::connectTimeout + 5s;
+    QStringList rows;
+    for (int scan = 0; scan < 3 && rows.isEmpty(); ++scan) {
+        const auto start = std::chrono::steady_clock::now();
+        rows = summaries(await(onWorker([&] { return scanners.udp.scanAndInstall(window); })));
+        const Duration took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, bound);
+        std::cout << compose("A flooded scan took {} s\n", fixedDecimals(toSeconds(took), 1)).toStdString();
+    }
+    EXPECT_THAT(rows, ElementsAre("ok 7731R00001E: Updated IP to 10.77.0.23"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.23"));
+    EXPECT_GE(flood.broadcastsAnswered(), 1);
+    const QString log = logText(InstallerLog::fileName);
+    EXPECT_THAT(log, HasText(compose("a scan keeps the first {}", UDPBroadcastScanner::maxRepliesPerScan)));
+    EXPECT_THAT(log, HasText("for a later scan"));
 }
 
 TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
