@@ -168,7 +168,7 @@ bool BLEPrintSpool::resumeOrphanedJob() {
         const bool isInTime = now - m_folder.jobStartDate(orphan.id()).value_or(now) + attemptAllowance <= retryBudget;
         // As one that waits: letting go of the claim leaves it an orphan for a scan after the hold.
         if (!mayHaveComeOut && isInTime && !held.isEmpty() &&
-            held.contains(macKey(BLESpoolJob::parse(m_folder.read(orphan.id())).mac)))
+            held.contains(macKey(m_folder.claimedJobMac(orphan.id()))))
             continue;
         if (!mayHaveComeOut && isInTime) {
             info(compose("Job {}: resuming it — the consumer that claimed it stopped.", orphan.id()));

@@ -26,6 +26,12 @@ QStringList idsOf(QStringList names, const char* suffix) {
     return names;
 }
 
+/// Read within the job size limit, since anyone may leave a file of any size here. A job too large names no printer;
+/// its consumer answers it failed.
+QString macOf(const QString& job) {
+    return BLESpoolJob::parse(SharedFiles::read(job, BLESpoolJob::maxFileBytes).content.value_or(QByteArray())).mac;
+}
+
 }
 
 SpoolClaim::~SpoolClaim() {
@@ -111,7 +117,11 @@ void SpoolFolder::removeAnswersWrittenBefore(WallTime cutoff) const {
 }
 
 QString SpoolFolder::waitingJobMac(const QString& id) const {
-    return BLESpoolJob::parse(SharedFiles::read(file(id + waitingSuffix)).value_or(QByteArray())).mac;
+    return macOf(file(id + waitingSuffix));
+}
+
+QString SpoolFolder::claimedJobMac(const QString& id) const {
+    return macOf(file(id + claimedSuffix));
 }
 
 SharedFiles::BoundedRead SpoolFolder::read(const QString& id) const {

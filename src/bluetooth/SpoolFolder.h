@@ -48,8 +48,9 @@ public:
     /// When its writer finished the job, whether it is still waiting or has been claimed.
     [[nodiscard]] std::optional<WallTime> jobStartDate(const QString& id) const;
 
-    /// The printer's address in a job that waits; empty when it cannot be read.
+    /// The printer's address in a job that waits, or in one that is claimed; empty when it cannot be read.
     [[nodiscard]] QString waitingJobMac(const QString& id) const;
+    [[nodiscard]] QString claimedJobMac(const QString& id) const;
 
     /// Of several consumers exactly one succeeds.
     [[nodiscard]] std::optional<SpoolClaim> claim(const QString& id) const;

@@ -52,7 +52,9 @@ void FirmwareHold::lift() const {
 }
 
 std::optional<FirmwareHold::Mark> FirmwareHold::read(const QString& path) {
-    const std::optional<QByteArray> content = SharedFiles::read(path);
+    // Anyone may leave a file here: one larger than a mark can be is no mark, and is never read into memory.
+    constexpr qint64 largestMark = 4096;
+    const std::optional<QByteArray> content = SharedFiles::read(path, largestMark).content;
     if (!content)
         return std::nullopt;
     JsonReader reader(Json::parse(*content));
