@@ -211,8 +211,8 @@ Outcome KnownPrinterHandler::follow(const Visit& visit, const Entry& current, co
     }
     visit.log.say(compose("IP/URI update needed for {} ({}). Updating...", visit.label(), *reason));
     const bool isRepointed = m_queues.updateLpadminURI(current.printerName, printer);
-    // Without an address the printer had been pushed off it by another, which stopped its queue.
-    if (isRepointed && current.ipAddress.isEmpty())
+    // While another printer held its old address the queue was stopped, and jobs waited for the printer there.
+    if (isRepointed)
         m_queues.resume(current.printerName);
     // The printer is at its new address either way; a queue that stayed behind is noticed by the next scan.
     record(printer.socketURI());

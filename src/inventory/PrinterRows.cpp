@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "queues/ConnectionIdentity.h"
 #include "queues/DeviceURI.h"
+#include "queues/QueueOwnership.h"
 #include "queues/ShareDisplay.h"
 
 namespace corvane {
@@ -66,7 +67,8 @@ InstalledPrinter PrinterRows::discoveredRow(const CupsQueue& queue, const QStrin
 
     if (queue.uri.startsWith("socket://")) {
         printer.ipAddress = uriHost(queue.uri).value_or(QString());
-        printer.serialNumber = registrySerialAt(printer.ipAddress);
+        printer.serialNumber =
+            waitingOwner(queue.name, printer.ipAddress).value_or(registrySerialAt(printer.ipAddress));
         printer.connectionType = classifyNetworkConnection(queue.name, printer.serialNumber,
                                                            m_context.lookupTable.findByIP(printer.ipAddress));
     } else if (queue.uri.startsWith("usb://")) {
@@ -144,6 +146,9 @@ void PrinterRows::identifyThroughEngine(InstalledPrinter& printer, const SharedE
 }
 
 QString PrinterRows::recoverNetworkSerial(const InstalledPrinter& printer) const {
+    // Its address is not taken back from the printer that holds it now.
+    if (auto owner = waitingOwner(printer.name, printer.ipAddress))
+        return *owner;
     if (QString serial = registrySerialAt(printer.ipAddress); !serial.isEmpty())
         return serial;
 
@@ -176,6 +181,17 @@ QString PrinterRows::serialByNeighbourMAC(const InstalledPrinter& printer) const
     m_context.queues.log.log(compose("[{}] serial {} resolved via ARP MAC {} for {}.", printer.name,
                                      owner->serialNumber, *mac, printer.ipAddress));
     return owner->serialNumber;
+}
+
+std::optional<QString> PrinterRows::waitingOwner(const QString& queueName, const QString& ip) const {
+    const auto named = m_context.lookupTable.findFirst([&](const Entry& entry) {
+        return !entry.serialNumber.isEmpty() && isNetworkEntry(entry) &&
+               entry.printerName.compare(queueName, Qt::CaseInsensitive) == 0;
+    });
+    const QString atAddress = registrySerialAt(ip);
+    if (!named || atAddress.isEmpty() || serialsMatch(named->serialNumber, atAddress))
+        return std::nullopt;
+    return named->serialNumber;
 }
 
 QString PrinterRows::registrySerialAt(const QString& ip) const {
