@@ -158,6 +158,27 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
                             "device for Velmora-7731R-Bonjour-00002E: ipp://10.77.0.21:631/ipp/print/7731R00002E"));
 }
 
+TEST_F(Discovery, TwoPrintersThatSwapAddressesEachKeepTheirQueue) {
+    sim::NetworkPrinter first("10.77.0.2");
+    sim::NetworkPrinter second("10.77.0.3", sim::Identity::ethernet(2));
+    scanUDP(2);
+    const auto queueOf = [&](const QString& serial) { return registry.find(serial, "LAN").value().printerName; };
+    const QString firstQueue = queueOf("7731R00001E");
+    const QString secondQueue = queueOf("7731R00002E");
+
+    first.lan.moveTo("10.77.0.9");
+    second.lan.moveTo("10.77.0.2");
+    first.lan.moveTo("10.77.0.3");
+    EXPECT_THAT(scanUDP(2), UnorderedElementsAre("ok 7731R00001E: Updated IP to 10.77.0.3",
+                                                 "ok 7731R00002E: Updated IP to 10.77.0.2"));
+    EXPECT_THAT(cupsQueues(), UnorderedElementsAre("device for " + firstQueue + ": socket://10.77.0.3",
+                                                   "device for " + secondQueue + ": socket://10.77.0.2"));
+    expectPrints(firstQueue, first);
+    expectPrints(secondQueue, second);
+    EXPECT_EQ(first.labelCount(), 1);
+    EXPECT_EQ(second.labelCount(), 1);
+}
+
 TEST_F(Discovery, AnAddressHandedOnToAnotherPrinterTakesNoneOfTheFirstOnesLabels) {
     sim::NetworkPrinter first("10.77.0.2");
     sim::NetworkPrinter second("10.77.0.3", sim::Identity::ethernet(2));
