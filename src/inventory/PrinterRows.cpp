@@ -67,10 +67,11 @@ InstalledPrinter PrinterRows::discoveredRow(const CupsQueue& queue, const QStrin
 
     if (queue.uri.startsWith("socket://")) {
         printer.ipAddress = uriHost(queue.uri).value_or(QString());
-        printer.serialNumber =
-            waitingOwner(queue.name, printer.ipAddress).value_or(registrySerialAt(printer.ipAddress));
-        printer.connectionType = classifyNetworkConnection(queue.name, printer.serialNumber,
-                                                           m_context.lookupTable.findByIP(printer.ipAddress));
+        if (!identifyWaiting(printer)) {
+            printer.serialNumber = registrySerialAt(printer.ipAddress);
+            printer.connectionType = classifyNetworkConnection(queue.name, printer.serialNumber,
+                                                               m_context.lookupTable.findByIP(printer.ipAddress));
+        }
     } else if (queue.uri.startsWith("usb://")) {
         printer.connectionType = "USB";
         printer.serialNumber = usbSerial(queue.uri).value_or(QString());
@@ -92,9 +93,11 @@ void PrinterRows::identify(InstalledPrinter& printer, const QString& description
         printer.serialNumber = usbSerial(uri).value_or(QString());
     } else if (uri.startsWith("socket://")) {
         printer.ipAddress = uriHost(uri).value_or(QString());
-        const auto entryAtAddress = m_context.lookupTable.findByIP(printer.ipAddress);
-        printer.serialNumber = recoverNetworkSerial(printer);
-        printer.connectionType = classifyNetworkConnection(printer.name, printer.serialNumber, entryAtAddress);
+        if (!identifyWaiting(printer)) {
+            const auto entryAtAddress = m_context.lookupTable.findByIP(printer.ipAddress);
+            printer.serialNumber = recoverNetworkSerial(printer);
+            printer.connectionType = classifyNetworkConnection(printer.name, printer.serialNumber, entryAtAddress);
+        }
     } else if (const auto engine = m_context.queues.cups.engines.resolveSharedEngineInfo(uri)) {
         identifyThroughEngine(printer, *engine);
         if (!engine->isLocalHost())
@@ -146,9 +149,6 @@ void PrinterRows::identifyThroughEngine(InstalledPrinter& printer, const SharedE
 }
 
 QString PrinterRows::recoverNetworkSerial(const InstalledPrinter& printer) const {
-    // Its address is not taken back from the printer that holds it now.
-    if (auto owner = waitingOwner(printer.name, printer.ipAddress))
-        return *owner;
     if (QString serial = registrySerialAt(printer.ipAddress); !serial.isEmpty())
         return serial;
 
@@ -183,15 +183,19 @@ QString PrinterRows::serialByNeighbourMAC(const InstalledPrinter& printer) const
     return owner->serialNumber;
 }
 
-std::optional<QString> PrinterRows::waitingOwner(const QString& queueName, const QString& ip) const {
+bool PrinterRows::identifyWaiting(InstalledPrinter& printer) const {
     const auto named = m_context.lookupTable.findFirst([&](const Entry& entry) {
         return !entry.serialNumber.isEmpty() && isNetworkEntry(entry) &&
-               entry.printerName.compare(queueName, Qt::CaseInsensitive) == 0;
+               entry.printerName.compare(printer.name, Qt::CaseInsensitive) == 0;
     });
-    const QString atAddress = registrySerialAt(ip);
+    const QString atAddress = registrySerialAt(printer.ipAddress);
     if (!named || atAddress.isEmpty() || serialsMatch(named->serialNumber, atAddress))
-        return std::nullopt;
-    return named->serialNumber;
+        return false;
+    // The address is the other printer's now: neither this row nor the registry may give it back to this one.
+    printer.serialNumber = named->serialNumber;
+    printer.ipAddress.clear();
+    printer.connectionType = classifyNetworkConnection(printer.name, printer.serialNumber, named);
+    return true;
 }
 
 QString PrinterRows::registrySerialAt(const QString& ip) const {

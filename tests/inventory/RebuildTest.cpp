@@ -148,6 +148,8 @@ TEST_F(Rebuild, AQueueWaitingForItsPrinterStaysItsOwnAfterAnotherTookTheAddress)
 
     EXPECT_THAT(cups.names(), ElementsAre("Velmora-7731R-LAN", "Velmora-7731R-LAN-00002E"));
     EXPECT_EQ(row("Velmora-7731R-LAN").serialNumber, "7731R00001E");
+    EXPECT_EQ(row("Velmora-7731R-LAN").ipAddress, "");
+    EXPECT_EQ(registry.find("7731R00001E", "LAN").value().ipAddress, "");
     EXPECT_EQ(row("Velmora-7731R-LAN-00002E").serialNumber, "7731R00002E");
     EXPECT_EQ(registry.find("7731R00002E", "LAN").value().printerName, "Velmora-7731R-LAN-00002E");
 }
