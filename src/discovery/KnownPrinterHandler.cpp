@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Mac.h"
+#include "core/Text.h"
 #include "discovery/PrinterLog.h"
 #include "queues/DeviceURI.h"
 
@@ -34,6 +35,9 @@ struct KnownPrinterHandler::Visit {
 
 namespace {
 
+/// A device that failed to prove its serial is not asked again for this long, so that it cannot slow every scan.
+constexpr Duration unprovenPause = 60s;
+
 /// Nothing when the entry and the queue both lead to the printer.
 std::optional<QString> reasonToRepoint(const Entry& entry, const CupsQueue& queue, const NetworkEndpoint& printer) {
     if (entry.ipAddress != printer.ip)
@@ -54,16 +58,50 @@ DiscoveredNetworkPrinter KnownPrinterHandler::handleKnownPrinter(const Entry& en
                       .printer = {.serial = entry.serialNumber,
                                   .model = entry.model.isEmpty() ? sighting.model : entry.model,
                                   .ip = sighting.ip,
-                                  .connectionType = connectionType},
+                                  .connectionType = connectionType,
+                                  .mac = sighting.mac},
                       .log = {m_context.queues.log, sighting.ip}};
-    return {.ipAddress = sighting.ip,
-            .macAddress = sighting.mac,
-            .model = visit.printer.model,
-            .connectionType = connectionType,
-            .serialNumber = entry.serialNumber,
-            .rawResponse = sighting.reply,
-            .wasAlreadyKnown = true,
-            .queue = reconcile(visit)};
+    DiscoveredNetworkPrinter found{.ipAddress = sighting.ip,
+                                   .macAddress = sighting.mac,
+                                   .model = visit.printer.model,
+                                   .connectionType = connectionType,
+                                   .serialNumber = entry.serialNumber,
+                                   .rawResponse = sighting.reply,
+                                   .wasAlreadyKnown = true};
+    // A MAC is easily copied, and the queue would follow it with the printer's labels.
+    if (isNewAddress(visit) && !provesSerial(visit)) {
+        found.queue = QueueFailure::notProven(visit.printer.serial, visit.printer.ip);
+        return found;
+    }
+    m_queues.evictOthersAt(visit.printer);
+    found.queue = reconcile(visit);
+    return found;
+}
+
+bool KnownPrinterHandler::isNewAddress(const Visit& visit) const {
+    const auto stored = m_context.lookupTable.find(visit.printer.serial, visit.registryType());
+    return !stored || stored->ipAddress != visit.printer.ip;
+}
+
+bool KnownPrinterHandler::provesSerial(const Visit& visit) {
+    const NetworkEndpoint& printer = visit.printer;
+    const WallTime now = m_context.runtime.clock.now();
+    const QString key = compose("{}|{}|{}", printer.ip, printer.mac, printer.serial);
+    if (const auto until = m_unprovenUntil.constFind(key); until != m_unprovenUntil.cend() && now < *until)
+        return false;
+
+    const auto report = m_probe.ask(printer.ip, visit.log);
+    if (report && serialsMatch(report->serial, printer.serial)) {
+        m_unprovenUntil.remove(key);
+        return true;
+    }
+    m_unprovenUntil.insert(key, now + unprovenPause);
+    const QString told = report ? "its report names " + report->serial : "it did not tell its serial";
+    if (const auto repeats = m_throttle.admit("unproven|" + key, told, repeatedWarningInterval, now)) {
+        visit.log.warn(compose("Answers with the MAC of {}, but {} — {}'s queue is left as it is{}", printer.serial,
+                               told, visit.label(), *repeats));
+    }
+    return false;
 }
 
 Outcome KnownPrinterHandler::reconcile(const Visit& visit) {
@@ -139,12 +177,13 @@ std::optional<CupsQueue> KnownPrinterHandler::usableQueue(const Visit& visit, co
                                name, visit.label(), queue->line()));
         return std::nullopt;
     }
-    const auto owner = m_context.queues.cups.ownership.queueOwnerSerial(queue->uri, m_context.lookupTable.entries());
-    if (!owner || *owner == serial.toUpper())
+    const QueueClaimRule::Ruling claim = m_queues.claimOf(*queue, visit.printer);
+    if (claim.verdict == QueueClaimRule::Verdict::thisPrinters)
         return queue;
-    if (const auto repeats = m_throttle.admit(compose("foreignqueue|{}|{}", serial, name), *owner,
+    const QString owner = claim.owner.value_or("another maker");
+    if (const auto repeats = m_throttle.admit(compose("foreignqueue|{}|{}", serial, name), owner,
                                               repeatedWarningInterval, m_context.runtime.clock.now())) {
-        visit.log.warn(compose("Queue '{}' belongs to {}, not {} — {} gets its own queue{}", name, *owner, serial,
+        visit.log.warn(compose("Queue '{}' belongs to {}, not {} — {} gets its own queue{}", name, owner, serial,
                                visit.label(), *repeats));
     }
     return std::nullopt;
@@ -172,6 +211,9 @@ Outcome KnownPrinterHandler::follow(const Visit& visit, const Entry& current, co
     }
     visit.log.say(compose("IP/URI update needed for {} ({}). Updating...", visit.label(), *reason));
     const bool isRepointed = m_queues.updateLpadminURI(current.printerName, printer);
+    // While another printer held its old address the queue was stopped, and jobs waited for the printer there.
+    if (isRepointed)
+        m_queues.resume(current.printerName);
     // The printer is at its new address either way; a queue that stayed behind is noticed by the next scan.
     record(printer.socketURI());
     return isRepointed ? Outcome::success() : QueueFailure::notRepointed(printer.ip);
@@ -189,14 +231,14 @@ Outcome KnownPrinterHandler::install(const Visit& visit, const Entry& current) c
     }
 
     visit.log.say(compose("No driver for {}. Attempting auto-install...", visit.label()));
-    const bool isCreated = m_queues.createNetworkDriver(visit.printer);
-    visit.log.debug(compose("createNetworkDriver returned {} for {}.", isCreated, visit.label()));
-    if (!isCreated) {
+    const auto made = m_queues.createNetworkDriver(visit.printer);
+    visit.log.debug(compose("createNetworkDriver returned {} for {}.", made.has_value(), visit.label()));
+    if (!made) {
         visit.log.say(compose("lpadmin failed for {} — entry left in Needing Setup.", visit.label()));
         return QueueFailure::notCreated(visit.printer.ip);
     }
 
-    const auto queueName = m_queues.confirmQueueExists(visit.printer);
+    const auto queueName = m_queues.confirmQueueExists(visit.printer, made);
     if (!queueName) {
         visit.log.warn("lpadmin reported success but confirmQueueExists did not find the queue — leaving placeholder "
                        "visible in Needing Setup.");

@@ -5,12 +5,15 @@
 #include "core/LogThrottle.h"
 #include "discovery/DiscoveredNetworkPrinter.h"
 #include "discovery/NetworkQueues.h"
+#include "discovery/ReportProbe.h"
+
+#include <QHash>
 
 namespace corvane {
 
 class KnownPrinterHandler {
 public:
-    explicit KnownPrinterHandler(DiscoveryContext context) : m_context(context), m_queues(context) {}
+    explicit KnownPrinterHandler(DiscoveryContext context) : m_context(context), m_queues(context), m_probe(context) {}
 
     /// `entry` is the one by which the printer was recognised, of whichever connection; `connectionType` names the
     /// interface that answered.
@@ -23,6 +26,8 @@ public:
 private:
     struct Visit;
 
+    bool isNewAddress(const Visit& visit) const;
+    bool provesSerial(const Visit& visit);
     Outcome reconcile(const Visit& visit);
     bool isInOrder(const Visit& visit, const QueueList& queues) const;
     void repairUSBEntry(const Visit& visit, const QueueList& queues) const;
@@ -36,7 +41,9 @@ private:
 
     DiscoveryContext m_context;
     NetworkQueues m_queues;
+    ReportProbe m_probe;
     LogThrottle m_throttle;
+    QHash<QString, WallTime> m_unprovenUntil; // By address, MAC and serial.
     std::optional<QueueList> m_listing;
 };
 

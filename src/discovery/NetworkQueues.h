@@ -2,6 +2,7 @@
 #pragma once
 
 #include "discovery/DiscoveryContext.h"
+#include "queues/QueueClaimRule.h"
 
 namespace corvane {
 
@@ -11,6 +12,7 @@ struct NetworkEndpoint {
     QString model;
     QString ip;
     QString connectionType; // "Ethernet" or "WiFi".
+    QString mac;            // The one that it answered discovery with, in the form of `normalizeMac`.
 
     [[nodiscard]] QString socketURI() const { return "socket://" + ip; }
 
@@ -25,6 +27,7 @@ namespace QueueFailure {
 [[nodiscard]] Outcome notCreated(const QString& ip);
 [[nodiscard]] Outcome notConfirmed(const QString& ip);
 [[nodiscard]] Outcome notRepointed(const QString& ip);
+[[nodiscard]] Outcome notProven(const QString& serial, const QString& ip);
 
 }
 
@@ -32,12 +35,25 @@ class NetworkQueues {
 public:
     explicit NetworkQueues(DiscoveryContext context) : m_context(context) {}
 
-    /// Reuses a queue that reaches the printer; otherwise makes an engine queue or, failing that, one with the
-    /// maker's driver.
-    [[nodiscard]] bool createNetworkDriver(const NetworkEndpoint& printer) const;
+    /// Reuses a queue of this printer's that reaches it; otherwise makes an engine queue or, failing that, one with
+    /// the maker's driver. The name of the queue, or nothing when none could be made.
+    [[nodiscard]] std::optional<QString> createNetworkDriver(const NetworkEndpoint& printer) const;
 
-    /// The name of the maker's queue that reaches the printer over the network.
-    [[nodiscard]] std::optional<QString> confirmQueueExists(const NetworkEndpoint& printer) const;
+    /// The name of the maker's queue that reaches the printer over the network: `made` when it is listed, or else
+    /// one that is the printer's own.
+    [[nodiscard]] std::optional<QString> confirmQueueExists(const NetworkEndpoint& printer,
+                                                            const std::optional<QString>& made = {}) const;
+
+    /// Whether the queue is the printer's, or whose it is.
+    [[nodiscard]] QueueClaimRule::Ruling claimOf(const CupsQueue& queue, const NetworkEndpoint& printer) const;
+
+    /// Once the printer has proved who answers at its address, the other printers that the registry placed there
+    /// have left it: they lose the address and show Offline until they are seen again. Their queues that still lead
+    /// there are stopped, so that their jobs wait for them rather than come out of this printer.
+    void evictOthersAt(const NetworkEndpoint& printer) const;
+
+    /// Takes jobs again after `evictOthersAt` stopped it.
+    void resume(const QString& queueName) const;
 
     [[nodiscard]] bool updateLpadminURI(const QString& queueName, const NetworkEndpoint& printer) const;
 

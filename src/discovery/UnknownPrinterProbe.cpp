@@ -1,6 +1,7 @@
 #include "discovery/UnknownPrinterProbe.h"
 
 #include "core/Compose.h"
+#include "core/Mac.h"
 #include "core/Text.h"
 #include "discovery/KnownPrinterHandler.h"
 #include "discovery/PrinterLog.h"
@@ -11,7 +12,13 @@ namespace corvane {
 
 namespace {
 
-constexpr char reportTag[] = "ALLCONFIG";
+/// An address is handed on when a printer leaves it, so only the MAC tells whether the entry is still the one that
+/// answers there. An entry that never learnt a MAC has to be taken at its word.
+bool isStillAt(const PrinterLookupEntry& entry, const QString& mac) {
+    const QString ethernet = normalizeMac(entry.ethernetMAC);
+    const QString wifi = normalizeMac(entry.wifiMAC);
+    return (ethernet.isEmpty() && wifi.isEmpty()) || ethernet == mac || wifi == mac;
+}
 
 std::optional<QString> respondingInterface(const ProbeReport& report, const QString& mac, const PrinterLog& log) {
     if (report.ethernetMAC == mac)
@@ -34,13 +41,14 @@ std::optional<QString> respondingInterface(const ProbeReport& report, const QStr
 
 std::optional<DiscoveredNetworkPrinter> UnknownPrinterProbe::handleUnknownPrinter(const Sighting& sighting) const {
     const PrinterLog log(m_context.queues.log, sighting.ip);
-    if (const auto entry = m_context.lookupTable.findByIP(sighting.ip); entry && !entry->serialNumber.isEmpty()) {
+    const auto entry = m_context.lookupTable.findByIP(sighting.ip);
+    if (entry && !entry->serialNumber.isEmpty() && isStillAt(*entry, sighting.mac)) {
         log.debug(compose("already known as {} — not re-probing over tcp/9100 (R4)", entry->serialNumber));
         const QString type = entry->connectionType.toUpper();
         return m_known.handleKnownPrinter(*entry, type == "LAN" || type == "ETHERNET" ? "Ethernet" : "WiFi", sighting);
     }
 
-    const auto report = askForReport(sighting.ip, log);
+    const auto report = m_probe.ask(sighting.ip, log);
     const auto interface = report ? respondingInterface(*report, sighting.mac, log) : std::nullopt;
     if (!interface)
         return std::nullopt;
@@ -48,9 +56,11 @@ std::optional<DiscoveredNetworkPrinter> UnknownPrinterProbe::handleUnknownPrinte
     const NetworkEndpoint printer{.serial = report->serial,
                                   .model = report->model.isEmpty() ? sighting.model : report->model,
                                   .ip = sighting.ip,
-                                  .connectionType = *interface};
+                                  .connectionType = *interface,
+                                  .mac = sighting.mac};
     log.say(
         compose("ALLCONFIG: serial={}, respondingInterface={}, model={}", printer.serial, *interface, printer.model));
+    m_queues.evictOthersAt(printer);
     return DiscoveredNetworkPrinter{.ipAddress = printer.ip,
                                     .macAddress = sighting.mac,
                                     .model = printer.model,
@@ -60,36 +70,14 @@ std::optional<DiscoveredNetworkPrinter> UnknownPrinterProbe::handleUnknownPrinte
                                     .queue = install(printer, *report, log)};
 }
 
-std::optional<ProbeReport> UnknownPrinterProbe::askForReport(const QString& ip, const PrinterLog& log) const {
-    const PrinterTCPQuery::Result answer = m_context.links.query.exchange({
-        .ip = ip,
-        .payload = PrinterTCPQuery::discoveryProbe,
-        .closingTag = reportTag,
-        .note = "UDP-discovery TCP ALLCONFIG probe (enveloped)",
-        .cooldown = TestEnvironment::isRunningTests() ? Duration::zero() : TCPTraffic::queryCooldown,
-    });
-    const auto block = PrinterTCPQuery::lastEnvelope(reportTag, answer.reply);
-    if (!block) {
-        log.say(compose("TCP ALLCONFIG probe: {} after {} s — not retried (R5).", toString(answer.end),
-                        fixedDecimals(toSeconds(answer.elapsed), 1)));
-        return std::nullopt;
-    }
-    ProbeReport report = ProbeReport::parse(*block);
-    // The serial goes into queue names and URIs, and anything on the network can answer.
-    if (!isPlainToken(report.serial)) {
-        log.say("Could not parse serial from ALLCONFIG. Skipping.");
-        return std::nullopt;
-    }
-    return report;
-}
-
 Outcome UnknownPrinterProbe::install(const NetworkEndpoint& printer, const ProbeReport& report,
                                      const PrinterLog& log) const {
-    if (!m_queues.createNetworkDriver(printer)) {
+    const auto made = m_queues.createNetworkDriver(printer);
+    if (!made) {
         log.say(compose("lpadmin failed for {}.", printer.connectionType));
         return QueueFailure::notCreated(printer.ip);
     }
-    const auto queueName = m_queues.confirmQueueExists(printer);
+    const auto queueName = m_queues.confirmQueueExists(printer, made);
     if (!queueName) {
         log.say(compose("lpadmin for {} succeeded but lpstat did not confirm — not adding to lookup table.",
                         printer.connectionType));

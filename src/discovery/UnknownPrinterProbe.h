@@ -3,6 +3,7 @@
 
 #include "discovery/DiscoveredNetworkPrinter.h"
 #include "discovery/NetworkQueues.h"
+#include "discovery/ReportProbe.h"
 
 namespace corvane {
 
@@ -13,18 +14,18 @@ struct ProbeReport;
 class UnknownPrinterProbe {
 public:
     UnknownPrinterProbe(DiscoveryContext context, KnownPrinterHandler& known)
-        : m_context(context), m_known(known), m_queues(context) {}
+        : m_context(context), m_known(known), m_queues(context), m_probe(context) {}
 
     /// Asks at most once. Nothing when the printer does not tell its serial, or which of its interfaces answered.
     std::optional<DiscoveredNetworkPrinter> handleUnknownPrinter(const Sighting& sighting) const;
 
 private:
-    std::optional<ProbeReport> askForReport(const QString& ip, const PrinterLog& log) const;
     Outcome install(const NetworkEndpoint& printer, const ProbeReport& report, const PrinterLog& log) const;
 
     DiscoveryContext m_context;
     KnownPrinterHandler& m_known;
     NetworkQueues m_queues;
+    ReportProbe m_probe;
 };
 
 }

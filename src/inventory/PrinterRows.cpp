@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "queues/ConnectionIdentity.h"
 #include "queues/DeviceURI.h"
+#include "queues/QueueOwnership.h"
 #include "queues/ShareDisplay.h"
 
 namespace corvane {
@@ -66,9 +67,11 @@ InstalledPrinter PrinterRows::discoveredRow(const CupsQueue& queue, const QStrin
 
     if (queue.uri.startsWith("socket://")) {
         printer.ipAddress = uriHost(queue.uri).value_or(QString());
-        printer.serialNumber = registrySerialAt(printer.ipAddress);
-        printer.connectionType = classifyNetworkConnection(queue.name, printer.serialNumber,
-                                                           m_context.lookupTable.findByIP(printer.ipAddress));
+        if (!identifyWaiting(printer)) {
+            printer.serialNumber = registrySerialAt(printer.ipAddress);
+            printer.connectionType = classifyNetworkConnection(queue.name, printer.serialNumber,
+                                                               m_context.lookupTable.findByIP(printer.ipAddress));
+        }
     } else if (queue.uri.startsWith("usb://")) {
         printer.connectionType = "USB";
         printer.serialNumber = usbSerial(queue.uri).value_or(QString());
@@ -90,9 +93,11 @@ void PrinterRows::identify(InstalledPrinter& printer, const QString& description
         printer.serialNumber = usbSerial(uri).value_or(QString());
     } else if (uri.startsWith("socket://")) {
         printer.ipAddress = uriHost(uri).value_or(QString());
-        const auto entryAtAddress = m_context.lookupTable.findByIP(printer.ipAddress);
-        printer.serialNumber = recoverNetworkSerial(printer);
-        printer.connectionType = classifyNetworkConnection(printer.name, printer.serialNumber, entryAtAddress);
+        if (!identifyWaiting(printer)) {
+            const auto entryAtAddress = m_context.lookupTable.findByIP(printer.ipAddress);
+            printer.serialNumber = recoverNetworkSerial(printer);
+            printer.connectionType = classifyNetworkConnection(printer.name, printer.serialNumber, entryAtAddress);
+        }
     } else if (const auto engine = m_context.queues.cups.engines.resolveSharedEngineInfo(uri)) {
         identifyThroughEngine(printer, *engine);
         if (!engine->isLocalHost())
@@ -176,6 +181,21 @@ QString PrinterRows::serialByNeighbourMAC(const InstalledPrinter& printer) const
     m_context.queues.log.log(compose("[{}] serial {} resolved via ARP MAC {} for {}.", printer.name,
                                      owner->serialNumber, *mac, printer.ipAddress));
     return owner->serialNumber;
+}
+
+bool PrinterRows::identifyWaiting(InstalledPrinter& printer) const {
+    const auto named = m_context.lookupTable.findFirst([&](const Entry& entry) {
+        return !entry.serialNumber.isEmpty() && isNetworkEntry(entry) &&
+               entry.printerName.compare(printer.name, Qt::CaseInsensitive) == 0;
+    });
+    const QString atAddress = registrySerialAt(printer.ipAddress);
+    if (!named || atAddress.isEmpty() || serialsMatch(named->serialNumber, atAddress))
+        return false;
+    // The address is the other printer's now: neither this row nor the registry may give it back to this one.
+    printer.serialNumber = named->serialNumber;
+    printer.ipAddress.clear();
+    printer.connectionType = classifyNetworkConnection(printer.name, printer.serialNumber, named);
+    return true;
 }
 
 QString PrinterRows::registrySerialAt(const QString& ip) const {

@@ -24,6 +24,9 @@ private:
     [[nodiscard]] QString recoverNetworkSerial(const InstalledPrinter& printer) const;
     [[nodiscard]] QString serialByNeighbourMAC(const InstalledPrinter& printer) const;
     [[nodiscard]] QString registrySerialAt(const QString& ip) const;
+    /// A queue that leads to an address which another printer took over waits there for the printer whose network
+    /// entry names it. Whether the row is such a queue's; it is then filled in.
+    bool identifyWaiting(InstalledPrinter& printer) const;
     [[nodiscard]] QString registryMAC(const InstalledPrinter& printer) const;
     void showAsShare(InstalledPrinter& printer) const;
 

@@ -1,6 +1,7 @@
 #include "inventory/QueueTidying.h"
 
 #include "core/Compose.h"
+#include "core/Text.h"
 
 namespace corvane {
 
@@ -51,10 +52,23 @@ QStringList QueueTidying::deleteAllButOne(const QString& uri, const QStringList&
     QStringList rivals = ours.isEmpty() ? others : ours;
     std::ranges::stable_sort(rivals, {}, &QString::size);
     const QString kept = rivals.takeFirst();
+    // When a printer leaves its address to another, its queue stays there and waits for it beside the other's.
+    const QString keeper = claimant(kept);
+    rivals.removeIf([&](const QString& name) {
+        const QString owner = claimant(name);
+        return !keeper.isEmpty() && !owner.isEmpty() && !serialsMatch(owner, keeper);
+    });
     for (const QString& name : rivals)
         remove(name, compose("Duplicate {} queue for URI '{}' — keeping '{}', deleting stale.",
                              ours.isEmpty() ? "non-Velmora" : "Velmora", uri, kept));
     return deleted;
+}
+
+QString QueueTidying::claimant(const QString& queue) const {
+    const auto entry = m_context.lookupTable.findFirst([&](const Entry& candidate) {
+        return !candidate.serialNumber.isEmpty() && candidate.printerName.compare(queue, Qt::CaseInsensitive) == 0;
+    });
+    return entry ? entry->serialNumber : QString();
 }
 
 void QueueTidying::removeDisabledInterfaces(QList<InstalledPrinter>& printers) const {

@@ -10,7 +10,8 @@ class QueueTidying {
 public:
     explicit QueueTidying(InventoryContext context) : m_context(context) {}
 
-    /// Leaves one queue for each device URI. One that would not go is taken out of the list all the same.
+    /// Leaves one queue for each device URI, but for those that the registry names for other printers. One that would
+    /// not go is taken out of the list all the same.
     void removeDuplicates(QList<InstalledPrinter>& printers) const;
 
     /// Removes the queues of interfaces that their printers have reported as switched off.
@@ -21,6 +22,8 @@ public:
 
 private:
     [[nodiscard]] QStringList deleteAllButOne(const QString& uri, const QStringList& names) const;
+    /// The serial of the printer whose registry entry names the queue, or empty.
+    [[nodiscard]] QString claimant(const QString& queue) const;
     [[nodiscard]] bool isInterfaceDisabled(const InstalledPrinter& printer) const;
     void adopt(InstalledPrinter& printer, const QString& owner) const;
 

@@ -1,6 +1,7 @@
 #include "queues/QueueNaming.h"
 
 #include "core/Compose.h"
+#include "core/Text.h"
 #include "queues/CupsTools.h"
 #include "queues/DeviceURI.h"
 #include "queues/QueueOwnership.h"
@@ -57,7 +58,16 @@ QueueNames QueueNaming::printerQueueNames(const QueueList& queues, const QString
 bool QueueNaming::belongsToAnother(const QueueList& queues, const QString& name, const QString& serial) const {
     const auto queue = findQueue(queues, name);
     const auto owner = queue ? m_ownership.queueOwnerSerial(queue->uri, m_registry.entries()) : std::nullopt;
-    return owner && *owner != serial.toUpper();
+    return (owner && *owner != serial.toUpper()) || (queue && isRecordedByAnother(name, serial));
+}
+
+bool QueueNaming::isRecordedByAnother(const QString& name, const QString& serial) const {
+    return m_registry
+        .findFirst([&](const PrinterLookupEntry& entry) {
+            return !entry.printerName.isEmpty() && entry.printerName.compare(name, Qt::CaseInsensitive) == 0 &&
+                   !serialsMatch(entry.serialNumber, serial);
+        })
+        .has_value();
 }
 
 bool QueueNaming::isFreeFor(const QueueList& queues, const QString& name, const QString& serial,
@@ -72,6 +82,9 @@ bool QueueNaming::isFreeFor(const QueueList& queues, const QString& name, const 
         return false;
     if (namesThePrinter)
         return true;
+    // Its printer may have left the address that the queue leads to, but it still counts on the queue.
+    if (isRecordedByAnother(name, serial))
+        return false;
     if (const auto owner = m_ownership.queueOwnerSerial(queue->uri, m_registry.entries()))
         return *owner == serial.toUpper();
     const auto recordsTheQueue = [&](const PrinterLookupEntry& entry) {

@@ -40,6 +40,7 @@ public:
                                                const QString& connectionType) const;
 
     /// Whether a queue of that name is known to be another printer's.
+    [[nodiscard]] bool isRecordedByAnother(const QString& name, const QString& serial) const;
     [[nodiscard]] bool belongsToAnother(const QueueList& queues, const QString& name, const QString& serial) const;
 
 private:

@@ -1,6 +1,8 @@
 #include "queues/QueueOwnership.h"
 
 #include "core/Compose.h"
+#include "core/Mac.h"
+#include "core/Text.h"
 #include "queues/DeviceURI.h"
 #include "share/SharedEngines.h"
 
@@ -43,6 +45,29 @@ std::optional<QString> QueueOwnership::queueOwnerSerial(const QString& uri, cons
 
     const auto host = networkHost(uri);
     return host ? onlySerialAt(*host, entries) : std::nullopt;
+}
+
+QueueClaimRule::Evidence QueueOwnership::claimEvidence(const CupsQueue& queue, const QString& serial,
+                                                       const QString& mac, const RegistryEntries& entries) const {
+    QueueClaimRule::Evidence evidence{.isMakersQueue = isVelmoraQueue(queue), .namedSerial = serialInURI(queue.uri)};
+    const auto host = networkHost(queue.uri);
+    for (const PrinterLookupEntry& entry : entries) {
+        const bool isThisPrinters = serialsMatch(entry.serialNumber, serial);
+        const bool namesQueue =
+            !entry.printerName.isEmpty() && entry.printerName.compare(queue.name, Qt::CaseInsensitive) == 0;
+        if (namesQueue && isThisPrinters)
+            evidence.claimedByThisPrinter = true;
+        else if (namesQueue && !evidence.claimant)
+            evidence.claimant = entry.serialNumber;
+        // An entry that never learnt a MAC cannot tell another printer from this one.
+        const QString ethernet = normalizeMac(entry.ethernetMAC);
+        const QString wifi = normalizeMac(entry.wifiMAC);
+        const bool hasOtherMAC = !(ethernet.isEmpty() && wifi.isEmpty()) && ethernet != mac && wifi != mac;
+        if (!isThisPrinters && host && isNetworkEntry(entry) && entry.ipAddress == *host && hasOtherMAC &&
+            !evidence.occupant)
+            evidence.occupant = entry.serialNumber;
+    }
+    return evidence;
 }
 
 std::optional<QString> QueueOwnership::findExistingDriver(const QueueList& queues, const QString& model,

@@ -2,6 +2,7 @@
 /// of ours. Rules over a listing; none of them waits for anything.
 #pragma once
 
+#include "queues/QueueClaimRule.h"
 #include "queues/QueueList.h"
 #include "registry/PrinterLookupEntry.h"
 
@@ -25,6 +26,11 @@ public:
 
     /// The upper-cased serial of the printer that this computer reaches by `uri`, when that is certain.
     [[nodiscard]] std::optional<QString> queueOwnerSerial(const QString& uri, const RegistryEntries& entries) const;
+
+    /// What the registry and the URI say about whether the queue is the printer's that proved `serial` and answered
+    /// with `mac`. Which printers an entry stands for goes by `serialsMatch`.
+    [[nodiscard]] QueueClaimRule::Evidence claimEvidence(const CupsQueue& queue, const QString& serial,
+                                                         const QString& mac, const RegistryEntries& entries) const;
 
     /// The queue that serves the printer over USB, directly or through our engine. One of ours is preferred.
     [[nodiscard]] std::optional<QString> findExistingDriver(const QueueList& queues, const QString& model,

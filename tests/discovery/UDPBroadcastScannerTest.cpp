@@ -29,15 +29,35 @@ protected:
         return printer;
     }
 
+    /// A printer at `address` that proves its serial when asked.
+    ScriptedPrinter& addProver(const QString& address, const QString& itsSerial = serial, const QString& itsMac = mac) {
+        ScriptedPrinter& printer = links.network.addPrinter(address, itsSerial);
+        printer.on("ALLCONFIG", "MAC Address: " + itsMac.toUtf8() + "\r\n");
+        return printer;
+    }
+
     /// A printer that answers at `ip` and that the registry last saw as described.
     void addAcquaintance(const QString& connection, const QString& queue, const QString& lastIP = {}) {
         socket.addPrinter(ip, mac);
+        addProver(ip);
         registry.upsert({.serialNumber = serial,
                          .model = "7731R",
                          .connectionType = connection,
                          .printerName = queue,
                          .deviceURI = lastIP.isEmpty() ? QString() : "socket://" + lastIP,
                          .ipAddress = lastIP,
+                         .ethernetMAC = mac,
+                         .propertiesVerified = true});
+    }
+
+    /// The registry's printer, with its queue at `ip`, where nothing answers as it.
+    void addAbsentee() {
+        registry.upsert({.serialNumber = serial,
+                         .model = "7731R",
+                         .connectionType = "LAN",
+                         .printerName = lanQueue,
+                         .deviceURI = "socket://10.0.0.5",
+                         .ipAddress = ip,
                          .ethernetMAC = mac,
                          .propertiesVerified = true});
     }
@@ -168,6 +188,7 @@ TEST_F(UDPScan, APrinterThatTheEngineServesGetsAnEngineQueueWhichAMoveLeavesAlon
 
     socket.remove(ip);
     socket.addPrinter("10.0.0.9", mac);
+    addProver("10.0.0.9");
     tools.forgetRequests();
     scan();
     EXPECT_EQ(lanEntry().ipAddress, "10.0.0.9");
@@ -192,6 +213,7 @@ TEST_F(UDPScan, AStoredQueueThatIsNotThePrintersIsLeftAndANewOneMade) {
 TEST_F(UDPScan, AVerifiedPrintersMACIsRecognisedAnywhereInAReply) {
     registry.upsert({.serialNumber = "7731W00003W", .connectionType = "USB", .wifiMAC = "02-00-00-00-00-03"});
     socket.addReply(ip, discoveryReply(ip, mac, "7731W") + QByteArray::fromHex("020000000003"));
+    addProver(ip, "7731W00003W", "02-00-00-00-00-03");
     EXPECT_THAT(scan(), IsEmpty());
 
     registry.applyAllConfig("7731W00003W", {});
@@ -226,6 +248,77 @@ TEST_F(UDPScan, AFailedLpadminIsReportedAndTheQueueFollowsAtTheNextScan) {
     EXPECT_EQ(obliging.uri(lanQueue), "socket://10.0.0.5");
 }
 
+TEST_F(UDPScan, APrinterAtAnotherPrintersOldAddressGetsItsOwnQueueUntilTheOtherIsSeenAgain) {
+    addAbsentee();
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    const ScriptedPrinter& newcomer = addStranger(ip, "7731R00002E", "02-77-31-0E-00-02");
+
+    EXPECT_THAT(scan(), ElementsAre("ok 7731R00002E: Installed at 10.0.0.5"));
+    EXPECT_EQ(newcomer.sessions().size(), 1);
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"},
+                                          CupsQueue{"Velmora-7731R-LAN-00002E", "socket://10.0.0.5"}));
+    EXPECT_EQ(registry.find("7731R00002E", "LAN").value().printerName, "Velmora-7731R-LAN-00002E");
+    EXPECT_EQ(lanEntry().ipAddress, "");
+    EXPECT_EQ(lanEntry().status, PrinterConnectionStatus::offline);
+    EXPECT_FALSE(cups.queue(lanQueue).isEnabled);
+
+    // Seen again elsewhere, it takes its own queue along, which takes jobs again.
+    socket.addPrinter("10.0.0.9", mac);
+    addProver("10.0.0.9");
+    EXPECT_THAT(scan(), UnorderedElementsAre("ok 7731R00002E: Updated IP to 10.0.0.5",
+                                             "ok 7731R00001E: Updated IP to 10.0.0.9"));
+    EXPECT_EQ(cups.uri(lanQueue), "socket://10.0.0.9");
+    EXPECT_TRUE(cups.queue(lanQueue).isEnabled);
+    EXPECT_EQ(lanEntry().status, PrinterConnectionStatus::online);
+    EXPECT_EQ(registry.find("7731R00002E", "LAN").value().ipAddress, ip);
+}
+
+TEST_F(UDPScan, AnotherMakersQueueAtTheAddressNeitherServesNorBlocksThePrinter) {
+    setCupsQueues({{"Office", "socket://10.0.0.5"}});
+    addStranger(ip, serial, mac);
+    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Installed at 10.0.0.5"));
+    EXPECT_EQ(lanEntry().printerName, lanQueue);
+    EXPECT_EQ(cups.uri("Office"), "socket://10.0.0.5");
+    EXPECT_TRUE(cups.queue("Office").isEnabled);
+}
+
+TEST_F(UDPScan, AnAddressMatchIsTrustedOnlyWithTheSameMAC) {
+    addAbsentee();
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    // Its MAC is new, but its report tells that it is the same printer.
+    ScriptedPrinter& printer = addStranger(ip, serial, "02-77-31-0E-00-09");
+    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Installed at 10.0.0.5"));
+    EXPECT_EQ(printer.sessions().size(), 1);
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"}));
+    EXPECT_EQ(lanEntry().ethernetMAC, "02-77-31-0E-00-09");
+}
+
+TEST_F(UDPScan, ACopiedMACMovesNoQueueUntilTheSerialIsProved) {
+    addAcquaintance("LAN", lanQueue, ip);
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    socket.addPrinter("10.0.0.7", mac);
+    ScriptedPrinter& copier = addProver("10.0.0.7", "7731R00002E");
+    ScriptedPrinter& silent = addProver("10.0.0.8", "");
+    silent.fallSilent();
+    socket.addPrinter("10.0.0.8", mac);
+
+    const QStringList refused{"ok 7731R00001E: Updated IP to 10.0.0.5",
+                              "failed 7731R00001E: Could not confirm that 10.0.0.7 is 7731R00001E",
+                              "failed 7731R00001E: Could not confirm that 10.0.0.8 is 7731R00001E"};
+    EXPECT_THAT(scan(), testing::UnorderedElementsAreArray(refused));
+    EXPECT_THAT(scan(), testing::UnorderedElementsAreArray(refused));
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"}));
+    EXPECT_EQ(lanEntry().ipAddress, ip);
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+    // A device that failed is not asked again at every scan.
+    EXPECT_EQ(copier.sessions().size(), 1);
+    EXPECT_EQ(silent.sessions().size(), 1);
+    EXPECT_EQ(installerLog().count("but its report names 7731R00002E"), 1);
+
+    clock.advance(61s);
+    scan();
+    EXPECT_EQ(copier.sessions().size(), 2);
+}
 }
 
 }

@@ -132,6 +132,28 @@ TEST_F(Rebuild, FollowsMovedPrintersAdoptsOrphansAndDropsDisabledInterfaces) {
     EXPECT_THAT(cups.names(), Not(Contains(switchedOff.name)));
 }
 
+TEST_F(Rebuild, AQueueWaitingForItsPrinterStaysItsOwnAfterAnotherTookTheAddress) {
+    registry.upsert({.serialNumber = "7731R00001E",
+                     .connectionType = "LAN",
+                     .printerName = "Velmora-7731R-LAN",
+                     .status = PrinterConnectionStatus::offline});
+    registry.upsert({.serialNumber = "7731R00002E",
+                     .connectionType = "LAN",
+                     .printerName = "Velmora-7731R-LAN-00002E",
+                     .ipAddress = "192.168.1.20",
+                     .ethernetMAC = "02-77-31-0E-00-02"});
+    cups.addVendorQueue("Velmora-7731R-LAN", "socket://192.168.1.20");
+    cups.addVendorQueue("Velmora-7731R-LAN-00002E", "socket://192.168.1.20");
+    rebuild();
+
+    EXPECT_THAT(cups.names(), ElementsAre("Velmora-7731R-LAN", "Velmora-7731R-LAN-00002E"));
+    EXPECT_EQ(row("Velmora-7731R-LAN").serialNumber, "7731R00001E");
+    EXPECT_EQ(row("Velmora-7731R-LAN").ipAddress, "");
+    EXPECT_EQ(registry.find("7731R00001E", "LAN").value().ipAddress, "");
+    EXPECT_EQ(row("Velmora-7731R-LAN-00002E").serialNumber, "7731R00002E");
+    EXPECT_EQ(registry.find("7731R00002E", "LAN").value().printerName, "Velmora-7731R-LAN-00002E");
+}
+
 TEST_F(Rebuild, InstallsWhatIsWithinReachAndListsWhatNeedsSetup) {
     QStringList tracked;
     QObject::connect(&installer, &DriverInstaller::printerInstalled, [&](const QString& serial) { tracked += serial; });

@@ -120,6 +120,15 @@ TEST_F(QueueRules, ANameIsKeptForItsPrinterAndSuffixedForAnother) {
               "Velmora 7731R Ethernet 00001E");
 }
 
+TEST_F(QueueRules, ANameThatAnotherPrintersEntryHoldsIsNotTakenAtItsAddress) {
+    // The other printer left the address, and its queue waits there for it.
+    registry.upsert({.serialNumber = secondWired, .connectionType = "LAN", .printerName = "Velmora-7731R-LAN"});
+    registry.upsert({.serialNumber = wired, .connectionType = "LAN", .ipAddress = "10.0.0.1"});
+    const QueueList existing{{"Velmora-7731R-LAN", "socket://10.0.0.1"}};
+    EXPECT_EQ(queues.naming.printerQueueNames(existing, "7731R", wired, "Ethernet").queueName,
+              "Velmora-7731R-LAN-00001E");
+}
+
 TEST_F(QueueRules, AURIHasAnOwnerOnlyWhenThatIsCertain) {
     const RegistryEntries entries{{.serialNumber = "a", .connectionType = "WF", .ipAddress = "10.0.0.1"},
                                   {.serialNumber = "A", .connectionType = "LAN", .ipAddress = "10.0.0.1"},

@@ -126,16 +126,20 @@ protected:
 
     void expectPrints(const QString& queue, const sim::SimulatedPrinter& printer) {
         const sample::ShippingLabel label;
-        const QString document = host.home() + "/label.pdf";
         const int before = printer.labelCount();
-        writeFile(document, label.as(sample::Format::pdf));
-        ASSERT_THAT(host.run({"lp", "-d", queue, document}), Succeeded());
-        ASSERT_TRUE(eventually([&] {
-            return printer.labelCount() > before && host.run({"lpstat", "-o"}).output.isEmpty();
-        }));
+        submit(queue, label);
+        ASSERT_TRUE(eventually([&] { return printer.labelCount() > before && !hasJobs(queue); }));
         EXPECT_EQ(printer.labelCount(), before + 1);
         EXPECT_THAT(printer.labels().last().barcodeTexts(), Contains(label.barcode));
     }
+
+    void submit(const QString& queue, const sample::ShippingLabel& label) {
+        const QString document = host.home() + "/label.pdf";
+        writeFile(document, label.as(sample::Format::pdf));
+        ASSERT_THAT(host.run({"lp", "-d", queue, document}), Succeeded());
+    }
+
+    bool hasJobs(const QString& queue) { return !host.run({"lpstat", "-o", queue}).output.isEmpty(); }
 
     void speakGerman() {
         ASSERT_THAT(host.run({"localedef", "-i", "de_DE", "-f", "UTF-8", host.home() + "/de_DE.UTF-8"}), Succeeded());
@@ -170,7 +174,8 @@ TEST_F(Discovery, APrinterOnTheLANGetsOneQueueThatPrintsAndFollowsIt) {
     EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Updated IP to 10.77.0.23"));
     EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.23"));
     EXPECT_EQ(registry.entries().size(), 1);
-    EXPECT_EQ(printer.count("ALLCONFIG"), 1);
+    // At a new address it has to prove that it is the same printer.
+    EXPECT_EQ(printer.count("ALLCONFIG"), 2);
     expectPrints("Velmora-7731R-LAN", printer);
 }
 
@@ -315,6 +320,86 @@ TEST_F(Discovery, TheMakersDiscoveryProgramsPrintersAreToldApartByTheirWebPages)
     EXPECT_THAT(logText(InstallerLog::fileName), HasText("Network discovery returned no results."));
 }
 
+TEST_F(Discovery, TwoPrintersThatSwapAddressesEachKeepTheirQueue) {
+    sim::NetworkPrinter first("10.77.0.2");
+    sim::NetworkPrinter second("10.77.0.3", sim::Identity::ethernet(2));
+    scanUDP(2);
+    const auto queueOf = [&](const QString& serial) { return registry.find(serial, "LAN").value().printerName; };
+    const QString firstQueue = queueOf("7731R00001E");
+    const QString secondQueue = queueOf("7731R00002E");
+
+    first.lan.moveTo("10.77.0.9");
+    second.lan.moveTo("10.77.0.2");
+    first.lan.moveTo("10.77.0.3");
+    EXPECT_THAT(scanUDP(2), UnorderedElementsAre("ok 7731R00001E: Updated IP to 10.77.0.3",
+                                                 "ok 7731R00002E: Updated IP to 10.77.0.2"));
+    EXPECT_THAT(cupsQueues(), UnorderedElementsAre("device for " + firstQueue + ": socket://10.77.0.3",
+                                                   "device for " + secondQueue + ": socket://10.77.0.2"));
+    expectPrints(firstQueue, first);
+    expectPrints(secondQueue, second);
+    EXPECT_EQ(first.labelCount(), 1);
+    EXPECT_EQ(second.labelCount(), 1);
+}
+
+TEST_F(Discovery, AnAddressHandedOnToAnotherPrinterTakesNoneOfTheFirstOnesLabels) {
+    sim::NetworkPrinter first("10.77.0.2");
+    sim::NetworkPrinter second("10.77.0.3", sim::Identity::ethernet(2));
+    scanUDP(2);
+    // Which of the two gets the name without a suffix depends on which answers first.
+    const auto queueOf = [&](const QString& serial) { return registry.find(serial, "LAN").value().printerName; };
+    const QString firstQueue = queueOf("7731R00001E");
+    const QString secondQueue = queueOf("7731R00002E");
+    const auto line = [](const QString& queue, const QString& ip) {
+        return compose("device for {}: socket://{}", queue, ip);
+    };
+    ASSERT_THAT(cupsQueues(), UnorderedElementsAre(line(firstQueue, "10.77.0.2"), line(secondQueue, "10.77.0.3")));
+
+    // The first leaves; the leases go round, and a newcomer gets one.
+    first.lan.unplug();
+    second.lan.moveTo("10.77.0.2");
+    sim::NetworkPrinter third("10.77.0.3", sim::Identity::ethernet(3));
+    EXPECT_THAT(scanUDP(2), UnorderedElementsAre("ok 7731R00002E: Updated IP to 10.77.0.2",
+                                                 "ok 7731R00003E: Installed at 10.77.0.3"));
+    EXPECT_THAT(cupsQueues(), UnorderedElementsAre(line(firstQueue, "10.77.0.2"), line(secondQueue, "10.77.0.2"),
+                                                   line("Velmora-7731R-LAN-00003E", "10.77.0.3")));
+    EXPECT_EQ(registry.find("7731R00001E", "LAN").value().status, PrinterConnectionStatus::offline);
+    expectPrints(secondQueue, second);
+    expectPrints("Velmora-7731R-LAN-00003E", third);
+
+    // The first one's label waits for it, and comes out of it once it is back.
+    const sample::ShippingLabel waiting;
+    submit(firstQueue, waiting);
+    first.lan.moveTo("10.77.0.4");
+    first.lan.plugIn();
+    EXPECT_THAT(scanUDP(3), Contains("ok 7731R00001E: Updated IP to 10.77.0.4"));
+    ASSERT_TRUE(eventually([&] { return first.labelCount() == 1 && !hasJobs(firstQueue); }));
+    EXPECT_THAT(first.labels()[0].barcodeTexts(), Contains(waiting.barcode));
+    EXPECT_EQ(second.labelCount(), 1);
+    EXPECT_EQ(third.labelCount(), 1);
+    EXPECT_EQ(registry.find("7731R00001E", "LAN").value().status, PrinterConnectionStatus::online);
+}
+
+TEST_F(Discovery, NeitherACopiedMACNorAnotherMakersQueueAtItsAddressTakesAPrintersLabels) {
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Office", "-E", "-v", "socket://10.77.0.2", "-m", "raw"}), Succeeded());
+    sim::NetworkPrinter printer("10.77.0.2");
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Updated IP to 10.77.0.2"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Office: socket://10.77.0.2",
+                                          "device for Velmora-7731R-LAN: socket://10.77.0.2"));
+
+    sim::Identity copied = sim::Identity::ethernet(2);
+    copied.ethernetMac = printer.identity().ethernetMac;
+    sim::NetworkPrinter copier("10.77.0.5", copied);
+    EXPECT_THAT(scanUDP(2),
+                UnorderedElementsAre("ok 7731R00001E: Updated IP to 10.77.0.2",
+                                     "failed 7731R00001E: Could not confirm that 10.77.0.5 is 7731R00001E"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Office: socket://10.77.0.2",
+                                          "device for Velmora-7731R-LAN: socket://10.77.0.2"));
+    EXPECT_EQ(registry.find("7731R00001E", "LAN").value().ipAddress, "10.77.0.2");
+    expectPrints("Velmora-7731R-LAN", printer);
+    EXPECT_EQ(copier.labelCount(), 0);
+    EXPECT_EQ(copier.count("ALLCONFIG"), 1);
+}
 }
 
 }

@@ -116,6 +116,41 @@ TEST_F(InventoryOnHost, AFrozenPrinterIsLeftAloneByBothHostsUntilItAnswersAgain)
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 
+TEST_F(InventoryOnHost, AQueueWaitsForItsPrinterWhileAnotherHoldsItsAddress) {
+    sim::NetworkPrinter first("10.77.0.2");
+    ASSERT_TRUE(eventually([&] { return !await(installer().scanAndInstallUDP(1500ms)).isEmpty(); }));
+    const QString firstQueue = "Velmora-7731R-LAN";
+    const QString secondQueue = "Velmora-7731R-LAN-00002E";
+
+    first.lan.unplug();
+    sim::NetworkPrinter second("10.77.0.2", sim::Identity::ethernet(2));
+    ASSERT_TRUE(eventually([&] {
+        rebuild(Discovery::run);
+        return rows().contains(secondQueue + " 7731R00002E Online");
+    }));
+    rebuild(Discovery::run);
+    EXPECT_THAT(rows(), ElementsAre(firstQueue + " 7731R00001E Offline", secondQueue + " 7731R00002E Online"));
+    // Each rebuild tidies the queues, and neither is taken for a duplicate of the other.
+    EXPECT_EQ(logText(InstallerLog::fileName).count(compose("Installing {} ", secondQueue)), 1);
+
+    const sample::ShippingLabel label;
+    const QString document = host.home() + "/label.pdf";
+    writeFile(document, label.as(sample::Format::pdf));
+    ASSERT_THAT(host.run({"lp", "-d", firstQueue, document}), Succeeded());
+    rebuild(Discovery::run);
+
+    first.lan.moveTo("10.77.0.3");
+    first.lan.plugIn();
+    EXPECT_TRUE(eventually([&] {
+        rebuild(Discovery::run);
+        return first.labelCount() == 1;
+    }));
+    EXPECT_THAT(first.labels()[0].barcodeTexts(), Contains(label.barcode));
+    EXPECT_EQ(second.labelCount(), 0);
+    EXPECT_EQ(host.run({"lpstat", "-v", firstQueue}).text(), "device for " + firstQueue + ": socket://10.77.0.3\n");
+    EXPECT_TRUE(shows({firstQueue + " 7731R00001E Online", secondQueue + " 7731R00002E Online"}));
+}
+
 }
 
 }
