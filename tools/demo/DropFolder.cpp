@@ -36,6 +36,11 @@ void openToAll(const QString& path) {
                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
+/// CUPS takes "." and ".." as queue names, and their folders would hand out documents from outside this one.
+bool isFolderName(const QString& queue) {
+    return queue != "." && queue != ".." && !queue.contains(u'/');
+}
+
 }
 
 DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::Host& host)
@@ -46,6 +51,8 @@ DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::H
 
 void DropFolder::serve() {
     for (const auto& [queue, uri] : queuesOf(m_host)) {
+        if (!isFolderName(queue))
+            continue;
         if (!m_queues.contains(queue)) {
             m_queues.insert(queue);
             m_folder.mkpath(queue);
@@ -55,7 +62,8 @@ void DropFolder::serve() {
         }
         const QDir folder(m_folder.filePath(queue));
         const QDateTime settled = QDateTime::currentDateTime().addMSecs(-settledMilliseconds);
-        for (const QFileInfo& document : folder.entryInfoList(QDir::Files, QDir::Name)) {
+        // Only documents that are in the folder itself: a link could hand out whatever the host's user may read.
+        for (const QFileInfo& document : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
             if (document.lastModified() < settled)
                 print(queue, document);
         }
@@ -64,7 +72,7 @@ void DropFolder::serve() {
 
 void DropFolder::print(const QString& queue, const QFileInfo& document) {
     const ProcessResult result =
-        m_host.run({"lp", "-d", queue, "-t", document.fileName(), document.filePath()}, {{"LC_ALL", "C"}});
+        m_host.run({"lp", "-d", queue, "-t", document.fileName(), "--", document.filePath()}, {{"LC_ALL", "C"}});
     const QString answer = result.text().trimmed();
     say(queue + ": " + document.fileName() + (result.succeeded() ? " sent: " : " not sent: ") + answer);
 

@@ -11,7 +11,10 @@
 #include "test-host/LanNode.h"
 #include "test-host/Privileges.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtEndian>
 
 #include <atomic>
@@ -400,6 +403,46 @@ TEST_F(Discovery, NeitherACopiedMACNorAnotherMakersQueueAtItsAddressTakesAPrinte
     EXPECT_EQ(copier.labelCount(), 0);
     EXPECT_EQ(copier.count("ALLCONFIG"), 1);
 }
+
+TEST_F(Discovery, OnlyAWebPageThatNamesAWiredModelInUTF8SaysEthernet) {
+    using enum NetworkPrinter::ConnectionType;
+    // Whatever the status. An empty status stands for a page that never comes.
+    const struct {
+        QString status;
+        QByteArray body;
+        NetworkPrinter::ConnectionType type;
+    } cases[] = {
+        {"404 Not Found", "<title>TV-7731M</title>", lan},
+        {"200 OK", "<b>\xff</b> TV-7731R", wifi},
+        {"200 OK", "TV-7731W", wifi},
+        {"", "", wifi},
+    };
+    const testhost::LanNode node("10.77.0.9");
+    for (const auto& row : cases) {
+        const QByteArray reply =
+            compose("HTTP/1.1 {}\r\nContent-Length: {}\r\n\r\n", row.status, row.body.size()).toLatin1() + row.body;
+        QTcpServer page;
+        bool isListening = false;
+        node.inside(
+            [&] { testhost::withCapabilities([&] { isListening = page.listen(QHostAddress(node.address()), 80); }); });
+        ASSERT_TRUE(isListening);
+        QObject::connect(&page, &QTcpServer::newConnection, [&] {
+            QTcpSocket* visitor = page.nextPendingConnection();
+            QObject::connect(visitor, &QTcpSocket::readyRead, visitor, [&, visitor] {
+                if (!visitor->readAll().contains("\r\n\r\n") || row.status.isEmpty())
+                    return;
+                visitor->write(reply);
+                visitor->disconnectFromHost();
+            });
+        });
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(await(onWorker([] { return NetworkPrinterScanner::checkConnectionType("10.77.0.9"); })), row.type)
+            << row.body.constData();
+        EXPECT_LT(elapsed.elapsed(), 4500); // Silence ends it well before the longest wait.
+    }
+}
+
 }
 
 }
