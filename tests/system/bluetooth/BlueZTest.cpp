@@ -19,7 +19,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(await(client->permission.ensureAuthorized(patience))); }
 
     static BluetoothRequest reportFrom(const sim::SimulatedPrinter& printer) {
-        return {.btMac = macOf(printer), .data = "ALLCONFIG\r\n", .read = true, .timeout = 20s};
+        return {.btMac = macOf(printer), .data = "ALLCONFIG\r\n", .read = true, .mayResend = true, .timeout = 20s};
     }
 
     Outcome printThroughSpool(const QString& text) {
