@@ -12,7 +12,4 @@ namespace corvane::RawCommandFilter {
 /// The name of the first forbidden command; nothing when the data may be sent.
 [[nodiscard]] std::optional<QString> check(const QByteArray& data);
 
-/// Without the image bytes of `BITMAP` and `^GFB`, which may hold anything.
-[[nodiscard]] QByteArray textOnly(const QByteArray& data);
-
 }
