@@ -70,6 +70,8 @@ void BLEExchange::pump() {
     if (chunk.isEmpty())
         return finishWrites();
     m_position += chunk.size();
+    if (m_request.progress)
+        m_request.progress(m_position);
     if (needsBarrier(chunk.size(), m_position == m_request.data.size()))
         return writeBarrier(chunk);
 
@@ -173,6 +175,8 @@ void BLEExchange::startPhase2() {
         if (characteristic.canNotify)
             m_connection.enableNotifications(characteristic, ignoreResult);
     }
+    if (m_request.progress && !m_channels.otherWritable.isEmpty())
+        m_request.progress(m_request.data.size());
     for (const GattCharacteristic& characteristic : m_channels.otherWritable) {
         const auto type = characteristic.canWriteWithoutResponse ? WriteType::withoutResponse : WriteType::withResponse;
         m_connection.write(characteristic, m_request.data, type, ignoreResult);

@@ -11,6 +11,7 @@
 #include "link/BLESpoolJob.h"
 #include "link/BLESpoolWriter.h"
 #include "link/BluetoothKind.h"
+#include "link/CommandText.h"
 #include "link/FirmwareHold.h"
 #include "link/ParserReset.h"
 #include "platform/PowerEvents.h"
@@ -55,6 +56,8 @@ constexpr const char* transientPhrases[] = {
 constexpr char consumerStopped[] =
     "The Bluetooth agent stopped while it was printing this job — check whether the label came out before you print "
     "again.";
+constexpr char linkBroke[] = "The Bluetooth link broke while this job was being sent ({}) — check whether the label "
+                             "came out before you print again.";
 constexpr char permissionNeeded[] = "Bluetooth permission needed — open Corvane and allow Bluetooth (System Settings → "
                                     "Privacy & Security → Bluetooth), then print again.";
 
@@ -269,17 +272,28 @@ std::function<void()> BLEPrintSpool::markingSent(const QString& id) const {
 QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
     Clock& clock = m_runtime.clock;
     const WallTime start = m_folder.jobStartDate(id).value_or(clock.now());
-    const BluetoothRequest request{.btMac = job.mac,
-                                   .data = parserResyncPrefix + job.payload,
-                                   .timeout = bleTimeout,
-                                   .beforeSending = markingSent(id)};
+    const auto handedOut = std::make_shared<qsizetype>(0);
+    const BluetoothRequest request{
+        .btMac = job.mac,
+        .data = parserResyncPrefix + job.payload,
+        .timeout = bleTimeout,
+        .beforeSending = markingSent(id),
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        .progress = [handedOut](qsizetype size) { *handedOut = std::max(*handedOut, size); }};
 
     for (int attempt = 1;; ++attempt) {
+        *handedOut = 0;
         const Outcome outcome = co_await m_transport.send(request);
         if (outcome.ok || !isTransientFailure(outcome.text))
             co_return outcome;
 
         const QString gist = outcome.text.left(48);
+        // Sent again from its start, a label that may have come out would come out twice.
+        if (CommandText::holdsCompleteLabel(request.data.first(*handedOut))) {
+            info(compose("Job {}: not sent again — {} of its {} bytes had gone out ({})", id, *handedOut,
+                         request.data.size(), gist));
+            co_return Outcome::failure(compose(linkBroke, outcome.text));
+        }
         if (attempt == maximumAttempts || clock.now() - start + retryPause + attemptAllowance > retryBudget) {
             info(compose("Job {}: giving up after {} attempt(s) ({})", id, attempt, gist));
             co_return outcome;

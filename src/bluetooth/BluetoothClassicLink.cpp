@@ -124,7 +124,8 @@ QCoro::Task<Outcome> BluetoothClassicLink::exchange(BluetoothRequest request) {
             "first; otherwise power-cycle the printer (or unplug the USB cable so the radio is free), then try again.");
     }
 
-    for (int attempt = 1; attempt <= attemptsForReply; ++attempt) {
+    const int attempts = request.read && request.mayResend ? attemptsForReply : 1;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
         // A module that has gone silent often speaks again on a new connection.
         if (attempt > 1)
             co_await wakeBluetoothLink(request.btMac, true);

@@ -28,7 +28,7 @@ public:
     BluetoothClassicLink(Runtime runtime, ClassicBluetooth& classic, BluetoothSerialPorts& ports,
                          const DiagnosticHook& diagLog);
 
-    /// The whole exchange. With `read`, a printer that stays silent is asked up to three times.
+    /// The whole exchange. With `read` and `mayResend`, a printer that stays silent is asked up to three times.
     QCoro::Task<Outcome> sendBluetoothData(BluetoothRequest request);
 
     /// A paired device without a name does not count. Any thread.

@@ -14,11 +14,18 @@ struct BluetoothRequest {
     QString btMac;     // In any notation.
     QString modelHint; // Classic only: for messages, and to find the port where ports go by name.
     QByteArray data;
-    bool read = false;     // Whether the printer's reply is wanted.
+    bool read = false; // Whether the printer's reply is wanted.
+    // Whether a printer that stays silent may be sent the data again (Classic). Only the one who builds a request
+    // knows that it prints nothing; a command that the user or support typed may be a label, which would come out
+    // once for each attempt.
+    bool mayResend = false;
     Duration timeout = 3s; // Classic: the wait for the reply. BLE: the exchange, on top of 18 s for connecting.
     // Called on the thread that sends, once connecting is over and just before the first byte goes out; again before
     // the first byte of a further attempt.
     std::function<void()> beforeSending;
+    // BLE: called on the thread that sends as the data goes out, with how many of its bytes have been handed to the
+    // radio in all. A link that breaks later may have left all of those printed.
+    std::function<void(qsizetype handedOut)> progress;
 };
 
 }

@@ -161,7 +161,7 @@ QCoro::Task<BluetoothSelfTest::Pairing> BluetoothSelfTest::pair(QString mac, boo
 }
 
 QCoro::Task<Outcome> BluetoothSelfTest::readBack(QString address) {
-    return m_manager.sendBluetoothCommandAsync({address, modelHint}, ReportReader::plainRequest, 7s);
+    return m_manager.sendBluetoothQueryAsync({address, modelHint}, ReportReader::plainRequest, 7s);
 }
 
 void BluetoothSelfTest::logPairedDevices() const {

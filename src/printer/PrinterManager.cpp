@@ -215,17 +215,26 @@ QString PrinterManager::bluetoothPIN(const QString& mac) const {
 }
 
 QCoro::Task<Outcome> PrinterManager::sendBluetooth(BluetoothAddress address, QByteArray data,
-                                                   std::optional<Duration> replyTimeout) {
+                                                   std::optional<Duration> replyTimeout, bool mayResend) {
     if (isHeld({.bluetoothMac = address.btMac}))
         co_return refused();
-    const BluetoothRequest request{address.btMac, address.modelHint, data, replyTimeout.has_value(),
-                                   replyTimeout.value_or(3s)};
+    const BluetoothRequest request{.btMac = address.btMac,
+                                   .modelHint = address.modelHint,
+                                   .data = data,
+                                   .read = replyTimeout.has_value(),
+                                   .mayResend = mayResend,
+                                   .timeout = replyTimeout.value_or(3s)};
     co_return co_await sendBluetoothAuto(&m_bluetooth, request, bluetoothPIN(address.btMac));
 }
 
 QCoro::Task<Outcome> PrinterManager::sendBluetoothCommandAsync(BluetoothAddress address, QString command,
                                                                std::optional<Duration> replyTimeout) {
     return sendBluetooth(address, (command.endsWith("\r\n") ? command : command + "\r\n").toUtf8(), replyTimeout);
+}
+
+QCoro::Task<Outcome> PrinterManager::sendBluetoothQueryAsync(BluetoothAddress address, QByteArray query,
+                                                             Duration replyTimeout) {
+    return sendBluetooth(address, query, replyTimeout, true);
 }
 
 QCoro::Task<Outcome> PrinterManager::sendBluetoothRawAsync(BluetoothAddress address, QByteArray data) {
@@ -320,7 +329,8 @@ QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigTCP(QString 
 }
 
 QCoro::Task<std::optional<AllConfig>> PrinterManager::parseAllConfigBluetooth(BluetoothAddress address) {
-    co_return publish(ReportReader::fromBluetooth(co_await sendBluetooth(address, ReportReader::plainRequest, 4s)));
+    co_return publish(
+        ReportReader::fromBluetooth(co_await sendBluetoothQueryAsync(address, ReportReader::plainRequest, 4s)));
 }
 
 QCoro::Task<std::optional<FirmwareTransport>> PrinterManager::selectFirmwareTransport(PrinterAddress address) {

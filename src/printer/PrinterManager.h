@@ -89,9 +89,11 @@ public:
     /// The PIN in that printer's own report, when that is the report last read; otherwise the factory's.
     [[nodiscard]] QString bluetoothPIN(const QString& mac) const;
 
-    /// Reads a reply only when given a time for it.
+    /// Reads a reply only when given a time for it. Goes once, since the command may print.
     QCoro::Task<Outcome> sendBluetoothCommandAsync(BluetoothAddress address, QString command,
                                                    std::optional<Duration> replyTimeout = {});
+    /// For a question that prints nothing: a printer that stays silent is asked again.
+    QCoro::Task<Outcome> sendBluetoothQueryAsync(BluetoothAddress address, QByteArray query, Duration replyTimeout);
     QCoro::Task<Outcome> sendBluetoothRawAsync(BluetoothAddress address, QByteArray data);
 
     // By the best road to an installed printer: USB, then the network, then Bluetooth.
@@ -140,7 +142,8 @@ private:
     QCoro::Task<Road> roadTo(InstalledPrinter printer);
     QCoro::Task<Outcome> send(PrinterAddress address, QString command, CommandStyle style);
     QCoro::Task<Outcome> onUSBPrinter(QString serial, std::function<Outcome(const PrinterInfo&)> exchange);
-    QCoro::Task<Outcome> sendBluetooth(BluetoothAddress address, QByteArray data, std::optional<Duration> replyTimeout);
+    QCoro::Task<Outcome> sendBluetooth(BluetoothAddress address, QByteArray data, std::optional<Duration> replyTimeout,
+                                       bool mayResend = false);
     std::optional<AllConfig> publish(std::optional<AllConfig> report);
     void appendToConsole(const QString& entry);
 

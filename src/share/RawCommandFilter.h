@@ -29,8 +29,4 @@ struct Refusal {
 /// The first forbidden command; failing that an image that cannot be read safely; nothing when the data may be sent.
 [[nodiscard]] std::optional<Refusal> check(const QByteArray& data);
 
-/// Without the image bytes of `BITMAP` and `^GFB`, which may hold anything. An image whose header is not read safely
-/// keeps its bytes, to be checked as text.
-[[nodiscard]] QByteArray textOnly(const QByteArray& data);
-
 }

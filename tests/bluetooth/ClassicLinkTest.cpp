@@ -14,7 +14,9 @@ protected:
     Outcome send(const QByteArray& data, const char* to = mac) {
         return await(clock, link.sendBluetoothData({.btMac = to, .modelHint = "7731M", .data = data}));
     }
-    Outcome ask() { return await(clock, link.sendBluetoothData({.btMac = mac, .data = "?", .read = true})); }
+    Outcome ask(bool mayResend = true) {
+        return await(clock, link.sendBluetoothData({.btMac = mac, .data = "?", .read = true, .mayResend = mayResend}));
+    }
 
     OfflineBluetooth bluetooth{runtime()};
     BluetoothClassicLink& link = bluetooth.services.classicLink;
@@ -43,6 +45,12 @@ TEST_F(ClassicLink, StaleInputAndPaddingAreNoReply) {
     printer.received.clear();
     EXPECT_EQ(ask(), Outcome::success("Command sent (no response)."));
     EXPECT_EQ(printer.received, "???");
+
+    // What may print goes once, answered or not.
+    printer.received.clear();
+    printer.replies = {QByteArray("\xFF", 1), "Speed: 4"};
+    EXPECT_EQ(ask(false), Outcome::success("Command sent (no response)."));
+    EXPECT_EQ(printer.received, "?");
 }
 
 TEST_F(ClassicLink, WhatDidNotArriveWholeIsAFailure) {

@@ -1,5 +1,6 @@
 // The relay's route parser and raw command filter, which see whatever another computer sends.
 
+#include "link/CommandText.h"
 #include "share/RawCommandFilter.h"
 #include "share/RelayProtocol.h"
 
@@ -25,7 +26,7 @@ void checkRoute(const QByteArray& method, const QByteArray& path) {
 }
 
 void checkFilter(const QByteArray& data) {
-    const QByteArray text = RawCommandFilter::textOnly(data);
+    const QByteArray text = CommandText::textOnly(data);
     const auto verdict = RawCommandFilter::check(data);
     require(verdict || !text.contains('\x1B'));
     // Nothing that follows a forbidden line can hide it, and no image stands in front of it.

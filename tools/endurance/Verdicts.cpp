@@ -82,7 +82,7 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
     const QMultiMap<QString, int> tags = receivedTags(floor, strays);
     Verdict printed{"No job reported as printed is missing"};
     Verdict others{"Every other job failed or is kept; none printed twice"};
-    int reportedPrinted = 0, failed = 0, kept = 0, failedButPrinted = 0, keptButPrinted = 0, resentOverLE = 0;
+    int reportedPrinted = 0, failed = 0, kept = 0, failedButPrinted = 0, keptButPrinted = 0;
     QMap<QString, int> byRoute;
     QMap<QString, int> failures; // By route and reason, the job numbers taken out.
     for (const Job& job : jobs) {
@@ -92,12 +92,8 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
         ++byRoute[compose("{} {}", job.route == Route::cups ? "CUPS" : "IPP ", station)];
         if (where.count(job.station) != labels)
             printed.lines.append("on the wrong printer: " + describeJob(job, floor, labels));
-        if (labels > 1 && station == "ble") {
-            ++resentOverLE;
-            others.lines.append("resent over LE after a broken link: " + describeJob(job, floor, labels));
-        } else if (labels > 1) {
+        if (labels > 1)
             others.lines.append("printed twice: " + describeJob(job, floor, labels));
-        }
         switch (job.outcome) {
         case Outcome::printed:
             ++reportedPrinted;
@@ -136,9 +132,7 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
         }
     }
     // A job cut by a pulled cable is the printer's note, not a fault: its client was told it failed.
-    const auto isFault = [](const QString& line) {
-        return !line.startsWith("resent over LE") && !line.startsWith("a job rerun as text by cupsd");
-    };
+    const auto isFault = [](const QString& line) { return !line.startsWith("a job rerun as text by cupsd"); };
     others.holds = std::ranges::none_of(others.lines, isFault);
     QStringList noted;
     for (const Station& station : floor.stations()) {
@@ -147,9 +141,9 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
     }
     printed.lines.prepend(compose("{} of {} jobs reported printed; {} labels with a job's number arrived",
                                   reportedPrinted, jobs.size(), tags.size()));
-    others.lines.prepend(compose("{} failed ({} of them printed all the same), {} kept by CUPS ({} printed), {} resent "
-                                 "over LE, {} labels of jobs rerun as text by cupsd",
-                                 failed, failedButPrinted, kept, keptButPrinted, resentOverLE, rerunByCups));
+    others.lines.prepend(compose("{} failed ({} of them printed all the same), {} kept by CUPS ({} printed), {} labels "
+                                 "of jobs rerun as text by cupsd",
+                                 failed, failedButPrinted, kept, keptButPrinted, rerunByCups));
     for (const auto& [reason, count] : failures.asKeyValueRange())
         others.lines.insert(1, compose("  failed {} times: {}", count, reason));
     others.lines += noted;

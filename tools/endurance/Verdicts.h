@@ -15,9 +15,9 @@ struct Verdict {
     QStringList lines; // The counts, then each fault.
 };
 
-/// Reported printed, none missing; every other job failed or kept, none printed twice but for a resend over LE. A label
-/// without text, or a CUPS job's missing one, is cupsd's when its log shows that it ran that queue's job again as text;
-/// `cupsIds` gives each CUPS job's id by its index.
+/// Reported printed, none missing; every other job failed or kept, none printed twice. A label without text, or a CUPS
+/// job's missing one, is cupsd's when its log shows that it ran that queue's job again as text; `cupsIds` gives each
+/// CUPS job's id by its index.
 [[nodiscard]] QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, const Floor& floor,
                                        const QString& cupsLog);
 

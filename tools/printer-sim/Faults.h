@@ -37,6 +37,7 @@ struct Faults {
     std::optional<qsizetype> cutRepliesAfter; // Counted in bytes that one session has sent.
     bool closesAfterReply = false;
     bool endlessReply = false; // The first line of the reply, then filler for ever.
+    int dropsReplies = 0;      // So many of the replies that come next are lost, in whichever sessions.
     bool rejectsFirmware = false;
 
     /// Rewrites the discovery reply: shift it, cut it, replace it. An empty result is not sent.

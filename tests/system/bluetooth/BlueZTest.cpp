@@ -19,7 +19,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(await(client->permission.ensureAuthorized(patience))); }
 
     static BluetoothRequest reportFrom(const sim::SimulatedPrinter& printer) {
-        return {.btMac = macOf(printer), .data = "ALLCONFIG\r\n", .read = true, .timeout = 20s};
+        return {.btMac = macOf(printer), .data = "ALLCONFIG\r\n", .read = true, .mayResend = true, .timeout = 20s};
     }
 
     Outcome printThroughSpool(const QString& text) {
@@ -50,6 +50,53 @@ TEST_F(BlueZ, AReportComesWholeOverASmallMtuFromADeviceThatIsNotAnnouncedAgain) 
     blePrinter.setFaults({.replyDelay = 3s});
     EXPECT_EQ(await(client->transport.send(reportFrom(blePrinter))), expected);
     EXPECT_TRUE(eventually([&] { return !bluez->isConnected(blePrinter) && !bluez->isDiscovering(); }));
+}
+
+TEST_F(BlueZ, AJobWhoseLinkBreaksIsSentAgainOnlyWhileNoneOfItsLabelsCanHaveComeOut) {
+    bluez->add(blePrinter, {.mtu = 23});
+    client->spool.start(BLEPrintSpool::Role::gui);
+    const QString first(60, 'a');
+    const QString second(60, 'b');
+    const QByteArray job = labelSaying(first) + labelSaying(second);
+    const auto printing = [&] {
+        return onWorker([&] { return BLESpoolWriter(paths.spool, clock).submit(macOf(blePrinter), "7731HG", job); });
+    };
+    const auto breakLink = [&](const std::function<void()>& event) {
+        blePrinter.forget();
+        auto answer = printing();
+        event();
+        return await(std::move(answer));
+    };
+
+    // Before its first byte arrives.
+    blePrinter.setFaults({.resetAfter = 0});
+    const Outcome early = breakLink([&] {
+        EXPECT_TRUE(eventually([&] { return blePrinter.sessions().value(0).closedAt.has_value(); }));
+        blePrinter.setFaults({});
+    });
+    EXPECT_EQ(early, Outcome::success("OK"));
+    EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({first, second}));
+    EXPECT_EQ(blePrinter.sessions().size(), 2);
+
+    const Outcome checkTheLabels = Outcome::failure(
+        "ERR The Bluetooth link broke while this job was being sent (BLE: disconnected mid-print.) — check whether the "
+        "label came out before you print again.");
+    // Inside the second label.
+    blePrinter.setFaults({.resetAfter = qsizetype(8 + labelSaying(first).size() + 20)});
+    EXPECT_EQ(breakLink([] {}), checkTheLabels);
+    EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({first}));
+    EXPECT_EQ(blePrinter.sessions().size(), 1);
+
+    // After the last byte, while the printer has not yet acknowledged it.
+    blePrinter.setFaults({});
+    bluez->change(blePrinter, [](sim::BluetoothModule& module) { module.withholdsAcknowledgement = 1; });
+    EXPECT_EQ(breakLink([&] {
+                  EXPECT_TRUE(eventually([&] { return blePrinter.labelCount() == 2; }));
+                  bluez->dropLink(blePrinter);
+              }),
+              checkTheLabels);
+    EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({first, second}));
+    EXPECT_EQ(blePrinter.sessions().size(), 1);
 }
 
 TEST_F(BlueZ, AScanAndAnInquiryShareOneDiscovery) {

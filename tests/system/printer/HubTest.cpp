@@ -91,6 +91,19 @@ TEST_F(RealHub, TheReportReadsAlikeOverEveryRoadInAGermanLocale) {
     EXPECT_TRUE(bluez.isPaired(classic)) << "the hub pairs a Classic printer on the way";
 }
 
+TEST_F(RealHub, AClassicPrinterWhoseFirstAnswerIsLostIsAskedForItsReportAgain) {
+    sim::SimulatedPrinter classic(sim::Identity::bluetoothClassic());
+    sim::SimulatedBlueZ bluez;
+    bluez.add(classic, {.isPaired = true});
+    ASSERT_TRUE(await(services().bluetooth.permission.ensureAuthorized(patience)));
+
+    classic.setFaults({.dropsReplies = 2}); // The serial's line and the report.
+    const auto report = await(hub().parseAllConfigBluetooth({classic.identity().bluetoothMac}));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->value("Serial"), classic.serial());
+    EXPECT_EQ(classic.count("ALLCONFIG"), 2);
+}
+
 TEST_F(RealHub, FirmwareArrivesWholeAndAResetIsReported) {
     const QByteArray image = sim::firmwareImage("2.0", 200'000);
     sim::UsbPrinter usb;

@@ -85,9 +85,13 @@ void PrinterSession::close() {
 }
 
 void PrinterSession::queue(QByteArray reply) {
-    const Faults& faults = m_machine.faults;
+    Faults& faults = m_machine.faults;
     if (faults.silent || (faults.endlessReply && m_bytesQueued > 0))
         return;
+    if (faults.dropsReplies > 0) {
+        --faults.dropsReplies;
+        return;
+    }
     if (faults.padsReplies)
         reply = "\xFF\xFF" + reply + "\xFF\xFF";
     reply.truncate(faults.cutRepliesAfter.value_or(unlimited) - m_bytesQueued);

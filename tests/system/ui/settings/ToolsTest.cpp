@@ -10,6 +10,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace corvane::test {
 
@@ -136,6 +137,28 @@ TEST_F(ToolsTest, OverBluetooth) {
     bluez.add(simulated);
     open(simulated, {.connectionType = "Bluetooth", .macAddress = simulated.identity().bluetoothMac});
     useEveryTool([](const QByteArray& lines) { return lines; });
+}
+
+TEST_F(ToolsTest, ALabelProgramTypedForAClassicPrinterGoesOnceThoughNothingAnswers) {
+    sim::SimulatedPrinter simulated(sim::Identity::bluetoothClassic());
+    sim::SimulatedBlueZ bluez;
+    bluez.add(simulated, {.isPaired = true});
+    ASSERT_TRUE(await(services().bluetooth.permission.ensureAuthorized(patience)));
+    InstalledPrinter queue{.connectionType = "Bluetooth", .macAddress = simulated.identity().bluetoothMac};
+    queue.name = "Labels";
+    queue.model = simulated.identity().model;
+    queue.serialNumber = simulated.serial();
+    window = openSettings(services(), queue, "Command");
+
+    for (QPlainTextEdit* area : window->findChildren<QPlainTextEdit*>()) {
+        if (area->accessibleName() == u"Send Commands")
+            area->setPlainText("SIZE 2,1\nCLS\nTEXT 10,10,\"3\",0,1,1,\"once\"\nPRINT 1\nSELFTEST");
+    }
+    click(*window, "Send Command");
+    ASSERT_TRUE(eventually([&] { return visibleText(*window).contains("Command sent (no response)"); }, 30s));
+    ASSERT_EQ(simulated.labelCount(), 1);
+    EXPECT_THAT(simulated.labels()[0].texts, ElementsAre("once"));
+    EXPECT_EQ(simulated.count("SELFTEST"), 1);
 }
 
 TEST_F(ToolsTest, ThroughAnotherComputersRelay) {
