@@ -53,7 +53,7 @@ FileContent readOnce(const QString& path, qint64 maxBytes) {
     return {.bytes = std::move(bytes)};
 }
 
-/// A folder of root's, which nobody else can write, holding the bytes that were verified.
+/// A folder of root's, which nobody else can enter, holding the bytes that were verified.
 class RootCopy {
 public:
     explicit RootCopy(const QByteArray& content) {
@@ -62,11 +62,12 @@ public:
             return;
         m_folder = QFile::decodeName(pattern);
         const QString file = m_folder + "/corvane.deb";
+        // Root's alone, whatever the umask: nobody can change the bytes between their check and their installation.
+        // The package tools then read the file as root, not as a user of their own.
         const UniqueFd copy(
-            ::open(QFile::encodeName(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        // Readable by all: the package tools may read it as an unprivileged user of their own.
-        if (copy && Files::writeAll(copy.get(), content) && ::fsync(copy.get()) == 0 &&
-            ::chmod(QFile::encodeName(m_folder), 0755) == 0)
+            ::open(QFile::encodeName(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (copy && ::chmod(QFile::encodeName(m_folder), 0700) == 0 && Files::writeAll(copy.get(), content) &&
+            ::fsync(copy.get()) == 0)
             m_file = file;
     }
     RootCopy(const RootCopy&) = delete;
