@@ -27,12 +27,22 @@ struct FileContent {
     QString failure;
 };
 
+/// Opens what `path` names, not following a last link, for reading only if it is a regular file. What root opens
+/// can act: opening a device may rewind a tape or arm a watchdog, and opening a pipe lets its writer go on. So the
+/// name is looked up without opening, and only a regular file is then opened, through that same lookup.
+UniqueFd openRegularFile(const QString& path, struct stat& status) {
+    const UniqueFd found(::open(QFile::encodeName(path), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!found || ::fstat(found.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return UniqueFd(::open(compose("/proc/self/fd/{}", found.get()).toLatin1(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+}
+
 /// The caller names the file, so it may name a pipe, a device or a link to one of root's files: only a regular file
 /// of its own is read, through one descriptor, and no further than `maxBytes`.
 FileContent readOnce(const QString& path, qint64 maxBytes) {
-    const UniqueFd file(::open(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
-    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    const UniqueFd file = openRegularFile(path, status);
+    if (!file)
         return {.failure = compose("{} is not a file that can be read.", path)};
     if (status.st_size > maxBytes)
         return {.failure = compose("{} is larger than {} bytes.", path, maxBytes)};

@@ -1,8 +1,10 @@
 #include "platform/PackageInstallation.h"
 
+#include "core/UniqueFd.h"
 #include "kit/HostTest.h"
 #include "platform/fakes/FakePlatform.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 
@@ -80,8 +82,13 @@ TEST_F(PackageInstallationTest, RootInstallsOnlyANewerCorvaneThatItsOwnKeyVerifi
     const QString pipe = host.home() + "/pipe";
     ASSERT_EQ(::mkfifo(qPrintable(pipe), 0666), 0);
     ASSERT_TRUE(QFile::link("/etc/shadow", host.home() + "/link"));
+    // Nor does it open the pipe, which would let a writer that waits for a reader go on.
+    const auto writer = host.start({"sh", "-c", "echo > " + pipe});
     for (const QString& named : {pipe, host.home() + "/link"})
         EXPECT_THAT(host.runAsRoot({"corvane-install-update", named, named}).text(), HasText("is not a file that can"));
+    EXPECT_TRUE(writer->isRunning());
+    const UniqueFd reader(::open(qPrintable(pipe), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    EXPECT_THAT(writer->wait(10s), Succeeded());
     EXPECT_FALSE(QFile::exists(installed));
 
     EXPECT_EQ(install(genuine, maker), Outcome::success());
