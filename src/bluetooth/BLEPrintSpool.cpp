@@ -219,14 +219,16 @@ QCoro::Task<> BLEPrintSpool::handle(SpoolClaim claim) {
     m_jobUnderWay = id;
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const SharedFiles::BoundedRead content = co_await onWorker([folder = m_folder, id] { return folder.read(id); });
-    if (content.isTooLarge) {
-        Logger::warn(logModule, compose("Job {}: larger than {} bytes — answered failed, not read.", id,
-                                        BLESpoolJob::maxFileBytes));
-        m_folder.answer(id, Outcome::failure(BLESpoolJob::tooLargeText()));
-    } else if (content.content.value_or(QByteArray()).isEmpty()) {
+    if (!content.isTooLarge && content.content.value_or(QByteArray()).isEmpty()) {
         m_folder.discard(id);
     } else {
-        const Outcome outcome = co_await print(id, BLESpoolJob::parse(*content.content));
+        if (content.isTooLarge) {
+            Logger::warn(logModule, compose("Job {}: larger than {} bytes — answered failed, not read.", id,
+                                            BLESpoolJob::maxFileBytes));
+        }
+        const Outcome outcome = content.isTooLarge ? Outcome::failure(BLESpoolJob::tooLargeText())
+                                                   : co_await print(id, BLESpoolJob::parse(*content.content));
+        // Answering removes the claimed file, so a job too large to read is set aside with it.
         m_folder.answer(id, outcome);
         info(compose("Job {}: ok={} {}", id, outcome.ok, outcome.ok ? QString() : outcome.text));
     }

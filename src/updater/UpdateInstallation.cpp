@@ -27,12 +27,22 @@ struct FileContent {
     QString failure;
 };
 
+/// Opens what `path` names, not following a last link, for reading only if it is a regular file. What root opens
+/// can act: opening a device may rewind a tape or arm a watchdog, and opening a pipe lets its writer go on. So the
+/// name is looked up without opening, and only a regular file is then opened, through that same lookup.
+UniqueFd openRegularFile(const QString& path, struct stat& status) {
+    const UniqueFd found(::open(QFile::encodeName(path), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!found || ::fstat(found.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return UniqueFd(::open(compose("/proc/self/fd/{}", found.get()).toLatin1(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+}
+
 /// The caller names the file, so it may name a pipe, a device or a link to one of root's files: only a regular file
 /// of its own is read, through one descriptor, and no further than `maxBytes`.
 FileContent readOnce(const QString& path, qint64 maxBytes) {
-    const UniqueFd file(::open(QFile::encodeName(path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status {};
-    if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    const UniqueFd file = openRegularFile(path, status);
+    if (!file)
         return {.failure = compose("{} is not a file that can be read.", path)};
     if (status.st_size > maxBytes)
         return {.failure = compose("{} is larger than {} bytes.", path, maxBytes)};
@@ -53,7 +63,7 @@ FileContent readOnce(const QString& path, qint64 maxBytes) {
     return {.bytes = std::move(bytes)};
 }
 
-/// A folder of root's, which nobody else can write, holding the bytes that were verified.
+/// A folder of root's, which nobody else can enter, holding the bytes that were verified.
 class RootCopy {
 public:
     explicit RootCopy(const QByteArray& content) {
@@ -62,11 +72,12 @@ public:
             return;
         m_folder = QFile::decodeName(pattern);
         const QString file = m_folder + "/corvane.deb";
+        // Root's alone, whatever the umask: nobody can change the bytes between their check and their installation.
+        // The package tools then read the file as root, not as a user of their own.
         const UniqueFd copy(
-            ::open(QFile::encodeName(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        // Readable by all: the package tools may read it as an unprivileged user of their own.
-        if (copy && Files::writeAll(copy.get(), content) && ::fsync(copy.get()) == 0 &&
-            ::chmod(QFile::encodeName(m_folder), 0755) == 0)
+            ::open(QFile::encodeName(file), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (copy && ::chmod(QFile::encodeName(m_folder), 0700) == 0 && Files::writeAll(copy.get(), content) &&
+            ::fsync(copy.get()) == 0)
             m_file = file;
     }
     RootCopy(const RootCopy&) = delete;

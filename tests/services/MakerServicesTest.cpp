@@ -101,6 +101,31 @@ TEST_F(MakerServicesTest, OnlyAnUpdateThatVerifiesIsInstalled) {
     EXPECT_FALSE(service.requests("/download/corvane.deb").last().headers.contains("appkey"));
 }
 
+TEST_F(MakerServicesTest, WhenRootRefusesOrThePromptIsDismissedTheUserIsToldItFailed) {
+    service.offerUpdate("99.0", "the genuine package");
+    const struct {
+        ProcessResult installer;
+        const char* shown;
+    } cases[] = {
+        {{.exitCode = 1,
+          .output = "Reading package lists...\nThe package's signature is not valid, so it was not "
+                    "installed.\n"},
+         "The package's signature is not valid, so it was not installed."},
+        {{.exitCode = 1, .output = "The package's version 99.0 is not newer than the installed 99.0.\n"},
+         "The package's version 99.0 is not newer than the installed 99.0."},
+        {{.exitCode = 126}, "An administrator's permission was not given."},
+        {{.end = ProcessResult::End::signalled, .exitCode = 9}, "The installation ended with status 9."},
+    };
+    for (const auto& row : cases) {
+        platform.administrator.handler = [&](const ProcessRequest&) { return row.installer; };
+        const UpdateStatus status = update();
+        EXPECT_EQ(status.phase, Phase::failed) << row.shown;
+        EXPECT_EQ(status.failure, row.shown);
+    }
+    const auto events = service.requests("/app/driver/mac/MacUpdateLog.php");
+    EXPECT_TRUE(std::ranges::none_of(events, [](const auto& post) { return post.json()["event"] == "installed"; }));
+}
+
 TEST_F(MakerServicesTest, AKeyAndFeedFromTheUsersOwnFileAreNeverUsed) {
     service.offerUpdate("99.0", "a package signed by the key in the user's file");
     configuration = Configuration::load({}, {file("services.conf")});

@@ -1,8 +1,10 @@
 #include "platform/PackageInstallation.h"
 
+#include "core/UniqueFd.h"
 #include "kit/HostTest.h"
 #include "platform/fakes/FakePlatform.h"
 
+#include <fcntl.h>
 #include <sodium.h>
 #include <sys/stat.h>
 
@@ -36,7 +38,7 @@ protected:
             if (!swappedIn.isEmpty())
                 writeFile(request.arguments.value(0), swappedIn);
             // The build's own installer, as root, in place of the installed one.
-            return host.runAsRoot(QStringList("corvane-install-update") + request.arguments);
+            return host.runAsRoot(callersEnvironment + QStringList("corvane-install-update") + request.arguments);
         };
     }
 
@@ -61,7 +63,8 @@ protected:
     const QString installed = "/usr/share/corvane-probe/version";
     const KeyPair maker;
     FakeAdministratorPrompt prompt;
-    QByteArray swappedIn; // Written over the package once the user's process has handed it over.
+    QByteArray swappedIn;           // Written over the package once the user's process has handed it over.
+    QStringList callersEnvironment; // An `env` command line that the installer is run under.
 };
 
 TEST_F(PackageInstallationTest, RootInstallsOnlyANewerCorvaneThatItsOwnKeyVerifies) {
@@ -79,8 +82,13 @@ TEST_F(PackageInstallationTest, RootInstallsOnlyANewerCorvaneThatItsOwnKeyVerifi
     const QString pipe = host.home() + "/pipe";
     ASSERT_EQ(::mkfifo(qPrintable(pipe), 0666), 0);
     ASSERT_TRUE(QFile::link("/etc/shadow", host.home() + "/link"));
+    // Nor does it open the pipe, which would let a writer that waits for a reader go on.
+    const auto writer = host.start({"sh", "-c", "echo > " + pipe});
     for (const QString& named : {pipe, host.home() + "/link"})
         EXPECT_THAT(host.runAsRoot({"corvane-install-update", named, named}).text(), HasText("is not a file that can"));
+    EXPECT_TRUE(writer->isRunning());
+    const UniqueFd reader(::open(qPrintable(pipe), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    EXPECT_THAT(writer->wait(10s), Succeeded());
     EXPECT_FALSE(QFile::exists(installed));
 
     EXPECT_EQ(install(genuine, maker), Outcome::success());
@@ -88,8 +96,13 @@ TEST_F(PackageInstallationTest, RootInstallsOnlyANewerCorvaneThatItsOwnKeyVerifi
     // An old package keeps its signature.
     for (const QByteArray& older : {QByteArray("1.5"), QByteArray("2.0")})
         EXPECT_THAT(install(package(older), maker).text, HasText("is not newer than the installed 2.0"));
+    // Whatever environment the installer is started with, the package tools take none of it from the caller.
+    const QString owned = host.home() + "/owned";
+    writeFile(host.home() + "/apt.conf", "DPkg::Pre-Invoke {\"touch " + owned.toUtf8() + "\";};\n");
+    callersEnvironment = {"env", "APT_CONFIG=" + host.home() + "/apt.conf"};
     EXPECT_EQ(install(package("2.1"), maker), Outcome::success());
     EXPECT_EQ(readFile(installed), "2.1");
+    EXPECT_FALSE(QFile::exists(owned));
 }
 
 }
