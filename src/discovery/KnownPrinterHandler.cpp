@@ -211,7 +211,7 @@ Outcome KnownPrinterHandler::follow(const Visit& visit, const Entry& current, co
     }
     visit.log.say(compose("IP/URI update needed for {} ({}). Updating...", visit.label(), *reason));
     const bool isRepointed = m_queues.updateLpadminURI(current.printerName, printer);
-    // While another printer held its old address the queue was stopped, and jobs waited for the printer there.
+    // While another printer held its old address the queue may have been stopped, and jobs waited for it there.
     if (isRepointed)
         m_queues.resume(current.printerName);
     // The printer is at its new address either way; a queue that stayed behind is noticed by the next scan.
@@ -245,6 +245,8 @@ Outcome KnownPrinterHandler::install(const Visit& visit, const Entry& current) c
         return QueueFailure::notConfirmed(visit.printer.ip);
     }
     visit.log.debug(compose("confirmQueueExists matched queue '{}' for {}.", *queueName, visit.label()));
+    // The queue found may be one that waited for the printer while another held this address.
+    m_queues.resume(*queueName);
     recordQueue(visit, *queueName);
     return Outcome::success();
 }

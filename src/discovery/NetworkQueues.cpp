@@ -16,6 +16,25 @@ namespace {
 constexpr char lanTransport[] = "lan";
 constexpr const char* networkSchemes[] = {"socket://", "ipp://", "ipps://", "http://", "https://", "dnssd://"};
 
+/// Shown by CUPS beside the stopped queue, and how discovery later tells its own stop from a pause by the user, which
+/// replaces the message.
+constexpr char awaitingPrinter[] = "Waiting for its printer: another printer answers at the address it leads to";
+
+struct QueueState {
+    bool isStopped = false;
+    bool isAwaitingPrinter = false;
+};
+
+std::optional<QueueState> readState(CupsTools& tools, const QString& queue) {
+    const CommandResult result = tools.lpstat({"-p", queue});
+    if (!result.succeeded())
+        return std::nullopt;
+    // "printer <name> disabled since <date> -", then the state message on a line of its own.
+    const QString words = result.output.section(u'\n', 0, 0).section(u' ', 2);
+    return QueueState{.isStopped = words.startsWith("disabled"),
+                      .isAwaitingPrinter = result.output.contains(awaitingPrinter)};
+}
+
 }
 
 PrinterLookupEntry NetworkEndpoint::registryEntry(Runtime runtime) const {
@@ -141,17 +160,29 @@ void NetworkQueues::evictOthersAt(const NetworkEndpoint& printer) const {
             queues = m_context.queues.cups.tools.listQueues();
         const auto queue = queues ? findQueue(*queues, other.printerName) : std::nullopt;
         // An engine queue follows the registry, which no longer gives it this address.
-        if (queue && networkHost(queue->uri) == printer.ip) {
-            const bool isStopped = m_context.queues.cups.tools.cupsdisable(queue->name).succeeded();
-            log.say(compose("Queue {} still leads to {}: {}.", queue->name, printer.ip,
-                            isStopped ? "stopped until its printer is found" : "could not be stopped"),
-                    isStopped ? LogLevel::info : LogLevel::warn);
-        }
+        if (queue && networkHost(queue->uri) == printer.ip)
+            hold(queue->name, printer.ip, log);
     }
 }
 
+void NetworkQueues::hold(const QString& queueName, const QString& ip, const PrinterLog& log) const {
+    CupsTools& tools = m_context.queues.cups.tools;
+    const auto state = readState(tools, queueName);
+    // One that the user paused keeps its jobs already, and it is for the user to let them go.
+    if (state && state->isStopped && !state->isAwaitingPrinter) {
+        log.say(compose("Queue {} still leads to {}: it stays paused.", queueName, ip));
+        return;
+    }
+    const bool isStopped = tools.cupsdisable(queueName, awaitingPrinter).succeeded();
+    log.say(compose("Queue {} still leads to {}: {}.", queueName, ip,
+                    isStopped ? "stopped until its printer is found" : "could not be stopped"),
+            isStopped ? LogLevel::info : LogLevel::warn);
+}
+
 void NetworkQueues::resume(const QString& queueName) const {
-    m_context.queues.cups.tools.cupsenable(queueName);
+    CupsTools& tools = m_context.queues.cups.tools;
+    if (const auto state = readState(tools, queueName); state && state->isStopped && state->isAwaitingPrinter)
+        tools.cupsenable(queueName);
 }
 
 bool NetworkQueues::updateLpadminURI(const QString& queueName, const NetworkEndpoint& printer) const {

@@ -6,6 +6,8 @@
 
 namespace corvane {
 
+class PrinterLog;
+
 /// One network interface of one printer.
 struct NetworkEndpoint {
     QString serial;
@@ -52,7 +54,7 @@ public:
     /// there are stopped, so that their jobs wait for them rather than come out of this printer.
     void evictOthersAt(const NetworkEndpoint& printer) const;
 
-    /// Takes jobs again after `evictOthersAt` stopped it.
+    /// Takes jobs again when `evictOthersAt` stopped it; a queue that the user paused stays paused.
     void resume(const QString& queueName) const;
 
     [[nodiscard]] bool updateLpadminURI(const QString& queueName, const NetworkEndpoint& printer) const;
@@ -65,6 +67,9 @@ public:
     [[nodiscard]] static bool isNetworkURI(const QString& uri);
 
 private:
+    /// Stops a queue that leads to an address another printer holds now, unless the user paused it already.
+    void hold(const QString& queueName, const QString& ip, const PrinterLog& log) const;
+
     DiscoveryContext m_context;
 };
 

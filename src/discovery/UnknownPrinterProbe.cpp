@@ -1,24 +1,16 @@
 #include "discovery/UnknownPrinterProbe.h"
 
 #include "core/Compose.h"
-#include "core/Mac.h"
 #include "core/Text.h"
 #include "discovery/KnownPrinterHandler.h"
 #include "discovery/PrinterLog.h"
 #include "discovery/ProbeReport.h"
 #include "queues/DeviceURI.h"
+#include "queues/QueueOwnership.h"
 
 namespace corvane {
 
 namespace {
-
-/// An address is handed on when a printer leaves it, so only the MAC tells whether the entry is still the one that
-/// answers there. An entry that never learnt a MAC has to be taken at its word.
-bool isStillAt(const PrinterLookupEntry& entry, const QString& mac) {
-    const QString ethernet = normalizeMac(entry.ethernetMAC);
-    const QString wifi = normalizeMac(entry.wifiMAC);
-    return (ethernet.isEmpty() && wifi.isEmpty()) || ethernet == mac || wifi == mac;
-}
 
 std::optional<QString> respondingInterface(const ProbeReport& report, const QString& mac, const PrinterLog& log) {
     if (report.ethernetMAC == mac)
@@ -42,7 +34,8 @@ std::optional<QString> respondingInterface(const ProbeReport& report, const QStr
 std::optional<DiscoveredNetworkPrinter> UnknownPrinterProbe::handleUnknownPrinter(const Sighting& sighting) const {
     const PrinterLog log(m_context.queues.log, sighting.ip);
     const auto entry = m_context.lookupTable.findByIP(sighting.ip);
-    if (entry && !entry->serialNumber.isEmpty() && isStillAt(*entry, sighting.mac)) {
+    // An address is handed on when a printer leaves it, so only the MAC tells whether the entry still answers there.
+    if (entry && !entry->serialNumber.isEmpty() && macAgrees(*entry, sighting.mac)) {
         log.debug(compose("already known as {} — not re-probing over tcp/9100 (R4)", entry->serialNumber));
         const QString type = entry->connectionType.toUpper();
         return m_known.handleKnownPrinter(*entry, type == "LAN" || type == "ETHERNET" ? "Ethernet" : "WiFi", sighting);
@@ -83,6 +76,8 @@ Outcome UnknownPrinterProbe::install(const NetworkEndpoint& printer, const Probe
                         printer.connectionType));
         return QueueFailure::notConfirmed(printer.ip);
     }
+    // The queue found may be one that waited for the printer while another held this address.
+    m_queues.resume(*queueName);
 
     PrinterLookupEntry entry = printer.registryEntry(m_context.runtime);
     entry.printerName = *queueName;

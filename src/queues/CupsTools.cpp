@@ -69,8 +69,8 @@ CommandResult CupsTools::cupsenable(const QString& queue) {
     return runOnQueue("/usr/sbin/cupsenable", queue);
 }
 
-CommandResult CupsTools::cupsdisable(const QString& queue) {
-    return runOnQueue("/usr/sbin/cupsdisable", queue);
+CommandResult CupsTools::cupsdisable(const QString& queue, const QString& reason) {
+    return runOnQueue("/usr/sbin/cupsdisable", queue, reason.isEmpty() ? QStringList() : QStringList{"-r", reason});
 }
 
 CommandResult CupsTools::cupsaccept(const QString& queue) {
@@ -82,10 +82,10 @@ CommandResult CupsTools::cancel(const QStringList& arguments) {
 }
 
 // These tools know no "--", so a name that begins with a dash would be read as an option.
-CommandResult CupsTools::runOnQueue(const QString& path, const QString& queue) {
+CommandResult CupsTools::runOnQueue(const QString& path, const QString& queue, const QStringList& options) {
     if (queue.isEmpty() || queue.startsWith(u'-'))
         return {compose("'{}' cannot be used as a queue name", queue), 1};
-    return runCommand(path, {queue});
+    return runCommand(path, options + QStringList{queue});
 }
 
 void CupsTools::noteAccess(const CommandResult& result) {

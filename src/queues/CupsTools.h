@@ -43,7 +43,8 @@ public:
     CommandResult lpstat(const QStringList& arguments);
     CommandResult lpoptions(const QStringList& arguments);
     CommandResult cupsenable(const QString& queue);
-    CommandResult cupsdisable(const QString& queue);
+    /// With a reason, CUPS shows it as the queue's state message until the queue is enabled again.
+    CommandResult cupsdisable(const QString& queue, const QString& reason = {});
     CommandResult cupsaccept(const QString& queue);
     CommandResult cancel(const QStringList& arguments);
 
@@ -62,7 +63,7 @@ public:
     [[nodiscard]] std::optional<QString> defaultQueue();
 
 private:
-    CommandResult runOnQueue(const QString& path, const QString& queue);
+    CommandResult runOnQueue(const QString& path, const QString& queue, const QStringList& options = {});
     void noteAccess(const CommandResult& result);
 
     ProcessRunner& m_processes;

@@ -31,6 +31,12 @@ bool isNetworkEntry(const PrinterLookupEntry& entry) {
     return networkWords.contains(entry.connectionType, Qt::CaseInsensitive);
 }
 
+bool macAgrees(const PrinterLookupEntry& entry, const QString& mac) {
+    const QString ethernet = normalizeMac(entry.ethernetMAC);
+    const QString wifi = normalizeMac(entry.wifiMAC);
+    return (ethernet.isEmpty() && wifi.isEmpty()) || ethernet == mac || wifi == mac;
+}
+
 bool QueueOwnership::isVelmoraQueue(const CupsQueue& queue) const {
     return queue.hasMakerIdentifier() || m_engines.sharedEngineInfo(queue.uri);
 }
@@ -59,11 +65,7 @@ QueueClaimRule::Evidence QueueOwnership::claimEvidence(const CupsQueue& queue, c
             evidence.claimedByThisPrinter = true;
         else if (namesQueue && !evidence.claimant)
             evidence.claimant = entry.serialNumber;
-        // An entry that never learnt a MAC cannot tell another printer from this one.
-        const QString ethernet = normalizeMac(entry.ethernetMAC);
-        const QString wifi = normalizeMac(entry.wifiMAC);
-        const bool hasOtherMAC = !(ethernet.isEmpty() && wifi.isEmpty()) && ethernet != mac && wifi != mac;
-        if (!isThisPrinters && host && isNetworkEntry(entry) && entry.ipAddress == *host && hasOtherMAC &&
+        if (!isThisPrinters && host && isNetworkEntry(entry) && entry.ipAddress == *host && !macAgrees(entry, mac) &&
             !evidence.occupant)
             evidence.occupant = entry.serialNumber;
     }

@@ -17,6 +17,10 @@ class SharedEngines;
 /// Whether the entry is for a printer's Wi-Fi or Ethernet connection.
 [[nodiscard]] bool isNetworkEntry(const PrinterLookupEntry& entry);
 
+/// Whether a device that answered with `mac` may be the entry's printer: the MAC is one of its own, or the entry never
+/// learnt one and cannot tell.
+[[nodiscard]] bool macAgrees(const PrinterLookupEntry& entry, const QString& mac);
+
 class QueueOwnership {
 public:
     explicit QueueOwnership(const SharedEngines& engines) : m_engines(engines) {}

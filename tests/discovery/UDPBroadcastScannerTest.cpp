@@ -63,6 +63,22 @@ protected:
     }
 
     Entry lanEntry() const { return registry.find(serial, "LAN").value(); }
+
+    /// As `cupsdisable` without a reason leaves it.
+    void pauseByHand(const QString& queue) {
+        FakeQueue paused = cups.queue(queue);
+        paused.isEnabled = false;
+        paused.stateMessage = "Paused";
+        cups.add(paused);
+    }
+
+    /// The absentee's queue has waited at its old address while a newcomer held it; now the absentee is back.
+    void comeBackAt(const QString& address) {
+        socket.addPrinter(address, mac);
+        addProver(address);
+        scan();
+        ASSERT_EQ(cups.uri(lanQueue), "socket://" + address);
+    }
 };
 
 TEST_F(UDPScan, EachAddressCountsOnceAndAFailingInterfaceStopsNothing) {
@@ -271,6 +287,32 @@ TEST_F(UDPScan, APrinterAtAnotherPrintersOldAddressGetsItsOwnQueueUntilTheOtherI
     EXPECT_TRUE(cups.queue(lanQueue).isEnabled);
     EXPECT_EQ(lanEntry().status, PrinterConnectionStatus::online);
     EXPECT_EQ(registry.find("7731R00002E", "LAN").value().ipAddress, ip);
+}
+
+TEST_F(UDPScan, AQueueThatTheUserPausedStaysPausedThroughAHandover) {
+    addAbsentee();
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    pauseByHand(lanQueue);
+    addStranger(ip, "7731R00002E", "02-77-31-0E-00-02");
+    scan();
+    EXPECT_EQ(cups.queue(lanQueue).stateMessage, "Paused");
+    EXPECT_THAT(installerLog(), HasText("Queue Velmora-7731R-LAN still leads to 10.0.0.5: it stays paused."));
+
+    comeBackAt("10.0.0.9");
+    EXPECT_FALSE(cups.queue(lanQueue).isEnabled);
+    EXPECT_THAT(tools.commandLines("cupsenable"), IsEmpty());
+}
+
+TEST_F(UDPScan, AQueuePausedWhileItWaitedForItsPrinterIsNotResumedByIt) {
+    addAbsentee();
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    addStranger(ip, "7731R00002E", "02-77-31-0E-00-02");
+    scan();
+    EXPECT_TRUE(cups.queue(lanQueue).stateMessage.startsWith("Waiting for its printer"));
+
+    pauseByHand(lanQueue);
+    comeBackAt("10.0.0.9");
+    EXPECT_FALSE(cups.queue(lanQueue).isEnabled);
 }
 
 TEST_F(UDPScan, AnotherMakersQueueAtTheAddressNeitherServesNorBlocksThePrinter) {

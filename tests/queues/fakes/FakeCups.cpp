@@ -33,8 +33,10 @@ QString describe(const FakeQueue& queue, const QStringList& arguments) {
             text += job + "  tester  1024   Mon Jan  5 09:30:00 2026\n";
         return text;
     }
-    text = compose("printer {} {} since Mon Jan  5 09:00:00 2026\n", queue.name,
-                   queue.isEnabled ? "is idle.  enabled" : "disabled");
+    text = compose("printer {} {} since Mon Jan  5 09:00:00 2026{}\n", queue.name,
+                   queue.isEnabled ? "is idle.  enabled" : "disabled", queue.isEnabled ? "" : " -");
+    if (!queue.stateMessage.isEmpty())
+        text += compose("\t{}\n", queue.stateMessage);
     if (arguments.contains("-l"))
         text += compose("\tDescription: {}\n\tLocation: {}\n", queue.description, queue.location);
     return text;
@@ -135,8 +137,13 @@ ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
         remove(operand);
     else if (arguments.contains("-d"))
         m_default = operand;
-    else
-        m_queues[operand.toLower()].isEnabled = tool == "cupsenable";
+    else if (FakeQueue& queue = m_queues[operand.toLower()]; tool == "cupsenable") {
+        queue.isEnabled = true;
+        queue.stateMessage.clear();
+    } else {
+        queue.isEnabled = false;
+        queue.stateMessage = valueOf("-r", arguments).value_or("Paused");
+    }
     return {};
 }
 
@@ -174,7 +181,10 @@ ProcessResult FakeCups::define(const QString& name, const QStringList& arguments
     queue.uri = valueOf("-v", arguments).value_or(queue.uri);
     queue.description = valueOf("-D", arguments).value_or(queue.description);
     queue.location = valueOf("-L", arguments).value_or(queue.location);
-    queue.isEnabled = queue.isEnabled || arguments.contains("-E");
+    if (arguments.contains("-E")) {
+        queue.isEnabled = true;
+        queue.stateMessage.clear();
+    }
     add(queue);
     return {};
 }

@@ -21,7 +21,8 @@ struct FakeQueue {
     QString location;
     QByteArray ppd;
     bool isEnabled = true;
-    QStringList jobs; // Ids such as "Velmora-7731R-12".
+    QString stateMessage; // As CUPS keeps it: the reason for a stop, "Paused" when none was given.
+    QStringList jobs;     // Ids such as "Velmora-7731R-12".
 };
 
 class FakeCups {

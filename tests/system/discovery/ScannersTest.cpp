@@ -382,6 +382,31 @@ TEST_F(Discovery, AnAddressHandedOnToAnotherPrinterTakesNoneOfTheFirstOnesLabels
     EXPECT_EQ(registry.find("7731R00001E", "LAN").value().status, PrinterConnectionStatus::online);
 }
 
+TEST_F(Discovery, AQueueTheUserPausedWhileItsPrinterWasAwayStaysPausedWhenItIsBack) {
+    sim::NetworkPrinter first("10.77.0.2");
+    sim::NetworkPrinter second("10.77.0.3", sim::Identity::ethernet(2));
+    scanUDP(2);
+    const QString firstQueue = registry.find("7731R00001E", "LAN").value().printerName;
+    const auto state = [&] { return host.run({"lpstat", "-p", firstQueue}).text(); };
+
+    first.lan.unplug();
+    second.lan.moveTo("10.77.0.2");
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00002E: Updated IP to 10.77.0.2"));
+    EXPECT_TRUE(state().contains("Waiting for its printer")) << state();
+    ASSERT_THAT(host.run({"cupsdisable", firstQueue}), Succeeded());
+    submit(firstQueue, sample::ShippingLabel());
+
+    first.lan.moveTo("10.77.0.4");
+    first.lan.plugIn();
+    EXPECT_THAT(scanUDP(2), Contains("ok 7731R00001E: Updated IP to 10.77.0.4"));
+    EXPECT_TRUE(state().contains("disabled")) << state();
+    EXPECT_TRUE(hasJobs(firstQueue));
+    // The user lets the label go, and it comes out of its own printer.
+    ASSERT_THAT(host.run({"cupsenable", firstQueue}), Succeeded());
+    ASSERT_TRUE(eventually([&] { return first.labelCount() == 1 && !hasJobs(firstQueue); }));
+    EXPECT_EQ(second.labelCount(), 0);
+}
+
 TEST_F(Discovery, NeitherACopiedMACNorAnotherMakersQueueAtItsAddressTakesAPrintersLabels) {
     ASSERT_THAT(host.run({"lpadmin", "-p", "Office", "-E", "-v", "socket://10.77.0.2", "-m", "raw"}), Succeeded());
     sim::NetworkPrinter printer("10.77.0.2");
