@@ -159,9 +159,9 @@ CommandText::Reading readCommands(std::string_view rest) {
     return reading;
 }
 
-/// One line of TSPL, which may have blanks before its command.
+/// One line of TSPL, which may have what the printer passes over before its command.
 bool isPrintCommand(std::string_view line) {
-    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    line.remove_prefix(std::min(line.find_first_not_of(fillers), line.size()));
     constexpr std::string_view print = "PRINT";
     // "PRINTER" is no such command, but "PRINT" with its numbers, or cut off after its name, is.
     return beginsWithAnyCase(line, print) &&

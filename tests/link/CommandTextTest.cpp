@@ -15,6 +15,7 @@ TEST(CommandText, ALabelIsWholeOnceItsPrintCommandOrFormEndHasGoneOut) {
         {"SIZE 2,1\r\nCLS\r\nPRINT", true}, // Whatever follows may end its line.
         {"CLS\rPRINT 1,1\r", true},
         {"CLS\n \tprint 1\n", true},
+        {QByteArray("CLS\r\n@\0PRINT 1\r\n", 16), true}, // The printer passes over both, as after a restart.
         {"CLS\nPRINTER 1\n", false},
         {"SET PRINT 1\n", false},
         // Image bytes may hold anything.
