@@ -124,10 +124,10 @@ void BLEOperation::connectTo(const BLEPeripheral& peripheral) {
 
 void BLEOperation::handleServices(const QList<GattService>& services) {
     m_candidate->channels = PrinterGatt::channels(services);
+    // A remembered device must say who it is as well: its module may since have gone into another printer, and a
+    // label sent before the answer would come out of that one. The cache only spares the scan.
     if (const auto& serial = m_candidate->channels.serial)
         m_candidate->connection->read(*serial, [this](const QByteArray& value) { checkIdentity(value); });
-    if (m_around.idCache.value(m_targetMac) == m_candidate->peripheral.identifier)
-        proceed();
 }
 
 void BLEOperation::checkIdentity(const QByteArray& serial) {
@@ -141,10 +141,7 @@ void BLEOperation::checkIdentity(const QByteArray& serial) {
             m_around.idCache.insert(m_targetMac, identifier);
         return proceed();
     }
-    // A read that failed says nothing about who the device is: one that was proved earlier keeps the job it has
-    // begun, and any other may be asked again.
-    if (serial.isEmpty() && m_candidate->isProved)
-        return;
+    // A read that failed says nothing about who the device is, so a later scan may ask it again.
     if (!serial.isEmpty()) {
         m_wrongPrinters.insert(identifier);
         if (m_around.idCache.value(m_targetMac) == identifier)

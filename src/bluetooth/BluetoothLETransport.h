@@ -34,7 +34,7 @@ private:
     Clock& m_clock;
     BluetoothRadio& m_radio;
     BLECentral& m_central;
-    QHash<QString, QString> m_idCache; // MAC key to the device last proved to be that printer.
+    QHash<QString, QString> m_idCache; // MAC key to the device last proved to be that printer: where to look first.
     std::unique_ptr<BLEOperation> m_operation;
 };
 

@@ -99,6 +99,28 @@ TEST_F(LETransport, WrongPrintersAreTriedOnceAndTheRightOneIsRemembered) {
     EXPECT_EQ(wrong.received() + nonsense.received(), "");
 }
 
+TEST_F(LETransport, ARememberedDeviceGetsNothingUntilItHasSaidAgainWhoItIs) {
+    FakeBLEDevice& remembered = bluetooth.central.addPrinter(target);
+    const struct {
+        QByteArray serial;
+        bool isAskedAgain; // A serial that could not be read says nothing either way.
+    } cases[] = {{"DC:0D:30:00:00:02", false}, {"", true}};
+    for (const auto& each : cases) {
+        transport.invalidateIdentityCache();
+        ASSERT_TRUE(print("one").ok);
+        remembered.writes.clear();
+        remembered.values["2A25"] = each.serial;
+        const int connections = remembered.connections;
+        const int scans = bluetooth.central.scans;
+
+        EXPECT_FALSE(print("two").ok);
+        EXPECT_THAT(remembered.writes, IsEmpty());
+        EXPECT_GT(bluetooth.central.scans, scans) << "it should have reconnected first and then looked further";
+        EXPECT_EQ(remembered.connections > connections + 1, each.isAskedAgain);
+        remembered.values["2A25"] = target;
+    }
+}
+
 TEST_F(LETransport, AnUnprovedDeviceGetsNothing) {
     EXPECT_THAT(print("label").text, HasText("Couldn't connect to the printer — make sure it's on"));
 

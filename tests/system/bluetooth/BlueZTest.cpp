@@ -1,5 +1,6 @@
 #include "bluetooth/BluetoothPrintHealth.h"
 #include "bluetooth/PrinterGatt.h"
+#include "core/Compose.h"
 #include "core/Workers.h"
 #include "link/BLESpoolWriter.h"
 #include "system/bluetooth/BluetoothHostTest.h"
@@ -50,6 +51,33 @@ TEST_F(BlueZ, AReportComesWholeOverASmallMtuFromADeviceThatIsNotAnnouncedAgain) 
     blePrinter.setFaults({.replyDelay = 3s});
     EXPECT_EQ(await(client->transport.send(reportFrom(blePrinter))), expected);
     EXPECT_TRUE(eventually([&] { return !bluez->isConnected(blePrinter) && !bluez->isDiscovering(); }));
+}
+
+TEST_F(BlueZ, ARememberedDeviceThatNowAnswersAsAnotherPrinterGetsNoByteOfTheJob) {
+    const QString mac = macOf(blePrinter);
+    bluez->add(blePrinter);
+    ASSERT_TRUE(await(client->transport.send({.btMac = mac, .data = labelSaying("first")})).ok);
+
+    // Then the two printers' modules are swapped: the remembered address now belongs to another printer, and the
+    // printer that the jobs name answers from an address that it has never had.
+    sim::SimulatedPrinter& remembered = blePrinter;
+    sim::SimulatedPrinter& named = wrongPrinter;
+    bluez->change(remembered, [&](sim::BluetoothModule& module) { module.serialNumber = macOf(named); });
+    bluez->add(named, {.serialNumber = mac});
+    const QByteArray second = labelSaying("second");
+
+    EXPECT_EQ(await(client->transport.send({.btMac = mac, .data = second})),
+              Outcome::success(compose("Sent over Bluetooth LE ({} bytes).", second.size())));
+    ASSERT_EQ(remembered.sessions().size(), 2) << "the remembered device should have been asked first";
+    EXPECT_EQ(remembered.sessions()[1].received, "");
+    EXPECT_THAT(textsPrintedBy(remembered), ElementsAre("first"));
+    EXPECT_EQ(named.received(), second);
+    EXPECT_THAT(textsPrintedBy(named), ElementsAre("second"));
+
+    // And from now on the printer is found where it is.
+    EXPECT_TRUE(await(client->transport.send({.btMac = mac, .data = labelSaying("third")})).ok);
+    EXPECT_THAT(textsPrintedBy(named), ElementsAre("second", "third"));
+    EXPECT_EQ(remembered.sessions().size(), 2);
 }
 
 TEST_F(BlueZ, AJobWhoseLinkBreaksIsSentAgainOnlyWhileNoneOfItsLabelsCanHaveComeOut) {

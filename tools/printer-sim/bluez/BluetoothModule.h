@@ -1,6 +1,8 @@
 /// How a simulated printer's Bluetooth module behaves, and what the computer knows of it. A value.
 #pragma once
 
+#include <QString>
+
 #include <chrono>
 #include <optional>
 
@@ -19,6 +21,8 @@ struct BluetoothModule {
     // Low Energy only.
     int mtu = 185;
     std::optional<int> withholdsAcknowledgement; // Which of a connection's acknowledged writes, counted from 1.
+    std::optional<QString> serialNumber;         // Read at each connection; the printer's MAC unless set, as when
+                                                 // the module has been moved into another printer.
 };
 
 }

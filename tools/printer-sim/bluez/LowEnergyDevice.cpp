@@ -85,7 +85,7 @@ void LowEnergyDevice::resolveServices() {
     service("/service0001", standardUuid("1800"));
     constant("/service0001/char0002", "2a00", printer.identity().bluetoothName());
     service("/service0010", standardUuid("180a"));
-    constant("/service0010/char0011", "2a25", printer.identity().bluetoothMac);
+    constant("/service0010/char0011", "2a25", module.serialNumber.value_or(printer.identity().bluetoothMac));
     service("/service0020", uartService);
     characteristic("/service0020/char0021", "49535343-8841-43f4-a8d4-ecbe34729bb3", {"write", "write-without-response"},
                    "WriteValue", std::bind_front(&LowEnergyDevice::writeValue, this));
