@@ -34,14 +34,17 @@ ProcessResult SystemProcessRunner::run(const ProcessRequest& request) {
     using enum ProcessResult::End;
 
     QProcess process;
+    const SystemClock clock; // A child lives in real time, whatever clock the caller goes by.
+    // The tool's time starts at the fork: a child that never reaches exec must not hold its worker for ever.
+    const Deadline toolDeadline(clock, request.timeout);
     launch(process, request);
-    if (!process.waitForStarted(-1))
+    while (process.state() == QProcess::Starting && !toolDeadline.hasPassed() && !request.stop.stop_requested())
+        process.waitForStarted(sliceMilliseconds);
+    if (process.state() == QProcess::NotRunning)
         return {.end = failedToStart, .exitCode = -1, .startError = process.errorString()};
 
     ProcessResult result;
-    const SystemClock clock; // A child lives in real time, whatever clock the caller goes by.
-    const auto gatherUntilEnd = [&](Duration limit, const std::stop_token& stop) {
-        const Deadline deadline(clock, limit);
+    const auto gatherUntilEnd = [&](const Deadline& deadline, const std::stop_token& stop) {
         while (process.state() != QProcess::NotRunning && !deadline.hasPassed() && !stop.stop_requested()) {
             process.waitForFinished(sliceMilliseconds);
             const QByteArray piece = process.readAllStandardOutput();
@@ -51,8 +54,9 @@ ProcessResult SystemProcessRunner::run(const ProcessRequest& request) {
         }
         return process.state() == QProcess::NotRunning;
     };
+    const auto gatherForGrace = [&] { return gatherUntilEnd(Deadline(clock, terminationGrace), {}); };
 
-    if (gatherUntilEnd(request.timeout, request.stop)) {
+    if (gatherUntilEnd(toolDeadline, request.stop)) {
         result.end = process.exitStatus() == QProcess::NormalExit ? exited : signalled;
         result.exitCode = process.exitCode();
         return result;
@@ -64,10 +68,10 @@ ProcessResult SystemProcessRunner::run(const ProcessRequest& request) {
     // Never the tool's own status: one that answers SIGTERM with 0 has still not done its work.
     result.exitCode = SIGTERM;
     process.terminate();
-    if (!gatherUntilEnd(terminationGrace, {})) {
+    if (!gatherForGrace()) {
         result.exitCode = SIGKILL;
         process.kill();
-        gatherUntilEnd(terminationGrace, {});
+        gatherForGrace();
     }
     return result;
 }

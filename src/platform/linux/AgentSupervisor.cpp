@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -155,19 +156,67 @@ State readState(const QString& definitionPath) {
     return {.pid = reader.optional<int>("pid"), .lastExit = reader.optional<int>("lastExit")};
 }
 
+namespace {
+
+/// Leaves the process that started us: the first process waits only until the supervisor knows whether it is the one,
+/// and ends with that status, so a caller can start it as any other tool, with a time-out. Returns in the supervisor,
+/// with the end through which it tells.
+std::optional<UniqueFd> detach() {
+    int ready[2];
+    if (::pipe2(ready, O_CLOEXEC) != 0)
+        ::_exit(EXIT_FAILURE);
+    UniqueFd reading(ready[0]), telling(ready[1]);
+    const pid_t supervisor = ::fork();
+    if (supervisor < 0)
+        ::_exit(EXIT_FAILURE);
+    if (supervisor > 0) {
+        telling = {};
+        char status = EXIT_FAILURE;
+        while (::read(reading.get(), &status, 1) < 0 && errno == EINTR) {
+        }
+        ::_exit(status); // An end without a word is the failure that `status` starts as.
+    }
+    reading = {};
+    ::setsid(); // Out of the application's session and process group, which a terminal's hang-up ends.
+    if (::chdir("/") != 0)
+        return std::nullopt;
+    const UniqueFd nothing(::open("/dev/null", O_RDWR | O_CLOEXEC));
+    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        ::dup2(nothing.get(), stream); // The caller's output pipe would stay open for as long as we live.
+    return telling;
+}
+
+void tell(UniqueFd& caller, int status) {
+    const char byte = static_cast<char>(status);
+    std::ignore = ::write(caller.get(), &byte, 1);
+    caller = {};
+}
+
+}
+
 int run(const QString& definitionPath) {
     // Whatever the application left open would stay open, and locked, for as long as the agent lives.
     ::closefrom(STDERR_FILENO + 1);
+    std::optional<UniqueFd> caller = detach();
+    if (!caller)
+        return EXIT_FAILURE;
     Signals events;
 
     const auto definition = readDefinition(definitionPath);
-    if (!definition)
+    if (!definition) {
+        tell(*caller, EXIT_FAILURE);
         return EXIT_FAILURE;
+    }
     const UniqueFd file(::open(lockPath(definitionPath), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    if (!file)
+    if (!file) {
+        tell(*caller, EXIT_FAILURE);
         return EXIT_FAILURE;
-    if (struct flock lock = wholeFile(); ::fcntl(file.get(), F_SETLK, &lock) != 0)
+    }
+    if (struct flock lock = wholeFile(); ::fcntl(file.get(), F_SETLK, &lock) != 0) {
+        tell(*caller, EXIT_SUCCESS); // Another one supervises it already.
         return EXIT_SUCCESS;
+    }
+    tell(*caller, EXIT_SUCCESS);
 
     qputenv(definition->buildVariable.toUtf8(), definition->build.toUtf8());
     supervise(definitionPath, *definition, events);

@@ -12,7 +12,7 @@ namespace corvane {
 class LinuxAgents final : public BackgroundAgents {
 public:
     LinuxAgents(ProcessRunner& tools, const Paths& paths)
-        : m_systemd(tools), m_supervised(paths.supportFile("agents")) {}
+        : m_systemd(tools), m_supervised(tools, paths.supportFile("agents")) {}
 
     QString definitionPath(const QString& label) override { return manager().definitionPath(label); }
     QByteArray definitionText(const AgentDefinition& agent) override { return manager().definitionText(agent); }

@@ -1,9 +1,8 @@
 #include "platform/linux/SupervisedAgents.h"
 
 #include "core/Clock.h"
+#include "core/ProcessRunner.h"
 #include "platform/linux/AgentSupervisor.h"
-
-#include <QProcess>
 
 #include <csignal>
 
@@ -54,15 +53,17 @@ int SupervisedAgents::load(const QString& label) {
     if (!definition)
         return 1;
 
-    QProcess supervisor;
-    supervisor.setProgram(definition->program);
-    supervisor.setArguments({AgentSupervisor::argument, path});
-    supervisor.setWorkingDirectory("/");
-    supervisor.setStandardInputFile(QProcess::nullDevice());
-    supervisor.setStandardOutputFile(QProcess::nullDevice());
-    supervisor.setStandardErrorFile(QProcess::nullDevice());
-    if (!supervisor.startDetached())
+    // The supervisor leaves for a session of its own and its first process ends once it holds its lock, so the start
+    // is an ordinary tool run: a child that never got to its program ends in SIGKILL instead of holding us for ever.
+    const ProcessResult started = m_tools.run({.program = definition->program,
+                                               .arguments = {AgentSupervisor::argument, path},
+                                               .timeout = timeout,
+                                               .discardsErrorOutput = true});
+    if (started.end == ProcessResult::End::failedToStart)
         return -1;
+    if (started.end == ProcessResult::End::exited && started.exitCode != 0)
+        return 1;
+    // Also after a time-out: a slow supervisor may still take its lock.
     return waitUntil([&] { return AgentSupervisor::supervisorOf(path).has_value(); }) ? 0 : 1;
 }
 

@@ -6,9 +6,11 @@
 
 namespace corvane {
 
+class ProcessRunner;
+
 class SupervisedAgents final : public BackgroundAgents {
 public:
-    explicit SupervisedAgents(QString folder) : m_folder(std::move(folder)) {}
+    SupervisedAgents(ProcessRunner& tools, QString folder) : m_tools(tools), m_folder(std::move(folder)) {}
 
     QString definitionPath(const QString& label) override;
     QByteArray definitionText(const AgentDefinition& definition) override;
@@ -17,6 +19,7 @@ public:
     void unload(const QString& label) override;
 
 private:
+    ProcessRunner& m_tools;
     const QString m_folder;
 };
 

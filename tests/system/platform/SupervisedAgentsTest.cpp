@@ -5,6 +5,10 @@
 #include "platform/linux/LinuxAgents.h"
 #include "services/AgentInstallers.h"
 
+#include <QFile>
+
+#include <unistd.h>
+
 namespace corvane::test {
 
 namespace {
@@ -45,8 +49,12 @@ TEST_F(SupervisedAgentsTest, KeepsExactlyOneAgentOfTheCurrentBuildRunning) {
     EXPECT_EQ(status().describe(), "not loaded (supervisor exit 1)");
     PrintEngineAgentInstaller::ensureInstalled(agents, executable);
     const pid_t first = start(1);
-
     const QString definition = agents.definitionPath(AgentLabel::printEngine);
+    // Its first process has ended; the supervisor goes on in a session of its own and keeps no folder of ours busy.
+    const pid_t supervisor = AgentSupervisor::supervisorOf(definition).value();
+    EXPECT_EQ(::getsid(supervisor), supervisor);
+    EXPECT_EQ(QFile::symLinkTarget(compose("/proc/{}/cwd", supervisor)), "/");
+
     PrintEngineAgentInstaller::ensureInstalled(agents, executable);
     EXPECT_THAT(host.run({"corvane", AgentSupervisor::argument, definition}), Succeeded());
     EXPECT_EQ(start(1), first);
