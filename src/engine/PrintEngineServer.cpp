@@ -24,8 +24,9 @@ QString bonjourHostName(const QString& systemName) {
 
 PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& links)
     : m_hostName(bonjourHostName(platform.network.hostName())),
-      m_names(RequestGuard::namesFor(platform.network.hostName()) << m_hostName),
+      m_systemHostName(platform.network.hostName()),
       m_network(platform.network),
+      m_bonjour(platform.bonjour),
       m_sizes(runtime),
       m_sender(runtime, links),
       m_held(runtime),
@@ -39,6 +40,8 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
           [this](const HttpRequest& head) { return admit(head); }) {
     QObject::connect(&m_printer, &JobPrinter::printedPage,
                      [this](const QString& key, QSizeF points) { m_keeper.rememberLastPageSize(key, points); });
+    // Begins to follow the name that other computers know this one by, so that it is known by the first request.
+    (void)m_bonjour.hostName();
 }
 
 Outcome PrintEngineServer::start() {
@@ -68,7 +71,10 @@ HttpAdmission PrintEngineServer::admit(const HttpRequest& head) const {
 }
 
 RequestGuard::ThisComputer PrintEngineServer::thisComputer() const {
-    return {.names = m_names, .addresses = m_network.localAddresses(), .port = EngineURI::port};
+    // The system renames this computer in the local domain when another one has its name, and other computers'
+    // queues then reach the engine by the new name. Asking gives what was last heard, without waiting.
+    const QStringList names = RequestGuard::namesFor(m_systemHostName, m_bonjour.hostName()) << m_hostName;
+    return {.names = names, .addresses = m_network.localAddresses(), .port = EngineURI::port};
 }
 
 QCoro::Task<std::optional<HttpResponse>> PrintEngineServer::answer(HttpRequest request) {

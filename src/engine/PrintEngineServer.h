@@ -47,8 +47,9 @@ private:
     [[nodiscard]] RequestGuard::ThisComputer thisComputer() const;
 
     const QString m_hostName;
-    const QStringList m_names;
+    const QString m_systemHostName;
     const NetworkFacts& m_network;
+    Bonjour& m_bonjour;
     ServedPrinters m_served;
     LabelSizeStore m_sizes;
     PrinterSender m_sender;

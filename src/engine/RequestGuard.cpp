@@ -113,15 +113,19 @@ bool RequestGuard::namesThisComputer(const QByteArray& authority, const ThisComp
     return self.names.contains(host);
 }
 
-QStringList RequestGuard::namesFor(const QString& systemHostName) {
-    QString name = systemHostName.trimmed().toLower();
-    if (name.endsWith(u'.'))
-        name.chop(1);
+QStringList RequestGuard::namesFor(const QString& systemHostName, const QString& publishedName) {
+    const auto normal = [](const QString& name) {
+        const QString lower = name.trimmed().toLower();
+        return lower.endsWith(u'.') ? lower.chopped(1) : lower;
+    };
+    const QString name = normal(systemHostName);
     QStringList names{"localhost"};
-    if (name.isEmpty())
-        return names;
-    const QString label = name.section(u'.', 0, 0);
-    names << name << label << label + ".local";
+    if (!name.isEmpty()) {
+        const QString label = name.section(u'.', 0, 0);
+        names << name << label << label + ".local";
+    }
+    if (const QString published = normal(publishedName); !published.isEmpty())
+        names << published;
     names.removeDuplicates();
     return names;
 }

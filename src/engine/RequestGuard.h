@@ -39,7 +39,8 @@ enum class Verdict {
 /// one of its addresses, with or without a port.
 [[nodiscard]] bool namesThisComputer(const QByteArray& authority, const ThisComputer& self);
 
-/// "localhost", the system's host name, its first label and that label with ".local".
-[[nodiscard]] QStringList namesFor(const QString& systemHostName);
+/// "localhost", the system's host name, its first label and that label with ".local"; then the name that the
+/// computer is known by in the local domain, which differs from the system's once another computer has taken that.
+[[nodiscard]] QStringList namesFor(const QString& systemHostName, const QString& publishedName = {});
 
 }

@@ -94,6 +94,11 @@ public:
 
     /// Returns at once. The calling thread needs an event loop.
     [[nodiscard]] virtual std::unique_ptr<BonjourWatch> watch(const QString& type) = 0;
+
+    /// The name that the system answers to for this computer in the local domain, such as "host-2.local" once
+    /// another computer has had "host.local"; lower case, without a final dot. Empty while it is not known. The first
+    /// call begins to follow it, and later ones give what was last heard: it returns at once, on any thread.
+    [[nodiscard]] virtual QString hostName() = 0;
 };
 
 }

@@ -103,6 +103,12 @@ TEST(RequestGuard, KnowsThisComputerByItsNameWithAndWithoutItsDomain) {
               QStringList({"localhost", "desk.example.org", "desk", "desk.local"}));
     EXPECT_EQ(RequestGuard::namesFor("desk.local"), QStringList({"localhost", "desk.local", "desk"}));
     EXPECT_EQ(RequestGuard::namesFor(""), QStringList({"localhost"}));
+
+    // And by the name that the local domain knows it by, which is numbered once another computer has the system's.
+    EXPECT_EQ(RequestGuard::namesFor("desk", "Desk-2.local."),
+              QStringList({"localhost", "desk", "desk.local", "desk-2.local"}));
+    EXPECT_EQ(RequestGuard::namesFor("desk", "desk.local"), QStringList({"localhost", "desk", "desk.local"}));
+    EXPECT_EQ(RequestGuard::namesFor("", "desk-2.local"), QStringList({"localhost", "desk-2.local"}));
 }
 
 }

@@ -59,4 +59,15 @@ std::unique_ptr<BonjourWatch> AvahiBonjour::watch(const QString& type) {
     return std::make_unique<AvahiWatch>(type);
 }
 
+QString AvahiBonjour::hostName() {
+    std::call_once(m_hostNameFollowed, [this] {
+        m_hostNameFollower.emplace([this](const QString& name) {
+            const std::scoped_lock lock(m_hostNameMutex);
+            m_hostName = name;
+        });
+    });
+    const std::scoped_lock lock(m_hostNameMutex);
+    return m_hostName;
+}
+
 }

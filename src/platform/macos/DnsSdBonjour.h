@@ -20,6 +20,10 @@ public:
     ResolveResult resolve(const QString& name, const QString& type, Duration timeout) override;
     std::unique_ptr<BonjourWatch> watch(const QString& type) override;
 
+    /// The system renames the computer itself when its local name is taken, and the engine already accepts the
+    /// system's name; the tool has no cheap way to tell it.
+    QString hostName() override { return {}; }
+
 private:
     /// A service is advertised for as long as its tool runs.
     struct Registration {

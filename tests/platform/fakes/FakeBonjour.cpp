@@ -26,6 +26,16 @@ void FakeBonjour::fail(const QString& reason) {
     }
 }
 
+void FakeBonjour::setHostName(const QString& name) {
+    const std::scoped_lock lock(m_mutex);
+    m_hostName = name;
+}
+
+QString FakeBonjour::hostName() {
+    const std::scoped_lock lock(m_mutex);
+    return m_hostName;
+}
+
 QList<BonjourAdvertisement> FakeBonjour::advertised() const {
     const std::scoped_lock lock(m_mutex);
     return m_advertised;

@@ -17,6 +17,9 @@ public:
     /// Browsing and resolving give this error from now on, and running watches report it.
     void fail(const QString& reason);
 
+    /// The name that the system answers to for this computer from now on.
+    void setHostName(const QString& name);
+
     /// What the product advertises now, and how often it has said so.
     [[nodiscard]] QList<BonjourAdvertisement> advertised() const;
     [[nodiscard]] int advertiseCount() const;
@@ -28,11 +31,13 @@ public:
     BrowseResult browse(const QString& type, Duration duration) override;
     ResolveResult resolve(const QString& name, const QString& type, Duration timeout) override;
     std::unique_ptr<BonjourWatch> watch(const QString& type) override;
+    QString hostName() override;
 
 private:
     mutable std::mutex m_mutex;
     QList<BonjourService> m_services;
     QString m_error;
+    QString m_hostName;
     QList<BonjourAdvertisement> m_advertised;
     int m_advertiseCount = 0;
     QStringList m_resolvedNames;

@@ -157,6 +157,31 @@ TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStil
     EXPECT_EQ(printer.labelCount(), 2);
 }
 
+TEST_F(CupsQueueTest, AnotherComputerPrintsByTheNameThatAvahiTookAfterAClash) {
+    // As Avahi does when another computer on the network answers for "host-a.local".
+    const Host other("host-b", "10.77.0.101");
+    ASSERT_THAT(host.runAsRoot({"dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.Avahi", "/",
+                                "org.freedesktop.Avahi.Server.SetHostName", "string:host-a-2"}),
+                Succeeded());
+    const auto status = [&](const QString& name) {
+        const QString answer =
+            host.run({"curl", "-s", "-i", "-H", "Host: " + name + ":6311", "http://127.0.0.1:6311/"}).text();
+        return answer.section(u'\n', 0, 0).trimmed();
+    };
+    QString renamed;
+    EXPECT_TRUE(eventually([&] { return (renamed = status("host-a-2.local")) == "HTTP/1.1 200 OK"; })) << renamed;
+    EXPECT_EQ(status("host-a.local"), "HTTP/1.1 200 OK");
+    EXPECT_EQ(status("host-a-3.local"), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(status("rebound.example"), "HTTP/1.1 403 Forbidden");
+
+    // Once Avahi has made sure that nobody else has the new name, the other computers find it.
+    ASSERT_TRUE(eventually([&] { return other.run({"getent", "hosts", "host-a-2.local"}).succeeded(); }));
+    ASSERT_NO_FATAL_FAILURE(addQueue(other, "Labels", "ipp://host-a-2.local:6311/ipp/print/7731R00001E/lan"));
+    lp(other, pdf);
+    EXPECT_EQ(endOfJob(other, 1), "completed");
+    EXPECT_EQ(printer.labelCount(), 1);
+}
+
 TEST_F(CupsQueueTest, AnotherComputerPrintsDocumentsButNoCommandsAndOnlyWhileShared) {
     const Host other("host-b", "10.77.0.101");
     const QString uri = "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan";
