@@ -69,7 +69,7 @@ TEST_F(PrintSpool, JobsPrintInNameOrderAndBrokenOnesHoldNobodyUp) {
 
 TEST_F(PrintSpool, AJobForAPrinterTakingNewFirmwareWaitsEvenOneWhoseConsumerStoppedAndOthersGoPastIt) {
     const FirmwareHold hold(paths, {.serial = "7731M00001P", .bluetoothMac = "DC:0D:30:00:00:01"});
-    ASSERT_TRUE(hold.renew(clock.now()));
+    ASSERT_EQ(hold.renew(clock.now()), FirmwareHold::Renewal::held);
     FakeBLEDevice& other = bluetooth.central.addPrinter("DC:0D:30:00:00:02");
     leaveOrphan("0-orphan", forBLE + "resumed after the upload\n");
     put("1-held.job", forBLE + "after the upload");
