@@ -267,6 +267,10 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverClassic(QString id, BLESpoolJob job)
                                                         .beforeSending = markingSent(id)});
 }
 
+bool BLEPrintSpool::isHeld(const QString& mac) const {
+    return FirmwareHold::heldBluetooth(m_runtime.paths, m_runtime.clock.now()).contains(macKey(mac));
+}
+
 std::function<void()> BLEPrintSpool::markingSent(const QString& id) const {
     return [folder = m_folder, id, now = m_runtime.clock.now()] { folder.markSending(id, now); };
 }
@@ -302,6 +306,16 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
         }
         info(compose("Job {}: transient BLE failure ({}) — retry {} after 3s", id, gist, attempt));
         co_await clock.delay(retryPause);
+        // A hold that began since the last attempt: the job waits for it, as one that was never claimed does.
+        for (bool logged = false; isHeld(job.mac); co_await clock.delay(1s)) {
+            if (clock.now() - start + attemptAllowance > retryBudget) {
+                info(compose("Job {}: giving up after {} attempt(s) — its printer is taking new firmware ({})", id,
+                             attempt, gist));
+                co_return outcome;
+            }
+            if (!std::exchange(logged, true))
+                info(compose("Job {}: waiting — its printer is taking new firmware.", id));
+        }
     }
 }
 

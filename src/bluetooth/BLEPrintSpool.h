@@ -51,6 +51,8 @@ private:
     QCoro::Task<Outcome> sendOverBLE(QString id, BLESpoolJob job);
     /// Marks the job as being sent, from any thread.
     [[nodiscard]] std::function<void()> markingSent(const QString& id) const;
+    /// Whether its printer is taking new firmware.
+    [[nodiscard]] bool isHeld(const QString& mac) const;
     [[nodiscard]] QString roleName() const;
 
     Runtime m_runtime;

@@ -6,8 +6,12 @@
 #include "core/SharedFiles.h"
 
 #include <QJsonObject>
+#include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/file.h>
 
 namespace corvane {
 
@@ -25,7 +29,10 @@ QString fileNameOf(const QString& serial) {
 }
 
 FirmwareHold::FirmwareHold(const Paths& paths, Printer printer)
-    : m_folder(paths.locks), m_path(pathOf(paths, printer.serial)), m_printer(std::move(printer)) {}
+    : m_folder(paths.locks),
+      m_path(pathOf(paths, printer.serial)),
+      m_printer(std::move(printer)),
+      m_owner(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 QString FirmwareHold::pathOf(const Paths& paths, const QString& serial) {
     return compose("{}/firmware-{}{}", paths.locks, fileNameOf(serial), suffix);
@@ -35,20 +42,37 @@ bool FirmwareHold::isInForce(WallTime expiry, WallTime now) {
     return now < expiry && expiry - now <= lifetime + clockSlack;
 }
 
-bool FirmwareHold::renew(WallTime now) const {
-    if (fileNameOf(m_printer.serial).isEmpty())
-        return false;
+UniqueFd FirmwareHold::lockMark() const {
+    UniqueFd file = SharedFiles::openOrCreate(m_path + ".lock");
+    // Held for one read and one write of a small file only.
+    while (file && ::flock(file.get(), LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return file;
+}
+
+FirmwareHold::Renewal FirmwareHold::renew(WallTime now) const {
+    if (fileNameOf(m_printer.serial).isEmpty() || !SharedFiles::ensureFolder(m_folder))
+        return Renewal::notWritten;
+    const UniqueFd lock = lockMark();
+    if (!lock)
+        return Renewal::notWritten;
+    if (const std::optional<Mark> mark = read(m_path); mark && mark->owner != m_owner && isInForce(mark->expiry, now))
+        return Renewal::heldByAnother;
     const QJsonObject content{{"serial", m_printer.serial},
                               {"ipAddress", m_printer.ipAddress.trimmed()},
                               {"bluetoothMac", macKey(m_printer.bluetoothMac)},
+                              {"owner", m_owner},
                               {"expiry", iso8601WithFraction(now + lifetime)}};
-    SharedFiles::ensureFolder(m_folder);
     // In one rename, so that no reader ever finds the printer unheld between two renewals.
-    return SharedFiles::publish(m_path, m_path + ".tmp", Json::serialize(content));
+    return SharedFiles::publish(m_path, m_path + ".tmp", Json::serialize(content)) ? Renewal::held
+                                                                                   : Renewal::notWritten;
 }
 
 void FirmwareHold::lift() const {
-    SharedFiles::remove(m_path);
+    const UniqueFd lock = lockMark();
+    // Another upload may have taken the printer once this one's mark had expired: its mark stays.
+    if (const std::optional<Mark> mark = read(m_path); mark && mark->owner == m_owner)
+        SharedFiles::remove(m_path);
 }
 
 std::optional<FirmwareHold::Mark> FirmwareHold::read(const QString& path) {
@@ -61,10 +85,11 @@ std::optional<FirmwareHold::Mark> FirmwareHold::read(const QString& path) {
     Printer printer{.serial = reader.required<QString>("serial"),
                     .ipAddress = reader.required<QString>("ipAddress"),
                     .bluetoothMac = reader.required<QString>("bluetoothMac")};
+    QString owner = reader.required<QString>("owner");
     const std::optional<WallTime> expiry = parseIso8601(reader.required<QString>("expiry"));
     if (!reader.isValid() || !expiry)
         return std::nullopt;
-    return Mark{std::move(printer), *expiry};
+    return Mark{std::move(printer), std::move(owner), *expiry};
 }
 
 bool FirmwareHold::holdsSerial(const Paths& paths, const QString& serial, WallTime now) {
@@ -74,31 +99,39 @@ bool FirmwareHold::holdsSerial(const Paths& paths, const QString& serial, WallTi
     return mark && isInForce(mark->expiry, now);
 }
 
-std::vector<FirmwareHold::Printer> FirmwareHold::heldPrinters(const Paths& paths, WallTime now) {
-    std::vector<Printer> printers;
+std::vector<FirmwareHold::Mark> FirmwareHold::marksInForce(const Paths& paths, WallTime now) {
+    std::vector<Mark> marks;
     for (const QString& name : SharedFiles::list(paths.locks, suffix)) {
         std::optional<Mark> mark = read(paths.locks + u'/' + name);
         if (mark && isInForce(mark->expiry, now))
-            printers.push_back(std::move(mark->printer));
+            marks.push_back(std::move(*mark));
     }
-    return printers;
+    return marks;
+}
+
+bool FirmwareHold::isNamedBy(const Printer& held, const Printer& printer) {
+    const QString ipAddress = printer.ipAddress.trimmed();
+    const QString mac = macKey(printer.bluetoothMac);
+    return (!printer.serial.isEmpty() && held.serial.compare(printer.serial, Qt::CaseInsensitive) == 0) ||
+           (!ipAddress.isEmpty() && held.ipAddress == ipAddress) || (!mac.isEmpty() && held.bluetoothMac == mac);
 }
 
 bool FirmwareHold::holds(const Paths& paths, const Printer& printer, WallTime now) {
-    const QString ipAddress = printer.ipAddress.trimmed();
-    const QString mac = macKey(printer.bluetoothMac);
-    const auto isNamed = [&](const Printer& held) {
-        return (!printer.serial.isEmpty() && held.serial.compare(printer.serial, Qt::CaseInsensitive) == 0) ||
-               (!ipAddress.isEmpty() && held.ipAddress == ipAddress) || (!mac.isEmpty() && held.bluetoothMac == mac);
-    };
-    return std::ranges::any_of(heldPrinters(paths, now), isNamed);
+    return std::ranges::any_of(marksInForce(paths, now),
+                               [&](const Mark& mark) { return isNamedBy(mark.printer, printer); });
+}
+
+bool FirmwareHold::isHeldByAnother(const Paths& paths, const Printer& printer, const QString& owner, WallTime now) {
+    return std::ranges::any_of(marksInForce(paths, now), [&](const Mark& mark) {
+        return mark.owner != owner && isNamedBy(mark.printer, printer);
+    });
 }
 
 QStringList FirmwareHold::heldBluetooth(const Paths& paths, WallTime now) {
     QStringList keys;
-    for (const Printer& printer : heldPrinters(paths, now)) {
-        if (!printer.bluetoothMac.isEmpty())
-            keys += printer.bluetoothMac;
+    for (const Mark& mark : marksInForce(paths, now)) {
+        if (!mark.printer.bluetoothMac.isEmpty())
+            keys += mark.printer.bluetoothMac;
     }
     return keys;
 }

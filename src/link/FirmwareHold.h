@@ -3,10 +3,14 @@
 /// that printer, for a label sent in the middle of an image ruins both. The uploader renews it while it works; one that
 /// is not renewed expires, so that a window that died cannot hold a printer for ever. A value, usable from any thread;
 /// it blocks on the file system only.
+///
+/// Each mark names the upload that holds it, so that a second upload to the same printer, from this process or from
+/// any other, finds it taken and stays away rather than interleaving its image with the first.
 #pragma once
 
 #include "core/Paths.h"
 #include "core/Time.h"
+#include "core/UniqueFd.h"
 
 #include <optional>
 #include <vector>
@@ -20,6 +24,9 @@ public:
     static constexpr char suffix[] = ".firmware-hold";
     /// What a command to a held printer is answered.
     static constexpr char refusal[] = "The printer is taking new firmware — try again in a minute.";
+    /// What a second upload to a held printer is answered.
+    static constexpr char anotherUpload[] =
+        "Another upload to this printer is under way. Try again when it has finished.";
 
     /// Each of them names the printer; any may be empty.
     struct Printer {
@@ -28,16 +35,29 @@ public:
         QString bluetoothMac; // Any notation.
     };
 
+    enum class Renewal {
+        held,          // By this one, until `lifetime` after the time given.
+        heldByAnother, // Another upload's mark is in force; it was left as it is.
+        notWritten,
+    };
+
+    /// Each hold is made with an owner of its own, which `owner` gives to the sender of the image.
     FirmwareHold(const Paths& paths, Printer printer);
 
-    /// Puts the mark in force, or keeps it so, until `lifetime` after `now`. False when it could not be written.
-    bool renew(WallTime now) const;
+    /// Puts the mark in force, or keeps it so, until `lifetime` after `now`. A mark of another owner that is in force
+    /// is never taken over; an expired one is.
+    [[nodiscard]] Renewal renew(WallTime now) const;
+    /// Removes the mark while it is this one's own.
     void lift() const;
+    [[nodiscard]] const QString& owner() const { return m_owner; }
 
     /// Whether a hold is in force on the printer with that serial.
     [[nodiscard]] static bool holdsSerial(const Paths& paths, const QString& serial, WallTime now);
     /// Whether a hold is in force on a printer that any of these name, for a sender that knows only some of them.
     [[nodiscard]] static bool holds(const Paths& paths, const Printer& printer, WallTime now);
+    /// Whether a hold that another owner than `owner` has is in force on a printer that any of these name.
+    [[nodiscard]] static bool isHeldByAnother(const Paths& paths, const Printer& printer, const QString& owner,
+                                              WallTime now);
     /// The Bluetooth addresses, as `macKey`s, of the printers on which a hold is in force.
     [[nodiscard]] static QStringList heldBluetooth(const Paths& paths, WallTime now);
 
@@ -48,16 +68,21 @@ public:
 private:
     struct Mark {
         Printer printer;
+        QString owner;
         WallTime expiry;
     };
 
     [[nodiscard]] static QString pathOf(const Paths& paths, const QString& serial);
     [[nodiscard]] static std::optional<Mark> read(const QString& path);
-    [[nodiscard]] static std::vector<Printer> heldPrinters(const Paths& paths, WallTime now);
+    [[nodiscard]] static std::vector<Mark> marksInForce(const Paths& paths, WallTime now);
+    [[nodiscard]] static bool isNamedBy(const Printer& held, const Printer& printer);
+    /// Taken around the reading and the writing of the mark, so that of two uploads that start at once one wins.
+    [[nodiscard]] UniqueFd lockMark() const;
 
     QString m_folder;
     QString m_path;
     Printer m_printer;
+    QString m_owner;
 };
 
 }

@@ -19,6 +19,7 @@ struct FirmwareUpload {
     QString ipAddress; // Used only when the printer is not on USB. Leave it empty to rule the network out.
     QByteArray image;
     PacedTransfer transfer; // The pause between chunks is not the caller's to choose: each transport has its own.
+    QString holdOwner;      // Of the upload's own `FirmwareHold`: a printer under another's hold is not sent to.
 };
 
 struct FirmwareResult : Outcome {

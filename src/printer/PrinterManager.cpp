@@ -338,6 +338,10 @@ QCoro::Task<std::optional<FirmwareTransport>> PrinterManager::selectFirmwareTran
 }
 
 QCoro::Task<FirmwareResult> PrinterManager::sendFirmwareSmart(FirmwareUpload upload) {
+    // Two images that interleave ruin both, and may leave the printer unable to start.
+    if (FirmwareHold::isHeldByAnother(m_runtime.paths, {.serial = upload.serial, .ipAddress = upload.ipAddress},
+                                      upload.holdOwner, m_runtime.clock.now()))
+        co_return FirmwareResult{Outcome::failure(FirmwareHold::anotherUpload)};
     const std::optional<PrinterInfo> printer = co_await findUSBPrinter(upload.serial);
     const std::optional<FirmwareTransport> transport = firmwareTransport(printer.has_value(), upload.ipAddress);
     if (!transport)

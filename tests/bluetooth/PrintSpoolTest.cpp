@@ -35,6 +35,7 @@ protected:
         return readFile(inSpool(id + ".done"));
     }
 
+    bool isAnswered(const QString& id) const { return QFile::exists(inSpool(id + ".done")); }
     bool isWaiting(const QString& id) const { return QFile::exists(inSpool(id + ".job")); }
 
     /// Claimed by a consumer that stopped before it answered: its lock has gone with it.
@@ -69,7 +70,7 @@ TEST_F(PrintSpool, JobsPrintInNameOrderAndBrokenOnesHoldNobodyUp) {
 
 TEST_F(PrintSpool, AJobForAPrinterTakingNewFirmwareWaitsEvenOneWhoseConsumerStoppedAndOthersGoPastIt) {
     const FirmwareHold hold(paths, {.serial = "7731M00001P", .bluetoothMac = "DC:0D:30:00:00:01"});
-    ASSERT_TRUE(hold.renew(clock.now()));
+    ASSERT_EQ(hold.renew(clock.now()), FirmwareHold::Renewal::held);
     FakeBLEDevice& other = bluetooth.central.addPrinter("DC:0D:30:00:00:02");
     leaveOrphan("0-orphan", forBLE + "resumed after the upload\n");
     put("1-held.job", forBLE + "after the upload");
@@ -226,6 +227,51 @@ TEST_F(PrintSpool, PassingFailuresAreRetriedWhileTheWriterStillWaits) {
     EXPECT_TRUE(BLEPrintSpool::isTransientFailure("BLE transport busy."));
     EXPECT_FALSE(BLEPrintSpool::isTransientFailure("Couldn't connect (Timed Out)"));
     EXPECT_FALSE(BLEPrintSpool::isTransientFailure("BLE: printer didn't acknowledge data (link stalled)."));
+}
+
+TEST_F(PrintSpool, AJobBetweenTwoAttemptsWhenItsPrinterStartsTakingNewFirmwareWaitsWithinItsTimeBudget) {
+    auto& services = bluetooth.central.devices.front().peripheral.advertisedServices;
+    const auto reachable = services;
+    services.clear(); // Its first attempt fails, and takes 15 s.
+    const FirmwareHold hold(paths, {.serial = "7731M00001P", .bluetoothMac = "DC:0D:30:00:00:01"});
+    const auto holdDuring = [&](const char* id, Duration time) {
+        for (const SteadyTime end = clock.steadyNow() + time; clock.steadyNow() < end;) {
+            ASSERT_EQ(hold.renew(clock.now()), FirmwareHold::Renewal::held);
+            clock.advance(1s);
+            settle();
+            ASSERT_FALSE(isAnswered(id)) << clock.steadyNow().time_since_epoch().count();
+        }
+    };
+    spool.start(Role::gui);
+
+    put("1-briefly.job", forBLE + "label");
+    ASSERT_TRUE(eventually(clock, [&] { return log.text().contains("Job 1-briefly: transient BLE failure"); }));
+    services = reachable;
+    holdDuring("1-briefly", 40s);
+    EXPECT_EQ(printer.received(), "") << "an attempt during the upload";
+    EXPECT_THAT(log.text(), HasText("Job 1-briefly: waiting — its printer is taking new firmware."));
+    hold.lift();
+    EXPECT_EQ(answerTo("1-briefly"), "OK\n");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nlabel");
+
+    // Another printer, whose upload outlasts what the job's writer waits.
+    FakeBLEDevice& other = bluetooth.central.addPrinter("DC:0D:30:00:00:02");
+    auto& otherServices = bluetooth.central.devices.back().peripheral.advertisedServices;
+    otherServices.clear();
+    const FirmwareHold otherHold(paths, {.serial = "7731M00002P", .bluetoothMac = "DC:0D:30:00:00:02"});
+    put("2-too-long.job", "MAC=dc-0d-30-00-00-02\nlabel");
+    ASSERT_TRUE(eventually(clock, [&] { return log.text().contains("Job 2-too-long: transient BLE failure"); }));
+    otherServices = reachable;
+    for (const SteadyTime end = clock.steadyNow() + 110s; clock.steadyNow() < end && !isAnswered("2-too-long");) {
+        ASSERT_EQ(otherHold.renew(clock.now()), FirmwareHold::Renewal::held);
+        clock.advance(1s);
+        settle();
+    }
+    EXPECT_THAT(answerTo("2-too-long"), HasText("ERR Couldn't connect to the printer"));
+    EXPECT_THAT(log.text(),
+                HasText("Job 2-too-long: giving up after 1 attempt(s) — its printer is taking new firmware"));
+    EXPECT_EQ(other.received(), "") << "an attempt during the upload";
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nlabel") << "nothing more reached it";
 }
 
 TEST_F(PrintSpool, AStoppingConsumerClaimsNothingMoreAndAnswersTheJobThatItCannotFinish) {

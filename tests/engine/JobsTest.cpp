@@ -150,7 +150,7 @@ TEST_F(JobsTest, BusyLeavesNoTraceSoThatARetryPrintsOnce) {
 
 TEST_F(JobsTest, APrinterTakingNewFirmwareIsBusyForEveryJobWhoeverSendsIt) {
     const FirmwareHold hold(paths, {.serial = usbSerial});
-    ASSERT_TRUE(hold.renew(clock.now()));
+    ASSERT_EQ(hold.renew(clock.now()), FirmwareHold::Renewal::held);
     EXPECT_EQ(ask(printJob(usbQueue, pdf)).status(), IPP_STATUS_ERROR_BUSY);
     EXPECT_EQ(ask(printJob(usbQueue, pdf), anotherComputer()).status(), IPP_STATUS_ERROR_BUSY);
     EXPECT_EQ(ask(printJob(lanQueue, zpl("other printer"))).status(), IPP_STATUS_OK) << "only that printer is held";

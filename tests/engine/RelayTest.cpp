@@ -161,7 +161,7 @@ TEST_F(RelayTest, DeliversOverTheTransportNamedAndLogsTheCallerHarmlessly) {
 TEST_F(RelayTest, APrinterTakingNewFirmwareGetsNoActionRawDataOrQueryButIsStillDescribedFromTheCache) {
     share("lan", {.allowed = {"print-config", "raw"}});
     const FirmwareHold hold(paths, {.serial = "7731R00001E"});
-    ASSERT_TRUE(hold.renew(clock.now()));
+    ASSERT_EQ(hold.renew(clock.now()), FirmwareHold::Renewal::held);
     usb.on("ALLCONFIG", report);
     for (const auto& [path, body] :
          {std::pair<QByteArray, std::optional<QByteArray>>{"lan/action", R"({"action":"print-config"})"},

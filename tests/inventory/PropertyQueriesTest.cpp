@@ -96,7 +96,7 @@ TEST_F(Properties, APrinterTakingNewFirmwareIsAskedOnlyOnceTheUploadIsOver) {
     auto& printer = links.bus.plug(serial);
     printer.on("ALLCONFIG", report);
     const FirmwareHold hold(paths, {.serial = serial});
-    ASSERT_TRUE(hold.renew(clock.now()));
+    ASSERT_EQ(hold.renew(clock.now()), FirmwareHold::Renewal::held);
     query();
     EXPECT_THAT(printer.sessions(), IsEmpty());
     EXPECT_EQ(registry.find(serial, "USB")->allconfigAttempts, 0);

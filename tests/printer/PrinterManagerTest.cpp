@@ -112,7 +112,7 @@ TEST_F(Hub, AnInstalledPrinterIsReachedByUSBThenTheNetworkThenBluetooth) {
 
 TEST_F(Hub, WhileAPrinterTakesNewFirmwareOnlyTheUploadsOwnExchangesReachItOnAnyRoad) {
     const FirmwareHold hold(paths, {.serial = serial, .ipAddress = ip, .bluetoothMac = bleMAC});
-    ASSERT_TRUE(hold.renew(clock.now()));
+    ASSERT_EQ(hold.renew(clock.now()), FirmwareHold::Renewal::held);
     const Outcome refused = Outcome::failure(FirmwareHold::refusal);
     auto& overBLE = bluetooth.central.addPrinter(bleMAC);
     registry.upsert({.serialNumber = serial, .connectionType = "USB", .bluetoothMAC = bleMAC});
@@ -142,6 +142,14 @@ TEST_F(Hub, WhileAPrinterTakesNewFirmwareOnlyTheUploadsOwnExchangesReachItOnAnyR
 
     EXPECT_EQ(await(hub.parseAllConfigEnveloped(3s, serial, Caller::firmwareUpload))->value("Firmware"), "2.0");
     EXPECT_EQ(await(hub.parseAllConfigTCP(ip, Caller::firmwareUpload))->value("Firmware"), "2.0");
+    EXPECT_EQ(await(hub.sendFirmwareSmart({.serial = serial, .image = "second", .holdOwner = "another"})).text,
+              FirmwareHold::anotherUpload);
+    EXPECT_EQ(await(hub.sendFirmwareSmart({.serial = "", .ipAddress = ip, .image = "third"})).text,
+              FirmwareHold::anotherUpload)
+        << "by its address alone";
+    EXPECT_EQ(overUSB.sessions().size(), 1);
+    EXPECT_TRUE(await(hub.sendFirmwareSmart({.serial = serial, .image = "image", .holdOwner = hold.owner()})).ok);
+    EXPECT_EQ(overUSB.sessions().size(), 2);
     hold.lift();
     EXPECT_TRUE(await(hub.sendCommandOnlyTo({serial}, "HOME")).ok);
     EXPECT_EQ(other.sessions().size(), 1);

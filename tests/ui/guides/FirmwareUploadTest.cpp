@@ -65,11 +65,14 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), IsEmpty());
 
     QueuePause pause(cupsTools, paths, {.serial = serial, .ipAddress = ip});
-    EXPECT_THAT(pause.pause(clock.now()).names, ElementsAre("A", "B", "C"));
+    EXPECT_TRUE(pause.pause(clock.now()).isTaken) << "the dead window's hold has not expired yet";
+    clock.advance(FirmwareHold::lifetime);
+    QueuePause next(cupsTools, paths, {.serial = serial, .ipAddress = ip});
+    EXPECT_THAT(next.pause(clock.now()).names, ElementsAre("A", "B", "C"));
     tools.on("cupsenable B", "busy", 1);
-    EXPECT_THAT(pause.restore(), ElementsAre("B"));
-    pause.keepPaused(); // Passes of the keeper and the renewer that come late.
-    pause.renewHold(clock.now());
+    EXPECT_THAT(next.restore(), ElementsAre("B"));
+    next.keepPaused(); // Passes of the keeper and the renewer that come late.
+    next.renewHold(clock.now());
     EXPECT_TRUE(cups.queue("C").isEnabled);
     EXPECT_FALSE(FirmwareHold::holdsSerial(paths, serial, clock.now()));
     EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), ElementsAre("B")) << "what failed is tried again";
@@ -174,6 +177,39 @@ TEST_F(FirmwareUploads, AQueueThatCannotBePausedIsNamedBeforeTheFirstByteAndTheP
     EXPECT_LT(log.indexOf("Could not pause"), log.indexOf("Bytes delivered"));
     EXPECT_FALSE(FirmwareHold::holdsSerial(services.runtime.paths, serial, clock.now()));
     screenshot(*sheet, "firmware-not-paused");
+}
+
+TEST_F(FirmwareUploads, ASecondUploadToAPrinterTakingOneIsRefusedAndLeavesTheFirstAlone) {
+    auto& printer = links.bus.plug(serial);
+    printer.on("ALLCONFIG", "Version: 2.0\r\n");
+    const InstalledPrinter queue = addUSBQueue(serial);
+    // The first upload, from another window or another computer's user, has the printer and its queue.
+    QueuePause first(installer.queues.cups.tools, services.runtime.paths, {.serial = serial});
+    ASSERT_TRUE(first.pause(clock.now()).isHeld);
+    const qsizetype disabling = tools.commandLines("cupsdisable").size();
+
+    open(queue);
+    click(*sheet, "Upload");
+    finish();
+    EXPECT_EQ(sheet->model().phase(), FirmwareUploadModel::Phase::failed);
+    EXPECT_EQ(sheet->model().statusMessage(),
+              "Upload failed: Another upload to this printer is under way. Try again when it has finished.");
+    EXPECT_THAT(sheet->model().logLines().join(u'\n'), HasText("❌ Upload failed: Another upload"));
+    EXPECT_THAT(printer.sessions(), IsEmpty());
+    EXPECT_EQ(tools.commandLines("cupsdisable").size(), disabling);
+    EXPECT_THAT(tools.commandLines("cupsenable"), IsEmpty()) << "the first upload's queue stays paused";
+    screenshot(*sheet, "firmware-second-upload");
+    clock.advance(FirmwareHold::lifetime - 1s);
+    first.renewHold(clock.now());
+    clock.advance(2s);
+    EXPECT_TRUE(FirmwareHold::holdsSerial(services.runtime.paths, serial, clock.now())) << "the first renews it";
+
+    EXPECT_THAT(first.restore(), IsEmpty());
+    EXPECT_TRUE(cups.queue(queue.name).isEnabled);
+    sheet->model().selectFile(file("image.bin"));
+    click(*sheet, "Upload");
+    finish();
+    EXPECT_EQ(sheet->model().statusMessage(), "Upload complete. Printer rebooted to firmware 2.0 (was (unknown)).");
 }
 
 TEST(UploadProgress, SaysHowFarAndHowFast) {

@@ -40,7 +40,10 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
                                                                  QString previousVersion) {
     m_report.status("Pausing print queue…");
     m_report.log(compose("── Firmware upload started — {} ──", formatBytes(image.size())));
-    co_await pauseQueues();
+    if (!co_await pauseQueues()) {
+        const QString text = FirmwareHold::anotherUpload;
+        co_return Result{Outcome::failure("Upload failed: " + text), "❌ Upload failed: " + text, previousVersion};
+    }
 
     m_report.status("Uploading firmware to printer…");
     const FirmwareResult sent = co_await send(image, transport);
@@ -63,10 +66,12 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
     co_return conclude(version, previousVersion);
 }
 
-QCoro::Task<> FirmwareUploadRun::pauseQueues() {
+QCoro::Task<bool> FirmwareUploadRun::pauseQueues() {
     const WallTime now = m_services.runtime.clock.now();
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const QueuePause::Paused paused = co_await onWorker([this, now] { return m_pause->pause(now); });
+    if (paused.isTaken)
+        co_return false;
     m_holdRenewer.startRepeating(1s, 1s, [this] { renewHold(); });
     m_pausedNames = paused.names.join(", ");
     if (!m_pausedNames.isEmpty())
@@ -85,6 +90,7 @@ QCoro::Task<> FirmwareUploadRun::pauseQueues() {
     m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
     if (!m_pausedNames.isEmpty())
         m_report.log(compose("Pause keeper started (re-disabling {} every 1 s).", m_pausedNames));
+    co_return true;
 }
 
 void FirmwareUploadRun::keepQueuesPaused() {
@@ -132,6 +138,7 @@ QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTr
         .ipAddress = transport.ip.value_or(QString()),
         .image = image,
         .transfer = {.trailer = trailer, .postWriteDwell = 500ms, .onProgress = onProgress, .onDwellByte = onDwellByte},
+        .holdOwner = m_pause->holdOwner(),
     });
     m_isSending = false;
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // The last progress may still be on its way.

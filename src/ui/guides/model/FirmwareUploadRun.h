@@ -29,7 +29,8 @@ public:
     QCoro::Task<Result> upload(QByteArray image, FirmwareTransport transport, QString previousVersion);
 
 private:
-    QCoro::Task<> pauseQueues();
+    /// False when another upload holds the printer; then nothing was paused.
+    QCoro::Task<bool> pauseQueues();
     QCoro::Task<> restoreQueues(QString path);
     QCoro::Task<FirmwareResult> send(QByteArray image, FirmwareTransport transport);
     QCoro::Task<QString> verify(FirmwareTransport transport);

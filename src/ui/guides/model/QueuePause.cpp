@@ -35,10 +35,18 @@ QueuePause::Paused QueuePause::pause(WallTime now) {
     if (m_isOver)
         return {};
     // First, so that a job that gets past a queue before it is disabled is held by the engine.
-    const bool isHeld = [&] {
+    const FirmwareHold::Renewal renewal = [&] {
         const std::scoped_lock holding(m_holdMutex);
-        return m_hold.renew(now);
+        const FirmwareHold::Renewal renewed = m_hold.renew(now);
+        // Never renewed later: once the other's mark expires, this one would take the printer from under it.
+        m_isHoldLifted = renewed == FirmwareHold::Renewal::heldByAnother;
+        return renewed;
     }();
+    if (renewal == FirmwareHold::Renewal::heldByAnother) {
+        // The other upload paused these queues, keeps their list and enables them: this one leaves all to it.
+        m_isOver = m_wasTaken = true;
+        return {.isTaken = true};
+    }
 
     QStringList taken;
     for (const CupsQueue& queue : m_tools.listQueues().value_or(QueueList())) {
@@ -49,7 +57,7 @@ QueuePause::Paused QueuePause::pause(WallTime now) {
     }
     std::ignore = m_record.record(m_printer.serial, taken);
 
-    Paused paused{.names = taken, .notPaused = {}, .isHeld = isHeld};
+    Paused paused{.names = taken, .notPaused = {}, .isHeld = renewal == FirmwareHold::Renewal::held};
     for (const QString& name : std::as_const(taken)) {
         m_paused += name;
         if (!m_tools.cupsdisable(name).succeeded())
@@ -66,12 +74,15 @@ void QueuePause::keepPaused() {
 
 void QueuePause::renewHold(WallTime now) {
     const std::scoped_lock lock(m_holdMutex);
+    // One that finds its printer taken after its own mark had expired leaves the other's mark as it is.
     if (!m_isHoldLifted)
-        m_hold.renew(now);
+        std::ignore = m_hold.renew(now);
 }
 
 QStringList QueuePause::restore() {
     const std::scoped_lock lock(m_mutex);
+    if (m_wasTaken)
+        return {};
     m_isOver = true;
     QStringList names = std::exchange(m_paused, {});
     names.removeIf([this](const QString& name) { return m_tools.cupsenable(name).succeeded(); });

@@ -22,6 +22,7 @@ public:
         QStringList names;     // All that are to stay paused, including those below.
         QStringList notPaused; // Those that CUPS would not disable.
         bool isHeld = false;   // Whether the hold could be written.
+        bool isTaken = false;  // Another upload holds the printer: nothing was paused, and nothing may be sent.
     };
 
     QueuePause(CupsTools& tools, const Paths& paths, Printer printer)
@@ -31,8 +32,12 @@ public:
 
     /// Holds the printer, disables its queues on every road, and gives their names. One that the system added by
     /// itself is deleted instead. The names are on disk before the first is disabled, for the next start to enable
-    /// them should this process die before `restore`.
+    /// them should this process die before `restore`. When another upload holds the printer, nothing is touched, now
+    /// or later.
     Paused pause(WallTime now);
+
+    /// Of the hold, for the sender of the image.
+    [[nodiscard]] const QString& holdOwner() const { return m_hold.owner(); }
 
     /// Disables them once more: the system enables a queue when its printer comes back on the bus.
     void keepPaused();
@@ -57,6 +62,7 @@ private:
     std::mutex m_mutex;
     QStringList m_paused;
     bool m_isOver = false;
+    bool m_wasTaken = false;
     std::mutex m_holdMutex;
     bool m_isHoldLifted = false;
 };
