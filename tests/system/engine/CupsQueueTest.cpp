@@ -158,11 +158,17 @@ TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStil
 }
 
 TEST_F(CupsQueueTest, AnotherComputerPrintsByTheNameThatAvahiTookAfterAClash) {
-    // As Avahi does when another computer on the network answers for "host-a.local".
+    const auto avahi = [](const Host& on, const QStringList& call) {
+        return on.runAsRoot(QStringList{"dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.Avahi", "/",
+                                        "org.freedesktop.Avahi.Server." + call.first()} +
+                            call.mid(1));
+    };
+    const auto running = [&](const Host& on) { return avahi(on, {"GetState"}).text().contains("int32 2"); };
     const Host other("host-b", "10.77.0.101");
-    ASSERT_THAT(host.runAsRoot({"dbus-send", "--system", "--print-reply", "--dest=org.freedesktop.Avahi", "/",
-                                "org.freedesktop.Avahi.Server.SetHostName", "string:host-a-2"}),
-                Succeeded());
+    ASSERT_TRUE(eventually([&] { return running(host) && running(other); }));
+
+    // As Avahi does when another computer on the network answers for "host-a.local".
+    ASSERT_THAT(avahi(host, {"SetHostName", "string:host-a-2"}), Succeeded());
     const auto status = [&](const QString& name) {
         const QString answer =
             host.run({"curl", "-s", "-i", "-H", "Host: " + name + ":6311", "http://127.0.0.1:6311/"}).text();
@@ -175,6 +181,7 @@ TEST_F(CupsQueueTest, AnotherComputerPrintsByTheNameThatAvahiTookAfterAClash) {
     EXPECT_EQ(status("rebound.example"), "HTTP/1.1 403 Forbidden");
 
     // Once Avahi has made sure that nobody else has the new name, the other computers find it.
+    ASSERT_TRUE(eventually([&] { return running(host); }));
     ASSERT_TRUE(eventually([&] { return other.run({"getent", "hosts", "host-a-2.local"}).succeeded(); }));
     ASSERT_NO_FATAL_FAILURE(addQueue(other, "Labels", "ipp://host-a-2.local:6311/ipp/print/7731R00001E/lan"));
     lp(other, pdf);
