@@ -131,8 +131,19 @@ QCoro::Task<> PrinterManager::sendCommand(QString command) {
         appendToConsole("Error: No USB printer connected.");
         co_return;
     }
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-    appendToConsole((co_await onWorker([&] { return m_sender.fromConsole(*printer, command); })).text);
+    // One at a time, so that the replies stand in the console in the order in which the commands were sent.
+    m_consoleCommands.push_back({*printer, std::move(command)});
+    if (m_consoleCommands.size() > 1)
+        co_return;
+    while (!m_consoleCommands.empty()) {
+        const ConsoleCommand next = m_consoleCommands.front();
+        if (isHeld({.serial = next.printer.serialNumber}))
+            appendToConsole(compose("Error: {}", FirmwareHold::refusal));
+        else
+            appendToConsole(
+                (co_await onWorker([this, next] { return m_sender.fromConsole(next.printer, next.command); })).text);
+        m_consoleCommands.pop_front();
+    }
 }
 
 QCoro::Task<Outcome> PrinterManager::send(PrinterAddress address, QString command, CommandStyle style) {

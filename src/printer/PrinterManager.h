@@ -16,6 +16,8 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <deque>
+
 namespace corvane {
 
 struct BluetoothServices;
@@ -159,6 +161,11 @@ private:
     std::optional<PrinterInfo> m_currentPrinter;
     QString m_status = "Off";
     QString m_commandResult;
+    struct ConsoleCommand {
+        PrinterInfo printer;
+        QString command;
+    };
+    std::deque<ConsoleCommand> m_consoleCommands; // The first is being sent.
     AllConfig m_allConfig;
 };
 

@@ -135,6 +135,9 @@ TEST_F(Hub, WhileAPrinterTakesNewFirmwareOnlyTheUploadsOwnExchangesReachItOnAnyR
     EXPECT_FALSE(await(hub.parseAllConfig()));
     EXPECT_FALSE(await(hub.parseAllConfigEnveloped(3s, serial)));
     EXPECT_FALSE(await(hub.parseAllConfigTCP(ip)));
+    hub.setCommandResult({});
+    await(hub.sendCommand("SELFTEST"));
+    EXPECT_EQ(hub.commandResult(), QString("Error: ") + FirmwareHold::refusal + "\n") << "from the console";
     EXPECT_TRUE(await(hub.sendCommandOnlyTo({"7731R00009E"}, "HOME")).ok) << "another printer";
     EXPECT_THAT(overUSB.sessions(), IsEmpty());
     EXPECT_THAT(overTCP.sessions(), IsEmpty());

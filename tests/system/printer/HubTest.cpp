@@ -59,6 +59,15 @@ TEST_F(RealHub, TheConsoleGetsTheTextOrTheBytesOfEachReplyToACommandSentAsTyped)
               "ready now\r\n\nReceived 3 bytes: 00 07 FF\nReceived 0 bytes: \nError: deviceBusy\n");
     EXPECT_EQ(printer.received(), "\x1B!exit\r\nOUT \"ready\";\" now\"\n\r\n\x1B!exit\r\nBEEP\r\n\x1B!exit\r\n\r\n");
     EXPECT_THAT(printer.errors(), IsEmpty());
+
+    // Sent before the first has its answer, the quicker reply still comes second.
+    printer.usb.setBusy(false);
+    hub().setCommandResult({});
+    QCoro::Task<> silent = hub().sendCommand("");
+    QCoro::Task<> quick = hub().sendCommand("BEEP");
+    await(std::move(quick));
+    await(std::move(silent));
+    EXPECT_EQ(hub().commandResult(), "Received 0 bytes: \nReceived 3 bytes: 00 07 FF\n");
 }
 
 TEST_F(RealHub, TheReportReadsAlikeOverEveryRoadInAGermanLocale) {
