@@ -125,6 +125,14 @@ protected:
         return summaries(scanUntil(rowCount, [&] { return scanners.udp.scanAndInstall(window); }));
     }
 
+    /// The queues that a first scan gives the printers 7731R00001E and 7731R00002E. Which of the two gets the name
+    /// without a suffix depends on which answers first.
+    std::pair<QString, QString> queuesOfTwoNewPrinters() {
+        scanUDP(2);
+        const auto queueOf = [&](const QString& serial) { return registry.find(serial, "LAN").value().printerName; };
+        return {queueOf("7731R00001E"), queueOf("7731R00002E")};
+    }
+
     QStringList cupsQueues() { return host.run({"lpstat", "-v"}).text().split(u'\n').filter("device for "); }
 
     void expectPrints(const QString& queue, const sim::SimulatedPrinter& printer) {
@@ -326,10 +334,7 @@ TEST_F(Discovery, TheMakersDiscoveryProgramsPrintersAreToldApartByTheirWebPages)
 TEST_F(Discovery, TwoPrintersThatSwapAddressesEachKeepTheirQueue) {
     sim::NetworkPrinter first("10.77.0.2");
     sim::NetworkPrinter second("10.77.0.3", sim::Identity::ethernet(2));
-    scanUDP(2);
-    const auto queueOf = [&](const QString& serial) { return registry.find(serial, "LAN").value().printerName; };
-    const QString firstQueue = queueOf("7731R00001E");
-    const QString secondQueue = queueOf("7731R00002E");
+    const auto [firstQueue, secondQueue] = queuesOfTwoNewPrinters();
 
     first.lan.moveTo("10.77.0.9");
     second.lan.moveTo("10.77.0.2");
@@ -347,11 +352,7 @@ TEST_F(Discovery, TwoPrintersThatSwapAddressesEachKeepTheirQueue) {
 TEST_F(Discovery, AnAddressHandedOnToAnotherPrinterTakesNoneOfTheFirstOnesLabels) {
     sim::NetworkPrinter first("10.77.0.2");
     sim::NetworkPrinter second("10.77.0.3", sim::Identity::ethernet(2));
-    scanUDP(2);
-    // Which of the two gets the name without a suffix depends on which answers first.
-    const auto queueOf = [&](const QString& serial) { return registry.find(serial, "LAN").value().printerName; };
-    const QString firstQueue = queueOf("7731R00001E");
-    const QString secondQueue = queueOf("7731R00002E");
+    const auto [firstQueue, secondQueue] = queuesOfTwoNewPrinters();
     const auto line = [](const QString& queue, const QString& ip) {
         return compose("device for {}: socket://{}", queue, ip);
     };
