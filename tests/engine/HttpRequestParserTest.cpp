@@ -42,6 +42,26 @@ TEST(HttpRequestParserTest, AsksToContinueOnceAndNotForABodyThatIsTooLarge) {
     EXPECT_EQ(parser.refusal().value().toBytes(), "HTTP/1.1 413 Payload Too Large\r\nConnection: close\r\n\r\n");
 }
 
+TEST(HttpRequestParserTest, CountsTheMemoryThatABodyTakesAndKeepsNoneBetweenRequests) {
+    const QByteArray announced = "POST / HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n";
+    const QByteArray chunked = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                               ("C350\r\n" + QByteArray(50'000, 'x') + "\r\n").repeated(20);
+    for (const auto& [start, end] : {std::pair(announced + QByteArray(999'999, 'x'), QByteArray("x")),
+                                     std::pair(chunked, QByteArray("0\r\n\r\n"))}) {
+        HttpRequestParser parser;
+        for (qsizetype at = 0; at < start.size(); at += 64 * 1024)
+            parser.feed(start.mid(at, 64 * 1024));
+        const qsizetype held = parser.bytesHeld();
+        parser.feed(end);
+        const HttpRequest request = parser.takeRequest();
+        EXPECT_EQ(request.body.size(), 1'000'000);
+        EXPECT_GE(held, request.body.capacity());
+        EXPECT_EQ(parser.bytesHeld(), 0);
+        if (start.startsWith(announced)) // Whole, a body of a known length holds no more than it has.
+            EXPECT_EQ(request.body.capacity(), request.body.size());
+    }
+}
+
 TEST(HttpRequestParserTest, RefusesWhatIsMalformedOrUnbounded) {
     const QByteArray post = "POST / HTTP/1.1\r\n";
     const QByteArray chunked = post + "Transfer-Encoding: chunked\r\n\r\n";

@@ -1,8 +1,12 @@
 #include "kit/HostTest.h"
 
+#include "core/Compose.h"
 #include "core/Files.h"
+#include "core/Text.h"
 #include "core/Workers.h"
 #include "test-host/Privileges.h"
+
+#include <QRegularExpression>
 
 #include <iostream>
 
@@ -25,6 +29,11 @@ void printLogs() {
     }
 }
 
+}
+
+qint64 memoryOf(const Process& process, const QString& field) {
+    const QString status = Files::read(compose("/proc/{}/status", process.pid())).value_or("");
+    return qint64(parseNumber(QRegularExpression(field + R"(:\s*(\d+))").match(status).captured(1)).value_or(-1));
 }
 
 void HostTest::TearDown() {

@@ -22,6 +22,9 @@ MATCHER(Succeeded, "") {
     return arg.succeeded();
 }
 
+/// A line of the kernel's account of a program, in kilobytes: "VmRSS" for now, "VmHWM" for its peak.
+[[nodiscard]] qint64 memoryOf(const Process& process, const QString& field);
+
 class HostTest : public testing::Test {
 protected:
     void TearDown() override;

@@ -31,9 +31,12 @@ public:
 
     /// Whether the handler is at work. Such a connection has no time-out and is never given up for another.
     [[nodiscard]] bool isBeingServed() const { return m_phase == Phase::serving; }
+    /// Between two requests or in one; the only time at which its request can be refused.
+    [[nodiscard]] bool isReading() const { return m_phase <= Phase::body; }
     [[nodiscard]] bool isLoopback() const { return m_peer.isLoopback(); }
     [[nodiscard]] SteadyTime waitingSince() const { return m_phaseStart; }
-    [[nodiscard]] qsizetype bytesHeld() const { return m_parser.bytesHeld() + m_bytesServed + m_output.size(); }
+    /// The memory that its requests and answer take, as allocated rather than as filled.
+    [[nodiscard]] qsizetype bytesHeld() const { return m_parser.bytesHeld() + m_bytesServed + m_output.capacity(); }
 
     void closeIfOverdue();
 
@@ -69,7 +72,7 @@ private:
     Phase m_phase = Phase::idle;
     SteadyTime m_phaseStart;
     SteadyTime m_lastInput;
-    qsizetype m_bytesServed = 0;
+    qsizetype m_bytesServed = 0; // The request that the handler has.
     QByteArray m_output;
     bool m_isLastReply = false;
     std::stop_source m_clientLeft;

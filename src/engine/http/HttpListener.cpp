@@ -1,21 +1,10 @@
 #include "engine/http/HttpListener.h"
 
-#include <algorithm>
-#include <tuple>
-
 namespace corvane {
 
 namespace {
 
 constexpr Duration sweepPeriod = 1s;
-
-/// Of the connections that are not being served, the one for which `rank` is lowest.
-HttpConnection* firstToGo(QList<HttpConnection*> connections, const auto& rank) {
-    connections.removeIf([](const HttpConnection* connection) { return connection->isBeingServed(); });
-    const auto lowest = std::min_element(connections.cbegin(), connections.cend(),
-                                         [&](auto* first, auto* second) { return rank(*first) < rank(*second); });
-    return lowest == connections.cend() ? nullptr : *lowest;
-}
 
 }
 
@@ -34,11 +23,14 @@ Outcome HttpListener::open(quint16 port, const QHostAddress& address) {
 }
 
 void HttpListener::incomingConnection(qintptr descriptor) {
-    UniqueFd socket{int(descriptor)};
-    if (m_connections.size() >= m_limits.connections && !makeRoomForConnection())
+    auto* connection = new HttpConnection(UniqueFd{int(descriptor)}, m_handler, m_screen, m_clock, this);
+    const HttpRoom::Admission admission = HttpRoom::admit(occupants(), connection->isLoopback(), m_limits);
+    if (admission.closes)
+        m_connections[*admission.closes]->close();
+    if (!admission.admits) {
+        delete connection;
         return;
-
-    auto* connection = new HttpConnection(std::move(socket), m_handler, m_screen, m_clock, this);
+    }
     m_connections.append(connection);
     connect(connection, &HttpConnection::grew, this, [this] { keepMemoryInBounds(); });
     connect(connection, &HttpConnection::closed, this, [this, connection] {
@@ -47,27 +39,23 @@ void HttpListener::incomingConnection(qintptr descriptor) {
     });
 }
 
-bool HttpListener::makeRoomForConnection() {
-    // Other computers go first: a flood from the network must not cost this computer its own jobs.
-    HttpConnection* oldest = firstToGo(m_connections, [](const HttpConnection& connection) {
-        return std::tuple(connection.isLoopback(), connection.waitingSince());
-    });
-    if (oldest)
-        oldest->close();
-    return oldest != nullptr;
+void HttpListener::keepMemoryInBounds() {
+    // Each refusal lets a request go, so that the same one is not chosen twice.
+    while (const auto index = HttpRoom::toRefuse(occupants(), m_limits))
+        m_connections[*index]->refuse(503);
 }
 
-void HttpListener::keepMemoryInBounds() {
-    qsizetype held = 0;
-    for (const HttpConnection* connection : std::as_const(m_connections))
-        held += connection->bytesHeld();
-    if (held <= m_limits.bytes)
-        return;
-
-    HttpConnection* largest =
-        firstToGo(m_connections, [](const HttpConnection& connection) { return -connection.bytesHeld(); });
-    if (largest && largest->bytesHeld() > 0)
-        largest->refuse(503);
+QList<HttpRoom::Occupant> HttpListener::occupants() const {
+    QList<HttpRoom::Occupant> occupants;
+    occupants.reserve(m_connections.size());
+    for (const HttpConnection* connection : m_connections) {
+        occupants.append({.isLoopback = connection->isLoopback(),
+                          .isBeingServed = connection->isBeingServed(),
+                          .isReading = connection->isReading(),
+                          .bytesHeld = connection->bytesHeld(),
+                          .waitingSince = connection->waitingSince()});
+    }
+    return occupants;
 }
 
 void HttpListener::closeOverdueConnections() {

@@ -1,20 +1,17 @@
 /// Accepts the engine's connections, over IPv4 and IPv6, and keeps their number, their memory and their time within
-/// bounds. When room runs out the clients that dawdle pay for it, not the one that comes next. Main thread.
+/// bounds. When room runs out the clients that dawdle pay for it, not the one that comes next, and other computers'
+/// clients before this computer's (`HttpRoom`). Main thread.
 #pragma once
 
 #include "core/Clock.h"
 #include "core/Outcome.h"
 #include "engine/http/HttpConnection.h"
+#include "engine/http/HttpRoom.h"
 
 #include <QList>
 #include <QTcpServer>
 
 namespace corvane {
-
-struct HttpLimits {
-    qsizetype connections = 512;
-    qsizetype bytes = 160'000'000; // Of all requests together.
-};
 
 class HttpListener : private QTcpServer {
 public:
@@ -28,8 +25,8 @@ public:
 
 private:
     void incomingConnection(qintptr descriptor) override;
-    bool makeRoomForConnection();
     void keepMemoryInBounds();
+    [[nodiscard]] QList<HttpRoom::Occupant> occupants() const;
     void closeOverdueConnections();
 
     Clock& m_clock;

@@ -79,7 +79,11 @@ void HttpRequestParser::advance() {
     };
     while (step()) {
     }
-    m_input.remove(0, std::exchange(m_position, 0));
+    // What has all been read leaves nothing allocated behind, so that a connection between requests holds nothing.
+    if (const qsizetype read = std::exchange(m_position, 0); read == m_input.size())
+        m_input.clear();
+    else
+        m_input.remove(0, read);
 }
 
 bool HttpRequestParser::readHeader() {
@@ -132,7 +136,12 @@ bool HttpRequestParser::chooseFraming() {
 
 bool HttpRequestParser::readData(Step next) {
     const qsizetype count = std::min(m_expected, unread().size());
-    m_request.body.append(unread().first(count));
+    QByteArray& body = m_request.body;
+    // A body of a known length grows by doubling as usual, but never past that length: whole, it holds no more than
+    // it has. Room for all of it at once would let a header alone cost memory.
+    if (const qsizetype needed = body.size() + count; next == Step::complete && needed > body.capacity())
+        body.reserve(std::min(body.size() + m_expected, std::max(needed, 2 * body.capacity())));
+    body.append(unread().first(count));
     m_position += count;
     m_expected -= count;
     if (m_expected > 0)

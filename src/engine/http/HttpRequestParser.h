@@ -49,7 +49,8 @@ public:
     /// After a failure, the answer to refuse with. Nothing when the client does not speak plain HTTP at all.
     [[nodiscard]] const std::optional<HttpResponse>& refusal() const { return m_refusal; }
 
-    [[nodiscard]] qsizetype bytesHeld() const { return m_input.size() + m_request.body.size(); }
+    /// As allocated: a buffer holds more than it has been given.
+    [[nodiscard]] qsizetype bytesHeld() const { return m_input.capacity() + m_request.body.capacity(); }
 
 private:
     enum class Step { header, content, chunkSize, chunkData, chunkEnd, trailer, complete, failed };

@@ -14,7 +14,8 @@ void EngineHostTest::TearDown() {
     HostTest::TearDown();
 }
 
-void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues) {
+void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues,
+                                 const testhost::Variables& variables) {
     QJsonArray registry;
     for (const sim::NetworkPrinter* printer : printers) {
         registry.append(QJsonObject{{"serialNumber", printer->serial()},
@@ -24,7 +25,7 @@ void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printe
     }
     ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(paths), registry));
 
-    engine = host.start({"corvane", "--print-engine"});
+    engine = host.start({"corvane", "--print-engine"}, variables);
     const auto serving = [&] {
         return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths)));
     };

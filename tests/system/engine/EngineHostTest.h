@@ -14,7 +14,8 @@ protected:
     void TearDown() override;
 
     /// Lists the network printers in the registry, and starts the engine. Returns once it serves all of `queues`.
-    void startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues);
+    void startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues,
+                     const testhost::Variables& variables = {});
 
     /// A plain driverless queue.
     static void addQueue(const Host& on, const QString& name, const QString& uri);

@@ -40,12 +40,6 @@ QByteArray exchange(const QString& address, const QByteArray& requestLine, const
     return socket.readAll();
 }
 
-/// A line of the kernel's account of a process, in kilobytes: "VmRSS" for now, "VmHWM" for the peak.
-qint64 memoryOf(const Process& process, const QString& field) {
-    const QString status = Files::read(compose("/proc/{}/status", process.pid())).value_or("");
-    return qint64(parseNumber(QRegularExpression(field + R"(:\s*(\d+))").match(status).captured(1)).value_or(-1));
-}
-
 TEST_F(RelayTest, AnotherComputerGetsOnlyWhatTheOwnerAllows) {
     sim::UsbPrinter printer(sim::Identity::wifi());
     const QString key = printer.serial() + "/usb";
