@@ -1,3 +1,4 @@
+#include "core/Compose.h"
 #include "core/Files.h"
 #include "core/Json.h"
 #include "core/SharedFiles.h"
@@ -40,6 +41,25 @@ IppRequest about(int job, ipp_op_t operation, const QString& queue = usbQueue) {
 
 IppRequest sendDocument(int job, const QByteArray& document) {
     return std::move(about(job, IPP_OP_SEND_DOCUMENT).boolean("last-document", true).document(document));
+}
+
+/// Each job of an answer, as its attributes' names and values: "job-name" to "Parcel".
+QList<QMap<QString, QString>> jobsIn(const IppMessage& answer) {
+    QList<QMap<QString, QString>> jobs;
+    bool startsJob = true;
+    for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get()); attribute;
+         attribute = ippNextAttribute(answer.get())) {
+        if (ippGetName(attribute) == nullptr) // A separator.
+            startsJob = true;
+        if (ippGetName(attribute) == nullptr || ippGetGroupTag(attribute) != IPP_TAG_JOB)
+            continue;
+        if (std::exchange(startsJob, false))
+            jobs.emplace_back();
+        std::array<char, 256> value{};
+        ippAttributeString(attribute, value.data(), value.size());
+        jobs.last()[ippGetName(attribute)] = value.data();
+    }
+    return jobs;
 }
 
 class JobsTest : public EngineTest {
@@ -320,6 +340,52 @@ TEST_F(JobsTest, WithSharingOffAnotherComputerIsRefusedWhateverItAsks) {
 
     EXPECT_EQ(ask(printJob(lanQueue, pdf), anotherComputer()).status(), IPP_STATUS_OK);
     EXPECT_EQ(ask(printJob(usbQueue, pdf)).status(), IPP_STATUS_OK);
+}
+
+TEST_F(JobsTest, AnotherComputerSeesOnlyOfItsOwnJobsWhatTheyAreCalledAndWhoSentThem) {
+    const auto create = [&](const char* name, const char* user, const HttpClient& from) {
+        const IppRequest request = std::move(IppRequest(IPP_OP_CREATE_JOB, usbQueue)
+                                                 .keywords("job-name", {name})
+                                                 .keywords("requesting-user-name", {user}));
+        return ask(request, from).integer("job-id").value();
+    };
+    const int payroll = create("Payroll-March", "alice", thisComputer());
+    const int parcel = create("Parcel-1234", "bob", anotherComputer());
+    const auto jobs = [&](const HttpClient& from, const QString& user = {}) {
+        IppRequest request(IPP_OP_GET_JOBS, usbQueue);
+        request.keywords("which-jobs", {"all"}).keywords("requested-attributes", {"all"});
+        if (!user.isEmpty())
+            request.boolean("my-jobs", true).keywords("requesting-user-name", {user});
+        return jobsIn(ask(request, from));
+    };
+    const auto job = [&](int id, const HttpClient& from) {
+        return jobsIn(ask(about(id, IPP_OP_GET_JOB_ATTRIBUTES).keywords("requested-attributes", {"all"}), from));
+    };
+    // Each job as its id, its state, its name and its user.
+    const auto namesIn = [](const QList<QMap<QString, QString>>& found) {
+        QStringList names;
+        for (const auto& each : found)
+            names << compose("{} {} {} {}", each.value("job-id"), each.value("job-state"), each.value("job-name", "-"),
+                             each.value("job-originating-user-name", "-"));
+        return names;
+    };
+    EXPECT_THAT(namesIn(jobs(thisComputer())), ElementsAre(compose("{} pending Payroll-March alice", payroll),
+                                                           compose("{} pending Parcel-1234 bob", parcel)));
+    EXPECT_THAT(namesIn(jobs(anotherComputer())),
+                ElementsAre(compose("{} pending - -", payroll), compose("{} pending Parcel-1234 bob", parcel)));
+    EXPECT_THAT(namesIn(job(payroll, anotherComputer())), ElementsAre(compose("{} pending - -", payroll)));
+    EXPECT_THAT(namesIn(job(parcel, anotherComputer())), ElementsAre(compose("{} pending Parcel-1234 bob", parcel)));
+    EXPECT_THAT(namesIn(job(parcel, thisComputer())), ElementsAre(compose("{} pending Parcel-1234 bob", parcel)));
+
+    // Nor can it find out by asking for a user's own jobs.
+    EXPECT_THAT(namesIn(jobs(anotherComputer(), "alice")), IsEmpty());
+    EXPECT_THAT(namesIn(jobs(anotherComputer(), "bob")), ElementsAre(compose("{} pending Parcel-1234 bob", parcel)));
+    EXPECT_THAT(namesIn(jobs(thisComputer(), "alice")),
+                ElementsAre(compose("{} pending Payroll-March alice", payroll)));
+
+    // What it may change is as before: its own and other computers' jobs.
+    EXPECT_EQ(ask(about(payroll, IPP_OP_CANCEL_JOB), anotherComputer()).status(), IPP_STATUS_ERROR_NOT_AUTHORIZED);
+    EXPECT_EQ(ask(about(parcel, IPP_OP_CANCEL_JOB), anotherComputer()).status(), IPP_STATUS_OK);
 }
 
 TEST_F(JobsTest, TheHistoryIsBoundedAndParkedJobsExpire) {

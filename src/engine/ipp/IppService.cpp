@@ -58,7 +58,7 @@ struct IppService::Call {
         return queue ? queue->key() : ShareSettingsStore::key(target->serial, target->transport);
     }
     [[nodiscard]] QString printerURI() const { return "ipp://" + authority + target->resourcePath(); }
-    [[nodiscard]] bool mayChange(const Job& job) const { return client.isLoopback() || !job.isLocal; }
+    [[nodiscard]] bool mayChange(const Job& job) const { return isOwnJob(job, client); }
 
     [[nodiscard]] IppMessage reply(ipp_status_t status = IPP_STATUS_OK, const QString& message = {}) const {
         return IppReplies::to(request, status, message);
@@ -262,7 +262,7 @@ IppMessage IppService::getJobAttributes(const Call& call) {
         return call.noSuchJob();
     IppMessage reply = call.reply();
     IppWriter out(reply, IPP_TAG_JOB, requestedAttributes(call.request));
-    writeJobAttributes(out, *job, call.printerURI(), upTime());
+    writeJobAttributes(out, *job, call.printerURI(), upTime(), detailsFor(*job, call.client));
     return reply;
 }
 
@@ -271,10 +271,12 @@ IppMessage IppService::getJobs(const Call& call) {
     if (which != "not-completed" && which != "completed" && which != "all")
         return call.reply(IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES, "That value of which-jobs is not supported.");
 
+    // A job whose user the client may not learn is none of that user's, or asking would tell.
     const bool onlyOwn = call.request.boolean("my-jobs").value_or(false);
     auto jobs = m_history.jobs(call.queueKey());
     jobs.removeIf([&, user = requestingUser(call.request)](const auto& job) {
-        return (which != "all" && job->hasEnded() != (which == "completed")) || (onlyOwn && job->ticket.user != user);
+        return (which != "all" && job->hasEnded() != (which == "completed")) ||
+               (onlyOwn && (!isOwnJob(*job, call.client) || job->ticket.user != user));
     });
     if (which == "completed")
         std::ranges::reverse(jobs);
@@ -285,7 +287,7 @@ IppMessage IppService::getJobs(const Call& call) {
     IppWriter out(reply, IPP_TAG_JOB, requestedAttributes(call.request));
     for (const auto& job : std::as_const(jobs)) {
         ippAddSeparator(reply.get());
-        writeJobAttributes(out, *job, call.printerURI(), upTime());
+        writeJobAttributes(out, *job, call.printerURI(), upTime(), detailsFor(*job, call.client));
     }
     return reply;
 }
@@ -324,7 +326,7 @@ IppMessage IppService::receipt(const Call& call, const Job& job, ipp_status_t st
     static const QStringList names{"job-id", "job-uri", "job-state", "job-state-reasons", "job-state-message"};
     IppMessage reply = call.reply(status, job.message);
     IppWriter out(reply, IPP_TAG_JOB, [](const char* name) { return names.contains(name); });
-    writeJobAttributes(out, job, call.printerURI(), upTime());
+    writeJobAttributes(out, job, call.printerURI(), upTime(), detailsFor(job, call.client));
     return reply;
 }
 

@@ -64,7 +64,15 @@ std::optional<int> readJobID(const IppMessage& request) {
     return id && std::in_range<int>(*id) ? std::optional(int(*id)) : std::nullopt;
 }
 
-void writeJobAttributes(IppWriter& out, const Job& job, const QString& printerURI, UpTime upTime) {
+bool isOwnJob(const Job& job, const HttpClient& client) {
+    return client.isLoopback() || !job.isLocal;
+}
+
+JobDetails detailsFor(const Job& job, const HttpClient& client) {
+    return isOwnJob(job, client) ? JobDetails::all : JobDetails::withoutNames;
+}
+
+void writeJobAttributes(IppWriter& out, const Job& job, const QString& printerURI, UpTime upTime, JobDetails details) {
     const auto timeOf = [&](std::optional<SteadyTime> time) {
         return time ? std::optional(upTime.at(*time)) : std::nullopt;
     };
@@ -73,8 +81,10 @@ void writeJobAttributes(IppWriter& out, const Job& job, const QString& printerUR
     out.integer("job-id", job.id);
     out.uri("job-uri", compose("{}/jobs/{}", printerURI, job.id));
     out.uri("job-printer-uri", printerURI);
-    out.name("job-name", job.ticket.name);
-    out.name("job-originating-user-name", job.ticket.user);
+    if (details == JobDetails::all) {
+        out.name("job-name", job.ticket.name);
+        out.name("job-originating-user-name", job.ticket.user);
+    }
     out.enums("job-state", {state});
     out.keywords("job-state-reasons", {reason});
     if (!job.message.isEmpty())

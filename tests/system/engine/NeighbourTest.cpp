@@ -70,6 +70,41 @@ TEST_F(NeighbourTest, HalfSentBodiesFromAnotherComputerNeitherCrowdOutALocalJobN
     neighbour->stop();
 }
 
+TEST_F(NeighbourTest, AnotherComputerListsThisComputersJobsButNotWhatTheyAreCalledNorWhoSentThem) {
+    // Tests for `ipptool`, with the attributes that every request begins with.
+    const auto ippTest = [](const QString& operation, const QString& attributes) {
+        return "{\nOPERATION " + operation +
+               "\nGROUP operation-attributes-tag\nATTR charset attributes-charset utf-8\n"
+               "ATTR language attributes-natural-language en\nATTR uri printer-uri $uri\n" +
+               attributes + "\nSTATUS successful-ok\n}\n";
+    };
+    const QString print = ippTest("Print-Job", "ATTR name requesting-user-name $owner\nATTR name job-name $job\n"
+                                               "ATTR mimeMediaType document-format application/pdf\nFILE $filename");
+    const QString list = ippTest("Get-Jobs", "ATTR keyword which-jobs all\nATTR keyword requested-attributes all");
+    const auto ipptool = [&](const Host& on, const QString& test, const QStringList& variables = {}) {
+        QStringList command{"ipptool", "-tv", "-f", saved(on, "label.pdf", pdf)};
+        for (const QString& variable : variables)
+            command << "-d" << variable;
+        const QString engineHost = &on == &host ? "localhost" : host.address();
+        command << compose("ipp://{}:6311/ipp/print/{}", engineHost, queueKey)
+                << saved(on, "request.test", test.toUtf8());
+        return on.run(command).text();
+    };
+    EXPECT_THAT(ipptool(host, print, {"owner=alice", "job=Payroll-March"}), HasText("[PASS]"));
+    EXPECT_THAT(ipptool(other, print, {"owner=bob", "job=Parcel-1234"}), HasText("[PASS]"));
+    ASSERT_TRUE(eventually([&] { return printer.labelCount() == 2; }));
+
+    const QString seenHere = ipptool(host, list);
+    const QString seenThere = ipptool(other, list);
+    for (const char* value :
+         {"job-id (integer) = 1", "job-id (integer) = 2", "Payroll-March", "alice", "Parcel-1234", "bob"})
+        EXPECT_THAT(seenHere, HasText(value));
+    for (const char* value : {"job-id (integer) = 1", "job-id (integer) = 2", "Parcel-1234", "bob"})
+        EXPECT_THAT(seenThere, HasText(value));
+    EXPECT_EQ(seenThere.count("job-state (enum) = completed"), 2) << seenThere.toStdString();
+    EXPECT_THAT(seenThere, testing::AllOf(Not(HasText("Payroll-March")), Not(HasText("alice"))));
+}
+
 }
 
 }
