@@ -66,7 +66,9 @@ TEST_F(NeighbourTest, HalfSentBodiesFromAnotherComputerNeitherCrowdOutALocalJobN
     ASSERT_NO_THROW(answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(document).send());
     EXPECT_EQ(answer.status(), IPP_STATUS_OK);
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
-    EXPECT_LT(memoryOf(*engine, "VmHWM") - before, allowance);
+    const qint64 peak = memoryOf(*engine, "VmHWM");
+    std::cout << compose("And {} kB once the local job has printed\n", peak).toStdString();
+    EXPECT_LT(peak - before, allowance);
     neighbour->stop();
 }
 
