@@ -5,12 +5,13 @@
 
 namespace corvane {
 
-std::shared_ptr<Job> JobHistory::add(const QString& queueKey, JobTicket ticket, bool isLocal) {
+std::shared_ptr<Job> JobHistory::add(const QString& queueKey, JobTicket ticket, const QHostAddress& sender) {
     m_lastID = m_lastID % std::numeric_limits<int>::max() + 1;
     const auto job = std::make_shared<Job>(Job{.id = m_lastID,
                                                .queueKey = queueKey,
                                                .ticket = std::move(ticket),
-                                               .isLocal = isLocal,
+                                               .isLocal = sender.isLoopback(),
+                                               .sender = sender,
                                                .createdAt = m_clock.steadyNow()});
     m_jobs.append(job);
     prune();

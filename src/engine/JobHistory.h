@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "label/LabelSize.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -31,6 +32,7 @@ struct Job {
     QString queueKey; // "<serial>/<transport>"
     JobTicket ticket;
     bool isLocal = false;
+    QHostAddress sender; // What another computer may learn of the job depends on whether it sent it.
 
     Stage stage = Stage::parked;
     QString message;
@@ -53,7 +55,7 @@ public:
     explicit JobHistory(const Clock& clock) : m_clock(clock) {}
 
     /// A new job, parked.
-    [[nodiscard]] std::shared_ptr<Job> add(const QString& queueKey, JobTicket ticket, bool isLocal);
+    [[nodiscard]] std::shared_ptr<Job> add(const QString& queueKey, JobTicket ticket, const QHostAddress& sender);
 
     [[nodiscard]] std::shared_ptr<Job> find(const QString& queueKey, int id);
 

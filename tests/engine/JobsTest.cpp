@@ -351,6 +351,8 @@ TEST_F(JobsTest, AnotherComputerSeesOnlyOfItsOwnJobsWhatTheyAreCalledAndWhoSentT
     };
     const int payroll = create("Payroll-March", "alice", thisComputer());
     const int parcel = create("Parcel-1234", "bob", anotherComputer());
+    const HttpClient thirdComputer{.address = QHostAddress("192.168.1.30")};
+    const int invoice = create("Invoice-77", "carol", thirdComputer);
     const auto jobs = [&](const HttpClient& from, const QString& user = {}) {
         IppRequest request(IPP_OP_GET_JOBS, usbQueue);
         request.keywords("which-jobs", {"all"}).keywords("requested-attributes", {"all"});
@@ -370,15 +372,20 @@ TEST_F(JobsTest, AnotherComputerSeesOnlyOfItsOwnJobsWhatTheyAreCalledAndWhoSentT
         return names;
     };
     EXPECT_THAT(namesIn(jobs(thisComputer())), ElementsAre(compose("{} pending Payroll-March alice", payroll),
-                                                           compose("{} pending Parcel-1234 bob", parcel)));
+                                                           compose("{} pending Parcel-1234 bob", parcel),
+                                                           compose("{} pending Invoice-77 carol", invoice)));
     EXPECT_THAT(namesIn(jobs(anotherComputer())),
-                ElementsAre(compose("{} pending - -", payroll), compose("{} pending Parcel-1234 bob", parcel)));
+                ElementsAre(compose("{} pending - -", payroll), compose("{} pending Parcel-1234 bob", parcel),
+                            compose("{} pending - -", invoice)));
+    EXPECT_THAT(namesIn(job(invoice, anotherComputer())), ElementsAre(compose("{} pending - -", invoice)));
+    EXPECT_THAT(namesIn(job(invoice, thirdComputer)), ElementsAre(compose("{} pending Invoice-77 carol", invoice)));
     EXPECT_THAT(namesIn(job(payroll, anotherComputer())), ElementsAre(compose("{} pending - -", payroll)));
     EXPECT_THAT(namesIn(job(parcel, anotherComputer())), ElementsAre(compose("{} pending Parcel-1234 bob", parcel)));
     EXPECT_THAT(namesIn(job(parcel, thisComputer())), ElementsAre(compose("{} pending Parcel-1234 bob", parcel)));
 
     // Nor can it find out by asking for a user's own jobs.
     EXPECT_THAT(namesIn(jobs(anotherComputer(), "alice")), IsEmpty());
+    EXPECT_THAT(namesIn(jobs(anotherComputer(), "carol")), IsEmpty());
     EXPECT_THAT(namesIn(jobs(anotherComputer(), "bob")), ElementsAre(compose("{} pending Parcel-1234 bob", parcel)));
     EXPECT_THAT(namesIn(jobs(thisComputer(), "alice")),
                 ElementsAre(compose("{} pending Payroll-March alice", payroll)));
@@ -386,6 +393,7 @@ TEST_F(JobsTest, AnotherComputerSeesOnlyOfItsOwnJobsWhatTheyAreCalledAndWhoSentT
     // What it may change is as before: its own and other computers' jobs.
     EXPECT_EQ(ask(about(payroll, IPP_OP_CANCEL_JOB), anotherComputer()).status(), IPP_STATUS_ERROR_NOT_AUTHORIZED);
     EXPECT_EQ(ask(about(parcel, IPP_OP_CANCEL_JOB), anotherComputer()).status(), IPP_STATUS_OK);
+    EXPECT_EQ(ask(about(invoice, IPP_OP_CANCEL_JOB), anotherComputer()).status(), IPP_STATUS_OK);
 }
 
 TEST_F(JobsTest, TheHistoryIsBoundedAndParkedJobsExpire) {

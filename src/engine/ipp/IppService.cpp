@@ -58,7 +58,7 @@ struct IppService::Call {
         return queue ? queue->key() : ShareSettingsStore::key(target->serial, target->transport);
     }
     [[nodiscard]] QString printerURI() const { return "ipp://" + authority + target->resourcePath(); }
-    [[nodiscard]] bool mayChange(const Job& job) const { return isOwnJob(job, client); }
+    [[nodiscard]] bool mayChange(const Job& job) const { return mayChangeJob(job, client); }
 
     [[nodiscard]] IppMessage reply(ipp_status_t status = IPP_STATUS_OK, const QString& message = {}) const {
         return IppReplies::to(request, status, message);
@@ -276,7 +276,7 @@ IppMessage IppService::getJobs(const Call& call) {
     auto jobs = m_history.jobs(call.queueKey());
     jobs.removeIf([&, user = requestingUser(call.request)](const auto& job) {
         return (which != "all" && job->hasEnded() != (which == "completed")) ||
-               (onlyOwn && (!isOwnJob(*job, call.client) || job->ticket.user != user));
+               (onlyOwn && (detailsFor(*job, call.client) != JobDetails::all || job->ticket.user != user));
     });
     if (which == "completed")
         std::ranges::reverse(jobs);
@@ -315,7 +315,7 @@ IppMessage IppService::getPrinterAttributes(const Call& call) {
 }
 
 std::shared_ptr<Job> IppService::addJob(const Call& call) {
-    return m_history.add(call.queueKey(), readJobTicket(call.request), call.client.isLoopback());
+    return m_history.add(call.queueKey(), readJobTicket(call.request), call.client.address);
 }
 
 std::shared_ptr<Job> IppService::findJob(const Call& call) {

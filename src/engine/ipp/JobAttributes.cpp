@@ -64,12 +64,13 @@ std::optional<int> readJobID(const IppMessage& request) {
     return id && std::in_range<int>(*id) ? std::optional(int(*id)) : std::nullopt;
 }
 
-bool isOwnJob(const Job& job, const HttpClient& client) {
+bool mayChangeJob(const Job& job, const HttpClient& client) {
     return client.isLoopback() || !job.isLocal;
 }
 
 JobDetails detailsFor(const Job& job, const HttpClient& client) {
-    return isOwnJob(job, client) ? JobDetails::all : JobDetails::withoutNames;
+    return client.isLoopback() || (!job.isLocal && job.sender == client.address) ? JobDetails::all
+                                                                                 : JobDetails::withoutNames;
 }
 
 void writeJobAttributes(IppWriter& out, const Job& job, const QString& printerURI, UpTime upTime, JobDetails details) {

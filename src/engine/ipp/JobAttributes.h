@@ -21,15 +21,15 @@ struct UpTime {
 /// By `job-id`, or by the end of `job-uri`.
 [[nodiscard]] std::optional<int> readJobID(const IppMessage& request);
 
-/// Whether a job is the client's own: the client may change it, and learn what it is called and who sent it. To a
-/// client of this computer every job is; to another computer's, those that came from other computers, since a job
-/// knows no more of where it came from. A job of this computer is never another computer's own.
-[[nodiscard]] bool isOwnJob(const Job& job, const HttpClient& client);
+/// Whether the client may cancel a job or add its document: a client of this computer any job, another computer's
+/// those that came from other computers. A job of this computer is never another computer's to change.
+[[nodiscard]] bool mayChangeJob(const Job& job, const HttpClient& client);
 
 /// What an answer tells of a job. Of others' jobs a client learns where they stand, but neither their names nor their
 /// users: a computer's jobs are nobody else's business.
 enum class JobDetails { all, withoutNames };
 
+/// All to a client of this computer, and to another computer of the jobs that it sent itself.
 [[nodiscard]] JobDetails detailsFor(const Job& job, const HttpClient& client);
 
 void writeJobAttributes(IppWriter& out, const Job& job, const QString& printerURI, UpTime upTime, JobDetails details);
