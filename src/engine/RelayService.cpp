@@ -59,6 +59,23 @@ QString forLog(const QString& text) {
     return withoutControlCharacters(text.left(longestPeerText));
 }
 
+QString refusalMessage(const RawCommandFilter::Refusal& refusal) {
+    using Kind = RawCommandFilter::Refusal::Kind;
+    switch (refusal.kind) {
+    case Kind::command: break;
+    case Kind::image:
+        return compose("Refused: the data holds an image command “{}” that the printer could read otherwise, which "
+                       "could hide commands that change printer settings.",
+                       refusal.name);
+    case Kind::unfinishedImage:
+        return compose("Refused: the image command “{}” announces more bytes than the data holds, so the printer would "
+                       "take whatever it is sent next for the image.",
+                       refusal.name);
+    }
+    return compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a reply.",
+                   refusal.name);
+}
+
 QString clientLabel(const QJsonObject& request) {
     const QJsonObject client = request.value("client").toObject();
     QString label = client.value("name").toString();
@@ -318,17 +335,8 @@ RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) c
         return badRequest("Nothing to print.");
     if (data.size() > largestRawData)
         return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
-    if (const auto refusal = RawCommandFilter::check(data)) {
-        const QString message =
-            refusal->kind == RawCommandFilter::Refusal::Kind::image
-                ? compose("Refused: the data holds an image command “{}” that the printer could read otherwise, "
-                          "which could hide commands that change printer settings.",
-                          refusal->name)
-                : compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for "
-                          "a reply.",
-                          refusal->name);
-        return RelayReply::error(422, "refused-setting-command", message);
-    }
+    if (const auto refusal = RawCommandFilter::check(data))
+        return RelayReply::error(422, "refused-setting-command", refusalMessage(*refusal));
     return deliver(data, entry.queue, compose("relay raw {}B", data.size()));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/fakes/OfflineEngine.h"
 #include "link/FirmwareHold.h"
 #include "sample-label/SampleLabel.h"
+#include "sample-label/Writers.h"
 #include "share/ShareSettings.h"
 
 #include <QDir>
@@ -114,6 +115,12 @@ TEST_F(JobsTest, ARefusedDocumentSaysWhyAndNothingIsSent) {
         EXPECT_EQ(stateOf(reply.integer("job-id").value()), IPP_JSTATE_ABORTED);
     }
     EXPECT_EQ(ask(printJob(usbQueue, zpl("remote")), anotherComputer()).status(), 0x040A);
+
+    QImage photograph(5800, 5800, QImage::Format_RGB888);
+    photograph.fill(Qt::white);
+    const IppMessage tooLarge = ask(printJob(usbQueue, sample::writePicture(photograph, "png")));
+    EXPECT_EQ(tooLarge.status(), 0x040A);
+    EXPECT_THAT(tooLarge.text("status-message").value_or(""), HasText("PNG picture is too large to print"));
     EXPECT_EQ(usb.received(), "");
 }
 
