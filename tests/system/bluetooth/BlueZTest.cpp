@@ -214,9 +214,12 @@ TEST_F(BlueZ, TwoProcessesTakeTurnsOnTheSerialLinkAndABrokenLinkIsAFailure) {
     EXPECT_TRUE(send(other, labelSaying("two")).ok);
     EXPECT_TRUE(eventually([&] { return textsPrintedBy(classicPrinter) == QStringList{"one", "two"}; }));
 
-    // All of it fits into the socket, so only waiting for the transmission can tell.
+    // All of it fits into the socket, so only waiting for the transmission can tell, and then not whether the label
+    // came out.
     classicPrinter.setFaults({.bytesPerSecond = 2000, .resetAfter = 1500});
-    EXPECT_THAT(send(other, labelSaying(QString(20'000, 'x'))).text, HasText("Couldn't reach the printer"));
+    EXPECT_THAT(send(other, labelSaying(QString(20'000, 'x'))).text,
+                HasText("(Bluetooth Classic: the printer did not take all of it) — check whether the label came out "
+                        "before you print again."));
 }
 
 TEST_F(BlueZ, ThePinIsToldOnlyToBlueZAndOnlyForThePrinterBeingPaired) {
