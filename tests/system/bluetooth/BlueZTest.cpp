@@ -25,7 +25,7 @@ protected:
 
     Outcome printThroughSpool(const QString& text) {
         return await(onWorker([&] {
-            return BLESpoolWriter(paths.spool, clock).submit(macOf(classicPrinter), "7731M", labelSaying(text));
+            return BLESpoolWriter(paths.spool, clock).submit(macOf(classicPrinter), "7731M", labelSaying(text)).answer;
         }));
     }
 
@@ -87,7 +87,8 @@ TEST_F(BlueZ, AJobWhoseLinkBreaksIsSentAgainOnlyWhileNoneOfItsLabelsCanHaveComeO
     const QString second(60, 'b');
     const QByteArray job = labelSaying(first) + labelSaying(second);
     const auto printing = [&] {
-        return onWorker([&] { return BLESpoolWriter(paths.spool, clock).submit(macOf(blePrinter), "7731HG", job); });
+        return onWorker(
+            [&] { return BLESpoolWriter(paths.spool, clock).submit(macOf(blePrinter), "7731HG", job).answer; });
     };
     const auto breakLink = [&](const std::function<void()>& event) {
         blePrinter.forget();
