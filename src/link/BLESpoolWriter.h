@@ -40,8 +40,9 @@ namespace BLESpoolFiles {
 class BLESpoolWriter {
 public:
     static constexpr Duration usualTimeout = 180s;
-    /// As long as a consumer may take over a job that it has taken, after the job's writer has waited its usual time
-    /// for the claim: the consumer's retries end well within it.
+    /// How much longer than the usual time the answer to a claimed job is awaited: time for the last attempt of a
+    /// consumer that took the job just before the usual time was up, or for its retries, which stop within 150 s of
+    /// the job's writing.
     static constexpr Duration claimedJobAllowance = 150s;
     static constexpr SpoolWait usualWait{usualTimeout, usualTimeout + claimedJobAllowance};
 

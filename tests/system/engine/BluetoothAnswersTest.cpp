@@ -1,3 +1,4 @@
+#include "core/Compose.h"
 #include "core/Files.h"
 #include "core/SharedFiles.h"
 #include "link/BLESpoolWriter.h"
@@ -10,9 +11,9 @@ namespace corvane::test {
 
 namespace {
 
-/// Data relayed from another computer to a Bluetooth printer goes through the engine and the spool that the agent
-/// serves, behind whatever the spool has to print first.
-class RelayOverBluetooth : public BluetoothHostTest {
+/// Jobs for a Bluetooth printer, from CUPS or relayed from another computer, go through the engine and the spool
+/// that the agent serves, behind whatever the spool has to print first.
+class BluetoothAnswers : public BluetoothHostTest {
 protected:
     void SetUp() override {
         bluez->add(blePrinter, {.heardAfter = 300ms});
@@ -47,7 +48,7 @@ protected:
 
 }
 
-TEST_F(RelayOverBluetooth, AJobThatTheSpoolIsStillSendingIsSaidToBeOnItsWayAndPrintsOnce) {
+TEST_F(BluetoothAnswers, ARelayedJobThatTheSpoolIsStillSendingIsSaidToBeOnItsWayAndPrintsOnce) {
     const QString backlog(1960, 'a'); // Done after 20 s, when the relay has waited for 30 s at most.
     const QString relayed(2960, 'b'); // Done after 50 s, when the relay has answered.
     spoolFirst("1-backlog", backlog);
@@ -59,7 +60,7 @@ TEST_F(RelayOverBluetooth, AJobThatTheSpoolIsStillSendingIsSaidToBeOnItsWayAndPr
     EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({backlog, relayed}));
 }
 
-TEST_F(RelayOverBluetooth, AJobStillWaitingWhenTheRelayMustAnswerIsTakenBackAndNeverPrints) {
+TEST_F(BluetoothAnswers, ARelayedJobStillWaitingWhenTheRelayMustAnswerIsTakenBackAndNeverPrints) {
     const QString backlog(3960, 'a'); // Done after 40 s.
     spoolFirst("1-backlog", backlog);
 
@@ -69,6 +70,28 @@ TEST_F(RelayOverBluetooth, AJobStillWaitingWhenTheRelayMustAnswerIsTakenBackAndN
     clock.sleepFor(2s); // Long enough for the agent to claim what is left.
     EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({backlog}));
     EXPECT_THAT(SharedFiles::list(paths.spool, ".job"), IsEmpty());
+}
+
+TEST_F(BluetoothAnswers, ACupsJobThatTheSpoolTakesJustInTimeAndFinishesLaterIsAnsweredAsPrinted) {
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Labels", "-E", "-m", "everywhere", "-v",
+                          compose("ipp://localhost:6311/ipp/print/{}/ble", blePrinter.serial())}),
+                Succeeded());
+    ASSERT_TRUE(eventually([&] { return host.run({"lpoptions", "-p", "Labels", "-l"}).output.contains("PageSize"); }));
+    const QString document = host.home() + "/label.zpl";
+    const QStringList texts{QString(9960, 'a'), QString(6960, 'b'), QString(1960, 'c')};
+    writeFile(document, labelSaying(texts[2]));
+
+    // Ahead of it, 170 s of labels: it is taken shortly before its writer's usual wait for a claim is up, and done
+    // 20 s later.
+    spoolFirst("1-backlog", texts[0]);
+    spoolFirst("2-backlog", texts[1]);
+    ASSERT_THAT(host.run({"lp", "-d", "Labels", "-o", "raw", document}), Succeeded());
+
+    ASSERT_TRUE(eventually([&] { return host.run({"lpstat", "-o"}).output.isEmpty(); }, 240s));
+    EXPECT_EQ(textsPrintedBy(blePrinter), texts);
+    const QString completed = host.run({"lpstat", "-W", "completed", "-o", "Labels"}).text();
+    EXPECT_THAT(completed, HasText("Labels-1"));
+    EXPECT_THAT(host.run({"lpstat", "-p", "Labels"}).text(), Not(HasText("disabled")));
 }
 
 }
