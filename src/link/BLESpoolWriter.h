@@ -20,7 +20,7 @@ struct SpoolWait {
 /// How a wait for the spool ended.
 struct SpoolResult {
     enum class End {
-        answered,     // `answer` is the consumer's.
+        answered,     // `answer` is the consumer's, or why the job could not be put in the spool.
         withdrawn,    // No consumer took the job, so nothing of it was sent.
         stillSending, // A consumer has the job and has not answered yet: it may still print.
     };
