@@ -32,7 +32,9 @@ constexpr qsizetype largestRawData = 8 * 1024 * 1024;
 // An action is a line of JSON; a read has no body at all.
 constexpr qsizetype largestRequestBody = 4 * 1024;
 constexpr qsizetype longestPeerText = 100;
-constexpr Duration bluetoothTimeout = 30s;
+// The relay client waits a minute for an action. A job that the spool has taken by the first time gets a while
+// longer for its answer, and is then answered as still being sent.
+constexpr SpoolWait bluetoothWait{30s, 45s};
 constexpr Duration usbReadTimeout = 3s;
 
 constexpr struct {
@@ -342,7 +344,7 @@ RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) c
 
 RelayReply RelayService::deliver(const QByteArray& data, const ServedQueue& queue, const QString& note) const {
     const LabelJob job = PrinterSender::withParserReset(LabelJob::raw(data), queue.transport);
-    return replyTo(m_sender.send(job, queue, note, bluetoothTimeout), queue.transport);
+    return replyTo(m_sender.send(job, queue, note, bluetoothWait), queue.transport);
 }
 
 RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {
@@ -351,17 +353,23 @@ RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTra
     case Kind::delivered: return RelayReply::ok("delivered", "Sent to the printer.");
     case Kind::unsupportedDocument:
     case Kind::rawRefusedRemote: return badRequest("The printer data was not accepted.");
-    case Kind::printerNotServed:
     case Kind::notConnectedNow:
+        // Over Bluetooth: the spool left the job untaken while it was sending nothing else, so nobody serves it.
+        if (transport.isBluetooth()) {
+            return RelayReply::error(503, "bluetooth-agent-unavailable",
+                                     "Bluetooth is not available on the host Mac right now (is Corvane running?).");
+        }
+        [[fallthrough]];
+    case Kind::printerNotServed:
         return RelayReply::error(503, "not-connected", "The printer is not connected on this connection right now.");
     case Kind::busy:
         return RelayReply::error(409, "busy", "The printer is busy with another job — try again in a moment.");
+    case Kind::stillSending:
+        return RelayReply::error(202, "still-sending",
+                                 "The host Mac is still sending this to the printer over Bluetooth, and it may still "
+                                 "print — check whether the label came out before you send it again.");
+    // A failure that the spool answered comes from the one that took the job: Bluetooth is there.
     case Kind::transportFailed: break;
-    }
-    const QString reason = outcome.reason.toLower();
-    if (transport.isBluetooth() && (reason.contains("timed out") || reason.contains("not answering"))) {
-        return RelayReply::error(503, "bluetooth-agent-unavailable",
-                                 "Bluetooth is not available on the host Mac right now (is Corvane running?).");
     }
     return RelayReply::error(502, "transport-failed", outcome.reason);
 }

@@ -8,6 +8,7 @@ namespace {
 
 constexpr EnumName<int> reasons[] = {
     {200, "OK"},
+    {202, "Accepted"},
     {400, "Bad Request"},
     {403, "Forbidden"},
     {404, "Not Found"},
