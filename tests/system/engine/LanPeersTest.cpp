@@ -4,6 +4,9 @@
 #include "link/LANMessage.h"
 #include "system/engine/EngineHostTest.h"
 
+#include <condition_variable>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <sys/socket.h>
 
@@ -69,6 +72,38 @@ TEST_F(LanPeersTest, OneForgedFreezeKeepsNoJobOut) {
     EXPECT_LT(took, 5s);
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
     EXPECT_TRUE(frozenMark().isUndefined());
+}
+
+TEST_F(LanPeersTest, AClaimFloodKeepsALocalJobOutForOneTurnAtMost) {
+    const struct {
+        const char* way;
+        std::function<LANMessage(qint64 round)> claim;
+    } floods[] = {
+        {"claims afresh every time, holding", [](qint64 round) { return LANMessage{.ticket = round, .isHeld = true}; }},
+        {"waits first in line, never taking it", [](qint64) { return LANMessage{.ticket = 1}; }},
+    };
+    for (const auto& [way, claimOf] : floods) {
+        SCOPED_TRACE(way);
+        printer.forget();
+        std::mutex mutex;
+        std::condition_variable_any pace;
+        const std::jthread flood([&](const std::stop_token& stop) {
+            std::unique_lock lock(mutex);
+            for (qint64 round = 1; round <= 30 && !stop.stop_requested(); ++round) {
+                LANMessage claim = claimOf(round);
+                claim.type = Type::claim;
+                claim.ip = ip;
+                claim.ttl = 5s;
+                neighbour.say(claim);
+                pace.wait_for(lock, stop, 2s, [] { return false; });
+            }
+        });
+
+        const auto [status, took] = print();
+        EXPECT_EQ(status, IPP_STATUS_OK);
+        EXPECT_LT(took, 10s); // A claim lasts 5 s at most unless it is renewed, and a turn passes in 3.
+        EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+    }
 }
 
 }
