@@ -37,7 +37,7 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, bool isFromThisCo
     bool isAnswerDue = isNewPeer;
     if (message.type == Type::claim) {
         if (peer.claims.size() < mostClaimsOfPeer || peer.claims.contains(message.ip))
-            noteClaim(peer, message, now, isAnswerDue);
+            isAnswerDue = noteClaim(peer, message, now) || isAnswerDue;
     } else if (message.type == Type::release) {
         peer.claims.erase(message.ip);
         if (message.isHeld && m_releases.size() < mostReleases)
@@ -49,7 +49,7 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, bool isFromThisCo
     return isAnswerDue ? News::needsAnswer : News::plain;
 }
 
-void ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime now, bool& isAnswerDue) {
+bool ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime now) {
     PeerClaim& theirs = peer.claims[message.ip];
     if (theirs.ticket != message.ticket || theirs.expiry <= now)
         theirs.firstHeard = now;
@@ -59,16 +59,17 @@ void ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime no
 
     const auto ours = own.find(message.ip);
     if (ours == own.end())
-        return;
+        return false;
     OwnClaim& claim = ours->second;
     // A waiter is told that we have the printer; a newcomer that would go first by its ticket, that it comes later.
+    if (claim.isHeld)
+        return !message.isHeld;
     const bool isLate = theirs.firstHeard >= claim.since + lateAfter;
     const bool wouldGoFirst = std::tie(theirs.ticket, message.sender) < std::tie(claim.ticket, m_identity);
-    if (!claim.isHeld && isLate && wouldGoFirst && theirs.ticket > std::numeric_limits<qint64>::min()) {
-        claim.ticket = theirs.ticket - 1;
-        isAnswerDue = true;
-    }
-    isAnswerDue = isAnswerDue || (claim.isHeld && !message.isHeld);
+    if (!isLate || !wouldGoFirst || theirs.ticket == std::numeric_limits<qint64>::min())
+        return false;
+    claim.ticket = theirs.ticket - 1;
+    return true;
 }
 
 bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {

@@ -72,7 +72,8 @@ private:
     };
 
     void forgetOld(SteadyTime now, WallTime wallNow);
-    void noteClaim(Peer& peer, const LANMessage& message, SteadyTime now, bool& isAnswerDue);
+    /// Whether it calls for an answer.
+    [[nodiscard]] bool noteClaim(Peer& peer, const LANMessage& message, SteadyTime now);
     [[nodiscard]] bool mayHaveRivals(SteadyTime now) const;
 
     const QString m_identity;

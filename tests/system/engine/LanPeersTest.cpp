@@ -106,6 +106,18 @@ TEST_F(LanPeersTest, AClaimFloodKeepsALocalJobOutForOneTurnAtMost) {
     }
 }
 
+TEST_F(LanPeersTest, AnHonestNeighbourIsWaitedForWhileItPrintsLong) {
+    const Host other("host-b", "10.77.0.101");
+    printer.setFaults({.replyDelay = 8s}); // Longer than a claim lives, and than a turn that is not taken.
+    const auto neighboursJob = other.start({"link-probe", ip, "1"});
+    ASSERT_TRUE(eventually([&] { return printer.exchanges().size() == 1; }));
+
+    EXPECT_EQ(print().first, IPP_STATUS_OK);
+    EXPECT_THAT(neighboursJob->wait(), Succeeded());
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+    EXPECT_FALSE(printer.exchangesOverlapped());
+}
+
 }
 
 }
