@@ -43,6 +43,12 @@ TEST_F(PeerFreezeTest, aPeersWordIsPutToThePrinterBeforeItKeepsAJobOut) {
               PrinterTCPQuery::End::refusedFrozen);
     EXPECT_EQ(links.network.discoveryProbes(ip), probes + 1);
     EXPECT_EQ(printer.sessions().size(), 1);
+
+    // So does the engine's look at which printers there are.
+    links.network.freeze(ip, false);
+    clock.advance(FreezeRule::silentAnswerStands);
+    EXPECT_EQ(links.tcp.probePrinter(ip, 1s), TCP9100::Probe::listening);
+    EXPECT_FALSE(links.state.isFrozen(ip));
 }
 
 TEST_F(PeerFreezeTest, aPeersWordLapsesUnlessItIsRepeated) {
