@@ -175,7 +175,7 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     for (const auto& [printer, queue] : {std::pair(&usb, usbQueue), std::pair(&lan, lanQueue)}) {
         printer->breakAfter(5);
         const IppMessage reply = ask(printJob(queue, zpl("some label")));
-        EXPECT_EQ(reply.status(), 0x0500);
+        EXPECT_EQ(reply.status(), 0x040E);
         EXPECT_EQ(stateOf(reply.integer("job-id").value(), queue), IPP_JSTATE_ABORTED);
     }
 
@@ -185,8 +185,10 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     EXPECT_EQ(statusOf(usbQueue), 0x0507);
 
     const IppMessage unanswered = ask(printJob("7731M00001P/bt", zpl("a")));
-    EXPECT_EQ(unanswered.status(), 0x0500);
-    EXPECT_EQ(unanswered.text("status-message"), "timed out waiting for the Bluetooth agent (is Corvane running?)");
+    EXPECT_EQ(unanswered.status(), 0x040E);
+    EXPECT_THAT(unanswered.text("status-message").value_or(""),
+                testing::AllOf(HasText("timed out waiting for the Bluetooth agent"),
+                               HasText("Check whether its labels came out")));
 }
 
 TEST_F(JobsTest, StoppingWaitsForWhatTheRelaySendsAndStartsNothingNew) {
