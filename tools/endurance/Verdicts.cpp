@@ -81,7 +81,7 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
     QList<Stray> strays;
     const QMultiMap<QString, int> tags = receivedTags(floor, strays);
     Verdict printed{"No job reported as printed is missing"};
-    Verdict others{"Every other job failed or is kept; none printed twice"};
+    Verdict others{"Every other job failed or is kept unprinted; none printed twice"};
     int reportedPrinted = 0, failed = 0, kept = 0, failedButPrinted = 0, keptButPrinted = 0;
     QMap<QString, int> byRoute;
     QMap<QString, int> failures; // By route and reason, the job numbers taken out.
@@ -111,6 +111,9 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
         case Outcome::kept:
             ++kept;
             keptButPrinted += labels > 0;
+            // Its queue, once resumed by anyone, would send it again from its start.
+            if (labels > 0)
+                others.lines.append("kept by CUPS after its labels came out: " + describeJob(job, floor, labels));
             break;
         case Outcome::pending: others.lines.append("never sent: " + describeJob(job, floor, labels)); break;
         }
