@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Logger.h"
 #include "inventory/InventoryContext.h"
+#include "inventory/QueueStates.h"
 #include "link/Links.h"
 #include "queues/QueueServices.h"
 #include "share/ShareSeenStore.h"
@@ -156,7 +157,7 @@ void SharePass::carryOut(const ShareAction::Adopt& action, Result& result) const
 }
 
 void SharePass::carryOut(const ShareAction::Enable& action, Result& result) const {
-    if (m_queues.cups.tools.holdsJobs(action.queue) != false) {
+    if (isStoppedOnJobs(m_queues.cups.tools, action.queue)) {
         if (const auto more = m_throttle.admit(action.queue, {}, keptJobNoticeInterval, m_runtime.clock.now()))
             m_queues.log.log(compose("[Share] {} stays stopped: it holds a job that may have printed in part. Check "
                                      "whether its labels came out, then resume or cancel it{}",

@@ -18,12 +18,9 @@ namespace {
 
 enum class Resumption { resumed, failed, keptStopped };
 
-/// A queue that CUPS stopped on a job keeps that job, and would send it again whole, though part of it may have come
-/// out. Such a queue takes new jobs, and the user decides about the old.
+/// A queue that CUPS stopped on a job takes new jobs again, and the user decides about the old.
 Resumption resume(CupsTools& tools, const QString& queue) {
-    const auto states = readQueueStates(tools);
-    const bool isStopped = !states || states->value(queue).status == PrinterConnectionStatus::offline;
-    if (isStopped && tools.holdsJobs(queue) != false) {
+    if (isStoppedOnJobs(tools, queue)) {
         std::ignore = tools.cupsaccept(queue);
         return Resumption::keptStopped;
     }
