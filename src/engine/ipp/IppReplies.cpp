@@ -73,6 +73,7 @@ ipp_status_t statusOf(const DeliveryOutcome& outcome) {
 }
 
 QString messageOf(const DeliveryOutcome& outcome) {
+    // The Bluetooth spool's reason for a link that broke in mid-job gives that advice already.
     if (outcome.kind != DeliveryOutcome::Kind::transportFailed || outcome.reason.contains("check whether"))
         return outcome.reason;
     return compose("The job broke off after part of it may have reached the printer ({}). Check whether its labels "
