@@ -94,13 +94,22 @@ private:
     PrinterInstallResult repoint(const BonjourPrinter& printer, CupsQueue& queue) {
         log(compose("Bonjour: {} installed but unreachable at {}. Updating queue URI...", printer.name,
                     printer.ipAddress));
-        const CommandResult result = m_context.queues.cups.tools.lpadmin(
-            {"-p", queue.name, "-E", "-v", printer.deviceURI(), "-L", printer.ipAddress});
+        CupsTools& tools = m_context.queues.cups.tools;
+        const CommandResult result =
+            tools.lpadmin({"-p", queue.name, "-v", printer.deviceURI(), "-L", printer.ipAddress});
         if (!result.succeeded()) {
             log(compose("Bonjour: Queue URI update failed (exit={})", result.exitCode));
             return row(printer, queue.name, "Updated", Outcome::failure("lpadmin update failed"));
         }
         log("Bonjour: Queue URI update succeeded");
+        // A queue that CUPS stopped on a job keeps that job, and would send it to the new address again whole.
+        if (tools.holdsJobs(queue.name) == false) {
+            std::ignore = tools.cupsenable(queue.name);
+            std::ignore = tools.cupsaccept(queue.name);
+        } else {
+            log(compose("Bonjour: {} holds jobs and stays as it was: resume it once its labels have been checked",
+                        queue.name));
+        }
         queue.uri = printer.deviceURI();
         return row(printer, queue.name, "Updated", Outcome::success("Queue URI updated"));
     }

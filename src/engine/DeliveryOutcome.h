@@ -23,6 +23,7 @@ struct DeliveryOutcome {
     QString reason; // What went wrong, for the user.
 
     [[nodiscard]] bool isDelivered() const { return kind == Kind::delivered; }
+    [[nodiscard]] bool mayHavePrinted() const { return kind == Kind::transportFailed || kind == Kind::stillSending; }
     [[nodiscard]] bool isWorthRetrying() const { return kind == Kind::busy || kind == Kind::notConnectedNow; }
 
     bool operator==(const DeliveryOutcome&) const = default;

@@ -37,7 +37,8 @@ struct Job {
     Stage stage = Stage::parked;
     QString message;
     int labelsPrinted = 0;
-    QString heldAs; // Its id in `HeldJobs` while it is kept on disk.
+    bool mayHavePrinted = false; // Ended when its send broke off: some of its labels may have come out.
+    QString heldAs;              // Its id in `HeldJobs` while it is kept on disk.
     SteadyTime createdAt;
     std::optional<SteadyTime> startedAt;
     std::optional<SteadyTime> endedAt;

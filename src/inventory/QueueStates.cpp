@@ -36,4 +36,10 @@ std::optional<QueueStates> readQueueStates(CupsTools& tools) {
     return text ? std::optional(parseQueueStates(*text)) : std::nullopt;
 }
 
+bool isStoppedOnJobs(CupsTools& tools, const QString& queue) {
+    const auto states = readQueueStates(tools);
+    const bool isStopped = !states || states->value(queue).status != PrinterConnectionStatus::online;
+    return isStopped && tools.holdsJobs(queue) != false;
+}
+
 }

@@ -25,4 +25,9 @@ using QueueStates = QHash<QString, QueueState>; // By queue name.
 /// Nothing when CUPS could not be asked. Blocks.
 [[nodiscard]] std::optional<QueueStates> readQueueStates(CupsTools& tools);
 
+/// Whether the queue is stopped while it holds jobs, or CUPS cannot tell. Such a queue is the user's to resume: CUPS
+/// stops a queue on the job under way when its backend fails and keeps that job, which resuming the queue sends again
+/// from its start, though part of it may have printed. Blocks.
+[[nodiscard]] bool isStoppedOnJobs(CupsTools& tools, const QString& queue);
+
 }

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Logger.h"
 #include "inventory/InventoryContext.h"
+#include "inventory/QueueStates.h"
 #include "link/Links.h"
 #include "queues/QueueServices.h"
 #include "share/ShareSeenStore.h"
@@ -15,6 +16,7 @@ namespace corvane {
 namespace {
 
 constexpr Duration probeTimeout = 1500ms;
+constexpr Duration keptJobNoticeInterval = 600s;
 
 ShareSeen seenOf(const ShareRecord& record) {
     const std::set<QString> allowed = record.allowed();
@@ -155,6 +157,13 @@ void SharePass::carryOut(const ShareAction::Adopt& action, Result& result) const
 }
 
 void SharePass::carryOut(const ShareAction::Enable& action, Result& result) const {
+    if (isStoppedOnJobs(m_queues.cups.tools, action.queue)) {
+        if (const auto more = m_throttle.admit(action.queue, {}, keptJobNoticeInterval, m_runtime.clock.now()))
+            m_queues.log.log(compose("[Share] {} stays stopped: it holds a job that may have printed in part. Check "
+                                     "whether its labels came out, then resume or cancel it{}",
+                                     action.queue, *more));
+        return;
+    }
     const CommandResult enabled = m_queues.cups.tools.cupsenable(action.queue);
     const CommandResult accepting = m_queues.cups.tools.cupsaccept(action.queue);
     if (enabled.succeeded() && accepting.succeeded()) {
@@ -168,8 +177,7 @@ void SharePass::carryOut(const ShareAction::Enable& action, Result& result) cons
 
 void SharePass::carryOut(const ShareAction::Remove& action, Result& result) const {
     // Removing a queue discards its jobs, so only a clear "none" will do.
-    const CommandResult jobs = m_queues.cups.tools.lpstat({"-o", action.queue});
-    if (!jobs.succeeded() || !jobs.output.trimmed().isEmpty())
+    if (m_queues.cups.tools.holdsJobs(action.queue) != false)
         return;
     const CommandResult removed = m_queues.cups.tools.lpadmin({"-x", action.queue});
     m_queues.log.log(compose("[Share] Removed {} — {}{}", action.queue, action.reason,

@@ -2,6 +2,7 @@
 /// carrying out the plan of `ShareConsumerRules` in CUPS. Blocks: for workers.
 #pragma once
 
+#include "core/LogThrottle.h"
 #include "core/Runtime.h"
 #include "platform/Platform.h"
 #include "share/ShareConsumerRules.h"
@@ -41,6 +42,7 @@ private:
     Platform m_platform;
     Links& m_links;
     QueueServices& m_queues;
+    mutable LogThrottle m_throttle; // A queue that stays stopped is planned again on every pass.
 };
 
 }

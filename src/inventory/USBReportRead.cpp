@@ -55,6 +55,11 @@ std::optional<QString> USBReportRead::recover(const PrinterInfo& printer, const 
         log(compose("URI-swap recovery: could not read current URI for '{}' — skipping retry.", queue));
         return std::nullopt;
     }
+    // Its backend may be sending one of them: ended halfway, the job would be kept and go again whole on re-enabling.
+    if (tools.holdsJobs(queue) != false) {
+        log(compose("URI-swap recovery: '{}' has jobs under way — skipping retry, so that none prints twice.", queue));
+        return std::nullopt;
+    }
     log("URI-swap recovery: savedURI=" + savedURI);
     const bool wasEnabled = states->value(queue).status != PrinterConnectionStatus::offline;
 

@@ -130,6 +130,13 @@ std::optional<QString> CupsTools::queueDescription(const QString& queue) {
     return labelledValue(lpstat({"-l", "-p", queue}).output, "Description:");
 }
 
+std::optional<bool> CupsTools::holdsJobs(const QString& queue) {
+    if (queue.isEmpty() || queue.startsWith(u'-'))
+        return std::nullopt;
+    const CommandResult jobs = lpstat({"-o", queue});
+    return jobs.succeeded() ? std::optional(!jobs.output.trimmed().isEmpty()) : std::nullopt;
+}
+
 std::optional<QString> CupsTools::defaultQueue() {
     return labelledValue(lpstat({"-d"}).output, "destination: ");
 }

@@ -62,6 +62,11 @@ public:
 
     [[nodiscard]] std::optional<QString> defaultQueue();
 
+    /// Whether the queue holds jobs that have not ended; nothing when CUPS could not tell. A stopped queue that holds
+    /// one must not be let go by itself: CUPS stops a queue on the job under way when its backend fails, keeps that
+    /// job, and sends it again from its start when the queue is resumed, though part of it may have printed.
+    [[nodiscard]] std::optional<bool> holdsJobs(const QString& queue);
+
 private:
     CommandResult runOnQueue(const QString& path, const QString& queue, const QStringList& options = {});
     void noteAccess(const CommandResult& result);

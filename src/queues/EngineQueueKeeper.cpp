@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Logger.h"
 #include "queues/DeviceURI.h"
+#include "queues/LpadminArguments.h"
 #include "queues/QueueNaming.h"
 #include "queues/VendorDrivers.h"
 
@@ -16,6 +17,7 @@ constexpr char logModule[] = "PrintEngine";
 constexpr char optOutKey[] = "VelmoraEngineAutoAddDisabled";
 constexpr Duration autoAddDelay = 15s; // The application, if it is open, gets the first go.
 constexpr Duration watchWindow = 120s;
+constexpr Duration policyCheckInterval = 60s;
 
 // A queue that the system added by itself does not count: it is only reaped once ours is there.
 bool hasUSBQueue(const QString& serial, const QueueList& queues) {
@@ -48,6 +50,27 @@ void EngineQueueKeeper::tick(const QList<USBPrinter>& usb) {
     addDueQueues(now);
     if (now < m_watchUntil)
         m_queues.reaper.reap();
+    keepErrorPolicies(now);
+}
+
+// Queues made before engine queues aborted such jobs, or by hand, or restored from a backup. Setting the policy
+// leaves the queue's driver, state and jobs alone, also a job under way.
+void EngineQueueKeeper::keepErrorPolicies(SteadyTime now) {
+    if (now < m_nextPolicyCheck)
+        return;
+    m_nextPolicyCheck = now + policyCheckInterval;
+    const auto queues = m_queues.tools.listQueues();
+    for (const CupsQueue& queue : queues.value_or(QueueList())) {
+        const QString key = queue.name + u' ' + queue.uri;
+        if (m_policyKept.contains(key) || !m_queues.engines.sharedEngineInfo(queue.uri))
+            continue;
+        const CommandResult result = m_queues.tools.lpadmin(QStringList{"-p", queue.name} + errorPolicyArguments());
+        if (result.succeeded())
+            m_policyKept.insert(key);
+        else
+            Logger::warn(logModule, compose("Could not set the error policy of {}: lpadmin exit {} {}", queue.name,
+                                            result.exitCode, result.excerpt(200)));
+    }
 }
 
 void EngineQueueKeeper::rememberLastPageSize(const QString& key, QSizeF points) {

@@ -1,5 +1,6 @@
 /// The print engine's care for its queues. It gives a printer that turns up on USB a queue, clears away the duplicates
-/// that the system adds for it in the minutes after, and makes the size printed last a queue's default.
+/// that the system adds for it in the minutes after, makes the size printed last a queue's default, and sees that
+/// every queue that leads to an engine aborts a job that broke off rather than stopping to send it again.
 /// The engine owns one.
 #pragma once
 
@@ -40,6 +41,7 @@ private:
     void noteArrivals(const QList<USBPrinter>& usb, SteadyTime now);
     void addDueQueues(SteadyTime now);
     void addQueue(const USBPrinter& printer, QueueList& queues);
+    void keepErrorPolicies(SteadyTime now);
 
     const Runtime m_runtime;
     QueueCore m_queues;
@@ -47,6 +49,8 @@ private:
     QSet<QString> m_previousUSB;
     QMap<QString, PendingAdd> m_pendingAdd; // By serial.
     SteadyTime m_watchUntil = SteadyTime::min();
+    SteadyTime m_nextPolicyCheck = SteadyTime::min();
+    QSet<QString> m_policyKept; // Queue names, with their URIs: a queue that is made anew is set anew.
 
     // In order, so that the last job's size is the one that stays. A size that waits for its queue is replaced by
     // the ones that follow it, rather than queued behind it.

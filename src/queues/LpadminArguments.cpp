@@ -19,7 +19,11 @@ QStringList access() {
 }
 
 QStringList engineQueueArguments(const QueueDefinition& queue) {
-    return head(queue) + option("-m", "everywhere") + option("-L", queue.location) + access();
+    return head(queue) + option("-m", "everywhere") + option("-L", queue.location) + access() + errorPolicyArguments();
+}
+
+QStringList errorPolicyArguments() {
+    return {"-o", "printer-error-policy=abort-job"};
 }
 
 QStringList vendorQueueArguments(const QueueDefinition& queue, const QString& ppdPath) {
@@ -28,7 +32,7 @@ QStringList vendorQueueArguments(const QueueDefinition& queue, const QString& pp
 
 QStringList bleQueueArguments(const QueueDefinition& queue, const QString& ppdPath) {
     return head(queue) + option("-P", ppdPath) + option("-L", queue.location) +
-           QStringList{"-o", "printer-is-shared=false", "-u", "allow:all", "-o", "printer-error-policy=abort-job"};
+           QStringList{"-o", "printer-is-shared=false", "-u", "allow:all"} + errorPolicyArguments();
 }
 
 QStringList rebindArguments(const QString& queue, const QString& newURI, const std::optional<QString>& description) {

@@ -77,6 +77,24 @@ TEST_F(BonjourScan, EachPrinterEndsWithItsOwnQueueAndLeavesOthersAlone) {
     }
 }
 
+TEST_F(BonjourScan, AQueueFollowsItsPrinterButOneThatCupsStoppedOnAJobStaysStopped) {
+    const QString serial = "7731R00001E";
+    platform.bonjour.setServices({serviceAt("10.0.0.1", serial)});
+    links.network.addPrinter("10.0.0.1");
+    for (const bool holdsJob : {false, true}) {
+        SCOPED_TRACE(holdsJob ? "holding a job" : "holding none");
+        setCupsQueues({});
+        cups.add({.name = plainQueue,
+                  .uri = ippURI("10.0.0.9", serial),
+                  .ppd = FakeCups::vendorPPD(),
+                  .isEnabled = false,
+                  .jobs = holdsJob ? QStringList{"Velmora-7731R-Bonjour-4"} : QStringList()});
+        EXPECT_THAT(scan(), ElementsAre("ok 10.0.0.1: Queue URI updated"));
+        EXPECT_EQ(cups.uri(plainQueue), ippURI("10.0.0.1", serial));
+        EXPECT_EQ(cups.queue(plainQueue).isEnabled, !holdsJob);
+    }
+}
+
 TEST_F(BonjourScan, TwinsThatAreNewInOneScanGetAQueueEach) {
     platform.bonjour.setServices({serviceAt("10.0.0.2", "7731R00002E"), serviceAt("10.0.0.3", "7731R00003E")});
     links.network.addPrinter("10.0.0.2");

@@ -202,8 +202,16 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     for (const auto& [printer, queue] : {std::pair(&usb, usbQueue), std::pair(&lan, lanQueue)}) {
         printer->breakAfter(5);
         const IppMessage reply = ask(printJob(queue, zpl("some label")));
-        EXPECT_EQ(reply.status(), 0x0500);
+        EXPECT_EQ(reply.status(), 0x040E);
         EXPECT_EQ(stateOf(reply.integer("job-id").value(), queue), IPP_JSTATE_ABORTED);
+        // CUPS shows the printer's message beside its queue, until the next job has ended.
+        const auto message = [&] {
+            return ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue)).text("printer-state-message").value_or("");
+        };
+        EXPECT_THAT(message(), HasText("Check whether its labels came out"));
+        printer->breakAfter(std::nullopt);
+        ASSERT_EQ(ask(printJob(queue, zpl("next label"))).status(), IPP_STATUS_OK);
+        EXPECT_EQ(message(), "");
     }
 
     links.network.remove("10.0.0.5");

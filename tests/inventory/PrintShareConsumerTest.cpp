@@ -125,6 +125,25 @@ TEST_F(PrintShareConsumerTest, RepointsAndThenEnablesAQueueAndReportsAFailureAsO
     EXPECT_THAT(installerLog(), HasText("[Share] Re-enabling Q failed"));
 }
 
+TEST_F(PrintShareConsumerTest, AStoppedQueueThatHoldsAJobIsLeftToTheUser) {
+    // CUPS stops a queue on the job under way, and keeps that job: resumed, it would go again from its start.
+    cups.add({.name = "Q", .uri = usbURI, .isEnabled = false, .jobs = {"Q-7"}});
+    queues.state.setInstalledPrinters({{.name = "Q", .status = PrinterConnectionStatus::offline, .deviceURI = usbURI}});
+    advertise({share("Lab", "usb")});
+    passAfter(30s);
+    passAfter(30s);
+    tools.timeOut("lpstat -o");
+    passAfter(30s);
+    EXPECT_FALSE(cups.queue("Q").isEnabled);
+    EXPECT_THAT(tools.commandLines("cupsenable"), IsEmpty());
+    EXPECT_EQ(installerLog().count("[Share] Q stays stopped: it holds a job that may have printed in part"), 1);
+
+    // The user has looked at the labels and cancelled the job.
+    tools.on("lpstat -o", "");
+    passAfter(30s);
+    EXPECT_TRUE(cups.queue("Q").isEnabled);
+}
+
 TEST_F(PrintShareConsumerTest, RemovesARedundantQueueOnlyWhenItSurelyHoldsNoJobs) {
     queues.state.setInstalledPrinters({{.name = "Direct", .connectionType = "WiFi", .serialNumber = "7731r00001e"}});
     cups.add({.name = "Q", .uri = "ipp://dock.local:6311/ipp/print/7731R00001E/lan", .jobs = {"Q-1"}});

@@ -154,6 +154,7 @@ TEST_F(Properties, ABusyPrinterIsFreedWithoutItsQueueEverRunningIntoTheVoid) {
         bool isHeldByAnotherProgram;
         bool wasEnabled;
         QStringList changes;
+        bool holdsJob = false; // Ending its backend would end a job in mid-label, which CUPS keeps to send again.
     };
     const QString disable = "cupsdisable " + printer.name;
     const QString enable = "cupsenable " + printer.name;
@@ -166,12 +167,16 @@ TEST_F(Properties, ABusyPrinterIsFreedWithoutItsQueueEverRunningIntoTheVoid) {
         {nullptr, true, false, {disable, redirect, restore}},
         {"lpadmin", true, true, {disable, redirect, restore}},
         {"cupsdisable", true, true, {disable, enable}},
+        {nullptr, true, true, {}, true},
     };
     for (const Case& each : cases) {
         registry.clearAll();
         cups.remove(printer.name);
         addQueue(printer);
-        cups.add({.name = printer.name, .uri = printer.deviceURI, .isEnabled = each.wasEnabled});
+        cups.add({.name = printer.name,
+                  .uri = printer.deviceURI,
+                  .isEnabled = each.wasEnabled,
+                  .jobs = each.holdsJob ? QStringList{printer.name + "-1"} : QStringList()});
         if (each.failingTool)
             tools.on(each.failingTool, "busy", 1);
         links.bus.failToOpen(
@@ -180,7 +185,7 @@ TEST_F(Properties, ABusyPrinterIsFreedWithoutItsQueueEverRunningIntoTheVoid) {
         query();
 
         EXPECT_EQ(tools.commandLines().filter(QRegularExpression("^(?!lpstat)")), each.changes);
-        EXPECT_EQ(registry.find(serial, "USB")->propertiesVerified, each.isHeldByAnotherProgram);
+        EXPECT_EQ(registry.find(serial, "USB")->propertiesVerified, each.isHeldByAnotherProgram && !each.holdsJob);
     }
     EXPECT_EQ(platform.printSystem.endedBackends(), QStringList(4, serial));
 }

@@ -65,7 +65,24 @@ TEST_F(Keeper, AddsNothingForAPrinterWithAQueueOrWithoutANameOrWhenTurnedOff) {
 
     defaults.setValue("VelmoraEngineAutoAddDisabled", true);
     tickFor(15s, {secondUSBOnly});
-    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+    EXPECT_THAT(tools.commandLines("lpadmin"), testing::Each(HasText("-o printer-error-policy=abort-job")));
+}
+
+TEST_F(Keeper, EveryQueueThatLeadsToAnEngineEndsABrokenJobRatherThanStopping) {
+    cups.add({.name = "Velmora-7731R-USB", .uri = viaEngine(usbOnly, "usb")});
+    cups.add({.name = "Shared", .uri = "ipp://host-b.local:6311/ipp/print/7731R00001E/lan"});
+    cups.add({.name = "Desk", .uri = "socket://10.0.0.1"});
+    tickFor(5s, {});
+    EXPECT_THAT(tools.commandLines("lpadmin"),
+                UnorderedElementsAre("lpadmin -p Velmora-7731R-USB -o printer-error-policy=abort-job",
+                                     "lpadmin -p Shared -o printer-error-policy=abort-job"));
+
+    // Once for each queue, until one is made anew under its name.
+    tools.forgetRequests();
+    cups.remove("Shared");
+    cups.add({.name = "Shared", .uri = "ipp://host-c.local:6311/ipp/print/7731R00001E/lan"});
+    tickFor(125s, {});
+    EXPECT_THAT(tools.commandLines("lpadmin"), ElementsAre("lpadmin -p Shared -o printer-error-policy=abort-job"));
 }
 
 TEST_F(Keeper, AStraysPlaceAsDefaultGoesToTheEngineQueueOnceTheStrayIsGone) {

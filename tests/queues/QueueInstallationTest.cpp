@@ -37,7 +37,8 @@ TEST_F(Installation, AServedUSBPrinterGetsAnEngineQueueAndLosesItsStray) {
     EXPECT_THAT(
         tools.commandLines("lpadmin"),
         ElementsAre("lpadmin -p Velmora-7731R -D Velmora 7731R -E -v " + viaEngine(usbOnly, "usb") +
-                        " -m everywhere -L https://www.example.com/7731R -u allow:all -o printer-is-shared=false",
+                        " -m everywhere -L https://www.example.com/7731R -u allow:all -o printer-is-shared=false"
+                        " -o printer-error-policy=abort-job",
                     "lpadmin -p Velmora-7731R -o PageSize=4x6.Borderless", "lpadmin -x _TALVORIN_TV"));
     EXPECT_THAT(tracked, ElementsAre("7731R00001U 7731R USB"));
 }

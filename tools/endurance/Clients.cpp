@@ -70,7 +70,7 @@ std::optional<int> printThroughCups(const Station& station, JobBook& book, int i
         if (state && hasEnded(*state))
             break;
     }
-    book.settle(index, state ? outcomeOf(*state) : Outcome::kept,
+    book.settle(index, state ? outcomeOf(*state) : Outcome::lost,
                 compose("CUPS job {} {}", cupsJob, state ? stateName(*state) : "not seen"));
     return cupsJob;
 }
@@ -113,10 +113,19 @@ void CupsWatch::poll() {
         return; // cupsd is down for the moment.
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    const bool isListed = count >= 0 && cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
+    QSet<QString> active;
+    for (int at = 0; at < count; ++at) {
+        if (!hasEnded(jobs[at].state))
+            active.insert(QString::fromUtf8(jobs[at].title));
+    }
     {
         const std::scoped_lock lock(m_mutex);
         for (int at = 0; at < count; ++at)
             m_states.insert(QString::fromUtf8(jobs[at].title), jobs[at].state);
+        // A restarted cupsd forgets the jobs that it had not saved, whatever their state.
+        if (isListed && count > 0)
+            m_states.removeIf([&](const auto& job) { return !hasEnded(job.value()) && !active.contains(job.key()); });
     }
     cupsFreeJobs(count, jobs);
     httpClose(http);
@@ -168,12 +177,16 @@ void settleKeptJobs(JobBook& book, const QMap<int, int>& cupsIds, CupsWatch& wat
     for (const Deadline deadline(clock, patience);; clock.sleepFor(500ms)) {
         bool isAnyKept = false;
         for (const auto& [index, cupsJob] : cupsIds.asKeyValueRange()) {
-            if (book.get(index).outcome != Outcome::kept)
+            const Outcome outcome = book.get(index).outcome;
+            if (outcome != Outcome::kept && outcome != Outcome::lost)
                 continue;
-            if (const auto state = watch.state(book.get(index).tag()); state && hasEnded(*state))
+            const auto state = watch.state(book.get(index).tag());
+            if (state && hasEnded(*state))
                 book.settle(index, outcomeOf(*state), compose("CUPS job {} {}", cupsJob, stateName(*state)));
+            else if (!state && outcome == Outcome::kept)
+                book.settle(index, Outcome::lost, compose("CUPS job {} no longer listed", cupsJob));
             else
-                isAnyKept = true;
+                isAnyKept |= outcome == Outcome::kept;
         }
         if (!isAnyKept || deadline.hasPassed())
             return;

@@ -26,6 +26,7 @@ public:
     Q_DISABLE_COPY_MOVE(CupsWatch)
 
     /// By the job's title: cupsd, killed, may give a later job the number of an earlier one.
+    /// None also once a job that had not ended is no longer listed: a killed cupsd had not saved it.
     [[nodiscard]] std::optional<ipp_jstate_t> state(const QString& title) const;
     [[nodiscard]] int resumedQueues() const { return m_resumed; }
 

@@ -18,6 +18,7 @@ enum class Outcome {
     printed, // IPP 0x0000, or CUPS says "completed".
     failed,  // An error status, no answer, a refused submission, or CUPS cancelled or aborted it.
     kept,    // CUPS still holds it, to try again.
+    lost,    // CUPS took it and then had no record of it: a killed cupsd had not saved it.
 };
 
 struct Job {

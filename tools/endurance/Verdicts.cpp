@@ -60,12 +60,13 @@ struct TextRuns {
 const QRegularExpression jobNumber(R"(\b(job \d+|[\w-]+-\d+)\b)", QRegularExpression::CaseInsensitiveOption);
 
 QString describeJob(const Job& job, const Floor& floor, int labels) {
+    static const QMap<Outcome, QString> names{{Outcome::pending, "not sent"},
+                                              {Outcome::printed, "printed"},
+                                              {Outcome::failed, "failed"},
+                                              {Outcome::kept, "kept"},
+                                              {Outcome::lost, "lost by cupsd"}};
     return compose("{} via {} to {}: {} ({}), {} label(s)", job.tag(), job.route == Route::cups ? "CUPS" : "IPP",
-                   floor.stations()[job.station].transport,
-                   job.outcome == Outcome::printed ? "printed"
-                   : job.outcome == Outcome::kept  ? "kept"
-                                                   : "failed",
-                   job.detail, labels);
+                   floor.stations()[job.station].transport, names.value(job.outcome), job.detail, labels);
 }
 
 }
@@ -81,8 +82,9 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
     QList<Stray> strays;
     const QMultiMap<QString, int> tags = receivedTags(floor, strays);
     Verdict printed{"No job reported as printed is missing"};
-    Verdict others{"Every other job failed or is kept; none printed twice"};
-    int reportedPrinted = 0, failed = 0, kept = 0, failedButPrinted = 0, keptButPrinted = 0;
+    Verdict others{"Every other job failed or is kept unprinted; none printed twice"};
+    int reportedPrinted = 0, failed = 0, kept = 0, lost = 0, failedButPrinted = 0, keptButPrinted = 0,
+        lostButPrinted = 0;
     QMap<QString, int> byRoute;
     QMap<QString, int> failures; // By route and reason, the job numbers taken out.
     for (const Job& job : jobs) {
@@ -111,6 +113,13 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
         case Outcome::kept:
             ++kept;
             keptButPrinted += labels > 0;
+            // Its queue, once resumed by anyone, would send it again from its start.
+            if (labels > 0)
+                others.lines.append("kept by CUPS after its labels came out: " + describeJob(job, floor, labels));
+            break;
+        case Outcome::lost:
+            ++lost;
+            lostButPrinted += labels > 0;
             break;
         case Outcome::pending: others.lines.append("never sent: " + describeJob(job, floor, labels)); break;
         }
@@ -141,9 +150,10 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
     }
     printed.lines.prepend(compose("{} of {} jobs reported printed; {} labels with a job's number arrived",
                                   reportedPrinted, jobs.size(), tags.size()));
-    others.lines.prepend(compose("{} failed ({} of them printed all the same), {} kept by CUPS ({} printed), {} labels "
-                                 "of jobs rerun as text by cupsd",
-                                 failed, failedButPrinted, kept, keptButPrinted, rerunByCups));
+    others.lines.prepend(
+        compose("{} failed ({} of them printed all the same), {} kept by CUPS ({} printed), {} lost by "
+                "a killed cupsd ({} printed), {} labels of jobs rerun as text by cupsd",
+                failed, failedButPrinted, kept, keptButPrinted, lost, lostButPrinted, rerunByCups));
     for (const auto& [reason, count] : failures.asKeyValueRange())
         others.lines.insert(1, compose("  failed {} times: {}", count, reason));
     others.lines += noted;

@@ -1,5 +1,6 @@
 #include "engine/ipp/IppReplies.h"
 
+#include "core/Compose.h"
 #include "engine/ipp/IppWriter.h"
 
 namespace corvane::IppReplies {
@@ -64,10 +65,21 @@ ipp_status_t statusOf(const DeliveryOutcome& outcome) {
     case Kind::printerNotServed: return IPP_STATUS_ERROR_NOT_FOUND;
     case Kind::busy:
     case Kind::notConnectedNow: return IPP_STATUS_ERROR_BUSY;
+    // CUPS's ipp backend stops the queue and keeps the job on 0x0500, and sends it again whole on several other
+    // failures. On this one it follows the queue's error policy, which the engine's queues set to abort the job.
     case Kind::transportFailed:
     case Kind::stillSending: break;
     }
-    return IPP_STATUS_ERROR_INTERNAL;
+    return IPP_STATUS_ERROR_CONFLICTING;
+}
+
+QString messageOf(const DeliveryOutcome& outcome) {
+    // The Bluetooth spool's reason for a link that broke in mid-job gives that advice already.
+    if (!outcome.mayHavePrinted() || outcome.reason.contains("check whether"))
+        return outcome.reason;
+    return compose("The job broke off after part of it may have reached the printer ({}). Check whether its labels "
+                   "came out before you print it again.",
+                   outcome.reason);
 }
 
 }

@@ -12,6 +12,11 @@ namespace corvane::IppReplies {
 /// The refusal of a request that no operation could accept.
 [[nodiscard]] std::optional<IppMessage> objectionTo(const IppMessage& request);
 
+/// What CUPS's ipp backend does with each status is in docs/protocols.md: none of them makes it send a job again
+/// that may have reached the printer.
 [[nodiscard]] ipp_status_t statusOf(const DeliveryOutcome& outcome);
+
+/// The outcome's reason for the user; for a send that broke off, with the advice to look at the labels.
+[[nodiscard]] QString messageOf(const DeliveryOutcome& outcome);
 
 }

@@ -239,7 +239,9 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
         job->stage = Job::Stage::parked;
         co_return call.reply(IppReplies::statusOf(*outcome), outcome->reason);
     }
-    m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted, outcome->reason);
+    job->mayHavePrinted = outcome->mayHavePrinted();
+    m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted,
+                  IppReplies::messageOf(*outcome));
     co_return receipt(call, *job, IppReplies::statusOf(*outcome));
 }
 
@@ -300,9 +302,15 @@ IppMessage IppService::getPrinterAttributes(const Call& call) {
                                .formats = EngineOptions::documentFormats(m_runtime.paths),
                                .operations = operationsOfferedTo(call.request),
                                .upTime = upTime().at(upTime().now)};
+    std::optional<SteadyTime> lastEnd;
     for (const auto& job : m_history.jobs(call.queueKey())) {
         printer.queuedJobs += int(!job->hasEnded());
         printer.isPrinting |= !job->hasEnded() && job->stage != Job::Stage::parked;
+        // CUPS's ipp backend shows this beside its queue, which is where the user looks after a failed job.
+        if (job->endedAt && (!lastEnd || *job->endedAt >= *lastEnd)) {
+            lastEnd = job->endedAt;
+            printer.stateMessage = job->mayHavePrinted ? job->message : QString();
+        }
     }
 
     const AttributeFilter isRequested = requestedAttributes(call.request);

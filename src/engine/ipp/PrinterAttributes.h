@@ -17,6 +17,7 @@ struct PrinterDescription {
     int upTime = 1;
     int queuedJobs = 0;
     bool isPrinting = false;
+    QString stateMessage; // About the last job, when the user should know of it.
 };
 
 void writePrinterAttributes(IppWriter& out, const PrinterDescription& printer);

@@ -32,6 +32,21 @@ protected:
         return state;
     }
 
+    /// The queue's `printer-error-policy`, as CUPS has it.
+    static QString errorPolicy(const Host& on, const QString& queue) {
+        const QString test = saved(on, "policy.test", R"({
+            OPERATION Get-Printer-Attributes
+            GROUP operation-attributes-tag
+            ATTR charset attributes-charset utf-8
+            ATTR naturalLanguage attributes-natural-language en
+            ATTR uri printer-uri $uri
+            ATTR keyword requested-attributes printer-error-policy
+            DISPLAY printer-error-policy
+        })");
+        const QString answer = on.run({"ipptool", "-tv", "ipp://localhost/printers/" + queue, test}).text();
+        return QRegularExpression(R"(printer-error-policy[^=\n]*=\s*(\S+))").match(answer).captured(1);
+    }
+
     sim::NetworkPrinter printer{"10.77.0.2"};
 };
 
@@ -124,9 +139,38 @@ TEST_F(CupsQueueTest, NeitherARefusedNorABrokenJobIsShownAsCompleted) {
 
     printer.setFaults({.resetAfter = 100});
     lp(host, pdf);
-    EXPECT_TRUE(eventually([&] { return host.run({"lpstat", "-p", "Labels"}).output.contains("disabled"); }));
-    EXPECT_NE(cupsJobState(host, 2), "completed");
+    EXPECT_EQ(endOfJob(host, 2), "aborted");
     EXPECT_EQ(printer.exchanges().size(), 1);
+}
+
+TEST_F(CupsQueueTest, AJobThatBrokeOffAfterItsFirstLabelIsEndedAndNeverSentAgain) {
+    // Made as before engine queues ended such jobs: the engine mends it when it starts.
+    ASSERT_THAT(engine->stop(), Succeeded());
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    ASSERT_TRUE(eventually([&] { return errorPolicy(host, "Labels") == "abort-job"; }));
+
+    const QByteArray first = "^XA^FO40,40^BCN,100^FDFIRST0001^FS^XZ\n";
+    const QByteArray second = "^XA^FO40,40^BCN,100^FDSECOND0002^FS^XZ\n";
+    printer.setFaults({.resetAfter = first.size() + 4});
+    lp(host, first + second, {"-o", "raw"});
+    EXPECT_EQ(endOfJob(host, 1), "aborted");
+    const auto firstLabels = [&] {
+        return std::ranges::count_if(
+            printer.labels(), [](const sim::Label& printed) { return printed.texts.join(u' ').contains("FIRST0001"); });
+    };
+    ASSERT_EQ(firstLabels(), 1);
+    const QString state = host.run({"lpstat", "-l", "-p", "Labels"}).text();
+    EXPECT_THAT(state, Not(HasText("disabled")));
+    EXPECT_THAT(state, HasText("Check whether its labels came out"));
+
+    // Whoever resumes the queue now sends nothing again; the queue takes the next job at once.
+    printer.setFaults({});
+    ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
+    lp(host, second, {"-o", "raw"});
+    EXPECT_EQ(endOfJob(host, 2), "completed");
+    EXPECT_EQ(firstLabels(), 1);
+    EXPECT_EQ(printer.labelCount(), 2);
+    EXPECT_THAT(host.run({"lpstat", "-l", "-p", "Labels"}).text(), Not(HasText("Check whether its labels")));
 }
 
 TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStillDoes) {

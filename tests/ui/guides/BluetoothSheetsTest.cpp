@@ -15,6 +15,14 @@ protected:
     bool comesToShow(const QWidget& sheet, const QString& text) {
         return eventually(clock, [&] { return visibleText(sheet).contains(text); });
     }
+    /// Shows the guide until it has checked the printer, and answers that it beeped on Identify.
+    void confirmIdentify(BluetoothFixGuideSheet& guide, const QString& checked) {
+        guide.show();
+        ASSERT_TRUE(comesToShow(guide, checked));
+        click(guide, "Send Identify");
+        ASSERT_TRUE(comesToShow(guide, "Did the printer beep?"));
+        click(guide, "Yes, it beeped");
+    }
     static UnsetPrinter found(const QString& address) {
         return {.model = "7731M", .connectionType = "Bluetooth", .serialNumber = "7731M00001P", .macAddress = address};
     }
@@ -76,15 +84,26 @@ TEST_F(BluetoothSheets, TheGuideSaysThatTheQueueResumedOnlyWhenItDid) {
     click(guide, "Done");
 }
 
+TEST_F(BluetoothSheets, TheGuideLeavesAQueueThatCupsStoppedOnAJobToTheUser) {
+    bluetooth.classic.addPrinter(mac);
+    cups.add({.name = "Velmora-7731M-BT",
+              .uri = "bluetooth://0077310B0001",
+              .ppd = FakeCups::vendorPPD(),
+              .isEnabled = false,
+              .jobs = {"Velmora-7731M-BT-3"}});
+    BluetoothFixGuideSheet guide(services, {"7731M", "7731M00001P", mac, "Packing"});
+    ASSERT_NO_FATAL_FAILURE(confirmIdentify(guide, "Paired with this Mac"));
+    ASSERT_TRUE(comesToShow(guide, "it holds a job that may have printed in part"));
+    EXPECT_FALSE(cups.queue("Velmora-7731M-BT").isEnabled);
+    EXPECT_THAT(tools.commandLines("cupsenable"), IsEmpty());
+    EXPECT_THAT(installerLog(), HasText("queue Velmora-7731M-BT kept stopped: it holds jobs"));
+}
+
 TEST_F(BluetoothSheets, TheGuideFinishedWithoutAQueueResumesNothingAndSaysSo) {
     bluetooth.classic.addPrinter(mac);
     installer.state.setBluetoothPrintFailure(BluetoothPrintFailure{.mac = "0077310B0001", .at = clock.now()});
     BluetoothFixGuideSheet guide(services, {"7731M", "7731M00001P", mac, "Packing"});
-    guide.show();
-    ASSERT_TRUE(comesToShow(guide, "Bluetooth printer not set up"));
-    click(guide, "Send Identify");
-    ASSERT_TRUE(comesToShow(guide, "Did the printer beep?"));
-    click(guide, "Yes, it beeped");
+    ASSERT_NO_FATAL_FAILURE(confirmIdentify(guide, "Bluetooth printer not set up"));
     ASSERT_TRUE(comesToShow(guide, "Bluetooth printing is ready"));
 
     EXPECT_THAT(visibleText(guide),

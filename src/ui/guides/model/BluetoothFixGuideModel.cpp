@@ -4,12 +4,31 @@
 #include "core/Compose.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "inventory/QueueStates.h"
 #include "printer/PrinterManager.h"
 #include "ui/widgets/model/SystemSettings.h"
+
+#include <map>
 
 namespace corvane {
 
 using Step = BluetoothFixGuideModel::Step;
+
+namespace {
+
+enum class Resumption { resumed, failed, keptStopped };
+
+/// A queue that CUPS stopped on a job takes new jobs again, and the user decides about the old.
+Resumption resume(CupsTools& tools, const QString& queue) {
+    if (isStoppedOnJobs(tools, queue)) {
+        std::ignore = tools.cupsaccept(queue);
+        return Resumption::keptStopped;
+    }
+    const bool isEnabled = tools.cupsenable(queue).succeeded();
+    return tools.cupsaccept(queue).succeeded() && isEnabled ? Resumption::resumed : Resumption::failed;
+}
+
+}
 
 QCoro::Task<> BluetoothFixGuideModel::startChecking() {
     const auto self = keepAlive();
@@ -133,28 +152,32 @@ QCoro::Task<> BluetoothFixGuideModel::finish() {
     const auto self = keepAlive();
     DriverInstaller& installer = m_services.installer;
     const std::optional<QString> queue = m_check.queueName;
-    const bool isResumed = co_await onWorker([&] {
-        bool resumed = false;
-        if (queue) {
-            const bool isEnabled = installer.queues.cups.tools.cupsenable(*queue).succeeded();
-            resumed = installer.queues.cups.tools.cupsaccept(*queue).succeeded() && isEnabled;
-        }
+    const Resumption resumption = co_await onWorker([&] {
+        const Resumption resumed = queue ? resume(installer.queues.cups.tools, *queue) : Resumption::resumed;
         // The failure is forgotten only after the queue has been asked to take jobs again.
         BluetoothPrintHealth::clearAll(BluetoothPrintHealth::path(m_services.runtime.paths));
         return resumed;
     });
     installer.dismissBluetoothPrintFailure();
+    const bool isResumed = resumption == Resumption::resumed;
     installer.log(compose("[BTFix] guide finished for {} — Identify confirmed, queue {} {}", m_target.serial,
-                          queue.value_or("none"), isResumed || !queue ? "resumed" : "not resumed"));
+                          queue.value_or("none"),
+                          resumption == Resumption::keptStopped ? "kept stopped: it holds jobs"
+                          : isResumed                           ? "resumed"
+                                                                : "not resumed"));
 
     QString text = compose("Print as normal and choose {}.", printerName(queue));
     if (queue) {
-        text +=
-            isResumed
-                ? " If jobs were stuck earlier, the print queue has been resumed."
-                : " The print queue could not be resumed: if it is paused, resume it in the system's printer settings.";
+        static const std::map<Resumption, QString> advice{
+            {Resumption::resumed, " If jobs were stuck earlier, the print queue has been resumed."},
+            {Resumption::failed,
+             " The print queue could not be resumed: if it is paused, resume it in the system's printer settings."},
+            {Resumption::keptStopped,
+             " The print queue is still paused: it holds a job that may have printed in part. Check whether its "
+             "labels came out, then resume or cancel it in the system's printer settings."}};
+        text += advice.at(resumption);
     }
-    change(m_outcome, Outcome{isResumed || !queue, text});
+    change(m_outcome, Outcome{isResumed, text});
 }
 
 QString BluetoothFixGuideModel::printerName(const std::optional<QString>& queue) const {
