@@ -79,12 +79,17 @@ TEST_F(LanIdentityTest, AnotherDeviceAtThePrintersAddressGetsNothingAndTheJobGoe
     EXPECT_THAT(waiting.text("status-message").value_or(""),
                 HasText("Another device answers at 10.0.0.5 now, not the printer 7731R00001E"));
     EXPECT_EQ(other.received(), "");
+    const auto stateMessage = [&] {
+        return ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, lanQueue)).text("printer-state-message");
+    };
+    EXPECT_EQ(stateMessage(), waiting.text("status-message")) << "what CUPS shows beside the queue";
 
     writeRegistry(registryWith("10.0.0.6", printerMAC)); // Discovery has found it again.
     tick();
     EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
     EXPECT_THAT(printer.received(), HasText("^FDparcel"));
     EXPECT_EQ(other.received(), "");
+    EXPECT_EQ(stateMessage(), std::nullopt);
 }
 
 TEST_F(LanIdentityTest, WhereTheTableCannotTellThePrinterShowsItsSerialWhichStandsForAWhile) {
@@ -114,6 +119,8 @@ TEST_F(LanIdentityTest, WhereTheTableCannotTellThePrinterShowsItsSerialWhichStan
     EXPECT_EQ(asked(), 1);
     EXPECT_EQ(carrying(*device, "^XA"), 0);
     EXPECT_THAT(log.text(), HasText("10.0.0.5 is not shown to be 7731R00001E — its report names 7731R00002E"));
+    clock.advance(30s); // No job has come to wait since.
+    EXPECT_EQ(ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, lanQueue)).text("printer-state-message"), std::nullopt);
 }
 
 TEST_F(LanIdentityTest, OnThisComputersLinkAProofStandsOnlyForTheMACThatItWasGivenAt) {

@@ -62,6 +62,8 @@ void writeIdentity(IppWriter& out, const PrinterDescription& printer) {
 void writeState(IppWriter& out, const PrinterDescription& printer) {
     out.enums("printer-state", {printer.isPrinting ? IPP_PSTATE_PROCESSING : IPP_PSTATE_IDLE});
     out.keywords("printer-state-reasons", {"none"});
+    if (!printer.stateMessage.isEmpty())
+        out.text("printer-state-message", printer.stateMessage);
     out.boolean("printer-is-accepting-jobs", true);
     out.integer("printer-up-time", printer.upTime);
     out.integer("queued-job-count", printer.queuedJobs);

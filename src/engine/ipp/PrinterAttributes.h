@@ -17,6 +17,7 @@ struct PrinterDescription {
     int upTime = 1;
     int queuedJobs = 0;
     bool isPrinting = false;
+    QString stateMessage; // Why the last job was left waiting; empty once one is printed.
 };
 
 void writePrinterAttributes(IppWriter& out, const PrinterDescription& printer);

@@ -28,17 +28,24 @@ protected:
 
 TEST_F(PrinterAddressTest, TheJobsOfAPrinterKnownByItsMACGoOnlyWhereThatMACAnswers) {
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
     EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
     ASSERT_EQ(printer.labelCount(), 1);
 
     printer.lan.moveTo("10.77.0.3");
     const sim::NetworkPrinter other("10.77.0.2", sim::Identity::ethernet(2));
     expectWaiting("Another device answers at 10.77.0.2 now, not the printer 7731R00001E");
+    ASSERT_THAT(host.run({"lp", "-d", "Labels", "-o", "raw", saved(host, "job", "^XA^FDthrough CUPS^FS^XZ")}),
+                Succeeded());
+    EXPECT_TRUE(eventually([&] {
+        return host.run({"lpstat", "-p", "Labels"}).text().contains("Another device answers at 10.77.0.2");
+    })) << host.run({"lpstat", "-l", "-p", "Labels"}).text().toStdString();
     EXPECT_EQ(other.received(), "");
 
     ASSERT_NO_FATAL_FAILURE(writeRegistry({&printer})); // The window's discovery has found it again.
-    EXPECT_TRUE(eventually([&] { return print("second").status() == IPP_STATUS_OK; }));
-    EXPECT_EQ(printer.labelCount(), 2);
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 2; }));
+    EXPECT_THAT(printer.labels().last().texts, Contains(HasText("through CUPS")));
+    EXPECT_EQ(print("third").status(), IPP_STATUS_OK);
     EXPECT_EQ(other.received(), "");
 }
 
