@@ -13,7 +13,8 @@ namespace corvane {
 
 class KnownPrinterHandler {
 public:
-    explicit KnownPrinterHandler(DiscoveryContext context) : m_context(context), m_queues(context), m_probe(context) {}
+    explicit KnownPrinterHandler(DiscoveryContext context)
+        : m_context(context), m_queues(context), m_probe(context.links) {}
 
     /// `entry` is the one by which the printer was recognised, of whichever connection; `connectionType` names the
     /// interface that answered.

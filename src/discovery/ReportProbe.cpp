@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 #include "discovery/PrinterLog.h"
+#include "link/Links.h"
 #include "queues/DeviceURI.h"
 
 namespace corvane {
@@ -13,27 +14,35 @@ constexpr char reportTag[] = "ALLCONFIG";
 
 }
 
-std::optional<ProbeReport> ReportProbe::ask(const QString& ip, const PrinterLog& log) const {
-    const PrinterTCPQuery::Result answer = m_context.links.query.exchange({
+ReportProbe::Answer ReportProbe::read(const QString& ip) const {
+    const PrinterTCPQuery::Result answer = m_links.query.exchange({
         .ip = ip,
         .payload = PrinterTCPQuery::discoveryProbe,
         .closingTag = reportTag,
         .note = "UDP-discovery TCP ALLCONFIG probe (enveloped)",
         .cooldown = TestEnvironment::isRunningTests() ? Duration::zero() : TCPTraffic::queryCooldown,
     });
+    Answer result{.end = answer.end, .error = answer.error};
     const auto block = PrinterTCPQuery::lastEnvelope(reportTag, answer.reply);
     if (!block) {
-        log.say(compose("TCP ALLCONFIG probe: {} after {} s — not retried (R5).", toString(answer.end),
-                        fixedDecimals(toSeconds(answer.elapsed), 1)));
-        return std::nullopt;
+        result.failure = compose("TCP ALLCONFIG probe: {} after {} s — not retried (R5).", toString(answer.end),
+                                 fixedDecimals(toSeconds(answer.elapsed), 1));
+        return result;
     }
     ProbeReport report = ProbeReport::parse(*block);
     // The serial goes into queue names and URIs, and anything on the network can answer.
-    if (!isPlainToken(report.serial)) {
-        log.say("Could not parse serial from ALLCONFIG. Skipping.");
-        return std::nullopt;
-    }
-    return report;
+    if (!isPlainToken(report.serial))
+        result.failure = "Could not parse serial from ALLCONFIG. Skipping.";
+    else
+        result.report = std::move(report);
+    return result;
+}
+
+std::optional<ProbeReport> ReportProbe::ask(const QString& ip, const PrinterLog& log) const {
+    Answer answer = read(ip);
+    if (!answer.report)
+        log.say(answer.failure);
+    return std::move(answer.report);
 }
 
 }

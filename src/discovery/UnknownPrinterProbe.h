@@ -14,7 +14,7 @@ struct ProbeReport;
 class UnknownPrinterProbe {
 public:
     UnknownPrinterProbe(DiscoveryContext context, KnownPrinterHandler& known)
-        : m_context(context), m_known(known), m_queues(context), m_probe(context) {}
+        : m_context(context), m_known(known), m_queues(context), m_probe(context.links) {}
 
     /// Asks at most once. Nothing when the printer does not tell its serial, or which of its interfaces answered.
     std::optional<DiscoveredNetworkPrinter> handleUnknownPrinter(const Sighting& sighting) const;

@@ -28,7 +28,7 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
       m_network(platform.network),
       m_bonjour(platform.bonjour),
       m_sizes(runtime),
-      m_sender(runtime, links),
+      m_sender(runtime, links, platform.network),
       m_held(runtime),
       m_printer(runtime, m_served, m_sizes, m_sender, m_held),
       m_ipp(runtime, m_served, m_sizes, m_printer, m_held, m_hostName),

@@ -13,6 +13,10 @@ bool isSameSerial(const QString& first, const QString& second) {
     return first.compare(second, Qt::CaseInsensitive) == 0;
 }
 
+bool isNetworkRow(const LookupRecord& row) {
+    return row.connectionType != "USB" && row.connectionType != "BT";
+}
+
 }
 
 QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<KnownNetwork>& remembered) {
@@ -27,7 +31,7 @@ QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<Kno
     };
 
     for (const LookupRecord& row : registry) {
-        if (row.connectionType != "USB" && row.connectionType != "BT")
+        if (isNetworkRow(row))
             add({row.serialNumber, row.model, row.ipAddress, row.connectionType == "WF"});
     }
     for (const KnownNetwork& printer : remembered) {
@@ -35,7 +39,11 @@ QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<Kno
             return other.ip == printer.ip ||
                    (isSameSerial(other.serial, printer.serial) && other.isWiFi == printer.isWiFi);
         };
-        if (std::ranges::none_of(candidates, overrules))
+        const auto hasLeft = [&](const LookupRecord& row) {
+            return isNetworkRow(row) && row.ipAddress.isEmpty() && isSameSerial(row.serialNumber, printer.serial) &&
+                   (row.connectionType == "WF") == printer.isWiFi;
+        };
+        if (std::ranges::none_of(candidates, overrules) && std::ranges::none_of(registry, hasLeft))
             add(printer);
     }
     return candidates;

@@ -7,8 +7,9 @@
 
 namespace corvane::PrinterCandidates {
 
-/// A remembered address is left out once the registry gives the printer's interface another, or the address to
-/// another printer: after a new DHCP lease it would send labels to the wrong desk.
+/// A remembered address is left out once the registry gives the printer's interface another or none, or the address
+/// to another printer: after a new DHCP lease it would send labels to the wrong desk. Discovery takes the address
+/// from a printer that it has seen leave it, also when the newcomer there has no queue yet.
 [[nodiscard]] QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<KnownNetwork>& remembered);
 
 /// One for each printer. A Bluetooth address that was read over another connection counts too: the printer has to be

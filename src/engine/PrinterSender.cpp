@@ -68,18 +68,22 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
         return {Kind::busy, firmwareHoldReason};
     }
-    if (beforeSending)
-        beforeSending();
-
-    transcribe(data, queue, note);
-
-    DeliveryOutcome outcome;
-    if (queue.transport.isBluetooth())
-        outcome = sendOverBluetooth(data, queue, bluetoothWait);
-    else if (queue.transport.kind == EngineTransport::Kind::usb)
-        outcome = sendOverUSB(data, queue.transport.usbPrinter);
-    else
-        outcome = sendOverNetwork(data, queue.transport.address);
+    const bool isNetwork = queue.transport.kind == EngineTransport::Kind::network;
+    const auto printer = isNetwork ? std::optional(LanIdentity::Printer::of(queue)) : std::nullopt;
+    // Before the job is let go: asking a device for its report can take a while.
+    const std::optional<DeliveryOutcome> refusal = printer ? m_identity.prepare(*printer) : std::nullopt;
+    DeliveryOutcome outcome = refusal.value_or(DeliveryOutcome());
+    if (!refusal) {
+        if (beforeSending)
+            beforeSending();
+        transcribe(data, queue, note);
+        if (queue.transport.isBluetooth())
+            outcome = sendOverBluetooth(data, queue, bluetoothWait);
+        else if (queue.transport.kind == EngineTransport::Kind::usb)
+            outcome = sendOverUSB(data, queue.transport.usbPrinter);
+        else
+            outcome = sendOverNetwork(data, *printer);
+    }
     if (outcome.kind == Kind::transportFailed && m_breakOff.stop_requested())
         outcome.reason = "The print engine was stopped before the job was finished.";
 
@@ -117,14 +121,19 @@ LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& tr
     return data;
 }
 
-DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const QString& ip) const {
+DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer) const {
     using End = TCP9100::SendResult::End;
-    const TCP9100::SendResult result = m_links.tcp.sendPieces(ip, piecesOf(data), {.stop = m_breakOff.get_token()});
+    const QString& ip = printer.ip;
+    // Once more when connected: only then does the neighbour table name the device that answered.
+    const auto confirm = [&] { return m_identity.confirm(printer); };
+    const TCP9100::SendResult result =
+        m_links.tcp.sendPieces(ip, piecesOf(data), {.stop = m_breakOff.get_token(), .confirmPeer = confirm});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};
     case End::refusedFrozen:
-    case End::connectFailed: return {Kind::notConnectedNow, result.error};
+    case End::connectFailed:
+    case End::refusedPeer: return {Kind::notConnectedNow, result.error};
     case End::brokenOff: break;
     }
     EngineLog::warn(compose("{}: {}", ip, result.error));

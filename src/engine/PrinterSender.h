@@ -4,6 +4,7 @@
 
 #include "core/Runtime.h"
 #include "engine/DeliveryOutcome.h"
+#include "engine/LanIdentity.h"
 #include "engine/ServedPrinters.h"
 #include "label/LabelJob.h"
 #include "link/BLESpoolWriter.h"
@@ -22,10 +23,12 @@ class PrinterSender {
 public:
     static constexpr char firmwareHoldReason[] = "The printer is taking new firmware.";
 
-    PrinterSender(Runtime runtime, Links& links) : m_runtime(runtime), m_links(links) {}
+    PrinterSender(Runtime runtime, Links& links, const NetworkFacts& network)
+        : m_runtime(runtime), m_links(links), m_identity(runtime, links, network) {}
 
     /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript. `beforeSending` is called
-    /// on this thread once the send is certain to begin, before its first byte.
+    /// on this thread once the send is certain to begin, before its first byte. A network printer gets them only
+    /// where the device at its address is shown to be that printer; otherwise nothing is sent, and the job waits.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        SpoolWait bluetoothWait = BLESpoolWriter::usualWait,
                                        const std::function<void()>& beforeSending = {}) const;
@@ -39,13 +42,14 @@ public:
 
 private:
     QCoro::Task<> waitForSends(Duration limit);
-    [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const QString& ip) const;
+    [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer) const;
     [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const;
     [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
                                                     SpoolWait wait) const;
 
     Runtime m_runtime;
     Links& m_links;
+    const LanIdentity m_identity;
     mutable std::atomic<int> m_sendsUnderWay = 0;
     std::atomic<bool> m_isFinishing = false;
     std::stop_source m_breakOff;

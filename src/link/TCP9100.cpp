@@ -134,6 +134,10 @@ TCP9100::SendResult TCP9100::sendPieces(const QString& ip, const PrintData& data
                                                           .sendBufferSize = options.sendBufferSize});
     if (!connection)
         return {.end = End::connectFailed, .error = error};
+    if (options.confirmPeer) {
+        if (std::optional<QString> refusal = options.confirmPeer())
+            return {.end = End::refusedPeer, .error = std::move(*refusal)};
+    }
 
     SendResult result = Sending(*connection, m_runtime.clock, options).run(data);
     if (!result.isDelivered())

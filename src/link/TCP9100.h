@@ -8,6 +8,8 @@
 #include "link/PrintData.h"
 #include "link/TCPConnector.h"
 
+#include <functional>
+#include <optional>
 #include <stop_token>
 
 namespace corvane {
@@ -27,10 +29,12 @@ public:
         int sendBufferSize = 0;       // A small one makes the progress follow the printer. Zero: the system's.
         bool printerRestarts = false; // It may then drop the connection once it has confirmed every byte.
         std::stop_token stop;         // Breaks the send off.
+        /// Asked once connected, before the first byte: a reason not to send to whatever answered, or nothing.
+        std::function<std::optional<QString>()> confirmPeer;
     };
 
     struct SendResult {
-        enum class End { delivered, refusedFrozen, busy, connectFailed, brokenOff };
+        enum class End { delivered, refusedFrozen, busy, connectFailed, refusedPeer, brokenOff };
 
         End end = End::connectFailed;
         QString error;    // What went wrong, for the user: "send() failed at byte 4096/90000: Broken pipe".

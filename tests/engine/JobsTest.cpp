@@ -66,7 +66,9 @@ QList<QMap<QString, QString>> jobsIn(const IppMessage& answer) {
 class JobsTest : public EngineTest {
 protected:
     void SetUp() override {
-        writeRegistry(R"([{"serialNumber":"7731R00001E","connectionType":"LAN","ipAddress":"10.0.0.5"},
+        onLink("10.0.0.5", "00-77-31-0E-00-01");
+        writeRegistry(R"([{"serialNumber":"7731R00001E","connectionType":"LAN","ipAddress":"10.0.0.5",
+                           "ethernetMAC":"00-77-31-0E-00-01"},
                           {"serialNumber":"7731M00001P","model":"7731M","bluetoothMAC":"00:77:31:0B:00:01"}])");
         start();
     }
@@ -253,7 +255,7 @@ TEST_F(JobsTest, StoppingWaitsForWhatTheRelaySendsAndStartsNothingNew) {
 TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
     FastClock fast(20);
     OfflineLinks fastLinks(runtime(fast));
-    PrinterSender sender(runtime(fast), fastLinks);
+    PrinterSender sender(runtime(fast), fastLinks, platform.network);
     const ServedQueue queue{{.serial = "7731M00001P"}, EngineTransport::bluetooth("00:77:31:0B:00:01")};
     auto outcome = std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), queue, "job"); });
     ASSERT_TRUE(eventually([&] { return !SharedFiles::list(paths.spool, ".job").isEmpty(); }));
@@ -267,7 +269,7 @@ TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
 TEST_F(JobsTest, AJobThatTheSpoolHasTakenIsAwaitedPastTheUsualTimeAndThenSaidToBeStillOnItsWay) {
     FastClock fast(100);
     OfflineLinks fastLinks(runtime(fast));
-    PrinterSender sender(runtime(fast), fastLinks);
+    PrinterSender sender(runtime(fast), fastLinks, platform.network);
     const ServedQueue queue{{.serial = "7731M00001P"}, EngineTransport::bluetooth("00:77:31:0B:00:01")};
     const auto send = [&] {
         return std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), queue, "job"); });

@@ -15,8 +15,9 @@ const QByteArray report = "SERIAL = 7731R00001E\r\nVersion: 1.7\r\nDensity: 9\r\
 class RelayTest : public EngineTest {
 protected:
     void SetUp() override {
-        writeRegistry(
-            R"([{"serialNumber":"7731R00001E","model":"7731R","connectionType":"LAN","ipAddress":"10.0.0.5"}])");
+        onLink("10.0.0.5", "00-77-31-0E-00-01");
+        writeRegistry(R"([{"serialNumber":"7731R00001E","model":"7731R","connectionType":"LAN","ipAddress":"10.0.0.5",
+                           "ethernetMAC":"00-77-31-0E-00-01"}])");
         start();
     }
 

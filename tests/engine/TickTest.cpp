@@ -81,6 +81,12 @@ TEST_F(TickTest, ARememberedAddressNeverOverrulesTheRegistry) {
     EXPECT_THAT(entries(), ElementsAre(ServingEntry{"7731R00001E", {"lan"}, "10.0.0.6"}));
     EXPECT_THAT(KnownNetworkStore::load(KnownNetworkStore::path(paths)),
                 ElementsAre(KnownNetwork{"7731R00001E", "7731R", "10.0.0.6"}));
+
+    // Discovery saw the printer leave its address for a newcomer, which need not have a queue yet.
+    ASSERT_TRUE(KnownNetworkStore::save(KnownNetworkStore::path(paths), {{"7731R00001E", "7731R", "10.0.0.7"}}));
+    writeRegistry('[' + lanRow("7731R00001E", "") + ']');
+    tick();
+    EXPECT_THAT(entries(), IsEmpty());
 }
 
 TEST_F(TickTest, AdvertisesWhatIsSharedAndAnewOnlyAfterAChange) {

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Compose.h"
 #include "core/Files.h"
+#include "core/Json.h"
 #include "core/Text.h"
 #include "ipp-client/IppRequest.h"
 #include "label/QueueLanguageStore.h"
@@ -69,9 +70,13 @@ public:
 
     Engine() {
         const Paths paths = Host::local().paths();
-        require(Files::writeAtomically(LookupSnapshot::path(paths), R"([{"serialNumber":"7731R00001E","model":"7731R",
-                                       "connectionType":"LAN","ipAddress":"10.77.0.2"}])"),
-                "the registry is saved");
+        // As discovery leaves it: the engine then knows the printer by its MAC.
+        const QJsonArray registry{QJsonObject{{"serialNumber", "7731R00001E"},
+                                              {"model", "7731R"},
+                                              {"connectionType", "LAN"},
+                                              {"ipAddress", "10.77.0.2"},
+                                              {"ethernetMAC", m_printer.identity().ethernetMac}}};
+        require(Json::writeFile(LookupSnapshot::path(paths), registry), "the registry is saved");
         m_process = Host::local().start({"corvane", "--print-engine"});
         waitUntil("the engine serves the printer",
                   [&] { return !EngineServingFile::load(EngineServingFile::path(paths)).isEmpty(); });

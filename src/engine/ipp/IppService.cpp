@@ -17,6 +17,10 @@ namespace corvane {
 
 namespace {
 
+/// Why a queue's last job was left waiting is shown for as long as three of CUPS's retries, and no longer: the state
+/// of a printer whose jobs stopped coming is not known.
+constexpr Duration waitingShownFor = 30s;
+
 /// The name by which the client reached us, which is the one that it can use again.
 QString authorityOf(const HttpRequest& request, const QString& hostName) {
     static const QRegularExpression hostField(R"(\A([\w.-]{1,200}|\[[\w:.%+]{1,60}\])(:\d{1,5})?\z)");
@@ -237,8 +241,10 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
         co_return receipt(call, *job, IPP_STATUS_ERROR_JOB_CANCELED);
     if (outcome->isWorthRetrying()) {
         job->stage = Job::Stage::parked;
+        m_waiting.insert(call.queueKey(), {outcome->reason, m_runtime.clock.steadyNow()});
         co_return call.reply(IppReplies::statusOf(*outcome), outcome->reason);
     }
+    m_waiting.remove(call.queueKey());
     job->mayHavePrinted = outcome->mayHavePrinted();
     m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted,
                   IppReplies::messageOf(*outcome));
@@ -302,16 +308,20 @@ IppMessage IppService::getPrinterAttributes(const Call& call) {
                                .formats = EngineOptions::documentFormats(m_runtime.paths),
                                .operations = operationsOfferedTo(call.request),
                                .upTime = upTime().at(upTime().now)};
+    // CUPS's ipp backend shows this beside its queue, which is where the user looks after a job: why one waits, and
+    // otherwise whether the last to end may have printed in part. The backend asks again every 10 s while a job waits.
     std::optional<SteadyTime> lastEnd;
     for (const auto& job : m_history.jobs(call.queueKey())) {
         printer.queuedJobs += int(!job->hasEnded());
         printer.isPrinting |= !job->hasEnded() && job->stage != Job::Stage::parked;
-        // CUPS's ipp backend shows this beside its queue, which is where the user looks after a failed job.
         if (job->endedAt && (!lastEnd || *job->endedAt >= *lastEnd)) {
             lastEnd = job->endedAt;
             printer.stateMessage = job->mayHavePrinted ? job->message : QString();
         }
     }
+    if (const auto waiting = m_waiting.constFind(call.queueKey());
+        waiting != m_waiting.cend() && m_runtime.clock.steadyNow() - waiting->since < waitingShownFor)
+        printer.stateMessage = waiting->reason;
 
     const AttributeFilter isRequested = requestedAttributes(call.request);
     const QStringList suppressed = EngineOptions::suppressedAttributes(m_runtime.paths);

@@ -58,6 +58,11 @@ private:
     const QString m_hostName;
     const SteadyTime m_startedAt;
     JobHistory m_history;
+    struct Waiting {
+        QString reason;
+        SteadyTime since;
+    };
+    QMap<QString, Waiting> m_waiting; // By queue key: why its last job was left waiting.
 };
 
 }

@@ -17,7 +17,7 @@ struct PrinterDescription {
     int upTime = 1;
     int queuedJobs = 0;
     bool isPrinting = false;
-    QString stateMessage; // About the last job, when the user should know of it.
+    QString stateMessage; // Why a job waits, or that the last one may have printed in part; often empty.
 };
 
 void writePrinterAttributes(IppWriter& out, const PrinterDescription& printer);

@@ -1,5 +1,6 @@
 #include "engine/fakes/OfflineEngine.h"
 
+#include "core/Mac.h"
 #include "link/LookupSnapshot.h"
 
 namespace corvane::test {
@@ -20,6 +21,13 @@ void OfflineEngine::start() {
 
 void OfflineEngine::writeRegistry(const QByteArray& json) const {
     writeFile(LookupSnapshot::path(paths), json);
+}
+
+void OfflineEngine::onLink(const QString& ip, const QString& mac) {
+    const NetworkInterface link{.name = "eth1", .address = {0x0A00000A}, .mask = {0xFFFFFF00}, .mac = "02AABBCCDD11"};
+    if (!platform.network.interfaces.contains(link))
+        platform.network.interfaces.append(link);
+    platform.network.arpTable.insert(ip, macKey(mac));
 }
 
 QCoro::Task<IppMessage> OfflineEngine::begin(const IppRequest& request, HttpClient client,

@@ -22,6 +22,9 @@ public:
 
     void writeRegistry(const QByteArray& json) const;
 
+    /// Puts the device at `ip` on a second link of this computer, 10.0.0.0/24, where it is known by its MAC.
+    void onLink(const QString& ip, const QString& mac);
+
     /// As CUPS's ipp backend names itself.
     static constexpr char cupsAgent[] = "CUPS/2.4.2 (Linux 6.1.0; x86_64) IPP/2.0";
 

@@ -15,15 +15,8 @@ void EngineHostTest::TearDown() {
 }
 
 void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues,
-                                 const testhost::Variables& variables) {
-    QJsonArray registry;
-    for (const sim::NetworkPrinter* printer : printers) {
-        registry.append(QJsonObject{{"serialNumber", printer->serial()},
-                                    {"model", printer->identity().model},
-                                    {"connectionType", "LAN"},
-                                    {"ipAddress", printer->lan.address()}});
-    }
-    ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(paths), registry));
+                                 Listing listing, const testhost::Variables& variables) {
+    ASSERT_NO_FATAL_FAILURE(writeRegistry(printers, listing));
 
     engine = host.start({"corvane", "--print-engine"}, variables);
     const auto serving = [&] {
@@ -31,6 +24,22 @@ void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printe
     };
     ASSERT_TRUE(eventually([&] { return testing::Value(serving(), testing::IsSupersetOf(queues)); }))
         << engine->output().toStdString();
+}
+
+void EngineHostTest::writeRegistry(const QList<const sim::NetworkPrinter*>& printers, Listing listing) const {
+    QJsonArray registry;
+    for (const sim::NetworkPrinter* printer : printers) {
+        QJsonObject row{{"serialNumber", printer->serial()},
+                        {"model", printer->identity().model},
+                        {"connectionType", "LAN"},
+                        {"ipAddress", printer->lan.address()}};
+        if (listing == Listing::withMACs) {
+            row.insert("ethernetMAC", printer->identity().ethernetMac);
+            row.insert("wifiMAC", printer->identity().wifiMac);
+        }
+        registry.append(row);
+    }
+    ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(paths), registry));
 }
 
 void EngineHostTest::addQueue(const Host& on, const QString& name, const QString& uri) {

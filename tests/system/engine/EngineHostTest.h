@@ -13,9 +13,15 @@ class EngineHostTest : public HostTest {
 protected:
     void TearDown() override;
 
+    /// Whether the registry knows the printers' MACs, as it does once discovery has seen them.
+    enum class Listing { withMACs, withoutMACs };
+
     /// Lists the network printers in the registry, and starts the engine. Returns once it serves all of `queues`.
     void startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues,
-                     const testhost::Variables& variables = {});
+                     Listing listing = Listing::withMACs, const testhost::Variables& variables = {});
+
+    /// Lists them anew, as the application's discovery does when a printer has moved.
+    void writeRegistry(const QList<const sim::NetworkPrinter*>& printers, Listing listing = Listing::withMACs) const;
 
     /// A plain driverless queue.
     static void addQueue(const Host& on, const QString& name, const QString& uri);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         // The address sanitizer keeps what is freed aside, up to 256 MB, which would hide what the engine holds.
         const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS") + ":quarantine_size_mb=16";
-        ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, {{"ASAN_OPTIONS", sanitizer}}));
+        ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withMACs, {{"ASAN_OPTIONS", sanitizer}}));
     }
 
     sim::NetworkPrinter printer{"10.77.0.2"};

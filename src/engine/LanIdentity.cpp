@@ -1,0 +1,143 @@
+#include "engine/LanIdentity.h"
+
+#include "core/Compose.h"
+#include "core/Mac.h"
+#include "core/Text.h"
+#include "engine/EngineLog.h"
+#include "link/Links.h"
+#include "platform/NetworkFacts.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+using Verdict = LanIdentityRule::Verdict;
+using Kind = DeliveryOutcome::Kind;
+
+/// A device that did not prove itself is not asked again for this long, so that every retry of a waiting job does
+/// not send it another request.
+constexpr Duration unprovenPause = 30s;
+constexpr Duration resolvingTimeout = 1500ms;
+
+QString key(const QString& mac) {
+    const QString key = macKey(mac);
+    return key == "000000000000" ? QString() : key;
+}
+
+QString wrongDevice(const LanIdentity::Printer& printer) {
+    return compose("Another device answers at {} now, not the printer {}: the job waits until Corvane finds the "
+                   "printer again.",
+                   printer.ip, printer.serial);
+}
+
+QString unproven(const LanIdentity::Printer& printer) {
+    return compose("The device at {} did not show that it is the printer {}: the job waits until Corvane finds the "
+                   "printer again.",
+                   printer.ip, printer.serial);
+}
+
+}
+
+LanIdentity::Printer LanIdentity::Printer::of(const ServedQueue& queue) {
+    const ServedPrinter& printer = queue.printer;
+    const QString ip = queue.transport.address;
+    Printer expected{.serial = printer.serial,
+                     .ip = ip,
+                     .expectedMAC = key(printer.wifiIPs.contains(ip) ? printer.wifiMAC : printer.ethernetMAC)};
+    for (const QString& mac : {key(printer.ethernetMAC), key(printer.wifiMAC)}) {
+        if (!mac.isEmpty())
+            expected.macs.append(mac);
+    }
+    return expected;
+}
+
+std::optional<DeliveryOutcome> LanIdentity::prepare(const Printer& printer) const {
+    LanIdentityRule::Evidence facts = evidence(printer);
+    // The table forgets a device that has not been spoken to for a while; any connection, however it ends, makes
+    // the system look it up again.
+    if (facts.isOnLink && !facts.expectedMAC.isEmpty() && !facts.neighbourMAC) {
+        (void)m_links.tcp.probePrinter(printer.ip, resolvingTimeout);
+        facts.neighbourMAC = neighbourMAC(printer.ip);
+    }
+    switch (LanIdentityRule::verdict(facts)) {
+    case Verdict::send: return std::nullopt;
+    case Verdict::wrongDevice: return DeliveryOutcome{Kind::notConnectedNow, wrongDevice(printer)};
+    case Verdict::proveSerial: break;
+    }
+    return prove(printer);
+}
+
+std::optional<QString> LanIdentity::confirm(const Printer& printer) const {
+    switch (LanIdentityRule::verdict(evidence(printer))) {
+    case Verdict::send: return std::nullopt;
+    case Verdict::wrongDevice: return wrongDevice(printer);
+    case Verdict::proveSerial: break; // What answered is not the device that proved itself.
+    }
+    return unproven(printer);
+}
+
+std::optional<DeliveryOutcome> LanIdentity::prove(const Printer& printer) const {
+    const bool isNear = isOnLink(printer.ip);
+    const QString pauseKey = printer.ip + u'|' + (isNear ? neighbourMAC(printer.ip) : std::nullopt).value_or(QString());
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (const auto until = m_unprovenUntil.constFind(pauseKey);
+            until != m_unprovenUntil.cend() && m_runtime.clock.steadyNow() < *until)
+            return DeliveryOutcome{Kind::notConnectedNow, unproven(printer)};
+    }
+
+    const ReportProbe::Answer answer = m_probe.read(printer.ip);
+    // Nothing was asked of a printer that is away or in use, so nothing is held against it.
+    if (!answer.wasAsked()) {
+        const Kind kind = answer.end == PrinterTCPQuery::End::busy ? Kind::busy : Kind::notConnectedNow;
+        return DeliveryOutcome{kind, answer.error};
+    }
+    const bool isProven = answer.report && serialsMatch(answer.report->serial, printer.serial);
+    // Read again: the report's connection has made the system look the device up.
+    const std::optional<QString> mac = isNear ? neighbourMAC(printer.ip) : std::nullopt;
+    const SteadyTime now = m_runtime.clock.steadyNow();
+    const std::scoped_lock lock(m_mutex);
+    if (!isProven) {
+        m_unprovenUntil.insert(pauseKey, now + unprovenPause);
+        m_proofs.remove(printer.ip);
+        const QString told = answer.report ? "its report names " + answer.report->serial : answer.failure;
+        EngineLog::warn(compose("{} is not shown to be {} — {}", printer.ip, printer.serial, told));
+        return DeliveryOutcome{Kind::notConnectedNow, unproven(printer)};
+    }
+    m_unprovenUntil.remove(pauseKey);
+    m_proofs.insert(printer.ip, {.ip = printer.ip, .mac = mac.value_or(QString()), .provedAt = now});
+    EngineLog::info(compose("{} is shown to be {} by its report{}", printer.ip, printer.serial,
+                            mac ? compose(", at MAC {}", normalizeMac(*mac)) : QString()));
+    return std::nullopt;
+}
+
+LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
+    LanIdentityRule::Evidence facts{.ip = printer.ip,
+                                    .isOnLink = isOnLink(printer.ip),
+                                    .expectedMAC = printer.expectedMAC,
+                                    .printerMACs = printer.macs,
+                                    .now = m_runtime.clock.steadyNow()};
+    if (facts.isOnLink)
+        facts.neighbourMAC = neighbourMAC(printer.ip);
+    const std::scoped_lock lock(m_mutex);
+    if (const auto proof = m_proofs.constFind(printer.ip); proof != m_proofs.cend())
+        facts.proof = *proof;
+    return facts;
+}
+
+std::optional<QString> LanIdentity::neighbourMAC(const QString& ip) const {
+    const auto address = IPv4Address::parse(ip);
+    const auto mac = address ? m_network.arpMAC(*address) : std::nullopt;
+    return mac ? unlessEmpty(key(*mac)) : std::nullopt;
+}
+
+bool LanIdentity::isOnLink(const QString& ip) const {
+    const auto address = IPv4Address::parse(ip);
+    return address && std::ranges::any_of(m_network.activeInterfaces(), [&](const NetworkInterface& interface) {
+               return address->sharesSubnet(interface.address, interface.mask);
+           });
+}
+
+}

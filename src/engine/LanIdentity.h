@@ -1,0 +1,60 @@
+/// Makes sure that what answers at a printer's network address is that printer before the engine sends it a job: by
+/// the neighbour table's MAC where the registry knows the printer's and the address is on this computer's link,
+/// otherwise by the serial in its configuration report, which then stands for that address and MAC for a while.
+/// One for each engine, in `PrinterSender`. Blocks, so call it on a worker; usable from any thread.
+#pragma once
+
+#include "core/Runtime.h"
+#include "discovery/ReportProbe.h"
+#include "engine/DeliveryOutcome.h"
+#include "engine/LanIdentityRule.h"
+#include "engine/ServedPrinters.h"
+
+#include <QMap>
+
+#include <mutex>
+
+namespace corvane {
+
+class Links;
+class NetworkFacts;
+
+class LanIdentity {
+public:
+    /// What is known of the printer that the engine means to reach at one of its addresses.
+    struct Printer {
+        QString serial;
+        QString ip;
+        QString expectedMAC; // The registry's for the interface at that address, as `macKey` gives it; or empty.
+        QStringList macs;    // Every one that the registry knows of the printer, in the same form.
+
+        [[nodiscard]] static Printer of(const ServedQueue& queue);
+    };
+
+    LanIdentity(Runtime runtime, Links& links, const NetworkFacts& network)
+        : m_runtime(runtime), m_links(links), m_network(network), m_probe(links) {}
+
+    /// Before connecting: asks the device for its report when only that can tell who it is. How the job ends
+    /// without being sent, which is always worth a retry; nothing when it may go ahead.
+    [[nodiscard]] std::optional<DeliveryOutcome> prepare(const Printer& printer) const;
+
+    /// Once connected and before the first byte, when the neighbour table names the device that answered: a reason,
+    /// for the user, not to send; nothing when the job may go ahead.
+    [[nodiscard]] std::optional<QString> confirm(const Printer& printer) const;
+
+private:
+    [[nodiscard]] LanIdentityRule::Evidence evidence(const Printer& printer) const;
+    [[nodiscard]] std::optional<QString> neighbourMAC(const QString& ip) const;
+    [[nodiscard]] bool isOnLink(const QString& ip) const;
+    [[nodiscard]] std::optional<DeliveryOutcome> prove(const Printer& printer) const;
+
+    Runtime m_runtime;
+    Links& m_links;
+    const NetworkFacts& m_network;
+    const ReportProbe m_probe;
+    mutable std::mutex m_mutex;
+    mutable QMap<QString, LanIdentityRule::Proof> m_proofs; // By address.
+    mutable QMap<QString, SteadyTime> m_unprovenUntil;      // By address and MAC.
+};
+
+}

@@ -1,0 +1,74 @@
+#include "system/engine/EngineHostTest.h"
+
+namespace corvane::test {
+
+namespace {
+
+constexpr char queueKey[] = "7731R00001E/lan";
+
+/// A printer's lease handed on to another device while the printer is away, with the window closed.
+class PrinterAddressTest : public EngineHostTest {
+protected:
+    [[nodiscard]] static IppMessage print(const QByteArray& label) {
+        return IppRequest(IPP_OP_PRINT_JOB, queueKey).document("^XA^FO20,20^FD" + label + "^FS^XZ").send();
+    }
+
+    /// Until the engine refuses to send there with a message that has `reason` in it.
+    static void expectWaiting(const QString& reason) {
+        QString message;
+        EXPECT_TRUE(eventually([&] {
+            const IppMessage answer = print("waiting");
+            message = answer.text("status-message").value_or("");
+            return answer.status() == IPP_STATUS_ERROR_BUSY && message.contains(reason);
+        })) << message.toStdString();
+    }
+
+    sim::NetworkPrinter printer{"10.77.0.2"};
+};
+
+TEST_F(PrinterAddressTest, TheJobsOfAPrinterKnownByItsMACGoOnlyWhereThatMACAnswers) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
+    EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
+    ASSERT_EQ(printer.labelCount(), 1);
+
+    printer.lan.moveTo("10.77.0.3");
+    const sim::NetworkPrinter other("10.77.0.2", sim::Identity::ethernet(2));
+    expectWaiting("Another device answers at 10.77.0.2 now, not the printer 7731R00001E");
+    ASSERT_THAT(host.run({"lp", "-d", "Labels", "-o", "raw", saved(host, "job", "^XA^FDthrough CUPS^FS^XZ")}),
+                Succeeded());
+    EXPECT_TRUE(eventually([&] {
+        return host.run({"lpstat", "-p", "Labels"}).text().contains("Another device answers at 10.77.0.2");
+    })) << host.run({"lpstat", "-l", "-p", "Labels"}).text().toStdString();
+    EXPECT_EQ(other.received(), "");
+
+    ASSERT_NO_FATAL_FAILURE(writeRegistry({&printer})); // The window's discovery has found it again.
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 2; }));
+    EXPECT_THAT(printer.labels().last().texts, Contains(HasText("through CUPS")));
+    EXPECT_EQ(print("third").status(), IPP_STATUS_OK);
+    EXPECT_EQ(other.received(), "");
+}
+
+TEST_F(PrinterAddressTest, APrinterWhoseMACIsUnknownShowsItsSerialAndAnotherPrinterAtItsAddressGetsNoLabel) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
+    EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
+    EXPECT_EQ(print("second").status(), IPP_STATUS_OK);
+    ASSERT_EQ(printer.labelCount(), 2);
+    EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 1) << "the proof stands for the next job";
+
+    printer.lan.moveTo("10.77.0.3");
+    const sim::NetworkPrinter other("10.77.0.2", sim::Identity::ethernet(2));
+    expectWaiting("The device at 10.77.0.2 did not show that it is the printer 7731R00001E");
+    // Asked for its report once the neighbour table has its MAC.
+    EXPECT_TRUE(eventually([&] {
+        return print("waiting").status() == IPP_STATUS_ERROR_BUSY &&
+               logText("structured.log")
+                   .contains("10.77.0.2 is not shown to be 7731R00001E — its report names 7731R00002E");
+    }));
+    EXPECT_EQ(other.labelCount(), 0);
+    EXPECT_EQ(other.received().count("^XA"), 0);
+}
+
+}
+
+}
