@@ -16,6 +16,7 @@
 #include <optional>
 
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 using namespace corvane;
@@ -55,6 +56,9 @@ std::optional<RenderExchange::Request> nextRequest() {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Only the engine ends a document that renders for ever, so an engine that goes takes this process with it. (One
+    // that went before this line closed the channel, and this process ends at its first read.)
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     const auto memoryBound = argc == 5 ? option(argv, 1, "--memory-bound") : std::nullopt;
     const auto threads = argc == 5 ? option(argv, 3, "--threads") : std::nullopt;
     if (!memoryBound || !threads || *memoryBound <= 0 || *threads <= 0) {

@@ -4,17 +4,17 @@
 #include "label/IsolatedRenderer.h"
 
 #include "core/Compose.h"
-#include "core/Files.h"
 #include "kit/Await.h"
 #include "kit/Printing.h"
+#include "kit/Renderers.h"
 #include "sample-label/SampleLabel.h"
 #include "sample-label/Writers.h"
-
-#include <QDirIterator>
 
 #include <csignal>
 #include <future>
 #include <thread>
+
+#include <unistd.h>
 
 namespace corvane::test {
 namespace {
@@ -24,19 +24,6 @@ using Status = RenderResult::Status;
 using Clock = std::chrono::steady_clock;
 
 const RenderSettings settings{.media = MediaSize::fromInches(4, 6)};
-
-/// The rendering processes that this test's process has started, and whether each is running rather than waiting.
-QMap<qint64, bool> renderProcesses() {
-    QMap<qint64, bool> found;
-    for (QDirIterator task("/proc/self/task"); task.hasNext();) {
-        for (const QByteArray& child : Files::read(task.next() + "/children").value_or("").split(' ')) {
-            const QString folder = "/proc/" + QString::fromLatin1(child);
-            if (!child.isEmpty() && Files::read(folder + "/cmdline").value_or("").contains("corvane-render"))
-                found[child.toLongLong()] = Files::read(folder + "/stat").value_or("").contains(") R ");
-        }
-    }
-    return found;
-}
 
 /// Pages of labels, drawn the same in another process as in this one.
 TEST(IsolatedRenderer, GivesTheJobThatRenderingHereGives) {
@@ -102,7 +89,7 @@ TEST(IsolatedRenderer, ARendererThatDiesFailsItsOwnJobWhileOthersRender) {
     auto doomed =
         std::async(std::launch::async, [&] { return renderer.render(sample::writeNestedForms(8), settings); });
     qint64 busy = 0;
-    ASSERT_TRUE(eventually([&] { return (busy = renderProcesses().key(true)) != 0; }));
+    ASSERT_TRUE(eventually([&] { return (busy = busyRenderer(::getpid())) != 0; }));
     const QByteArray label = sample::ShippingLabel{}.as(Format::pdf);
     EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
 
