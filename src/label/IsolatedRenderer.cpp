@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <condition_variable>
+#include <cstring>
 #include <thread>
 
 #include <poll.h>
@@ -50,8 +51,12 @@ class IsolatedRenderer::Child {
 public:
     Child(const QString& program, const RenderBudget& budget, int parallelism) : m_startedAt(Clock::now()) {
         int ends[2] = {-1, -1};
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-            throw std::system_error(errno, std::generic_category(), "socketpair");
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            m_ended = ProcessResult{.end = ProcessResult::End::failedToStart,
+                                    .exitCode = -1,
+                                    .startError = QString::fromLocal8Bit(std::strerror(errno))};
+            return;
+        }
         m_socket = UniqueFd(ends[0]);
         auto theirs = std::make_shared<UniqueFd>(ends[1]);
         const ProcessRequest request{
@@ -78,7 +83,8 @@ public:
 
     ~Child() {
         stop();
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
 
     [[nodiscard]] bool isFresh() const {
@@ -90,7 +96,7 @@ public:
 
     /// The reply to one request, or none when the child has ended or the deadline has passed.
     [[nodiscard]] std::optional<QByteArray> exchange(const QByteArray& request, Clock::time_point deadline) {
-        if (!send(RenderExchange::framed(request), deadline))
+        if (!m_socket || !send(RenderExchange::framed(request), deadline))
             return std::nullopt;
         const auto header = receive(RenderExchange::frameHeaderSize, deadline);
         const auto length = header ? RenderExchange::frameLength(*header) : std::nullopt;
@@ -114,7 +120,7 @@ private:
             if (count < 0 && errno != EINTR)
                 return false;
             if (count > 0)
-                return (ready.revents & events) != 0 || (ready.revents & (POLLHUP | POLLERR)) != 0;
+                return true; // Ready, or ended: what comes next tells which.
         }
         return false;
     }
