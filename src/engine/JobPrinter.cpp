@@ -67,8 +67,8 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
     std::stop_source stop;
     const std::stop_callback onCancel(job->cancellation.get_token(), [&] { stop.request_stop(); });
     const std::stop_callback onLeaving(clientLeft, [&] { stop.request_stop(); });
-    const RenderResult rendered =
-        co_await onWorker([&, token = stop.get_token()] { return m_renderer.render(document, settings, token); });
+    const std::stop_token token = stop.get_token();
+    const RenderResult rendered = co_await onWorker([&] { return m_renderer.render(document, settings, token); });
     if (job->hasEnded())
         co_return std::nullopt;
     if (rendered.status == RenderResult::Status::cancelled)
