@@ -72,16 +72,16 @@ TEST(IsolatedRenderer, EndsADocumentThatRendersPastTheTimeBoundOrWhoseJobIsStopp
 TEST(IsolatedRenderer, EndsADocumentThatNeedsMoreMemoryThanTheBound) {
     const RenderBudget budget{.memoryBytes = 100'000'000};
     IsolatedRenderer renderer(budget);
-    // Read as 125 MB, the most that Qt's reader takes, from a few hundred kilobytes.
-    QImage picture(5600, 5600, QImage::Format_Grayscale8);
+    // Read as 125 MB, about the most that Qt's reader takes, and turned grey beside that, from a few hundred kilobytes.
+    QImage picture(5600, 5600, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    const QByteArray large = sample::writePicture(picture, "png");
+    const QByteArray large = sample::writePicture(picture, "jpeg");
 
     const RenderResult result = renderer.render(large, settings);
     EXPECT_EQ(result.status, Status::refused);
     EXPECT_EQ(result.reason, budget.memoryExceeded());
     EXPECT_THAT(result.reason, HasText("more than 100 MB of memory"));
-    EXPECT_EQ(renderer.render(sample::ShippingLabel{}.as(Format::png), settings).status, Status::rendered);
+    EXPECT_EQ(renderer.render(sample::ShippingLabel{}.as(Format::jpeg), settings).status, Status::rendered);
 }
 
 TEST(IsolatedRenderer, ARendererThatDiesFailsItsOwnJobWhileOthersRender) {
