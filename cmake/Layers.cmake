@@ -18,7 +18,7 @@ set(CORVANE_LAYERS
     "ui/network ui/guides ui/pages ui/support"
     "ui/settings"
     "ui/shell"
-    "app driver backend updater")
+    "app driver backend render updater")
 
 string(REPLACE " " ";" CORVANE_FOLDERS "${CORVANE_LAYERS}")
 

@@ -9,6 +9,8 @@ install(DIRECTORY "${PROJECT_BINARY_DIR}/share/ppd/corvane" DESTINATION share/pp
 # cupsd runs a backend as root when nobody else may run it. The second copy is for putting a lost one back.
 install(TARGETS velble DESTINATION lib/cups/backend PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 install(TARGETS velble DESTINATION lib/corvane)
+# The engine renders each document in a process of this program; IsolatedRenderer::program() finds it.
+install(TARGETS corvane-render DESTINATION lib/corvane)
 # Run as root through the administrator's prompt, whose text the policy gives. Its path is in the policy and in
 # updateInstallerProgram.
 install(TARGETS corvane-install-update DESTINATION libexec/corvane)

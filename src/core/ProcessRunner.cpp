@@ -6,12 +6,16 @@
 
 #include <csignal>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace corvane {
 
 namespace {
 
 constexpr Duration terminationGrace = 1s;
 constexpr int sliceMilliseconds = 25;
+constexpr int childChannel = 3;
 
 void launch(QProcess& process, const ProcessRequest& request) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -25,6 +29,15 @@ void launch(QProcess& process, const ProcessRequest& request) {
         process.setStandardErrorFile(QProcess::nullDevice());
     else
         process.setProcessChannelMode(QProcess::MergedChannels);
+    if (request.channel >= 0) {
+        // Between fork and exec only what is safe in a signal handler; dup2 also clears close-on-exec on the copy.
+        process.setChildProcessModifier([channel = request.channel] {
+            if (channel == childChannel)
+                ::fcntl(childChannel, F_SETFD, 0);
+            else
+                ::dup2(channel, childChannel);
+        });
+    }
     process.start(request.program, request.arguments, QIODevice::ReadOnly);
 }
 
@@ -42,6 +55,8 @@ ProcessResult SystemProcessRunner::run(const ProcessRequest& request) {
         process.waitForStarted(sliceMilliseconds);
     if (process.state() == QProcess::NotRunning)
         return {.end = failedToStart, .exitCode = -1, .startError = process.errorString()};
+    if (request.onStart && process.state() == QProcess::Running)
+        request.onStart(process.processId());
 
     ProcessResult result;
     const auto gatherUntilEnd = [&](const Deadline& deadline, const std::stop_token& stop) {

@@ -18,9 +18,13 @@ struct ProcessRequest {
     QStringList arguments;
     Duration timeout = 10s;
     bool discardsErrorOutput = false; // Otherwise both streams are gathered in the order written.
+    /// A descriptor that the child gets as its descriptor 3, for a program of ours that takes its work over a socket.
+    int channel = -1;
 
     /// Ends the tool early, as the time-out would.
     std::stop_token stop;
+    /// Called on the running thread once the tool runs.
+    std::function<void(qint64 pid)> onStart;
     /// Called on the running thread with each piece of output as it arrives.
     std::function<void(const QByteArray& piece)> onOutput;
     /// Called just before a tool that has overrun is told to end.

@@ -50,11 +50,12 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::print(std::shared_ptr<Jo
         if (client.hasLeft.stop_requested())
             co_return refuse(*job, Kind::busy, "The sender left while the job was waiting.");
     }
-    co_return co_await renderAndSend(job, queue.uri(), std::move(document), kind);
+    co_return co_await renderAndSend(job, queue.uri(), std::move(document), kind, client.hasLeft);
 }
 
 QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
-                                                                      QByteArray document, DocumentKind kind) {
+                                                                      QByteArray document, DocumentKind kind,
+                                                                      std::stop_token clientLeft) {
     const auto queue = m_served.find(uri); // Anew: during the wait the printer may have moved or gone.
     if (!queue)
         co_return refuse(*job, Kind::notConnectedNow, "The printer is no longer connected.");
@@ -62,10 +63,16 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
     job->stage = Job::Stage::rendering;
     job->startedAt = m_runtime.clock.steadyNow();
     const RenderSettings settings = settingsFor(job->ticket, *queue);
-    const std::stop_token stop = job->cancellation.get_token();
-    const RenderResult rendered = co_await onWorker([&] { return m_renderer.render(document, settings, stop); });
+    // A sender that has left will not read the answer: its document would only keep the printer from the next job.
+    std::stop_source stop;
+    const std::stop_callback onCancel(job->cancellation.get_token(), [&] { stop.request_stop(); });
+    const std::stop_callback onLeaving(clientLeft, [&] { stop.request_stop(); });
+    const std::stop_token token = stop.get_token();
+    const RenderResult rendered = co_await onWorker([&] { return m_renderer.render(document, settings, token); });
     if (job->hasEnded())
         co_return std::nullopt;
+    if (rendered.status == RenderResult::Status::cancelled)
+        co_return refuse(*job, Kind::busy, "The sender left while the job was being prepared.");
     if (rendered.status != RenderResult::Status::rendered)
         co_return refuse(*job, Kind::unsupportedDocument, rendered.reason);
 

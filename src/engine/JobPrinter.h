@@ -1,5 +1,5 @@
 /// Takes a job's document to its printer: waits for the printer's earlier jobs, renders all of it, then sends it.
-/// Main thread; rendering and sending are done on workers.
+/// Main thread; rendering and sending are done on workers, and each document is rendered in a process of its own.
 #pragma once
 
 #include "core/Runtime.h"
@@ -12,7 +12,7 @@
 #include "engine/ServedPrinters.h"
 #include "engine/http/HttpMessage.h"
 #include "label/DocumentKind.h"
-#include "label/LabelRenderer.h"
+#include "label/IsolatedRenderer.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -43,7 +43,8 @@ signals:
 
 private:
     QCoro::Task<std::optional<DeliveryOutcome>> renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
-                                                              QByteArray document, DocumentKind kind);
+                                                              QByteArray document, DocumentKind kind,
+                                                              std::stop_token clientLeft);
     [[nodiscard]] RenderSettings settingsFor(const JobTicket& ticket, const ServedQueue& queue) const;
     void keepCopy(const QByteArray& document, DocumentKind kind);
 
@@ -52,7 +53,7 @@ private:
     const LabelSizeStore& m_sizes;
     const PrinterSender& m_sender;
     HeldJobs& m_held;
-    LabelRenderer m_renderer;
+    IsolatedRenderer m_renderer;
     PrinterTurns m_turns;
 
     struct Copy {

@@ -23,6 +23,14 @@ QByteArray LabelJob::Piece::bytes() const {
     return m_isPacked ? qUncompress(m_held) : m_held;
 }
 
+QDataStream& operator<<(QDataStream& stream, const LabelJob::Piece& piece) {
+    return stream << piece.m_held << piece.m_size << piece.m_isPacked;
+}
+
+QDataStream& operator>>(QDataStream& stream, LabelJob::Piece& piece) {
+    return stream >> piece.m_held >> piece.m_size >> piece.m_isPacked;
+}
+
 LabelJob LabelJob::repeated(const QByteArray& document, int copies) {
     if (copies <= 1)
         return raw(document);

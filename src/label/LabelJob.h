@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QList>
 
 namespace corvane {
@@ -19,6 +20,10 @@ public:
         [[nodiscard]] QByteArray bytes() const;
         [[nodiscard]] qint64 size() const { return m_size; }
         [[nodiscard]] qint64 heldSize() const { return m_held.size(); }
+
+        /// As held: a piece goes from the rendering process to the engine without being unpacked.
+        friend QDataStream& operator<<(QDataStream& stream, const Piece& piece);
+        friend QDataStream& operator>>(QDataStream& stream, Piece& piece);
 
     private:
         QByteArray m_held;
@@ -42,6 +47,7 @@ public:
     /// A rendered job has one piece a page.
     [[nodiscard]] qsizetype pieceCount() const { return m_pieces.size(); }
     [[nodiscard]] QByteArray piece(qsizetype index) const { return m_pieces.at(index).bytes(); }
+    [[nodiscard]] const QList<Piece>& pieces() const { return m_pieces; }
 
     /// The number of bytes that the printer gets.
     [[nodiscard]] qint64 size() const;

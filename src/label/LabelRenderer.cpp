@@ -9,7 +9,6 @@
 #include "label/PrintEngineMedia.h"
 #include "label/RasterDocument.h"
 
-#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -147,28 +146,20 @@ private:
 
 }
 
-LabelRenderer::LabelRenderer(int parallelism) : m_freeTurns(parallelism) {
+LabelRenderer::LabelRenderer(int parallelism) : m_turns(parallelism) {
     m_helpers.setMaxThreadCount(parallelism);
 }
 
 RenderResult LabelRenderer::render(const QByteArray& document, const RenderSettings& settings,
                                    const std::stop_token& stop) {
-    const DocumentKind kind = detectDocumentKind(document);
-    if (isPrinterLanguage(kind)) {
-        // The printer's own count (PRINT m,n or ^PQ) would have to be found and changed in commands that someone
-        // else wrote, where it may be missing, stored with a format for later, or serialise its labels. Sent again,
-        // the document means exactly what it meant once.
-        const int copies = std::clamp(settings.copies, 1, LabelRenderer::maxCopies);
-        if (document.size() * copies > maxHeldBytes)
-            return refused("The document is too large to print that many copies as one job. Print fewer at a time.");
-        return {.status = RenderResult::Status::rendered, .job = LabelJob::repeated(document, copies)};
-    }
+    if (auto job = asIs(document, settings))
+        return *std::move(job);
 
-    if (!waitForTurn(stop))
+    const auto turn = m_turns.take(stop);
+    if (!turn)
         return {.status = RenderResult::Status::cancelled};
-    const auto turn = qScopeGuard([this] { endTurn(); });
     try {
-        return Rendering(*open(document, kind, settings), settings, stop).run(m_helpers);
+        return Rendering(*open(document, detectDocumentKind(document), settings), settings, stop).run(m_helpers);
     } catch (const DocumentError& error) {
         return refused(error.reason);
     } catch (const std::bad_alloc&) {
@@ -176,23 +167,21 @@ RenderResult LabelRenderer::render(const QByteArray& document, const RenderSetti
     }
 }
 
+std::optional<RenderResult> LabelRenderer::asIs(const QByteArray& document, const RenderSettings& settings) {
+    if (!isPrinterLanguage(detectDocumentKind(document)))
+        return std::nullopt;
+    // The printer's own count (PRINT m,n or ^PQ) would have to be found and changed in commands that someone else
+    // wrote, where it may be missing, stored with a format for later, or serialise its labels. Sent again, the
+    // document means exactly what it meant once.
+    const int copies = std::clamp(settings.copies, 1, LabelRenderer::maxCopies);
+    if (document.size() * copies > maxHeldBytes)
+        return refused("The document is too large to print that many copies as one job. Print fewer at a time.");
+    return RenderResult{.status = RenderResult::Status::rendered, .job = LabelJob::repeated(document, copies)};
+}
+
 int LabelRenderer::defaultParallelism() {
     // At least two, so that one long job does not hold up all others; each thread holds some megabytes.
     return std::clamp(QThread::idealThreadCount(), 2, 8);
-}
-
-bool LabelRenderer::waitForTurn(const std::stop_token& stop) {
-    std::unique_lock lock(m_mutex);
-    if (!m_turnEnded.wait(lock, stop, [this] { return m_freeTurns > 0; }))
-        return false;
-    --m_freeTurns;
-    return true;
-}
-
-void LabelRenderer::endTurn() {
-    const std::scoped_lock lock(m_mutex);
-    ++m_freeTurns;
-    m_turnEnded.notify_all();
 }
 
 }

@@ -8,13 +8,12 @@
 #include "label/LabelJob.h"
 #include "label/LabelSize.h"
 #include "label/QueueLanguageOptions.h"
+#include "label/RenderTurns.h"
 
 #include <QList>
 #include <QSizeF>
 #include <QThreadPool>
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 
@@ -54,16 +53,14 @@ public:
     [[nodiscard]] RenderResult render(const QByteArray& document, const RenderSettings& settings,
                                       const std::stop_token& stop = {});
 
-private:
+    /// The job of a document in the printer's language, which needs no rendering; none for any other document.
+    [[nodiscard]] static std::optional<RenderResult> asIs(const QByteArray& document, const RenderSettings& settings);
+
     [[nodiscard]] static int defaultParallelism();
 
-    [[nodiscard]] bool waitForTurn(const std::stop_token& stop);
-    void endTurn();
-
+private:
     QThreadPool m_helpers;
-    std::mutex m_mutex;
-    std::condition_variable_any m_turnEnded;
-    int m_freeTurns;
+    RenderTurns m_turns;
 };
 
 }

@@ -15,6 +15,7 @@
 #include "test-host/Host.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QRegularExpression>
 
 namespace corvane::benchmark {
@@ -27,6 +28,16 @@ struct Run {
     Duration time{};
     qsizetype bytes = 0;
 };
+
+std::optional<qint64> memoryOf(qint64 pid, const QString& field) {
+    const QString status = Files::read(compose("/proc/{}/status", pid)).value_or("");
+    const auto kilobytes = parseNumber(QRegularExpression(field + R"(:\s*(\d+))").match(status).captured(1));
+    return kilobytes ? std::optional(static_cast<qint64>(*kilobytes) * 1024) : std::nullopt;
+}
+
+QString megabytes(qint64 bytes) {
+    return fixedDecimals(static_cast<double>(bytes) / 1e6, 0) + " MB";
+}
 
 QByteArray shippingLabels(int pages) {
     return sample::ShippingLabel{.pages = pages}.as(sample::Format::pdf);
@@ -96,10 +107,19 @@ public:
 
     /// A line of the kernel's account of the process: "VmRSS" for now, "VmHWM" for the peak.
     [[nodiscard]] QString memory(const QString& field) const {
-        const QString status = Files::read(compose("/proc/{}/status", m_process->pid())).value_or("");
-        const auto kilobytes = parseNumber(QRegularExpression(field + R"(:\s*(\d+))").match(status).captured(1));
-        require(kilobytes.has_value(), "the engine is running");
-        return fixedDecimals(*kilobytes * 1024 / 1e6, 0) + " MB";
+        const auto bytes = memoryOf(m_process->pid(), field);
+        require(bytes.has_value(), "the engine is running");
+        return megabytes(*bytes);
+    }
+
+    /// The same of the processes in which the engine renders, the largest of them.
+    [[nodiscard]] QString rendererMemory(const QString& field) const {
+        qint64 largest = 0;
+        for (QDirIterator task(compose("/proc/{}/task", m_process->pid())); task.hasNext();) {
+            for (const QByteArray& child : Files::read(task.next() + "/children").value_or("").split(' '))
+                largest = std::max(largest, memoryOf(child.toLongLong(), field).value_or(0));
+        }
+        return megabytes(largest);
     }
 
 private:
@@ -141,7 +161,9 @@ void measureEngine() {
                 "the language is saved");
         const Duration time = engine.print(shippingLabels(1000)).time;
         report(compose("Peak after 1,000 pages as {}", title(language)),
-               compose("{}, in {}", engine.memory("VmHWM"), asMilliseconds(time)), "250 MB");
+               compose("{} and its renderer {}, in {}", engine.memory("VmHWM"), engine.rendererMemory("VmHWM"),
+                       asMilliseconds(time)),
+               "250 MB");
     }
     SystemClock().sleepFor(6s);
     report("Engine memory, 6 s later", engine.memory("VmRSS"), "50 MB");

@@ -45,6 +45,23 @@ cups_page_header2_t headerFor(const QImage& page, int dpi, Pixels pixels) {
     return header;
 }
 
+/// Object n is `objects[n - 1]`, and the first is the catalogue.
+QByteArray withCrossReferences(const QList<QByteArray>& objects, const QByteArray& trailerEntries) {
+    const QByteArray entryCount = number(objects.size() + 1);
+    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    QByteArray table = "xref\n0 " + entryCount + "\n0000000000 65535 f \n";
+    for (qsizetype index = 0; index < objects.size(); ++index) {
+        table += number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
+        pdf += number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+    }
+    return pdf + table + "trailer\n<</Root 1 0 R/Size " + entryCount + trailerEntries + ">>\nstartxref\n" +
+           number(pdf.size()) + "\n%%EOF\n";
+}
+
+QByteArray stream(const QByteArray& entries, const QByteArray& content) {
+    return "<<" + entries + "/Length " + number(content.size()) + ">>\nstream\n" + content + "\nendstream";
+}
+
 }
 
 QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntries) {
@@ -55,24 +72,28 @@ QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntrie
     QByteArray kids;
     for (const PdfPage& page : pages) {
         const QByteArray deflated = qCompress(page.content + '\n').sliced(4); // Qt puts the length first.
-        objects << "<</Filter/FlateDecode/Length " + number(deflated.size()) + ">>\nstream\n" + deflated +
-                       "\nendstream";
+        objects << stream("/Filter/FlateDecode", deflated);
         objects << "<</Type/Page/Parent 2 0 R/Resources<</Font<</Regular 3 0 R/Bold 4 0 R>>>>/MediaBox[0 0 " +
                        number(page.points.width()) + ' ' + number(page.points.height()) + "]/Contents " +
                        number(objects.size()) + " 0 R" + page.entries + ">>";
         kids += number(objects.size()) + " 0 R ";
     }
     objects[1] = "<</Type/Pages/Count " + number(pages.size()) + "/Kids[" + kids + "]>>";
+    return withCrossReferences(objects, trailerEntries);
+}
 
-    const QByteArray entryCount = number(objects.size() + 1);
-    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    QByteArray table = "xref\n0 " + entryCount + "\n0000000000 65535 f \n";
-    for (qsizetype index = 0; index < objects.size(); ++index) {
-        table += number(pdf.size()).rightJustified(10, '0') + " 00000 n \n";
-        pdf += number(index + 1) + " 0 obj\n" + objects[index] + "\nendobj\n";
+QByteArray writeNestedForms(int levels, int uses) {
+    QList<QByteArray> objects{"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Count 1/Kids[3 0 R]>>",
+                              "<</Type/Page/Parent 2 0 R/MediaBox[0 0 288 432]/Resources<</XObject<</X 5 0 R>>>>"
+                              "/Contents 4 0 R>>",
+                              stream({}, "/X Do")};
+    const QByteArray form = "/Type/XObject/Subtype/Form/BBox[0 0 288 432]";
+    for (int level = levels; level > 0; --level) {
+        const QByteArray next = number(objects.size() + 2) + " 0 R";
+        objects << stream(form + "/Resources<</XObject<</X " + next + ">>>>", QByteArray("/X Do ").repeated(uses));
     }
-    return pdf + table + "trailer\n<</Root 1 0 R/Size " + entryCount + trailerEntries + ">>\nstartxref\n" +
-           number(pdf.size()) + "\n%%EOF\n";
+    objects << stream(form, "0 0 288 432 re f");
+    return withCrossReferences(objects, {});
 }
 
 QByteArray writeRaster(const QList<QImage>& pages, int dpi, RasterType type, Pixels pixels) {

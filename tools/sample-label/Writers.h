@@ -17,6 +17,10 @@ struct PdfPage {
 /// `trailerEntries` go into the trailer's dictionary.
 [[nodiscard]] QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntries = {});
 
+/// A page that draws a form, which draws the next form `uses` times, down `levels` forms to the last, which fills
+/// the page: a few hundred bytes that take a renderer `uses` to the power of `levels` fills.
+[[nodiscard]] QByteArray writeNestedForms(int levels, int uses = 10);
+
 enum class RasterType { pwg, urf, cups };
 enum class Pixels { grey8, black1, rgb8 };
 

@@ -1,0 +1,242 @@
+#include "label/IsolatedRenderer.h"
+
+#include "core/Compose.h"
+#include "core/ProcessRunner.h"
+#include "core/UniqueFd.h"
+#include "label/RenderExchange.h"
+
+#include <QFileInfo>
+
+#include <condition_variable>
+#include <cstring>
+#include <thread>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace corvane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// A process older than this is replaced before its next job, so that its own time-out never ends a job.
+constexpr Duration childLifetime = 1h;
+constexpr int pollMilliseconds = 100;
+
+RenderResult refused(QString reason) {
+    return {.status = RenderResult::Status::refused, .reason = std::move(reason)};
+}
+
+QString whyItStopped(const ProcessResult& ended) {
+    switch (ended.end) {
+    case ProcessResult::End::failedToStart: return "The renderer could not be started: " + ended.startError;
+    case ProcessResult::End::signalled:
+        return compose("The renderer stopped with signal {} while preparing the document for printing.",
+                       ended.exitCode);
+    default:
+        return compose("The renderer stopped while preparing the document for printing (status {}).", ended.exitCode);
+    }
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<qint64>(left, 0, pollMilliseconds));
+}
+
+}
+
+/// One run of `corvane-render`, on a thread of its own, that renders one document after another.
+class IsolatedRenderer::Child {
+public:
+    Child(const QString& program, const RenderBudget& budget, int parallelism) : m_startedAt(Clock::now()) {
+        int ends[2] = {-1, -1};
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            m_ended = ProcessResult{.end = ProcessResult::End::failedToStart,
+                                    .exitCode = -1,
+                                    .startError = QString::fromLocal8Bit(std::strerror(errno))};
+            return;
+        }
+        m_socket = UniqueFd(ends[0]);
+        auto theirs = std::make_shared<UniqueFd>(ends[1]);
+        const ProcessRequest request{
+            .program = program,
+            .arguments = {"--memory-bound", QString::number(budget.memoryBytes), "--threads",
+                          QString::number(parallelism)},
+            .timeout = childLifetime + budget.time,
+            .discardsErrorOutput = true,
+            .channel = theirs->get(),
+            .stop = m_stop.get_token(),
+            // Once the child has its end, ours must be the only other, so that its end is seen.
+            .onStart = [theirs](qint64 /*pid*/) { theirs->reset(); },
+        };
+        m_thread = std::thread([this, request] {
+            ProcessResult ended = SystemProcessRunner().run(request);
+            const std::scoped_lock lock(m_mutex);
+            m_ended = std::move(ended);
+            m_hasEnded.notify_all();
+        });
+    }
+
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    ~Child() {
+        stop();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    [[nodiscard]] bool isFresh() const {
+        const std::scoped_lock lock(m_mutex);
+        return !m_ended && Clock::now() - m_startedAt < childLifetime;
+    }
+
+    void stop() { m_stop.request_stop(); }
+
+    /// The reply to one request, or none when the child has ended or the deadline has passed.
+    [[nodiscard]] std::optional<QByteArray> exchange(const QByteArray& request, Clock::time_point deadline) {
+        if (!m_socket || !send(RenderExchange::framed(request), deadline))
+            return std::nullopt;
+        const auto header = receive(RenderExchange::frameHeaderSize, deadline);
+        const auto length = header ? RenderExchange::frameLength(*header) : std::nullopt;
+        return length ? receive(*length, deadline) : std::nullopt;
+    }
+
+    /// How the child ended, once it has; ended first by us when it has not.
+    [[nodiscard]] ProcessResult end() {
+        stop();
+        std::unique_lock lock(m_mutex);
+        m_hasEnded.wait(lock, [this] { return m_ended.has_value(); });
+        return *m_ended;
+    }
+
+private:
+    /// Waits until the socket is ready for `events`, the deadline passes or the child is stopped.
+    [[nodiscard]] bool waitFor(short events, Clock::time_point deadline) const {
+        while (Clock::now() < deadline && !m_stop.stop_requested()) {
+            pollfd ready{.fd = m_socket.get(), .events = events, .revents = 0};
+            const int count = ::poll(&ready, 1, millisecondsUntil(deadline));
+            if (count < 0 && errno != EINTR)
+                return false;
+            if (count > 0)
+                return true; // Ready, or ended: what comes next tells which.
+        }
+        return false;
+    }
+
+    [[nodiscard]] bool send(const QByteArray& bytes, Clock::time_point deadline) const {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            if (!waitFor(POLLOUT, deadline))
+                return false;
+            const ssize_t count = ::send(m_socket.get(), bytes.constData() + sent,
+                                         static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (count < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
+            sent += std::max<ssize_t>(count, 0);
+        }
+        return true;
+    }
+
+    [[nodiscard]] std::optional<QByteArray> receive(qint64 size, Clock::time_point deadline) const {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype received = 0; received < size;) {
+            if (!waitFor(POLLIN, deadline))
+                return std::nullopt;
+            const ssize_t count =
+                ::recv(m_socket.get(), bytes.data() + received, static_cast<size_t>(size - received), MSG_DONTWAIT);
+            if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
+                return std::nullopt;
+            received += std::max<ssize_t>(count, 0);
+        }
+        return bytes;
+    }
+
+    const Clock::time_point m_startedAt;
+    UniqueFd m_socket;
+    std::stop_source m_stop;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_hasEnded;
+    std::optional<ProcessResult> m_ended;
+    std::thread m_thread; // Last: it uses all of the above.
+};
+
+IsolatedRenderer::IsolatedRenderer(RenderBudget budget, int parallelism)
+    : m_budget(budget), m_parallelism(parallelism), m_program(program()), m_turns(parallelism) {
+    const std::scoped_lock lock(m_idleMutex);
+    m_idle.push_back(startChild());
+}
+
+IsolatedRenderer::~IsolatedRenderer() = default;
+
+RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSettings& settings,
+                                      const std::stop_token& stop) {
+    if (auto job = LabelRenderer::asIs(document, settings))
+        return *std::move(job);
+    const auto turn = m_turns.take(stop);
+    if (!turn)
+        return {.status = RenderResult::Status::cancelled};
+
+    const Clock::time_point deadline = Clock::now() + m_budget.time;
+    std::unique_ptr<Child> child = takeChild();
+    std::optional<QByteArray> reply;
+    {
+        const std::stop_callback onStop(stop, [&] { child->stop(); });
+        reply = child->exchange(RenderExchange::encodeRequest(document, settings), deadline);
+    }
+    if (reply) {
+        giveBack(std::move(child));
+        if (auto result = RenderExchange::decodeReply(*reply))
+            return *std::move(result);
+        return refused("The renderer gave an answer that cannot be read.");
+    }
+
+    const bool isOverTime = Clock::now() >= deadline;
+    const ProcessResult ended = child->end();
+    if (stop.stop_requested())
+        return {.status = RenderResult::Status::cancelled};
+    if (ended.end == ProcessResult::End::exited && ended.exitCode == RenderBudget::memoryExitCode)
+        return refused(m_budget.memoryExceeded());
+    if (isOverTime)
+        return refused(m_budget.timeExceeded());
+    return refused(whyItStopped(ended));
+}
+
+QString IsolatedRenderer::program() {
+    const QString folder = QFileInfo("/proc/self/exe").canonicalPath();
+    const QString beside = folder + "/corvane-render";
+    return QFileInfo::exists(beside) ? beside : folder + "/../lib/corvane/corvane-render";
+}
+
+std::unique_ptr<IsolatedRenderer::Child> IsolatedRenderer::takeChild() {
+    std::unique_ptr<Child> child;
+    std::vector<std::unique_ptr<Child>>
+        stale; // Ended while they waited, or waited too long; they end outside the lock.
+    {
+        const std::scoped_lock lock(m_idleMutex);
+        while (!m_idle.empty() && !child) {
+            child = std::move(m_idle.back());
+            m_idle.pop_back();
+            if (!child->isFresh())
+                stale.push_back(std::move(child));
+        }
+        // So that the next job finds one waiting too.
+        if (m_idle.empty())
+            m_idle.push_back(startChild());
+    }
+    return child ? std::move(child) : startChild();
+}
+
+void IsolatedRenderer::giveBack(std::unique_ptr<Child> child) {
+    std::unique_lock lock(m_idleMutex);
+    // As many wait as may render at once. A surplus one ends outside the lock.
+    if (static_cast<int>(m_idle.size()) < m_parallelism)
+        m_idle.push_back(std::move(child));
+    lock.unlock();
+}
+
+std::unique_ptr<IsolatedRenderer::Child> IsolatedRenderer::startChild() const {
+    return std::make_unique<Child>(m_program, m_budget, m_parallelism);
+}
+
+}

@@ -1,0 +1,158 @@
+#include "label/RenderExchange.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
+
+namespace corvane {
+
+namespace {
+
+QDataStream& operator<<(QDataStream& stream, const MediaSize& size) {
+    return stream << size.width << size.height;
+}
+
+QDataStream& operator>>(QDataStream& stream, MediaSize& size) {
+    return stream >> size.width >> size.height;
+}
+
+QDataStream& operator<<(QDataStream& stream, const LabelSize& size) {
+    return stream << size.id << size.name << size.widthInches << size.heightInches << size.isCustom;
+}
+
+QDataStream& operator>>(QDataStream& stream, LabelSize& size) {
+    return stream >> size.id >> size.name >> size.widthInches >> size.heightInches >> size.isCustom;
+}
+
+}
+
+}
+
+namespace corvane::RenderExchange {
+
+namespace {
+
+constexpr quint32 requestMark = 0x43565251; // "CVRQ"
+constexpr quint32 replyMark = 0x43565250;   // "CVRP"
+constexpr auto streamVersion = QDataStream::Qt_6_4;
+
+template <typename Value>
+void write(QDataStream& stream, const std::optional<Value>& value) {
+    stream << value.has_value();
+    if (value)
+        stream << *value;
+}
+
+// Qt's own list operators find ours only where argument-dependent lookup would.
+void write(QDataStream& stream, const QList<LabelSize>& sizes) {
+    stream << sizes.size();
+    for (const LabelSize& size : sizes)
+        stream << size;
+}
+
+void read(QDataStream& stream, QList<LabelSize>& sizes) {
+    qsizetype count = 0;
+    stream >> count;
+    sizes.clear();
+    for (; count > 0 && stream.status() == QDataStream::Ok; --count)
+        stream >> sizes.emplaceBack();
+}
+
+template <typename Value>
+void read(QDataStream& stream, std::optional<Value>& value) {
+    bool isSet = false;
+    stream >> isSet;
+    value.reset();
+    if (isSet)
+        stream >> value.emplace();
+}
+
+/// Readies a stream of either way, and writes or checks the mark.
+bool opens(QDataStream& stream, quint32 mark) {
+    stream.setVersion(streamVersion);
+    if (stream.device()->isWritable()) {
+        stream << mark;
+        return true;
+    }
+    quint32 found = 0;
+    stream >> found;
+    return found == mark;
+}
+
+bool isWhole(const QDataStream& stream) {
+    return stream.status() == QDataStream::Ok && stream.atEnd();
+}
+
+}
+
+QByteArray framed(const QByteArray& message) {
+    QByteArray frame(frameHeaderSize, Qt::Uninitialized);
+    qToLittleEndian<qint64>(message.size(), frame.data());
+    return frame + message;
+}
+
+std::optional<qint64> frameLength(QByteArrayView header) {
+    if (header.size() != frameHeaderSize)
+        return std::nullopt;
+    const auto length = qFromLittleEndian<qint64>(header.data());
+    return length >= 0 && length <= maxFrameSize ? std::optional(length) : std::nullopt;
+}
+
+QByteArray encodeRequest(const QByteArray& document, const RenderSettings& settings) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    opens(stream, requestMark);
+    const QueueLanguageOptions& options = settings.options;
+    stream << settings.dpi << options.language;
+    write(stream, options.darkness);
+    write(stream, options.media);
+    write(stream, options.tearOff);
+    stream << settings.copies;
+    write(stream, settings.media);
+    write(stream, settings.enabledSizes);
+    stream << document;
+    return bytes;
+}
+
+std::optional<Request> decodeRequest(const QByteArray& bytes) {
+    QDataStream stream(bytes);
+    if (!opens(stream, requestMark))
+        return std::nullopt;
+    Request request;
+    RenderSettings& settings = request.settings;
+    QueueLanguageOptions& options = settings.options;
+    stream >> settings.dpi >> options.language;
+    read(stream, options.darkness);
+    read(stream, options.media);
+    read(stream, options.tearOff);
+    stream >> settings.copies;
+    read(stream, settings.media);
+    read(stream, settings.enabledSizes);
+    stream >> request.document;
+    return isWhole(stream) ? std::optional(std::move(request)) : std::nullopt;
+}
+
+QByteArray encodeReply(const RenderResult& result) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    opens(stream, replyMark);
+    stream << result.status << result.reason << result.job.pieces() << result.pageCount;
+    write(stream, result.firstLabel);
+    write(stream, result.firstPagePoints);
+    return bytes;
+}
+
+std::optional<RenderResult> decodeReply(const QByteArray& bytes) {
+    QDataStream stream(bytes);
+    if (!opens(stream, replyMark))
+        return std::nullopt;
+    RenderResult result;
+    QList<LabelJob::Piece> pieces;
+    stream >> result.status >> result.reason >> pieces >> result.pageCount;
+    read(stream, result.firstLabel);
+    read(stream, result.firstPagePoints);
+    result.job = LabelJob(std::move(pieces));
+    return isWhole(stream) ? std::optional(std::move(result)) : std::nullopt;
+}
+
+}

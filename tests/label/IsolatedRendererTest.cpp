@@ -1,0 +1,104 @@
+// Documents that take too long, too much memory or the renderer itself down, each against a renderer in another
+// process that then goes on with the next job.
+
+#include "label/IsolatedRenderer.h"
+
+#include "core/Compose.h"
+#include "kit/Await.h"
+#include "kit/Printing.h"
+#include "kit/Renderers.h"
+#include "sample-label/SampleLabel.h"
+#include "sample-label/Writers.h"
+
+#include <csignal>
+#include <future>
+#include <thread>
+
+#include <unistd.h>
+
+namespace corvane::test {
+namespace {
+
+using sample::Format;
+using Status = RenderResult::Status;
+using Clock = std::chrono::steady_clock;
+
+const RenderSettings settings{.media = MediaSize::fromInches(4, 6)};
+
+/// Pages of labels, drawn the same in another process as in this one.
+TEST(IsolatedRenderer, GivesTheJobThatRenderingHereGives) {
+    IsolatedRenderer isolated;
+    LabelRenderer here(2);
+    for (const Format format : sample::allFormats) {
+        SCOPED_TRACE(sample::mimeType(format).toStdString());
+        const QByteArray document = sample::ShippingLabel{.pages = 3}.as(format);
+        const RenderSettings copies{.copies = 2, .media = settings.media};
+        const RenderResult there = isolated.render(document, copies);
+        const RenderResult expected = here.render(document, copies);
+        ASSERT_EQ(there.status, Status::rendered) << there.reason;
+        EXPECT_EQ(there.job.toBytes(), expected.job.toBytes());
+        EXPECT_EQ(there.pageCount, expected.pageCount);
+        EXPECT_EQ(there.firstLabel.has_value(), expected.firstLabel.has_value());
+        EXPECT_EQ(there.firstPagePoints, expected.firstPagePoints);
+    }
+    const RenderResult damaged = isolated.render(sample::ShippingLabel{}.as(Format::pdf).chopped(40), settings);
+    EXPECT_EQ(damaged.status, Status::refused);
+    EXPECT_THAT(damaged.reason, HasText("end is missing"));
+}
+
+TEST(IsolatedRenderer, EndsADocumentThatRendersPastTheTimeBoundOrWhoseJobIsStopped) {
+    const RenderBudget budget{.time = 2s};
+    IsolatedRenderer renderer(budget);
+    const QByteArray endless = sample::writeNestedForms(8); // 10^8 fills of the page.
+
+    const Clock::time_point start = Clock::now();
+    const RenderResult overTime = renderer.render(endless, settings);
+    EXPECT_EQ(overTime.status, Status::refused);
+    EXPECT_EQ(overTime.reason, budget.timeExceeded());
+    EXPECT_THAT(overTime.reason, HasText("longer than 2 s"));
+    EXPECT_LT(Clock::now() - start, budget.time + 3s);
+
+    std::stop_source stop;
+    auto stopped = std::async(std::launch::async, [&] { return renderer.render(endless, settings, stop.get_token()); });
+    std::this_thread::sleep_for(300ms);
+    const Clock::time_point stoppedAt = Clock::now();
+    stop.request_stop();
+    EXPECT_EQ(stopped.get().status, Status::cancelled);
+    EXPECT_LT(Clock::now() - stoppedAt, 1500ms);
+
+    EXPECT_EQ(renderer.render(sample::ShippingLabel{}.as(Format::pdf), settings).status, Status::rendered);
+}
+
+TEST(IsolatedRenderer, EndsADocumentThatNeedsMoreMemoryThanTheBound) {
+    const RenderBudget budget{.memoryBytes = 100'000'000};
+    IsolatedRenderer renderer(budget);
+    // Read as 125 MB, about the most that Qt's reader takes, and turned grey beside that, from a few hundred kilobytes.
+    QImage picture(5600, 5600, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const QByteArray large = sample::writePicture(picture, "jpeg");
+
+    const RenderResult result = renderer.render(large, settings);
+    EXPECT_EQ(result.status, Status::refused);
+    EXPECT_EQ(result.reason, budget.memoryExceeded());
+    EXPECT_THAT(result.reason, HasText("more than 100 MB of memory"));
+    EXPECT_EQ(renderer.render(sample::ShippingLabel{}.as(Format::jpeg), settings).status, Status::rendered);
+}
+
+TEST(IsolatedRenderer, ARendererThatDiesFailsItsOwnJobWhileOthersRender) {
+    IsolatedRenderer renderer;
+    auto doomed =
+        std::async(std::launch::async, [&] { return renderer.render(sample::writeNestedForms(8), settings); });
+    qint64 busy = 0;
+    ASSERT_TRUE(eventually([&] { return (busy = busyRenderer(::getpid())) != 0; }));
+    const QByteArray label = sample::ShippingLabel{}.as(Format::pdf);
+    EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(busy), SIGKILL), 0);
+    const RenderResult crashed = doomed.get();
+    EXPECT_EQ(crashed.status, Status::refused);
+    EXPECT_THAT(crashed.reason, HasText(compose("The renderer stopped with signal {}", SIGKILL)));
+    EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
+}
+
+}
+}
