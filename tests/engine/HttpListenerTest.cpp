@@ -140,6 +140,16 @@ TEST_F(HttpListenerTest, DawdlersMakeRoomForTheNextClient) {
     EXPECT_TRUE(waiting.gets("<>"));
 }
 
+TEST_F(HttpListenerTest, AHeaderOfManyFieldsCountsForWhatTheyTake) {
+    // 5 KB of small fields take many times that once read, and hold it while the body is awaited.
+    QByteArray fields;
+    for (int field = 0; field < 500; ++field)
+        fields += 'f' + QByteArray::number(field) + ": x\r\n";
+    Client& hoarder = connect("POST / HTTP/1.1\r\nContent-Length: 10\r\n" + fields + "\r\n");
+    EXPECT_TRUE(hoarder.gets("503"));
+    EXPECT_TRUE(connect(ping).gets("<ping>"));
+}
+
 TEST_F(HttpListenerTest, NoticesThatAClientHasStoppedSendingAndStillAnswersIt) {
     Client& client = connect(held);
     ASSERT_TRUE(eventually([&] { return heldClient.has_value(); }));

@@ -180,7 +180,7 @@ void HttpConnection::proceed() {
 
 QCoro::Task<> HttpConnection::serve(HttpRequest request) {
     enter(Phase::serving);
-    m_bytesServed = request.body.capacity();
+    m_bytesServed = request.bytesHeld();
     request.client = {.address = m_peer, .hasLeft = m_clientLeft.get_token()};
     const bool keepsConnection = request.keepsConnection();
 

@@ -60,6 +60,7 @@ HttpRequestParser::Stage HttpRequestParser::stage() const {
 
 HttpRequest HttpRequestParser::takeRequest() {
     HttpRequest request = std::exchange(m_request, {});
+    m_headerBytes = 0;
     m_step = Step::header;
     advance();
     return request;
@@ -106,6 +107,7 @@ bool HttpRequestParser::readHeader() {
         if (!readField(line, m_request))
             return fail(400);
     }
+    m_headerBytes = m_request.bytesHeld();
     return chooseFraming();
 }
 
