@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "engine/http/HttpRequestParser.h"
 #include "engine/http/HttpRoom.h"
 #include "sample-label/Writers.h"
 #include "system/engine/EngineHostTest.h"
@@ -13,9 +14,9 @@ namespace {
 
 constexpr char queueKey[] = "7731R00001E/lan";
 
-/// A label of a black box on a page that carries 3 MB which do not compress, as a photograph would.
-QByteArray largePdf() {
-    QByteArray noise(3'100'000, Qt::Uninitialized);
+/// A label of a black box on a page that carries as many bytes that do not compress, as a photograph would.
+QByteArray largePdf(qsizetype size) {
+    QByteArray noise(size, Qt::Uninitialized);
     QRandomGenerator generator(7);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
@@ -31,6 +32,29 @@ protected:
         const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS") + ":quarantine_size_mb=16";
         ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, {{"ASAN_OPTIONS", sanitizer}}));
     }
+
+    /// A test for `ipptool`, with the attributes that every request begins with.
+    static QString ippTest(const QString& operation, const QString& attributes) {
+        return "{\nOPERATION " + operation +
+               "\nGROUP operation-attributes-tag\nATTR charset attributes-charset utf-8\n"
+               "ATTR language attributes-natural-language en\nATTR uri printer-uri $uri\n" +
+               attributes + "\nSTATUS successful-ok\n}\n";
+    }
+
+    /// Runs a test against the printer's engine queue; it sends a document in chunks, as CUPS does from a filter.
+    QString ipptool(const Host& on, const QString& test, const QStringList& variables = {},
+                    const std::optional<QByteArray>& document = {}) {
+        QStringList command{"ipptool", "-tv", "-f", saved(on, "label.pdf", document.value_or(pdf))};
+        for (const QString& variable : variables)
+            command << "-d" << variable;
+        const QString engineHost = &on == &host ? "localhost" : host.address();
+        command << compose("ipp://{}:6311/ipp/print/{}", engineHost, queueKey)
+                << saved(on, "request.test", test.toUtf8());
+        return on.run(command).text();
+    }
+
+    const QString print = ippTest("Print-Job", "ATTR name requesting-user-name $owner\nATTR name job-name $job\n"
+                                               "ATTR mimeMediaType document-format application/pdf\nFILE $filename");
 
     sim::NetworkPrinter printer{"10.77.0.2"};
     const Host other{"host-b", "10.77.0.101"};
@@ -60,7 +84,7 @@ TEST_F(NeighbourTest, HalfSentBodiesFromAnotherComputerNeitherCrowdOutALocalJobN
                      .toStdString();
     EXPECT_LT(held - before, allowance);
 
-    const QByteArray document = largePdf();
+    const QByteArray document = largePdf(3'100'000);
     ASSERT_GE(document.size(), 3'000'000);
     IppMessage answer;
     ASSERT_NO_THROW(answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(document).send());
@@ -72,26 +96,15 @@ TEST_F(NeighbourTest, HalfSentBodiesFromAnotherComputerNeitherCrowdOutALocalJobN
     neighbour->stop();
 }
 
+TEST_F(NeighbourTest, AnotherComputersLargestDocumentsStillPrint) {
+    // Near the largest body there is, so that its room would outgrow other computers' part were it not sized to it.
+    const QByteArray document = largePdf(HttpRequestParser::maxBodyBytes - 2'000'000);
+    EXPECT_THAT(ipptool(other, print, {"owner=bob", "job=Photo"}, document), HasText("[PASS]"));
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+}
+
 TEST_F(NeighbourTest, AnotherComputerListsThisComputersJobsButNotWhatTheyAreCalledNorWhoSentThem) {
-    // Tests for `ipptool`, with the attributes that every request begins with.
-    const auto ippTest = [](const QString& operation, const QString& attributes) {
-        return "{\nOPERATION " + operation +
-               "\nGROUP operation-attributes-tag\nATTR charset attributes-charset utf-8\n"
-               "ATTR language attributes-natural-language en\nATTR uri printer-uri $uri\n" +
-               attributes + "\nSTATUS successful-ok\n}\n";
-    };
-    const QString print = ippTest("Print-Job", "ATTR name requesting-user-name $owner\nATTR name job-name $job\n"
-                                               "ATTR mimeMediaType document-format application/pdf\nFILE $filename");
     const QString list = ippTest("Get-Jobs", "ATTR keyword which-jobs all\nATTR keyword requested-attributes all");
-    const auto ipptool = [&](const Host& on, const QString& test, const QStringList& variables = {}) {
-        QStringList command{"ipptool", "-tv", "-f", saved(on, "label.pdf", pdf)};
-        for (const QString& variable : variables)
-            command << "-d" << variable;
-        const QString engineHost = &on == &host ? "localhost" : host.address();
-        command << compose("ipp://{}:6311/ipp/print/{}", engineHost, queueKey)
-                << saved(on, "request.test", test.toUtf8());
-        return on.run(command).text();
-    };
     EXPECT_THAT(ipptool(host, print, {"owner=alice", "job=Payroll-March"}), HasText("[PASS]"));
     EXPECT_THAT(ipptool(other, print, {"owner=bob", "job=Parcel-1234"}), HasText("[PASS]"));
     ASSERT_TRUE(eventually([&] { return printer.labelCount() == 2; }));
