@@ -84,7 +84,7 @@ SteadyTime HttpConnection::deadline() const {
     case Phase::idle: return m_phaseStart + idleTimeout;
     case Phase::header: return m_phaseStart + headerTimeout;
     case Phase::body: {
-        const std::chrono::seconds earned(m_parser.bytesHeld() / bodyBytesPerSecond);
+        const std::chrono::seconds earned(m_parser.bytesReceived() / bodyBytesPerSecond);
         return std::min<SteadyTime>(m_lastInput, m_phaseStart + earned) + bodySilence;
     }
     case Phase::replying: return m_phaseStart + replyTimeout;

@@ -49,6 +49,9 @@ public:
     /// After a failure, the answer to refuse with. Nothing when the client does not speak plain HTTP at all.
     [[nodiscard]] const std::optional<HttpResponse>& refusal() const { return m_refusal; }
 
+    /// What the client has sent of the request under way, and not yet handed on.
+    [[nodiscard]] qsizetype bytesReceived() const { return m_input.size() + m_request.body.size(); }
+
     /// As allocated: a buffer holds more than it has been given, and a field more than its text.
     [[nodiscard]] qsizetype bytesHeld() const { return m_input.capacity() + m_headerBytes + m_request.body.capacity(); }
 
