@@ -56,44 +56,66 @@ protected:
     const QString print = ippTest("Print-Job", "ATTR name requesting-user-name $owner\nATTR name job-name $job\n"
                                                "ATTR mimeMediaType document-format application/pdf\nFILE $filename");
 
+    /// Lets another computer run `flood`, which opens its requests and leaves them waiting, and then prints a 3 MB PDF
+    /// from this computer: it prints, and the engine holds little more than what other computers may have. By default
+    /// that is their part, and as much again for what the allocator keeps besides (in kB).
+    void floodThenPrint(const QString& flood, qint64 allowance = 2 * HttpLimits().neighbourBytes / 1000) {
+        const qint64 before = memoryOf(*engine, "VmHWM");
+        const auto neighbour = other.start({"bash", "-c", "trap '' PIPE\n" + flood + "\necho sent\nsleep 20"});
+        ASSERT_TRUE(eventually([&] { return neighbour->output().contains("sent"); }, 60s))
+            << neighbour->output().toStdString();
+        const qint64 held = memoryOf(*engine, "VmHWM");
+        std::cout << compose("The engine's peak resident size: {} kB before, {} kB with the other computer's "
+                             "requests\n",
+                             before, held)
+                         .toStdString();
+        EXPECT_LT(held - before, allowance);
+
+        const QByteArray document = largePdf(3'100'000);
+        ASSERT_GE(document.size(), 3'000'000);
+        IppMessage answer;
+        ASSERT_NO_THROW(answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(document).send());
+        EXPECT_EQ(answer.status(), IPP_STATUS_OK);
+        EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+        const qint64 peak = memoryOf(*engine, "VmHWM");
+        std::cout << compose("And {} kB once the local job has printed\n", peak).toStdString();
+        EXPECT_LT(peak - before, allowance);
+        neighbour->stop();
+    }
+
     sim::NetworkPrinter printer{"10.77.0.2"};
     const Host other{"host-b", "10.77.0.101"};
 };
 
 TEST_F(NeighbourTest, HalfSentBodiesFromAnotherComputerNeitherCrowdOutALocalJobNorTakeMuchMemory) {
     // 150 requests that announce 2 MiB and send half of it, and then wait for a while without a word.
-    const QString flood = R"(trap '' PIPE
+    floodThenPrint(R"(
         head='POST /ipp/print/7731R00001E/lan HTTP/1.1\r\nHost: 10.77.0.100:6311\r\n'
         head+='Content-Type: application/ipp\r\nContent-Length: 2097152\r\n\r\n'
         for request in $(seq 150); do
             exec {socket}<>/dev/tcp/10.77.0.100/6311 || continue
             printf "$head" >&$socket
             head -c 1048576 /dev/zero >&$socket
-        done 2>/dev/null
-        echo sent
-        sleep 20)";
-    // What other computers may hold, and as much again for what the allocator keeps besides.
-    constexpr qint64 allowance = 2 * HttpLimits().neighbourBytes / 1000;
-    const qint64 before = memoryOf(*engine, "VmHWM");
-    const auto neighbour = other.start({"bash", "-c", flood});
-    ASSERT_TRUE(eventually([&] { return neighbour->output().contains("sent"); }, 60s))
-        << neighbour->output().toStdString();
-    const qint64 held = memoryOf(*engine, "VmHWM");
-    std::cout << compose("The engine's peak resident size: {} kB before, {} kB with the other computer's requests\n",
-                         before, held)
-                     .toStdString();
-    EXPECT_LT(held - before, allowance);
+        done 2>/dev/null)");
+}
 
-    const QByteArray document = largePdf(3'100'000);
-    ASSERT_GE(document.size(), 3'000'000);
-    IppMessage answer;
-    ASSERT_NO_THROW(answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(document).send());
-    EXPECT_EQ(answer.status(), IPP_STATUS_OK);
-    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
-    const qint64 peak = memoryOf(*engine, "VmHWM");
-    std::cout << compose("And {} kB once the local job has printed\n", peak).toStdString();
-    EXPECT_LT(peak - before, allowance);
-    neighbour->stop();
+TEST_F(NeighbourTest, HeadersOfManySmallFieldsFromAnotherComputerTakeNoMoreMemory) {
+    // The address sanitizer puts as much again around each of their many small allocations.
+#if __has_feature(address_sanitizer)
+    constexpr qint64 allocator = 2;
+#else
+    constexpr qint64 allocator = 1;
+#endif
+    // 380 requests whose 30 KB headers hold 4,400 fields each, and that then wait for their bodies.
+    floodThenPrint(R"(
+        fields=$(for field in $(seq 4096 8495); do printf '%x:\r\n' $field; done)
+        head="POST /ipp/print/7731R00001E/lan HTTP/1.1\r\nHost: 10.77.0.100:6311\r\n"
+        head+="Content-Type: application/ipp\r\nContent-Length: 1000\r\n$fields\n\r\n"
+        for request in $(seq 380); do
+            exec {socket}<>/dev/tcp/10.77.0.100/6311 || continue
+            printf "$head" >&$socket
+        done 2>/dev/null)",
+                   allocator * 2 * HttpLimits().neighbourBytes / 1000);
 }
 
 TEST_F(NeighbourTest, AnotherComputersLargestDocumentsStillPrint) {
