@@ -55,11 +55,13 @@ bool print(const Job& job, const Surroundings& around) {
         return fail("could not write BLE spool");
     report(compose("spooled {} bytes for {} ({})", data->size(), mac, id));
 
-    const auto result = writer.awaitResult(id, BLESpoolWriter::usualTimeout, around.cancelled);
-    if (!result)
+    const SpoolResult result = writer.awaitResult(id, BLESpoolWriter::usualWait, around.cancelled);
+    if (result.end == SpoolResult::End::withdrawn)
         return fail(around.cancelled.stop_requested() ? "cancelled" : "timed out waiting for Corvane (is it running?)");
-    if (!result->ok)
-        return fail("app reported: " + result->text);
+    if (result.end == SpoolResult::End::stillSending)
+        return fail("Corvane is still sending the job — check whether the label came out before you print again.");
+    if (!result.answer.ok)
+        return fail("app reported: " + result.answer.text);
     report("delivered over BLE");
     return true;
 }

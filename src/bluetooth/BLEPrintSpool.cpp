@@ -56,8 +56,6 @@ constexpr const char* transientPhrases[] = {
 constexpr char consumerStopped[] =
     "The Bluetooth agent stopped while it was printing this job — check whether the label came out before you print "
     "again.";
-constexpr char linkBroke[] = "The Bluetooth link broke while this job was being sent ({}) — check whether the label "
-                             "came out before you print again.";
 constexpr char permissionNeeded[] = "Bluetooth permission needed — open Corvane and allow Bluetooth (System Settings → "
                                     "Privacy & Security → Bluetooth), then print again.";
 
@@ -298,7 +296,7 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
         if (CommandText::holdsCompleteLabel(request.data.first(*handedOut))) {
             info(compose("Job {}: not sent again — {} of its {} bytes had gone out ({})", id, *handedOut,
                          request.data.size(), gist));
-            co_return Outcome::failure(compose(linkBroke, outcome.text));
+            co_return Outcome::failure(mayHaveComeOut(outcome.text));
         }
         if (attempt == maximumAttempts || clock.now() - start + retryPause + attemptAllowance > retryBudget) {
             info(compose("Job {}: giving up after {} attempt(s) ({})", id, attempt, gist));

@@ -6,6 +6,7 @@
 #include "core/Mac.h"
 #include "core/Text.h"
 #include "core/Workers.h"
+#include "link/CommandText.h"
 #include "link/CrossProcessLock.h"
 
 namespace corvane {
@@ -134,6 +135,10 @@ QCoro::Task<Outcome> BluetoothClassicLink::exchange(BluetoothRequest request) {
         if (!result.wasSent) {
             // What is still queued of a send that failed must not reach the printer ahead of the next one.
             co_await m_classic.closeConnection(request.btMac, releaseTimeout);
+            // What the port took may have reached the printer all the same.
+            const QByteArray written = request.data.first(result.written);
+            if (!written.isEmpty() && (written == request.data || CommandText::holdsCompleteLabel(written)))
+                co_return Outcome::failure(mayHaveComeOut("Bluetooth Classic: the printer did not take all of it"));
             co_return Outcome::failure(compose("Couldn't reach the printer over Bluetooth ({}). Make sure it's powered "
                                                "on and in Bluetooth range, then try again.",
                                                *port));

@@ -1,6 +1,7 @@
 /// One exchange with a Bluetooth printer, over either radio.
 #pragma once
 
+#include "core/Compose.h"
 #include "core/Time.h"
 
 #include <QByteArray>
@@ -27,5 +28,13 @@ struct BluetoothRequest {
     // radio in all. A link that breaks later may have left all of those printed.
     std::function<void(qsizetype handedOut)> progress;
 };
+
+/// The answer to a send that broke off when what had gone out of it may already have printed: sending it again could
+/// print it twice. `cause` says what happened.
+[[nodiscard]] inline QString mayHaveComeOut(const QString& cause) {
+    return compose("The Bluetooth link broke while this job was being sent ({}) — check whether the label came out "
+                   "before you print again.",
+                   cause);
+}
 
 }

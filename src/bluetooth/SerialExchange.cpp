@@ -39,9 +39,11 @@ void discardStaleInput(Clock& clock, SerialPort& port, int attempt) {
         note(compose("cu settle (attempt {}): drained {} stale byte(s)", attempt, discarded));
 }
 
-bool writeAll(Clock& clock, SerialPort& port, const QByteArray& data) {
+/// How much the port took.
+qsizetype writeAll(Clock& clock, SerialPort& port, const QByteArray& data) {
     SteadyTime lastProgress = clock.steadyNow();
-    for (qsizetype written = 0; written < data.size();) {
+    qsizetype written = 0;
+    while (written < data.size()) {
         const auto [count, error] = port.write(QByteArrayView(data).sliced(written));
         if (count > 0) {
             written += count;
@@ -52,22 +54,28 @@ bool writeAll(Clock& clock, SerialPort& port, const QByteArray& data) {
         } else {
             note(compose("sendBluetoothData: write stopped at {}/{} bytes (errno {}) — reporting failure, not success",
                          written, data.size(), int(error)));
-            return false;
+            break;
         }
     }
-    return true;
+    return written;
 }
 
-bool transmit(Clock& clock, SerialPort& port, const QByteArray& data) {
+struct Transmission {
+    qsizetype written = 0;
+    bool isDrained = false;
+};
+
+Transmission transmit(Clock& clock, SerialPort& port, const QByteArray& data) {
     const SteadyTime start = clock.steadyNow();
-    if (!writeAll(clock, port, data))
-        return false;
+    const qsizetype written = writeAll(clock, port, data);
+    if (written < data.size())
+        return {written};
     const Duration limit = btDrainLimit(data.size());
     const bool isDrained = port.drain(limit);
     note(compose("sendBluetoothData: {} bytes written, drain {} after {} s (limit {} s)", data.size(),
                  isDrained ? "complete" : "TIMED OUT", fixedDecimals(toSeconds(clock.steadyNow() - start), 1),
                  fixedDecimals(toSeconds(limit), 0)));
-    return isDrained;
+    return {written, isDrained};
 }
 
 QByteArray readReply(Clock& clock, SerialPort& port, Duration timeout) {
@@ -104,15 +112,16 @@ Result run(Clock& clock, BluetoothSerialPorts& ports, const QString& portName, c
     discardStaleInput(clock, port, attempt);
     if (request.beforeSending)
         request.beforeSending();
-    if (!transmit(clock, port, request.data))
-        return {};
+    const Transmission sent = transmit(clock, port, request.data);
+    if (!sent.isDrained)
+        return {.written = sent.written};
     if (!request.read)
-        return {.wasSent = true};
+        return {.wasSent = true, .written = sent.written};
 
     const QByteArray reply = readReply(clock, port, request.timeout);
     const QString text = lenientDecode(reply);
     IOLog::log(printer, IOLog::Direction::in, text.toUtf8(), operation + " response");
-    return {.wasSent = true, .hasContent = containsRealBody(reply), .reply = text};
+    return {.wasSent = true, .written = sent.written, .hasContent = containsRealBody(reply), .reply = text};
 }
 
 }

@@ -10,6 +10,7 @@ namespace corvane::SerialExchange {
 
 struct Result {
     bool wasSent = false;    // Every byte was written and transmitted.
+    qsizetype written = 0;   // How much of the data the port took, which may reach the printer all the same.
     bool hasContent = false; // The reply holds more than the padding that an idle module emits.
     QString reply;
 };

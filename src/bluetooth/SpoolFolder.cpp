@@ -3,10 +3,9 @@
 #include "core/SharedFiles.h"
 #include "core/UniqueFd.h"
 #include "link/BLESpoolJob.h"
+#include "link/BLESpoolWriter.h"
 
 #include <QFile>
-
-#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -63,9 +62,7 @@ QStringList SpoolFolder::waitingJobs() const {
 }
 
 bool SpoolFolder::hasClaimedJob() const {
-    const QStringList names = SharedFiles::list(m_path, claimedSuffix);
-    return std::ranges::any_of(
-        names, [&](const QString& name) { return SharedFiles::lockExisting(file(name)).isHeldElsewhere; });
+    return hasLiveClaim(m_path);
 }
 
 std::optional<WallTime> SpoolFolder::jobStartDate(const QString& id) const {

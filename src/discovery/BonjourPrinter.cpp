@@ -2,7 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/IPv4Address.h"
-#include "discovery/DiscoveryProtocol.h"
+#include "link/DiscoveryProtocol.h"
 #include "link/EngineURI.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "core/Compose.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
-#include "discovery/DiscoveryProtocol.h"
 #include "discovery/Reachability.h"
+#include "link/DiscoveryProtocol.h"
 
 #include <QEventLoop>
 #include <QFile>

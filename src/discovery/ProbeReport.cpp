@@ -2,7 +2,7 @@
 
 #include "core/Mac.h"
 #include "core/Text.h"
-#include "discovery/DiscoveryProtocol.h"
+#include "link/DiscoveryProtocol.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "discovery/ProbeSocket.h"
 
 #include "core/UniqueFd.h"
-#include "discovery/DiscoveryProtocol.h"
+#include "link/DiscoveryProtocol.h"
 
 #include <algorithm>
 #include <cerrno>

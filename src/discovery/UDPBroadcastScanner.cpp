@@ -3,8 +3,8 @@
 #include "core/Compose.h"
 #include "core/Mac.h"
 #include "core/Text.h"
-#include "discovery/DiscoveryProtocol.h"
 #include "discovery/PrinterLog.h"
+#include "link/DiscoveryProtocol.h"
 
 #include <algorithm>
 

@@ -6,7 +6,8 @@
 namespace corvane {
 
 struct DeliveryOutcome {
-    /// After any failure but `transportFailed` the printer has got nothing, so trying again cannot print twice.
+    /// After any failure but `transportFailed` and `stillSending` the printer has got nothing, so trying again cannot
+    /// print twice.
     enum class Kind {
         delivered,
         unsupportedDocument,
@@ -15,6 +16,7 @@ struct DeliveryOutcome {
         busy,
         notConnectedNow,
         transportFailed,
+        stillSending, // The Bluetooth spool has the job and has not said how it ended: it may still print.
     };
 
     Kind kind = Kind::delivered;

@@ -82,7 +82,7 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
         isLetGo = true;
     };
     const DeliveryOutcome outcome =
-        co_await onWorker([&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualTimeout, letGo); });
+        co_await onWorker([&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualWait, letGo); });
     if (isLetGo)
         job->heldAs.clear();
 

@@ -23,6 +23,10 @@ constexpr Duration finishingTime = 10s;
 constexpr Duration breakingOffTime = 2s;
 static_assert(finishingTime + breakingOffTime < BackgroundAgents::terminationGrace);
 
+constexpr char stopping[] = "The print engine is stopping.";
+constexpr char spoolStillSending[] =
+    "The Bluetooth print spool is still sending this job — check whether the label came out before you print again.";
+
 PrintData piecesOf(const LabelJob& job) {
     return {job.size(), job.pieceCount(), [job](qsizetype index) { return job.piece(index); }};
 }
@@ -50,13 +54,13 @@ void transcribe(const LabelJob& data, const ServedQueue& queue, const QString& n
 }
 
 DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& queue, const QString& note,
-                                    Duration bleTimeout, const std::function<void()>& beforeSending) const {
+                                    SpoolWait bluetoothWait, const std::function<void()>& beforeSending) const {
     // Counted before the flag is read, so that `finish` either waits for this send or prevents it.
     ++m_sendsUnderWay;
     const QScopeGuard sendEnded([this] { --m_sendsUnderWay; });
     if (m_isFinishing) {
         EngineLog::warn(compose("{} → {}: not sent — the engine is stopping", note, queue.key()));
-        return {Kind::busy, "The print engine is stopping."};
+        return {Kind::busy, stopping};
     }
     // Checked at the last moment, for a job that waited its turn or was rendered while an upload began. Busy makes
     // CUPS keep the job and try again, from this computer or another.
@@ -71,7 +75,7 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
 
     DeliveryOutcome outcome;
     if (queue.transport.isBluetooth())
-        outcome = sendOverBluetooth(data, queue, bleTimeout);
+        outcome = sendOverBluetooth(data, queue, bluetoothWait);
     else if (queue.transport.kind == EngineTransport::Kind::usb)
         outcome = sendOverUSB(data, queue.transport.usbPrinter);
     else
@@ -142,11 +146,23 @@ DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterIn
     }
 }
 
-DeliveryOutcome PrinterSender::sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
-                                                 Duration timeout) const {
-    const Outcome result = m_links.spool.submit(queue.transport.address, queue.printer.model, data.toBytes(), timeout,
-                                                m_breakOff.get_token());
-    return result.ok ? DeliveryOutcome{} : DeliveryOutcome{Kind::transportFailed, result.text};
+DeliveryOutcome PrinterSender::sendOverBluetooth(const LabelJob& data, const ServedQueue& queue, SpoolWait wait) const {
+    using End = SpoolResult::End;
+    const SpoolResult result = m_links.spool.submit(queue.transport.address, queue.printer.model, data.toBytes(), wait,
+                                                    m_breakOff.get_token());
+    switch (result.end) {
+    case End::answered:
+        return result.answer.ok ? DeliveryOutcome{} : DeliveryOutcome{Kind::transportFailed, result.answer.text};
+    // Nothing of it was sent, so it may be sent again.
+    case End::withdrawn:
+        if (m_breakOff.stop_requested())
+            return {Kind::busy, stopping};
+        if (result.spoolWasBusy)
+            return {Kind::busy, "The Bluetooth print spool is busy with other jobs."};
+        return {Kind::notConnectedNow, "timed out waiting for the Bluetooth agent (is Corvane running?)"};
+    case End::stillSending: break;
+    }
+    return {Kind::stillSending, spoolStillSending};
 }
 
 }

@@ -27,7 +27,7 @@ public:
     /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript. `beforeSending` is called
     /// on this thread once the send is certain to begin, before its first byte.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
-                                       Duration bleTimeout = BLESpoolWriter::usualTimeout,
+                                       SpoolWait bluetoothWait = BLESpoolWriter::usualWait,
                                        const std::function<void()>& beforeSending = {}) const;
 
     /// For the end of the process; main thread. Starts no further send and waits a while for those under way. What
@@ -42,7 +42,7 @@ private:
     [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const QString& ip) const;
     [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const;
     [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
-                                                    Duration timeout) const;
+                                                    SpoolWait wait) const;
 
     Runtime m_runtime;
     Links& m_links;

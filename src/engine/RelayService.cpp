@@ -32,7 +32,9 @@ constexpr qsizetype largestRawData = 8 * 1024 * 1024;
 // An action is a line of JSON; a read has no body at all.
 constexpr qsizetype largestRequestBody = 4 * 1024;
 constexpr qsizetype longestPeerText = 100;
-constexpr Duration bluetoothTimeout = 30s;
+// The relay client waits a minute for an action. A job that the spool has taken by the first time gets a while
+// longer for its answer, and is then answered as still being sent.
+constexpr SpoolWait bluetoothWait{30s, 45s};
 constexpr Duration usbReadTimeout = 3s;
 
 constexpr struct {
@@ -57,6 +59,23 @@ constexpr struct {
 /// A caller's text, fit for a log line.
 QString forLog(const QString& text) {
     return withoutControlCharacters(text.left(longestPeerText));
+}
+
+QString refusalMessage(const RawCommandFilter::Refusal& refusal) {
+    using Kind = RawCommandFilter::Refusal::Kind;
+    switch (refusal.kind) {
+    case Kind::command: break;
+    case Kind::image:
+        return compose("Refused: the data holds an image command “{}” that the printer could read otherwise, which "
+                       "could hide commands that change printer settings.",
+                       refusal.name);
+    case Kind::unfinishedImage:
+        return compose("Refused: the image command “{}” announces more bytes than the data holds, so the printer would "
+                       "take whatever it is sent next for the image.",
+                       refusal.name);
+    }
+    return compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a reply.",
+                   refusal.name);
 }
 
 QString clientLabel(const QJsonObject& request) {
@@ -318,23 +337,14 @@ RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) c
         return badRequest("Nothing to print.");
     if (data.size() > largestRawData)
         return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
-    if (const auto refusal = RawCommandFilter::check(data)) {
-        const QString message =
-            refusal->kind == RawCommandFilter::Refusal::Kind::image
-                ? compose("Refused: the data holds an image command “{}” that the printer could read otherwise, "
-                          "which could hide commands that change printer settings.",
-                          refusal->name)
-                : compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for "
-                          "a reply.",
-                          refusal->name);
-        return RelayReply::error(422, "refused-setting-command", message);
-    }
+    if (const auto refusal = RawCommandFilter::check(data))
+        return RelayReply::error(422, "refused-setting-command", refusalMessage(*refusal));
     return deliver(data, entry.queue, compose("relay raw {}B", data.size()));
 }
 
 RelayReply RelayService::deliver(const QByteArray& data, const ServedQueue& queue, const QString& note) const {
     const LabelJob job = PrinterSender::withParserReset(LabelJob::raw(data), queue.transport);
-    return replyTo(m_sender.send(job, queue, note, bluetoothTimeout), queue.transport);
+    return replyTo(m_sender.send(job, queue, note, bluetoothWait), queue.transport);
 }
 
 RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {
@@ -343,17 +353,23 @@ RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTra
     case Kind::delivered: return RelayReply::ok("delivered", "Sent to the printer.");
     case Kind::unsupportedDocument:
     case Kind::rawRefusedRemote: return badRequest("The printer data was not accepted.");
-    case Kind::printerNotServed:
     case Kind::notConnectedNow:
+        // Over Bluetooth: the spool left the job untaken while it was sending nothing else, so nobody serves it.
+        if (transport.isBluetooth()) {
+            return RelayReply::error(503, "bluetooth-agent-unavailable",
+                                     "Bluetooth is not available on the host Mac right now (is Corvane running?).");
+        }
+        [[fallthrough]];
+    case Kind::printerNotServed:
         return RelayReply::error(503, "not-connected", "The printer is not connected on this connection right now.");
     case Kind::busy:
         return RelayReply::error(409, "busy", "The printer is busy with another job — try again in a moment.");
+    case Kind::stillSending:
+        return RelayReply::error(202, "still-sending",
+                                 "The host Mac is still sending this to the printer over Bluetooth, and it may still "
+                                 "print — check whether the label came out before you send it again.");
+    // A failure that the spool answered comes from the one that took the job: Bluetooth is there.
     case Kind::transportFailed: break;
-    }
-    const QString reason = outcome.reason.toLower();
-    if (transport.isBluetooth() && (reason.contains("timed out") || reason.contains("not answering"))) {
-        return RelayReply::error(503, "bluetooth-agent-unavailable",
-                                 "Bluetooth is not available on the host Mac right now (is Corvane running?).");
     }
     return RelayReply::error(502, "transport-failed", outcome.reason);
 }

@@ -62,8 +62,10 @@ QCoro::Task<QList<PrinterInstallResult>> DriverInstaller::scanAndInstallBonjour(
     return onWorker([this, timeout] { return scanners.bonjour.scanAndInstall(timeout); });
 }
 
-QCoro::Task<bool> DriverInstaller::installNetworkDriver(QString model, QString ipAddress, QString connectionType) {
-    return onWorker([=, this] { return queues.installation.installNetworkDriver(model, ipAddress, connectionType); });
+QCoro::Task<bool> DriverInstaller::installNetworkDriver(QString model, QString ipAddress, QString connectionType,
+                                                        QString serial) {
+    return onWorker(
+        [=, this] { return queues.installation.installNetworkDriver(model, ipAddress, connectionType, {}, serial); });
 }
 
 QCoro::Task<> DriverInstaller::removeAllVelmoraPrinters() {

@@ -71,8 +71,8 @@ public:
 
     // Queues.
 
-    /// `connectionType` is "WiFi" or "Ethernet".
-    QCoro::Task<bool> installNetworkDriver(QString model, QString ipAddress, QString connectionType);
+    /// `connectionType` is "WiFi" or "Ethernet". True once the queue of the printer `serial` points at the address.
+    QCoro::Task<bool> installNetworkDriver(QString model, QString ipAddress, QString connectionType, QString serial);
     QCoro::Task<> removeAllVelmoraPrinters();
     QCoro::Task<> migrateV1QueuesIfNeeded(MigrationReason reason);
     /// After a change of the printer's label sizes. Gives the queues that could not be brought up to date; nothing

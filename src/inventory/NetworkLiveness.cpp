@@ -55,8 +55,11 @@ void NetworkLiveness::noteSilence(InstalledPrinter& printer) {
     ++silence.missedRounds;
 
     const Duration silentFor = now - silence.since;
-    if (silence.missedRounds < fewestMissedRounds || silentFor < shortestSilence ||
-        m_context.links.state.isFrozen(printer.ipAddress))
+    if (m_context.links.state.isFrozen(printer.ipAddress)) {
+        m_context.links.state.keepAnnounced(printer.ipAddress);
+        return;
+    }
+    if (silence.missedRounds < fewestMissedRounds || silentFor < shortestSilence)
         return;
     evaluate(printer, silence, silentFor);
     if (silence.missedRounds > mostMissedRounds)

@@ -19,6 +19,17 @@ namespace {
 
 constexpr qint64 maxPixels = 50'000'000; // A telephone's photograph.
 constexpr qint64 manyPixels = 4'000'000;
+/// What the reader may allocate for the picture as it unpacks it, before it becomes grey.
+constexpr int largestUnpackedMiB = 128;
+
+/// Whether the picture is more than the engine takes on, as its header tells before anything is unpacked.
+bool isTooLarge(const QImageReader& reader, QSize size) {
+    const qint64 pixelCount = qint64{size.width()} * size.height();
+    const int bitsPerPixel = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    const qint64 unpackedBytes = pixelCount * (bitsPerPixel > 0 ? bitsPerPixel : 32) / 8;
+    return pixelCount > maxPixels || std::max(size.width(), size.height()) > Document::maxPixelsASide ||
+           unpackedBytes > qint64{largestUnpackedMiB} * 1024 * 1024;
+}
 
 /// The picture on white. Converted in strips, so that it is not held twice.
 QImage toGrey(const QImage& picture) {
@@ -60,14 +71,18 @@ ImageDocument::ImageDocument(const QByteArray& bytes, DocumentKind kind, const Q
     QImageReader reader(&buffer, kind == DocumentKind::png ? "png" : "jpeg");
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
+    // Stated, so that the reader never refuses a picture that passed the test below as if it were damaged.
+    reader.setAllocationLimit(largestUnpackedMiB);
 
     const QSize size = reader.size();
     if (size.isEmpty())
         throw damaged;
-    const qint64 pixelCount = qint64{size.width()} * size.height();
-    if (pixelCount > maxPixels || std::max(size.width(), size.height()) > maxPixelsASide)
+    if (isTooLarge(reader, size)) {
         throw DocumentError{
-            compose("The picture claims impossible dimensions: {} x {} pixels.", size.width(), size.height())};
+            compose("The {} picture is too large to print: {} x {} pixels. Scale it to the label's size.",
+                    toString(kind), size.width(), size.height())};
+    }
+    const qint64 pixelCount = qint64{size.width()} * size.height();
 
     // A few kilobytes can unpack to hundreds of megabytes, so the large pictures take turns.
     static std::mutex largePicture;

@@ -5,6 +5,8 @@
 #include "core/SharedFiles.h"
 #include "core/Text.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 using namespace BLESpoolFiles;
@@ -16,20 +18,16 @@ constexpr qint64 maxResultBytes = 64 * 1024;
 
 }
 
-Outcome BLESpoolWriter::submit(const QString& mac, const QString& model, const QByteArray& payload, Duration timeout,
-                               const std::stop_token& stop) const {
-    return submitAs("engine-" + randomUUID().left(8), {normalizeMac(mac).toLower(), model, payload}, timeout, stop);
-}
-
-Outcome BLESpoolWriter::submitAs(const QString& id, const BLESpoolJob& job, Duration timeout,
-                                 const std::stop_token& stop) const {
-    if (!post(id, job))
-        return Outcome::failure(job.encode().size() > BLESpoolJob::maxFileBytes ? BLESpoolJob::tooLargeText()
-                                                                                : QString("could not write BLE spool"));
-    if (const auto result = awaitResult(id, timeout, stop))
-        return *result;
-    return Outcome::failure(stop.stop_requested() ? "cancelled"
-                                                  : "timed out waiting for the Bluetooth agent (is Corvane running?)");
+SpoolResult BLESpoolWriter::submit(const QString& mac, const QString& model, const QByteArray& payload, SpoolWait wait,
+                                   const std::stop_token& stop) const {
+    const QString id = "engine-" + randomUUID().left(8);
+    const BLESpoolJob job{normalizeMac(mac).toLower(), model, payload};
+    if (!post(id, job)) {
+        return {.answer = Outcome::failure(job.encode().size() > BLESpoolJob::maxFileBytes
+                                               ? BLESpoolJob::tooLargeText()
+                                               : QString("could not write BLE spool"))};
+    }
+    return awaitResult(id, wait, stop);
 }
 
 bool BLESpoolWriter::post(const QString& id, const BLESpoolJob& job) const {
@@ -41,20 +39,35 @@ bool BLESpoolWriter::post(const QString& id, const BLESpoolJob& job) const {
            SharedFiles::publish(stem + waitingSuffix, stem + writingSuffix, content);
 }
 
-std::optional<Outcome> BLESpoolWriter::awaitResult(const QString& id, Duration timeout,
-                                                   const std::stop_token& stop) const {
+SpoolResult BLESpoolWriter::awaitResult(const QString& id, SpoolWait wait, const std::stop_token& stop) const {
+    using End = SpoolResult::End;
     const QString stem = m_folder + u'/' + id;
-    for (const Deadline end(m_clock, timeout);; m_clock.sleepFor(300ms)) {
+    const Deadline forClaim(m_clock, wait.forClaim);
+    const Deadline forAnswer(m_clock, wait.forAnswer);
+    for (;; m_clock.sleepFor(300ms)) {
         if (const auto result = SharedFiles::read(stem + resultSuffix, maxResultBytes);
             result.content || result.isTooLarge) {
             SharedFiles::remove(stem + resultSuffix);
-            return parseResult(result.content.value_or(QByteArray()));
+            return {.answer = parseResult(result.content.value_or(QByteArray()))};
         }
-        if (end.hasPassed() || stop.stop_requested())
-            break;
+        // A job that a consumer has taken is no longer the writer's to take back: it may be printing.
+        const bool isStopping = stop.stop_requested();
+        if ((isStopping || forClaim.hasPassed()) && withdraw(id))
+            return {.end = End::withdrawn, .spoolWasBusy = hasLiveClaim(m_folder)};
+        if (isStopping || forAnswer.hasPassed())
+            return {.end = End::stillSending};
     }
-    SharedFiles::remove(stem + waitingSuffix);
-    return std::nullopt;
+}
+
+bool BLESpoolWriter::withdraw(const QString& id) const {
+    // A consumer claims by renaming the file, so one of the two fails.
+    return SharedFiles::remove(m_folder + u'/' + id + waitingSuffix);
+}
+
+bool BLESpoolFiles::hasLiveClaim(const QString& folder) {
+    const QStringList names = SharedFiles::list(folder, claimedSuffix);
+    return std::ranges::any_of(
+        names, [&](const QString& name) { return SharedFiles::lockExisting(folder + u'/' + name).isHeldElsewhere; });
 }
 
 }

@@ -1,6 +1,7 @@
 #include "link/ClaimLedger.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
 
 namespace corvane {
@@ -33,9 +34,10 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, bool isFromThisCo
     peer.lastHeard = now;
     peer.isOnThisComputer = isFromThisComputer;
 
+    bool isAnswerDue = isNewPeer;
     if (message.type == Type::claim) {
         if (peer.claims.size() < mostClaimsOfPeer || peer.claims.contains(message.ip))
-            peer.claims[message.ip] = {message.ticket, message.isHeld, now + message.ttl};
+            isAnswerDue = noteClaim(peer, message, now) || isAnswerDue;
     } else if (message.type == Type::release) {
         peer.claims.erase(message.ip);
         if (message.isHeld && m_releases.size() < mostReleases)
@@ -44,22 +46,55 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, bool isFromThisCo
         m_discoveryEnd = std::max(m_discoveryEnd, now + message.ttl);
     }
 
-    const auto ours = own.find(message.ip);
-    const bool wantsOurs = message.type == Type::claim && !message.isHeld && ours != own.end() && ours->second.isHeld;
-    return isNewPeer || wantsOurs ? News::needsAnswer : News::plain;
+    return isAnswerDue ? News::needsAnswer : News::plain;
 }
 
-bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) const {
-    const OwnClaim& ours = own.at(ip);
+bool ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime now) {
+    PeerClaim& theirs = peer.claims[message.ip];
+    if (theirs.ticket != message.ticket || theirs.expiry <= now)
+        theirs.firstHeard = now;
+    theirs.ticket = message.ticket;
+    theirs.isHeld = message.isHeld;
+    theirs.expiry = now + message.ttl;
+
+    const auto ours = own.find(message.ip);
+    if (ours == own.end())
+        return false;
+    OwnClaim& claim = ours->second;
+    // A waiter is told that we have the printer; a newcomer that would go first by its ticket, that it comes later.
+    if (claim.isHeld)
+        return !message.isHeld;
+    const bool isLate = theirs.firstHeard >= claim.since + lateAfter;
+    const bool wouldGoFirst = std::tie(theirs.ticket, message.sender) < std::tie(claim.ticket, m_identity);
+    if (!isLate || !wouldGoFirst || theirs.ticket == std::numeric_limits<qint64>::min())
+        return false;
+    claim.ticket = theirs.ticket - 1;
+    return true;
+}
+
+bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
+    OwnClaim& ours = own.at(ip);
     if (now - ours.since < settleTime && mayHaveRivals(now))
         return false;
-    return std::ranges::none_of(m_peers, [&](const auto& entry) {
-        const auto theirs = entry.second.claims.find(ip);
-        if (theirs == entry.second.claims.end() || theirs->second.expiry <= now)
-            return false;
-        return theirs->second.isHeld ||
-               std::tie(theirs->second.ticket, entry.first) < std::tie(ours.ticket, m_identity);
-    });
+
+    bool isAnyHeld = false;
+    bool isAnyWaiting = false;
+    for (const auto& [identity, peer] : m_peers) {
+        const auto theirs = peer.claims.find(ip);
+        if (theirs == peer.claims.end() || theirs->second.expiry <= now ||
+            theirs->second.firstHeard >= ours.since + lateAfter)
+            continue;
+        isAnyHeld = isAnyHeld || theirs->second.isHeld;
+        isAnyWaiting = isAnyWaiting || std::tie(theirs->second.ticket, identity) < std::tie(ours.ticket, m_identity);
+    }
+    if (isAnyHeld) {
+        ours.unheldSince.reset();
+        return false;
+    }
+    // Those ahead of us take the printer at once when nobody has it. Those that leave it have let their turn pass.
+    if (!ours.unheldSince)
+        ours.unheldSince = now;
+    return !isAnyWaiting || now - *ours.unheldSince >= turnGrace;
 }
 
 /// The processes of one computer are kept apart by the printer's lock, so a computer that is alone need not delay

@@ -1,10 +1,17 @@
 /// What one process knows of who wants, and who has, which printer; and the rule that says whose turn it is.
 /// Pure bookkeeping for `LANCoordinator`, which guards it and does the talking.
+///
+/// Claims go in the order of their tickets, but a waiting claim yields for one turn only: to the claims that were
+/// there when it was made, and to those only while they take their turn. One that comes later goes after it, whatever
+/// its ticket, so that a peer that claims again and again cannot keep this process out; and this process then lowers
+/// its own ticket below the newcomer's, so that an honest peer whose clock is behind waits too rather than printing at
+/// the same time. A claim that is held is respected for as long as it is renewed: its holder is printing.
 #pragma once
 
 #include "link/LANMessage.h"
 
 #include <map>
+#include <optional>
 
 namespace corvane {
 
@@ -13,11 +20,20 @@ public:
     /// Long enough for a datagram to get to a peer, and for its answer to get back.
     static constexpr Duration settleTime = 300ms;
     static constexpr Duration helloPeriod = 60s;
+    /// A claim is sent again this often, so that it outlives its time to live only while its claimant does.
+    static constexpr Duration resendPeriod = 1s;
+    /// A claim first heard this long after ours came later than ours. One whose first datagram was lost on the way is
+    /// heard again before that.
+    static constexpr Duration lateAfter = settleTime + resendPeriod;
+    /// How long the claims ahead of ours may leave the printer unheld before their turn counts as passed. An honest
+    /// one takes it at once, and says so every second; this allows for two of those datagrams to be lost.
+    static constexpr Duration turnGrace = 3s;
 
     struct OwnClaim {
         qint64 ticket = 0;
         SteadyTime since;
         bool isHeld = false;
+        std::optional<SteadyTime> unheldSince; // While we wait: since when no claim ahead of ours has been held.
     };
 
     enum class News { stale, plain, needsAnswer };
@@ -29,8 +45,9 @@ public:
     /// Our own messages and repeated ones are stale. An answer is due to a peer that may not know of us or our claim.
     News note(const LANMessage& message, bool isFromThisComputer, SteadyTime now, WallTime wallNow);
 
-    /// Whether the claim on `ip` in `own` may now be held.
-    [[nodiscard]] bool isOurTurn(const QString& ip, SteadyTime now) const;
+    /// Whether the claim on `ip` in `own` may now be held. Asked again and again while it waits, which is how it
+    /// sees the turns ahead of it pass.
+    [[nodiscard]] bool isOurTurn(const QString& ip, SteadyTime now);
 
     /// On any printer, when no address is given.
     [[nodiscard]] bool hasPeerClaim(const std::optional<QString>& ip, SteadyTime now) const;
@@ -44,6 +61,7 @@ private:
         qint64 ticket = 0;
         bool isHeld = false;
         SteadyTime expiry;
+        SteadyTime firstHeard; // Of this ticket.
     };
 
     struct Peer {
@@ -54,6 +72,8 @@ private:
     };
 
     void forgetOld(SteadyTime now, WallTime wallNow);
+    /// Whether it calls for an answer.
+    [[nodiscard]] bool noteClaim(Peer& peer, const LANMessage& message, SteadyTime now);
     [[nodiscard]] bool mayHaveRivals(SteadyTime now) const;
 
     const QString m_identity;

@@ -105,6 +105,11 @@ CommandText::Reading readCommands(std::string_view rest) {
         reading.text.append(QByteArrayView(rest.substr(0, image.headerLength)));
         rest.remove_prefix(std::min(image.headerLength + static_cast<std::size_t>(image.payloadLength), rest.size()));
     };
+    const auto passImage = [&](const Image& image, const char* word) {
+        if (image.headerLength + static_cast<std::size_t>(image.payloadLength) > rest.size())
+            reading.unfinishedImage = word;
+        pass(image);
+    };
     const auto refuse = [&](const char* word) {
         if (!reading.unreadableImage)
             reading.unreadableImage = word;
@@ -125,7 +130,8 @@ CommandText::Reading readCommands(std::string_view rest) {
                 const auto bitmap = bitmapAt(command);
                 if (bitmap && !isInLabel && !hasGraphic) {
                     hasBitmap = true;
-                    pass({.headerLength = blanks + bitmap->headerLength, .payloadLength = bitmap->payloadLength});
+                    passImage({.headerLength = blanks + bitmap->headerLength, .payloadLength = bitmap->payloadLength},
+                              bitmapWord);
                     // The printer reads a command right after the image, as after a line end.
                     reading.text.append('\n');
                     isAtLineStart = true;
@@ -138,7 +144,7 @@ CommandText::Reading readCommands(std::string_view rest) {
             const auto graphic = gfbAt(rest);
             if (graphic && isZplLine && !hasBitmap) {
                 hasGraphic = true;
-                pass(*graphic);
+                passImage(*graphic, gfbWord);
                 continue;
             }
             refuse(gfbWord);

@@ -14,6 +14,7 @@ namespace corvane::CommandText {
 struct Reading {
     QByteArray text;                        // Without the image bytes of `BITMAP` and `^GFB`, which may hold anything.
     std::optional<QString> unreadableImage; // The first image command whose header the printer could read otherwise.
+    std::optional<QString> unfinishedImage; // An image command whose bytes run past the end of the data.
 };
 
 /// An image whose header is not read safely keeps its bytes, to be read as text.

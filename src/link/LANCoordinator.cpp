@@ -13,7 +13,6 @@ using Type = LANMessage::Type;
 
 constexpr char module[] = "LANCoord";
 constexpr Duration claimTTL = 5s;
-constexpr Duration resendPeriod = 1s;
 constexpr Duration announcerPace = 20ms;
 constexpr Duration trustedReplyAge = 30s; // As long as a printer must be silent before it is frozen here.
 
@@ -160,7 +159,7 @@ void LANCoordinator::tellListener(const LANMessage& message) {
 
 /// Re-sends this process's claims, so that they outlive their time to live only while it does, and says hello.
 void LANCoordinator::keepAnnouncing(const std::stop_token& stop) {
-    Deadline resend(m_clock, resendPeriod);
+    Deadline resend(m_clock, ClaimLedger::resendPeriod);
     std::unique_lock lock(m_mutex);
     while (!stop.stop_requested()) {
         const bool hasWork = m_changed.wait_for(lock, stop, ClaimLedger::helloPeriod,
@@ -168,7 +167,7 @@ void LANCoordinator::keepAnnouncing(const std::stop_token& stop) {
         if (!stop.stop_requested() && (std::exchange(m_isAnswerDue, false) || !hasWork || resend.hasPassed())) {
             lock.unlock();
             announceOwnClaims();
-            resend = Deadline(m_clock, resendPeriod);
+            resend = Deadline(m_clock, ClaimLedger::resendPeriod);
             lock.lock();
         }
         // This also limits how many answers a flood of datagrams can draw.

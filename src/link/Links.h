@@ -15,7 +15,7 @@ namespace corvane {
 
 class Links {
 public:
-    Links(Runtime runtime, UsbBus& bus, TCPConnector& connector, DatagramChannel& channel);
+    Links(Runtime runtime, UsbBus& bus, TCPConnector& connector, DatagramChannel& channel, DiscoveryEcho& echo);
     Q_DISABLE_COPY_MOVE(Links)
 
     USBPrinterLib usb;
@@ -30,9 +30,12 @@ public:
 namespace detail {
 
 struct SystemEdges {
+    explicit SystemEdges(const Clock& clock) : systemEcho(clock) {}
+
     std::unique_ptr<UsbBus> systemBus = makeSystemUsbBus();
     SystemTCPConnector systemConnector;
     UDPBroadcastChannel systemChannel;
+    SystemDiscoveryEcho systemEcho;
 };
 
 }
@@ -40,7 +43,8 @@ struct SystemEdges {
 /// Over the computer's own USB bus and network. It starts to listen and to broadcast on UDP port 22370 at once.
 class SystemLinks : private detail::SystemEdges, public Links {
 public:
-    explicit SystemLinks(Runtime runtime) : Links(runtime, *systemBus, systemConnector, systemChannel) {}
+    explicit SystemLinks(Runtime runtime)
+        : SystemEdges(runtime.clock), Links(runtime, *systemBus, systemConnector, systemChannel, systemEcho) {}
 };
 
 }

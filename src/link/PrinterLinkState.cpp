@@ -4,6 +4,7 @@
 #include "core/Json.h"
 #include "core/Logger.h"
 #include "core/UniqueFd.h"
+#include "link/FreezeRule.h"
 
 #include <QDir>
 #include <QMap>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr char module[] = "Freeze";
 constexpr qsizetype mostFrozenPrinters = 256; // Anyone on the LAN can name addresses.
+constexpr Duration echoWindow = 1s;           // A printer on the LAN answers within milliseconds.
 
 struct FrozenMark {
     WallTime since;
@@ -78,8 +80,8 @@ struct PrinterLinkState::Marks {
     }
 };
 
-PrinterLinkState::PrinterLinkState(Runtime runtime, LANCoordinator& lan)
-    : m_runtime(runtime), m_lan(lan), m_path(runtime.paths.supportFile("printer-link-state.json")) {
+PrinterLinkState::PrinterLinkState(Runtime runtime, LANCoordinator& lan, DiscoveryEcho& echo)
+    : m_runtime(runtime), m_lan(lan), m_echo(echo), m_path(runtime.paths.supportFile("printer-link-state.json")) {
     m_lan.setFreezeListener(this);
 }
 
@@ -96,28 +98,93 @@ QSet<QString> PrinterLinkState::frozenIPs() const {
     return {marks.frozen.keyBegin(), marks.frozen.keyEnd()};
 }
 
+bool PrinterLinkState::isFrozenOnceAsked(const QString& ip) {
+    const auto marks = load().frozen;
+    if (!marks.contains(ip))
+        return false;
+    const FrozenMark mark = marks.value(ip);
+    if (!mark.byPeer)
+        return true;
+    const WallTime now = m_runtime.clock.now();
+    {
+        const std::scoped_lock lock(m_mutex);
+        const auto silence = m_silences.contains(ip) ? std::optional(m_silences.value(ip)) : std::nullopt;
+        if (FreezeRule::judge({.heard = mark.since, .lastSilence = silence}, now) == FreezeRule::PeerFreeze::holds)
+            return true;
+    }
+
+    if (!m_echo.answers(ip, echoWindow)) {
+        const std::scoped_lock lock(m_mutex);
+        m_silences.insert(ip, m_runtime.clock.now());
+        return true;
+    }
+    // The peer's further word is not taken for a while either.
+    m_lan.freezeGuard.noteReply(ip, m_runtime.clock.now());
+    dropPeerMark(ip);
+    Logger::info(module,
+                 compose("{} ({}): frozen for another Mac, but it answers discovery here — not frozen", mark.name, ip));
+    return false;
+}
+
 void PrinterLinkState::markFrozen(const QString& ip, const QString& name, WallTime at) {
-    if (freeze(ip, name, at, false))
-        m_lan.announceFrozen(ip, name);
-}
-
-void PrinterLinkState::peerFroze(const QString& ip, const QString& name) {
-    freeze(ip, name, m_runtime.clock.now(), true);
-}
-
-bool PrinterLinkState::freeze(const QString& ip, const QString& name, WallTime at, bool byPeer) {
     const bool isNew = update([&](Marks& marks) {
-        if (marks.frozen.contains(ip) || (byPeer && marks.frozen.size() >= mostFrozenPrinters))
+        if (marks.frozen.contains(ip))
             return false;
-        marks.frozen.insert(ip, {at, name, byPeer});
+        marks.frozen.insert(ip, {at, name, false});
+        return true;
+    });
+    if (!isNew)
+        return;
+    Logger::warn(module, compose("{} ({}): no discovery reply while the network link still answers — printer not "
+                                 "responding; all tcp/9100 traffic to it stopped until it answers discovery again",
+                                 name, ip));
+    announceFrozen(ip, name, m_runtime.clock.now());
+}
+
+void PrinterLinkState::keepAnnounced(const QString& ip) {
+    const auto marks = load().frozen;
+    if (!marks.contains(ip) || marks.value(ip).byPeer)
+        return;
+    const WallTime now = m_runtime.clock.now();
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_announced.contains(ip) && std::chrono::abs(now - m_announced.value(ip)) < FreezeRule::ownFreezeRepeat)
+            return;
+    }
+    announceFrozen(ip, marks.value(ip).name, now);
+}
+
+void PrinterLinkState::announceFrozen(const QString& ip, const QString& name, WallTime now) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        m_announced.insert(ip, now);
+    }
+    m_lan.announceFrozen(ip, name);
+}
+
+/// A repeated report moves the mark on, so that a freeze that its finder still sees lasts here too. It never makes a
+/// peer's mark this computer's own.
+void PrinterLinkState::peerFroze(const QString& ip, const QString& name) {
+    const WallTime now = m_runtime.clock.now();
+    bool isNew = false;
+    update([&](Marks& marks) {
+        const auto mark = marks.frozen.find(ip);
+        if (mark == marks.frozen.end()) {
+            isNew = marks.frozen.size() < mostFrozenPrinters;
+            if (isNew)
+                marks.frozen.insert(ip, {now, name, true});
+            return isNew;
+        }
+        if (!mark->byPeer || !FreezeRule::renews(mark->since, now))
+            return false;
+        mark->since = now;
         return true;
     });
     if (isNew) {
-        Logger::warn(module, compose("{} ({}): no discovery reply while the network link still answers — printer not "
-                                     "responding; all tcp/9100 traffic to it stopped until it answers discovery again",
+        Logger::warn(module, compose("{} ({}): another Mac finds it not responding — tcp/9100 traffic to it waits "
+                                     "until it answers discovery here",
                                      name, ip));
     }
-    return isNew;
 }
 
 void PrinterLinkState::clearFrozen(const QString& ip, Announce announce) {
@@ -134,8 +201,25 @@ void PrinterLinkState::clearFrozen(const QString& ip, Announce announce) {
         m_lan.announceCleared(ip);
 }
 
+/// A word from the LAN lifts only what a word from the LAN set. Had this computer's own mark gone on a false one,
+/// its labels would go to a printer that acts on none; its own discovery lifts the mark once the printer answers.
 void PrinterLinkState::peerCleared(const QString& ip) {
-    clearFrozen(ip, Announce::no);
+    if (const auto name = dropPeerMark(ip)) {
+        Logger::info(module, compose("{} ({}): answering discovery again for another Mac — cleared", *name, ip));
+    } else if (isFrozen(ip)) {
+        Logger::info(module, compose("{}: cleared by another Mac, but not responding here — kept", ip));
+    }
+}
+
+std::optional<QString> PrinterLinkState::dropPeerMark(const QString& ip) {
+    std::optional<QString> name;
+    update([&](Marks& marks) {
+        if (!marks.frozen.contains(ip) || !marks.frozen.value(ip).byPeer)
+            return false;
+        name = marks.frozen.take(ip).name;
+        return true;
+    });
+    return name;
 }
 
 std::optional<WallTime> PrinterLinkState::unansweredAt(const QString& ip) const {
@@ -174,8 +258,11 @@ PrinterLinkState::Marks PrinterLinkState::load() const {
     Marks marks{.unanswered = decodeTimes(root.value("unanswered").toObject()),
                 .answeredDiscovery = decodeTimes(root.value("answeredDiscovery").toObject())};
     const QJsonObject frozen = root.value("frozen").toObject();
+    const WallTime now = m_runtime.clock.now();
     for (auto member = frozen.begin(); member != frozen.end(); ++member) {
-        if (const auto mark = decodeFrozen(member.value()))
+        const auto mark = decodeFrozen(member.value());
+        // A peer's that has lapsed goes with the next write.
+        if (mark && !(mark->byPeer && FreezeRule::judge({.heard = mark->since}, now) == FreezeRule::PeerFreeze::lapsed))
             marks.frozen.insert(member.key(), *mark);
     }
     return marks;

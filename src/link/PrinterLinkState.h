@@ -1,13 +1,17 @@
 /// What is known about each network printer's health, by IP address: `printer-link-state.json`, which all of the
-/// user's processes read and change. One for each process, in `Links`; usable from any thread, the main one included.
+/// user's processes read and change. One for each process, in `Links`; usable from any thread, the main one included,
+/// save `isFrozenOnceAsked`.
 #pragma once
 
 #include "core/Runtime.h"
+#include "link/DiscoveryEcho.h"
 #include "link/LANCoordinator.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 
 namespace corvane {
@@ -16,15 +20,21 @@ class PrinterLinkState final : private LANCoordinator::FreezeListener {
 public:
     enum class Announce { no, yes };
 
-    PrinterLinkState(Runtime runtime, LANCoordinator& lan);
+    PrinterLinkState(Runtime runtime, LANCoordinator& lan, DiscoveryEcho& echo);
     ~PrinterLinkState();
     Q_DISABLE_COPY_MOVE(PrinterLinkState)
 
-    /// A frozen printer gets no traffic on port 9100 until it answers discovery again.
+    /// A frozen printer gets no traffic on port 9100 until it answers discovery again. A freeze that a peer reported
+    /// counts for a bounded time only (`FreezeRule`).
     [[nodiscard]] bool isFrozen(const QString& ip) const;
     [[nodiscard]] QSet<QString> frozenIPs() const;
+    /// The same, for a connection about to be made: a peer's word is first put to the printer, and dropped when the
+    /// printer answers discovery. Blocks for a second at most; not on the main thread.
+    [[nodiscard]] bool isFrozenOnceAsked(const QString& ip);
     /// Tells the peers too. Changes nothing when the printer is frozen already.
     void markFrozen(const QString& ip, const QString& name, WallTime at);
+    /// Tells the peers again, now and then, while this computer's own mark holds: theirs lapse otherwise.
+    void keepAnnounced(const QString& ip);
     /// A mark that was taken over from a peer is never announced as cleared.
     void clearFrozen(const QString& ip, Announce announce);
 
@@ -42,14 +52,22 @@ private:
 
     void peerFroze(const QString& ip, const QString& name) override;
     void peerCleared(const QString& ip) override;
-    bool freeze(const QString& ip, const QString& name, WallTime at, bool byPeer);
+    void announceFrozen(const QString& ip, const QString& name, WallTime now);
+    /// The name under which the mark was kept, when there was one of a peer's.
+    std::optional<QString> dropPeerMark(const QString& ip);
 
     [[nodiscard]] Marks load() const;
     bool update(const std::function<bool(Marks&)>& change);
 
     Runtime m_runtime;
     LANCoordinator& m_lan;
+    DiscoveryEcho& m_echo;
     const QString m_path;
+
+    // This process's own memory, which no other needs.
+    std::mutex m_mutex;
+    QHash<QString, WallTime> m_silences;  // When a printer frozen by a peer's word was asked and stayed silent.
+    QHash<QString, WallTime> m_announced; // When this process last told the peers of its own freeze.
 };
 
 }

@@ -123,7 +123,7 @@ Result PrinterTCPQuery::exchange(const Request& request) {
 Result PrinterTCPQuery::guardedExchange(const Request& request) {
     const QString& ip = request.ip;
     const auto refusal = [&]() -> std::optional<Result> {
-        if (m_state.isFrozen(ip))
+        if (m_state.isFrozenOnceAsked(ip))
             return Result{.end = End::refusedFrozen, .error = TCPTransfer::frozenText(ip)};
         if (request.force == Force::no && wentUnansweredLately(ip)) {
             return Result{.end = End::refusedUnanswered,

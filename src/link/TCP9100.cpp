@@ -119,7 +119,7 @@ TCP9100::SendResult TCP9100::send(const QString& ip, const QByteArray& data, con
 
 TCP9100::SendResult TCP9100::sendPieces(const QString& ip, const PrintData& data, const SendOptions& options) {
     const SendResult frozen{.end = End::refusedFrozen, .error = TCPTransfer::frozenText(ip)};
-    if (m_state.isFrozen(ip))
+    if (m_state.isFrozenOnceAsked(ip))
         return frozen;
     const auto lock = CrossProcessLock::acquire(m_runtime, TCPTransfer::lockKey(ip), options.lockWait);
     const LANCoordinator::Claim claim = lock ? m_lan.claim(ip, options.lockWait) : nullptr;
@@ -142,7 +142,7 @@ TCP9100::SendResult TCP9100::sendPieces(const QString& ip, const PrintData& data
 }
 
 TCP9100::Probe TCP9100::probePrinter(const QString& ip, Duration timeout) {
-    if (m_state.isFrozen(ip))
+    if (m_state.isFrozenOnceAsked(ip))
         return Probe::frozen;
     const auto lock = CrossProcessLock::acquire(m_runtime, TCPTransfer::lockKey(ip), 0s);
     if (!lock || m_lan.isClaimedByPeer(ip))

@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Logger.h"
+#include "core/Text.h"
 #include "queues/DeviceURI.h"
 #include "queues/EngineHealth.h"
 #include "queues/EngineServing.h"
@@ -84,7 +85,8 @@ bool QueueInstallation::installEngineQueue(const EngineQueueRequest& request) {
 }
 
 bool QueueInstallation::installNetworkDriver(const QString& model, const QString& ipAddress,
-                                             const QString& connectionType, const QString& partialName) {
+                                             const QString& connectionType, const QString& partialName,
+                                             const QString& serial) {
     const auto uri = socketURI(ipAddress);
     if (!uri || !isPlainToken(model)) {
         logRefusal(model, ipAddress);
@@ -95,11 +97,19 @@ bool QueueInstallation::installNetworkDriver(const QString& model, const QString
         return false;
 
     const QString servedSerial = m_with.engine.servingLanIPs().value(ipAddress);
-    const QString serial =
-        m_with.cups.ownership.queueOwnerSerial(*uri, m_with.registry.entries()).value_or(servedSerial);
+    // A queue for the printer that the engine serves there would leave this one's queue where it was.
+    if (!serial.isEmpty() && !servedSerial.isEmpty() && !serialsMatch(servedSerial, serial)) {
+        m_with.log.log(compose("No queue made for {} at {}: the print engine serves {} at that address.", serial,
+                               ipAddress, servedSerial));
+        return false;
+    }
+    const QString owner =
+        !serial.isEmpty()
+            ? serial
+            : m_with.cups.ownership.queueOwnerSerial(*uri, m_with.registry.entries()).value_or(servedSerial);
     QueueNames names = networkQueueNames(model, connectionType, partialName);
-    if (!serial.isEmpty() && m_with.naming.belongsToAnother(*queues, names.queueName, serial))
-        names = names.suffixed(serial);
+    if (!owner.isEmpty() && m_with.naming.belongsToAnother(*queues, names.queueName, owner))
+        names = names.suffixed(owner);
 
     if (!servedSerial.isEmpty() &&
         installEngineQueue({names.queueName, names.displayName, servedSerial, "lan", ipAddress})) {

@@ -51,9 +51,11 @@ public:
     /// False means: fall back to the maker's driver.
     [[nodiscard]] bool installEngineQueue(const EngineQueueRequest& request);
 
-    /// `connectionType` is "WiFi" or "Ethernet"; `partialName` tells printers of one model apart.
+    /// `connectionType` is "WiFi" or "Ethernet"; `partialName` tells printers of one model apart. With a `serial`, the
+    /// queue is that printer's or none is made: true says that its queue now points at the address.
     [[nodiscard]] bool installNetworkDriver(const QString& model, const QString& ipAddress,
-                                            const QString& connectionType, const QString& partialName = {});
+                                            const QString& connectionType, const QString& partialName = {},
+                                            const QString& serial = {});
 
     /// Just the `lpadmin` run for a queue with the model's driver, for callers that have chosen name and URI.
     [[nodiscard]] CommandResult installVendorQueue(const QueueDefinition& queue, const QString& model);

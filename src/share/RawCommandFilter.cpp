@@ -1,54 +1,86 @@
 #include "share/RawCommandFilter.h"
 
 #include "link/CommandText.h"
+#include "share/DeniedCommands.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string_view>
 
 namespace corvane {
 
 namespace {
 
-constexpr std::array tsplDenied{
-    "INITIALPRINTER", "SET",   "KILL", "DOWNLOAD", "RUN", "MOVE",      "FILES",    "OUT",    "ALLCONFIG",
-    "GETSETTING$",    "INPUT", "WIFI", "NET",      "BT",  "BLUETOOTH", "ETHERNET", "UPDATE", "FIRMWARE"};
-
-constexpr std::array zplDenied{"^JU", "~JR", "^JZ", "~JN", "^ND", "^NS", "^NC", "^NP", "^NN", "^NB", "^NT",
-                               "^NW", "^WI", "^WX", "^WA", "^WE", "^WL", "^WP", "^WR", "^WS", "~WR", "^KC",
-                               "^KN", "^KP", "^KL", "^KD", "^ID", "^DF", "~DY", "~DB", "~DE", "~DS", "~DT",
-                               "~DU", "^CC", "~CC", "^CD", "~CD", "^CT", "~CT", "~HS", "~HI", "~HM", "~HQ",
-                               "^HH", "^HW", "^HZ", "~HD", "~HB", "^SE", "^SZ", "^SC", "^SL"};
+using Form = RawCommandFilter::DeniedCommand::Form;
 
 constexpr QChar byteOrderMark(0xFEFF);
+constexpr std::size_t longestCode = 3;
 
 char upper(char byte) {
     return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
-std::optional<QString> deniedZplCode(std::string_view text) {
+/// The table, arranged for looking up each form.
+struct Lookup {
+    std::array<std::string_view, 256> controlNames; // By byte; empty for a byte that is no denied command.
+    std::set<std::string_view, std::less<>> codes;
+    QSet<QString> words;
+
+    Lookup() {
+        for (const RawCommandFilter::DeniedCommand& command : RawCommandFilter::deniedCommands()) {
+            switch (command.form) {
+            case Form::control: controlNames.at(static_cast<uchar>(command.spelling.front())) = command.name; break;
+            case Form::code: codes.insert(command.spelling); break;
+            case Form::word: words.insert(QString::fromLatin1(command.spelling)); break;
+            }
+        }
+    }
+};
+
+const Lookup& lookup() {
+    static const Lookup instance;
+    return instance;
+}
+
+std::optional<QString> deniedControl(std::string_view text) {
+    const auto& names = lookup().controlNames;
+    const auto found = std::ranges::find_if(text, [&](char byte) { return !names[static_cast<uchar>(byte)].empty(); });
+    if (found == text.end())
+        return std::nullopt;
+    return QString::fromLatin1(names[static_cast<uchar>(*found)]);
+}
+
+std::optional<QString> deniedCode(std::string_view text) {
+    const auto& codes = lookup().codes;
     for (auto at = text.find_first_of("^~"); at != std::string_view::npos; at = text.find_first_of("^~", at + 1)) {
-        std::array<char, 3> code{};
-        std::ranges::transform(text.substr(at, code.size()), code.begin(), upper);
-        const auto denied = std::ranges::find(zplDenied, std::string_view(code.data(), code.size()));
-        if (denied != zplDenied.end())
-            return *denied;
+        std::array<char, longestCode> code{};
+        const std::string_view here = text.substr(at, code.size());
+        std::ranges::transform(here, code.begin(), upper);
+        // The longest first: a code of two characters would otherwise stand for every one of three that begins so.
+        for (std::size_t length = here.size(); length >= 2; --length) {
+            if (const auto denied = codes.find(std::string_view(code.data(), length)); denied != codes.end())
+                return QString::fromLatin1(*denied);
+        }
     }
     return std::nullopt;
 }
 
-/// The printer needs no blank between a command and its argument: KILL"*" and GETSETTING$("…") are commands too.
+/// The printer needs no blank between a command and its argument: KILL"*", GETSETTING$("…") and LED1=0 are commands
+/// too.
 QStringView firstWord(QStringView line) {
-    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t,\"(@\0", 7).contains(c); };
+    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t,\"(=@\0", 8).contains(c); };
     const auto start = std::ranges::find_if_not(line, endsWord);
     return {start, std::find_if(start, line.end(), endsWord)};
 }
 
-std::optional<QString> deniedTsplWord(const QByteArray& bytes) {
+std::optional<QString> deniedWord(const QByteArray& bytes) {
     const QString text = QString::fromUtf8(bytes).replace(u'\r', u'\n');
     for (const QStringView line : QStringView(text).tokenize(u'\n', Qt::SkipEmptyParts)) {
         const QString word = firstWord(line).toString().toUpper();
-        if (std::ranges::any_of(tsplDenied, [&](const char* denied) { return word == QLatin1StringView(denied); }))
+        if (lookup().words.contains(word))
             return word;
     }
     return std::nullopt;
@@ -63,14 +95,16 @@ std::string_view viewOf(const QByteArray& bytes) {
 std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArray& data) {
     const CommandText::Reading reading = CommandText::read(data);
     const QByteArray& text = reading.text;
-    if (text.contains('\x1B'))
-        return Refusal{.name = "ESC command"};
-    if (auto code = deniedZplCode(viewOf(text)))
-        return Refusal{.name = *code};
-    if (auto word = deniedTsplWord(text))
+    for (const auto denied : {deniedControl, deniedCode}) {
+        if (auto name = denied(viewOf(text)))
+            return Refusal{.name = *name};
+    }
+    if (auto word = deniedWord(text))
         return Refusal{.name = *word};
     if (reading.unreadableImage)
         return Refusal{.kind = Refusal::Kind::image, .name = *reading.unreadableImage};
+    if (reading.unfinishedImage)
+        return Refusal{.kind = Refusal::Kind::unfinishedImage, .name = *reading.unfinishedImage};
     return std::nullopt;
 }
 

@@ -37,6 +37,8 @@ constexpr struct {
     {"busy", "The printer is busy — try again in a moment."},
     {"not-connected", "The printer is not connected to the computer that shares it right now."},
     {"refused-setting-command", "Refused: the data would change printer settings."},
+    {"still-sending", "The computer that shares this printer is still sending it, and it may still print — check "
+                      "whether the label came out before you send it again."},
 };
 
 /// A request body that cannot be rewound. Given one that can, Qt posts it again when a connection ends without an

@@ -67,13 +67,18 @@ TEST_F(ClassicLink, WhatDidNotArriveWholeIsAFailure) {
 
     const Outcome unreachable = Outcome::failure("Couldn't reach the printer over Bluetooth (00:11:22:33:44:55). Make "
                                                  "sure it's powered on and in Bluetooth range, then try again.");
+    const Outcome checkTheLabel = Outcome::failure(
+        "The Bluetooth link broke while this job was being sent (Bluetooth Classic: the printer did not take all of "
+        "it) — check whether the label came out before you print again.");
     printer.isInRange = true;
     printer.drains = false;
-    EXPECT_EQ(send("label"), unreachable);
+    EXPECT_EQ(send("label"), checkTheLabel) << "all of it is on its way";
     EXPECT_FALSE(printer.isConnected);
     printer.drains = true;
     printer.roomForBytes = printer.received.size() + 2;
     EXPECT_EQ(send("label"), unreachable);
+    printer.roomForBytes = printer.received.size() + 10;
+    EXPECT_EQ(send("^XA^XZ\r\n^XA^FDb"), checkTheLabel) << "the first label is whole";
 
     EXPECT_THAT(logText("printer-io.log"), HasText("write stopped at 2/5 bytes"));
     EXPECT_THAT(logText("printer-io.log"), Not(HasText("PIN 4711")));

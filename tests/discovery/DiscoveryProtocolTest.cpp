@@ -1,4 +1,4 @@
-#include "discovery/DiscoveryProtocol.h"
+#include "link/DiscoveryProtocol.h"
 
 #include "discovery/ProbeReport.h"
 #include "kit/Printing.h"

@@ -5,6 +5,7 @@
 #include "engine/fakes/OfflineEngine.h"
 #include "link/FirmwareHold.h"
 #include "sample-label/SampleLabel.h"
+#include "sample-label/Writers.h"
 #include "share/ShareSettings.h"
 
 #include <QDir>
@@ -114,6 +115,12 @@ TEST_F(JobsTest, ARefusedDocumentSaysWhyAndNothingIsSent) {
         EXPECT_EQ(stateOf(reply.integer("job-id").value()), IPP_JSTATE_ABORTED);
     }
     EXPECT_EQ(ask(printJob(usbQueue, zpl("remote")), anotherComputer()).status(), 0x040A);
+
+    QImage photograph(5800, 5800, QImage::Format_RGB888);
+    photograph.fill(Qt::white);
+    const IppMessage tooLarge = ask(printJob(usbQueue, sample::writePicture(photograph, "png")));
+    EXPECT_EQ(tooLarge.status(), 0x040A);
+    EXPECT_THAT(tooLarge.text("status-message").value_or(""), HasText("PNG picture is too large to print"));
     EXPECT_EQ(usb.received(), "");
 }
 
@@ -204,9 +211,11 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     EXPECT_EQ(statusOf(lanQueue), 0x0507);
     EXPECT_EQ(statusOf(usbQueue), 0x0507);
 
+    // Nobody took it from the spool.
     const IppMessage unanswered = ask(printJob("7731M00001P/bt", zpl("a")));
-    EXPECT_EQ(unanswered.status(), 0x0500);
+    EXPECT_EQ(unanswered.status(), 0x0507);
     EXPECT_EQ(unanswered.text("status-message"), "timed out waiting for the Bluetooth agent (is Corvane running?)");
+    EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
 }
 
 TEST_F(JobsTest, StoppingWaitsForWhatTheRelaySendsAndStartsNothingNew) {
@@ -243,9 +252,39 @@ TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
 
     auto finished = sender.finish();
     ASSERT_TRUE(eventually([&] { return finished.isReady(); }));
-    EXPECT_EQ(outcome.get(), (DeliveryOutcome{DeliveryOutcome::Kind::transportFailed,
-                                              "The print engine was stopped before the job was finished."}));
+    EXPECT_EQ(outcome.get(), (DeliveryOutcome{DeliveryOutcome::Kind::busy, "The print engine is stopping."}));
     EXPECT_THAT(SharedFiles::list(paths.spool, ".job"), IsEmpty());
+}
+
+TEST_F(JobsTest, AJobThatTheSpoolHasTakenIsAwaitedPastTheUsualTimeAndThenSaidToBeStillOnItsWay) {
+    FastClock fast(100);
+    OfflineLinks fastLinks(runtime(fast));
+    PrinterSender sender(runtime(fast), fastLinks);
+    const ServedQueue queue{{.serial = "7731M00001P"}, EngineTransport::bluetooth("00:77:31:0B:00:01")};
+    const auto send = [&] {
+        return std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), queue, "job"); });
+    };
+    // As a consumer does when it begins a job.
+    const auto claim = [&] {
+        EXPECT_TRUE(eventually([&] { return !SharedFiles::list(paths.spool, ".job").isEmpty(); }));
+        const QString stem = paths.spool + u'/' + SharedFiles::list(paths.spool, ".job").value(0).chopped(4);
+        EXPECT_TRUE(SharedFiles::rename(stem + ".job", stem + ".proc"));
+        return stem;
+    };
+
+    auto answered = send();
+    const QString stem = claim();
+    fast.sleepFor(BLESpoolWriter::usualTimeout + 10s);
+    SharedFiles::remove(stem + ".proc");
+    ASSERT_TRUE(SharedFiles::publish(stem + ".done", stem + ".aside", "OK\n"));
+    EXPECT_EQ(answered.get(), DeliveryOutcome{});
+
+    auto unanswered = send();
+    claim();
+    EXPECT_EQ(unanswered.get(),
+              (DeliveryOutcome{DeliveryOutcome::Kind::stillSending,
+                               "The Bluetooth print spool is still sending this job — check whether the label came "
+                               "out before you print again."}));
 }
 
 TEST_F(JobsTest, AJobFromCupsIsKeptOnDiskUntilItIsSentAndTheNextEngineTakesItUp) {

@@ -176,10 +176,32 @@ TEST_F(RelayTest, APrinterTakingNewFirmwareGetsNoActionRawDataOrQueryButIsStillD
     EXPECT_EQ(call("lan/raw", "^XA^XZ"), "200 delivered: Sent to the printer.");
 }
 
-TEST_F(RelayTest, ASilentAgentIsToldApartOnlyOverBluetooth) {
-    const DeliveryOutcome silence{DeliveryOutcome::Kind::transportFailed, "Timed out waiting for the Bluetooth agent"};
-    EXPECT_EQ(RelayService::replyTo(silence, EngineTransport::bluetooth("DC-0D-30-0B-00-01")).status, 503);
-    EXPECT_EQ(RelayService::replyTo(silence, EngineTransport::network("10.0.0.5")).status, 502);
+TEST_F(RelayTest, ABluetoothSendIsCalledUnavailableOnlyWhenNobodyTookItAndFailedOnlyWhenItFailed) {
+    using Kind = DeliveryOutcome::Kind;
+    const EngineTransport bluetooth = EngineTransport::bluetooth("DC-0D-30-0B-00-01");
+    const EngineTransport lan = EngineTransport::network("10.0.0.5");
+    const std::tuple<DeliveryOutcome, EngineTransport, QString> cases[] = {
+        {{Kind::notConnectedNow, "untaken"},
+         bluetooth,
+         "503 bluetooth-agent-unavailable: Bluetooth is not available on the host Mac right now (is Corvane "
+         "running?)."},
+        {{Kind::notConnectedNow, "gone"},
+         lan,
+         "503 not-connected: The printer is not connected on this connection "
+         "right now."},
+        {{Kind::transportFailed, "BLE: timed out"}, bluetooth, "502 transport-failed: BLE: timed out"},
+        {{Kind::stillSending, "in hand"},
+         bluetooth,
+         "202 still-sending: The host Mac is still sending this to the printer over Bluetooth, and it may still print "
+         "— check whether the label came out before you send it again."},
+    };
+    for (const auto& [outcome, transport, expected] : cases) {
+        const RelayReply reply = RelayService::replyTo(outcome, transport);
+        EXPECT_EQ(compose("{} {}: {}", reply.status, reply.body.value("code").toString(),
+                          reply.body.value("message").toString()),
+                  expected);
+        EXPECT_EQ(reply.body.value("ok").toBool(), false);
+    }
 }
 
 TEST_F(RelayTest, WhatIsNotSharedIsVisibleAndUsableOnlyOnThisComputer) {

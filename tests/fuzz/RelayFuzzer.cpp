@@ -26,9 +26,12 @@ void checkRoute(const QByteArray& method, const QByteArray& path) {
 }
 
 void checkFilter(const QByteArray& data) {
-    const QByteArray text = CommandText::textOnly(data);
+    const CommandText::Reading reading = CommandText::read(data);
+    const QByteArray& text = reading.text;
     const auto verdict = RawCommandFilter::check(data);
-    require(verdict || !text.contains('\x1B'));
+    // Control characters that the printer reads as commands, and an image that would take the next job's bytes.
+    require(verdict || (!text.contains('\x1B') && !text.contains('\x1E') && !text.contains('\x10')));
+    require(verdict || !reading.unfinishedImage);
     // Nothing that follows a forbidden line can hide it, and no image stands in front of it.
     require(RawCommandFilter::check("KILL\"*\"\n" + data).has_value());
     if (text == data && !data.toUpper().contains("^GFB"))

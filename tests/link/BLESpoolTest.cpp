@@ -33,25 +33,55 @@ TEST_F(BLESpoolTest, theWriterReportsTheConsumersResultAndLeavesNothingBehind) {
         {"OK" + QByteArray(100'000, ' '), Outcome::failure("")}, // Planted: no answer is that long.
     };
     for (const auto& [result, expected] : cases) {
-        auto outcome = std::async([&] { return writer.submit("DC:0D:30:00:00:01", "7731HG", "CLS", 1h); });
+        auto outcome = std::async([&] { return writer.submit("DC:0D:30:00:00:01", "7731HG", "CLS", {1h, 1h}); });
         ASSERT_TRUE(eventually([&] { return !SharedFiles::list(paths.spool, ".job").isEmpty(); }));
         const QString stem = paths.spool + u'/' + SharedFiles::list(paths.spool, ".job").first().chopped(4);
         EXPECT_EQ(readFile(stem + ".job"), "MAC=dc-0d-30-00-00-01\nMODEL=7731HG\nCLS");
         SharedFiles::remove(stem + ".job");
         EXPECT_TRUE(SharedFiles::publish(stem + ".done", stem + ".aside", result));
-        EXPECT_EQ(outcome.get(), expected);
+        const SpoolResult answer = outcome.get();
+        EXPECT_EQ(answer.end, SpoolResult::End::answered);
+        EXPECT_EQ(answer.answer, expected);
         EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
     }
 }
 
-TEST_F(BLESpoolTest, aJobThatNobodyTakesIsWithdrawn) {
+TEST_F(BLESpoolTest, aJobThatNobodyTakesIsWithdrawnAndOneThatIsTakenIsNot) {
+    using End = SpoolResult::End;
     const BLESpoolWriter writer(paths.spool, clock);
-    EXPECT_EQ(writer.submit("", "", "CLS"),
-              Outcome::failure("timed out waiting for the Bluetooth agent (is Corvane running?)"));
+    const SpoolWait wait{30s, 45s};
+    const SpoolResult untaken = writer.submit("", "", "CLS", wait);
+    EXPECT_EQ(untaken.end, End::withdrawn);
+    EXPECT_FALSE(untaken.spoolWasBusy);
     EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
-    EXPECT_EQ(writer.submitAs("../out", {}), Outcome::failure("could not write BLE spool"));
+
+    // A consumer that is sending another job holds its claim.
+    ASSERT_TRUE(writer.post("1-other", {.mac = "aa", .payload = "CLS"}));
+    ASSERT_TRUE(SharedFiles::rename(paths.spool + "/1-other.job", paths.spool + "/1-other.proc"));
+    const SharedFiles::ExclusiveLock sending = SharedFiles::lockExisting(paths.spool + "/1-other.proc");
+    ASSERT_TRUE(sending.file);
+    EXPECT_TRUE(writer.submit("", "", "CLS", wait).spoolWasBusy);
+
+    // Taken: it may be printing, so it is left to its consumer, whose answer is awaited a while longer.
+    ASSERT_TRUE(writer.post("2-taken", {.mac = "aa", .payload = "CLS"}));
+    ASSERT_TRUE(SharedFiles::rename(paths.spool + "/2-taken.job", paths.spool + "/2-taken.proc"));
+    const SteadyTime start = clock.steadyNow();
+    EXPECT_EQ(writer.awaitResult("2-taken", wait, {}).end, End::stillSending);
+    EXPECT_GE(clock.steadyNow() - start, 45s);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(writer.awaitResult("2-taken", wait, stop.get_token()).end, End::stillSending);
+    EXPECT_TRUE(QFile::exists(paths.spool + "/2-taken.proc"));
+
+    ASSERT_TRUE(SharedFiles::publish(paths.spool + "/2-taken.done", paths.spool + "/2-taken.aside", "OK\n"));
+    EXPECT_EQ(writer.awaitResult("2-taken", wait, {}).answer, Outcome::success("OK"));
+}
+
+TEST_F(BLESpoolTest, aJobThatCannotBeWrittenIsAFailure) {
+    const BLESpoolWriter writer(paths.spool, clock);
+    EXPECT_FALSE(writer.post("../out", {}));
     // The consumer would refuse it unread.
-    EXPECT_EQ(writer.submit("DC:0D:30:00:00:01", "", QByteArray(BLESpoolJob::maxFileBytes, 'x')),
+    EXPECT_EQ(writer.submit("DC:0D:30:00:00:01", "", QByteArray(BLESpoolJob::maxFileBytes, 'x')).answer,
               Outcome::failure(BLESpoolJob::tooLargeText()));
     EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
 }

@@ -3,6 +3,7 @@
 #include "link/FreezeRule.h"
 #include "link/fakes/OfflineLinks.h"
 
+#include <functional>
 #include <thread>
 
 namespace corvane::test {
@@ -31,6 +32,76 @@ TEST_F(LANCoordinatorTest, ofTwoSimultaneousClaimsExactlyOneWins) {
         EXPECT_EQ(a.isOurTurn(ip, now + 1s), ticketOfB >= 5);
         EXPECT_EQ(b.isOurTurn(ip, now + 1s), ticketOfB < 5);
     }
+}
+
+/// Our claim is made at `start`; the peer's ways, one datagram a second, are in the table.
+TEST_F(LANCoordinatorTest, aWaitingClaimYieldsForOneTurnOnly) {
+    const SteadyTime start = clock.steadyNow();
+    const qint64 ourTicket = 1'000'000;
+    const struct {
+        const char* peer;
+        std::function<LANMessage(int second)> says; // From 5 s before our claim.
+        Duration waitedFor;                         // Nothing: still waiting after a minute.
+    } cases[] = {
+        {"prints a long job", [](int) { return LANMessage{.ticket = 7, .isHeld = true}; }, {}},
+        {"holds and claims again", [](int second) { return LANMessage{.ticket = second, .isHeld = true}; }, 2s},
+        {"waits before us and never takes it", [](int) { return LANMessage{.ticket = 7}; },
+         ClaimLedger::settleTime + ClaimLedger::turnGrace},
+        {"claims again before us", [](int second) { return LANMessage{.ticket = -second}; }, 2s},
+        {"prints, releases, claims again",
+         [](int second) {
+             return second == 3 ? LANMessage{.type = Type::release, .isHeld = true}
+                                : LANMessage{.type = Type::claim, .ticket = second < 3 ? 7 : second, .isHeld = true};
+         },
+         3s},
+    };
+    for (const auto& [peer, says, waitedFor] : cases) {
+        SCOPED_TRACE(peer);
+        ClaimLedger ledger("ours", start - 1h);
+        std::optional<Duration> waited;
+        for (int second = -5; second < 60 && !waited; ++second) {
+            const SteadyTime now = start + std::chrono::seconds(second);
+            LANMessage message = says(second);
+            message.type = message.type == Type::hello ? Type::claim : message.type;
+            message.sender = "peer";
+            message.sequence = second + 100;
+            message.ip = ip;
+            message.ttl = 5s;
+            ledger.note(message, false, now, {});
+            if (second == 0)
+                ledger.own[ip] = {.ticket = ourTicket, .since = now};
+            for (Duration within{}; second >= 0 && within < 1s && !waited; within += 100ms) {
+                if (ledger.isOurTurn(ip, now + within))
+                    waited = std::chrono::seconds(second) + within;
+            }
+        }
+        if (waitedFor == Duration{})
+            EXPECT_FALSE(waited);
+        else
+            EXPECT_EQ(waited, waitedFor);
+    }
+}
+
+TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket) {
+    const SteadyTime now = clock.steadyNow();
+    ClaimLedger ledger("ours", now - 1h);
+    ledger.own[ip] = {.ticket = 5000, .since = now};
+    qint64 sequence = 0;
+    const auto hear = [&](qint64 ticket, Duration after) {
+        return ledger.note(
+            {.type = Type::claim, .sender = "peer", .sequence = ++sequence, .ip = ip, .ttl = 5s, .ticket = ticket},
+            false, now + after, {});
+    };
+    EXPECT_EQ(hear(6000, 1s), ClaimLedger::News::needsAnswer); // A new peer.
+    EXPECT_EQ(hear(4000, 2s), ClaimLedger::News::needsAnswer);
+    EXPECT_EQ(ledger.own[ip].ticket, 3999);
+    EXPECT_TRUE(ledger.isOurTurn(ip, now + 2s));
+
+    ClaimLedger other("peer", now - 1h);
+    other.own[ip] = {.ticket = 4000, .since = now + 2s};
+    other.note({.type = Type::claim, .sender = "ours", .sequence = 1, .ip = ip, .ttl = 5s, .ticket = 3999}, false,
+               now + 2s, {});
+    EXPECT_FALSE(other.isOurTurn(ip, now + 3s));
 }
 
 TEST_F(LANCoordinatorTest, onlyAComputerWithNeighboursWaitsForRivals) {

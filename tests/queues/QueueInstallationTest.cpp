@@ -119,6 +119,19 @@ TEST_F(Installation, ANetworkPrinterKeepsItsQueueAndASecondGetsItsOwn) {
     EXPECT_THAT(tracked, ElementsAre("10.0.0.1 7731R WiFi", "7731R00001E 7731R WiFi", "7731R00002E 7731R WiFi"));
 }
 
+TEST_F(Installation, APrinterMovedToAnAddressWhereTheEngineServesAnotherGetsNoQueueThere) {
+    serve({{wired, {"lan"}, "10.0.0.2"}});
+    EXPECT_FALSE(installation.installNetworkDriver("7731R", "10.0.0.2", "WiFi", {}, secondWired));
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+    EXPECT_THAT(installerLog(), HasText("the print engine serves 7731R00001E at that address"));
+
+    EXPECT_TRUE(installation.installNetworkDriver("7731R", "10.0.0.2", "WiFi", {}, wired));
+    EXPECT_TRUE(installation.installNetworkDriver("7731R", "10.0.0.5", "WiFi", {}, secondWired));
+    EXPECT_EQ(cups.uri("Velmora-7731R-WiFi"), viaEngine(wired, "lan"));
+    EXPECT_EQ(cups.uri("Velmora-7731R-WiFi-00002E"), "socket://10.0.0.5");
+    EXPECT_THAT(tracked, ElementsAre("7731R00001E 7731R WiFi", "10.0.0.5 7731R WiFi"));
+}
+
 TEST_F(Installation, TheUSBScanReportsEachGenuinePrinter) {
     serve({{usbOnly, {"usb"}}});
     cups.add({.name = "Packing", .uri = usbURI(usbOnly)});

@@ -1,6 +1,9 @@
 #include "share/RawCommandFilter.h"
 
 #include "kit/Sandbox.h"
+#include "link/PrinterCommands.h"
+#include "share/DeniedCommands.h"
+#include "share/RelayAction.h"
 
 #include <QElapsedTimer>
 
@@ -8,12 +11,16 @@ namespace corvane::test {
 
 namespace {
 
-/// "" when the data may go, the command's name, or "image " and the image command that cannot be read safely.
+/// "" when the data may go, the command's name, or "image " or "unfinished " and the image command that cannot be read
+/// safely or runs past the end.
 QString verdict(const QByteArray& data) {
+    using Kind = RawCommandFilter::Refusal::Kind;
     const auto refusal = RawCommandFilter::check(data);
     if (!refusal)
         return "";
-    return refusal->kind == RawCommandFilter::Refusal::Kind::image ? "image " + refusal->name : refusal->name;
+    if (refusal->kind == Kind::command)
+        return refusal->name;
+    return (refusal->kind == Kind::image ? "image " : "unfinished ") + refusal->name;
 }
 
 void expectVerdicts(std::initializer_list<std::pair<QByteArray, QString>> cases) {
@@ -58,16 +65,16 @@ TEST(RawCommandFilter, SkipsTheBytesOfImagesWhoseHeadersItReadsAsThePrinterDoes)
         {"BITMAP 0,0,1,1,0,xKILL \"*\"", "KILL"},
         {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,1,3,0,defSET TEAR ON", "SET"},
         {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,+1,3,0,defSET TEAR ON", "image BITMAP"},
-        {"BITMAP 0,0,99999999999999999999,99999999999999999999,0,\x1B", ""},
+        {"BITMAP 0,0,99999999999999999999,99999999999999999999,0,\x1B", "unfinished BITMAP"},
         {"CLS BITMAP 0,0,2,3,0,\x1B", "ESC command"},
         {"^XA^XZBITMAP 0,0,1,3,0,abcSET TEAR ON", "SET"},
 
         {"^XA^gfb,4,4,1,\x1B~HS^XZ", ""},
         {"^XA\r\n^FO0,0^GFB,22,22,2," + noise + "^FS\r\n^XZ", ""},
         {"^XA^GFB,1,1,1,\x1B~HS^XZ", "~HS"},
-        {"^GFB,99999999999999999999,4,1,\x1B", ""},
-        {"^GFB,4,4," + QByteArray(38, '1') + ",\x1B", ""},
-        {"^GFB,4,4," + QByteArray(39, '1') + ",\x1B", "ESC command"},
+        {"^GFB,99999999999999999999,4,1,\x1B", "unfinished ^GFB"},
+        {"^GFB,4,4," + QByteArray(38, '1') + ",\x1B^JU", ""},
+        {"^GFB,4,4," + QByteArray(39, '1') + ",\x1B^JU", "ESC command"},
     });
 }
 
@@ -119,6 +126,80 @@ TEST(RawCommandFilter, FindsATsplCommandRightAfterAZplOne) {
         {QByteArray("^XA^XZ@\0download \"a\"", 20), "DOWNLOAD"},
         {"TEXT 1,1,\"3\",0,1,1,\"^XA^XZSET\"\r\n", ""},
         {"^XA^FDSET^FS^XZ", ""},
+    });
+}
+
+// The printer reads one stream: the rest of an image would be the next job's beginning, its parser reset and image
+// header, and the printer would then read that job's image bytes as commands.
+TEST(RawCommandFilter, RefusesAnImageThatRunsPastTheEndOfTheData) {
+    expectVerdicts({
+        {"BITMAP 0,0,1,26,0,", "unfinished BITMAP"},
+        {"BITMAP 0,0,1,15,0,\r\nSET PEEL ON\r\n", ""},
+        {"CLS\r\nBITMAP 0,0,2,3,0,abcde", "unfinished BITMAP"},
+        {"CLS\r\nBITMAP 0,0,2,3,0,abcdef", ""},
+        {"^XA^GFB,24,24,1,", "unfinished ^GFB"},
+        {"^XA^GFB,13,13,1,^XZ^XA^JUS^XZ", ""},
+        {"^XA^FO0,0^GFB,3,3,1,ab", "unfinished ^GFB"},
+        {"SET TEAR ON\nBITMAP 0,0,1,5,0,", "SET"},
+        {"BITMAP 0,0,+1,5,0,\nBITMAP 0,0,1,5,0,", "image BITMAP"},
+    });
+}
+
+// A printer of ZPL reads RS as "^" and DLE as "~"; and what changes the prefixes stays refused.
+TEST(RawCommandFilter, RefusesEveryCharacterThatThePrinterReadsAsAPrefix) {
+    expectVerdicts({
+        {"^XA\x1eJUS^XZ", "RS command"},
+        {"\x10JR", "DLE command"},
+        {"^XA\x1eKNevil^XZ", "RS command"},
+        {"^XA^FO0,0^FDparcel\x1e\x10^FS^XZ", "RS command"},
+        {"TEXT 1,1,\"3\",0,1,1,\"\x10JR\"\r\n", "DLE command"},
+        {"^JUS\x10JR\x1b!R", "DLE command"},
+        {"^XA^FO0,0^GFB,2,2,1,\x1e\x10^FS^XZ", ""},
+        {"^XA^CC+^XZ+XA+JUS+XZ", "^CC"},
+        {"^XA~ct+^XZ", "~CT"},
+        {"~CC+", "~CC"},
+        {"^XA^CD;^XZ", "^CD"},
+    });
+}
+
+// Each entry of the table, in the form in which the printer reads it.
+TEST(RawCommandFilter, RefusesEveryCommandOfTheTable) {
+    using Form = RawCommandFilter::DeniedCommand::Form;
+    for (const RawCommandFilter::DeniedCommand& command : RawCommandFilter::deniedCommands()) {
+        const QByteArray spelling(command.spelling.data(), qsizetype(command.spelling.size()));
+        QByteArray data;
+        switch (command.form) {
+        case Form::control: data = "^XA" + spelling + "XA^XZ"; break;
+        case Form::code: data = "^XA^FO0,0" + spelling.toLower() + "1^FS^XZ"; break;
+        case Form::word: data = "SIZE 2,1\r\nCLS\r\n " + spelling.toLower() + "=1\r\nPRINT 1\r\n"; break;
+        }
+        EXPECT_EQ(verdict(data), QString::fromLatin1(command.name)) << data.toStdString();
+    }
+}
+
+// Raw printing allowed alone does what none of the switches that the owner left off would.
+TEST(RawCommandFilter, RefusesWhatTheOwnersSwitchesSend) {
+    QByteArrayList switched{*RelayAction::payload(RelayAction::printConfig, {}, 203),
+                            *RelayAction::payload(RelayAction::identify, {}, 203), restartCommand()};
+    for (const auto& mode : RelayAction::calibrateModes)
+        switched.append(*RelayAction::payload(RelayAction::calibrate, QString(mode.mode), 203));
+    for (const QByteArray& payload : switched)
+        EXPECT_NE(verdict(payload), "") << payload.toStdString();
+    // The identify sequence's lights without the settings that it begins with.
+    EXPECT_EQ(verdict("LED1=0\r\nLED3=1\r\nSOUND 2,100\r\nDELAY 300\r\n"), "LED1");
+}
+
+// What label programs carry for their own labels, as this product and label software write them.
+TEST(RawCommandFilter, PassesTheSetUpOfTheLabelAtHand) {
+    expectVerdicts({
+        {"SIZE 4,6\r\nGAP 2 mm,0 mm\r\nDENSITY 8\r\nSPEED 4\r\nDIRECTION 1,0\r\nREFERENCE 0,0\r\nOFFSET 0 mm\r\n"
+         "SHIFT 0\r\nCODEPAGE 1252\r\nCLS\r\nBITMAP 0,0,1,2,0,\x1e\x10\r\nTEXT 10,10,\"3\",0,1,1,\"Box 4\"\r\n"
+         "PRINT 1,1\r\nSOUND 5,200\r\n",
+         ""},
+        {"SIZE 2,1\r\nBLINE 2 mm,0 mm\r\nCLS\r\nBAR 10,10,100,4\r\nPRINT 1\r\nFEED 10\r\nHOME\r\n", ""},
+        {"~SD15^XA^MNY^MMT^PW812^LL1218^FO0,0^GFA,2,2,1,:Z64:eJxrAAAAgQCA:51C6^FS^PQ1^XZ", ""},
+        {"^XA~TA000~JSN^LT0^MNW^MTT^PON^PMN^LH0,0^JMA^PR4,4^MD10^LRN^CI28^XZ", ""},
+        {"^XA^FO50,50^A0N,40,40^FB400,2^FDParcel 7^FS^BY2^BCN,80^FD123456^FS^FO0,0^XGR:LOGO.GRF,1,1^FS^XZ", ""},
     });
 }
 

@@ -107,6 +107,11 @@ TEST(ShareRelayClient, SuccessNeedsBothTheStatusAndTheWord) {
               Outcome::failure("The printer is busy — try again in a moment."));
     EXPECT_EQ(describe(404, R"({"ok":false})"), Outcome::failure("The request failed (HTTP 404)."));
     EXPECT_EQ(describe(400, R"({"ok":false,"code":"new"})"), Outcome::failure("The request failed (new)."));
+    // Accepted, not done: it may still print.
+    EXPECT_EQ(describe(202, R"({"ok":false,"code":"still-sending","message":"Still sending."})"),
+              Outcome::failure("Still sending."));
+    EXPECT_THAT(describe(202, R"({"ok":false,"code":"still-sending"})").text,
+                HasText("check whether the label came out"));
     for (const char* body : {"", "<html>", "[]", R"({"ok":1})"}) {
         EXPECT_FALSE(describe(200, body).ok);
         EXPECT_THAT(describe(200, body).text, HasText("has no printer-control service"));

@@ -40,6 +40,7 @@ TEST(SimulatedLabels, EveryEncodingDrawsTheSamePictureEvenByteByByte) {
         zpl("^GFA,6,6,2,FI0:0IF"),
         zpl("^GFA,6,6,2," + z64),
         zpl("^GFA,6,6,2,:B64:8ADwAA//:DA88"),
+        zpl("^GFB,6,6,2," + QByteArray::fromHex("F000 F000 0FFF")),
         "~DGR:A.GRF,6,2,\nF,:0!" + zpl("^XGR:A.GRF,1,1") + "\n^XA\n^IDR:A.GRF^FS\n^XZ\n",
         zpl("^GB4,2,2^FS^FO5,3^GB12,1,1"),
         tspl,
@@ -107,6 +108,55 @@ TEST(SimulatedLabels, CopiesCarryTheirSizeAndOptionsAndTheBarcodeScans) {
     EXPECT_EQ(labels[2].language, Language::zpl);
     EXPECT_EQ(labels[2].options["~SD"], "20");
     EXPECT_THAT(labels[2].texts, ElementsAre("Hello"));
+}
+
+// Image bytes are pixels whatever their values, also those that elsewhere begin or end a command.
+TEST(SimulatedLabels, ImageBytesThatLookLikeCommandsArePixels) {
+    const QByteArray pixels = QByteArray::fromHex("1E10 5E7E 0D0A");
+    SimulatedPrinter printer;
+    printer.exchange(zpl("^GFB,6,6,2," + pixels));
+    QByteArray whiteBits = pixels;
+    for (char& byte : whiteBits)
+        byte = char(~byte);
+    printer.exchange("SIZE 18 dot,4 dot\r\nCLS\r\nBITMAP 1,1,2,3,0," + whiteBits + "\r\nPRINT 1\r\n");
+    EXPECT_THAT(printer.errors(), IsEmpty());
+    ASSERT_EQ(printer.labelCount(), 2);
+    for (const Label& label : printer.labels()) {
+        EXPECT_THAT(sketch(label), ElementsAre("..................", "....####....#.....", "..#.####..######..",
+                                               ".....##.#....#.#.."));
+    }
+}
+
+TEST(SimulatedLabels, ZplReadsRecordSeparatorAndDataLinkEscapeAsItsPrefixes) {
+    SimulatedPrinter printer;
+    printer.exchange("^XA\x1eJUS^XZ\x10JR^XA\x1eKNevil^XZ");
+    EXPECT_THAT(printer.commands(), ElementsAre("^XA", "^JUS", "^XZ", "~JR", "^XA", "^KNevil", "^XZ"));
+}
+
+// The printer reads one stream: an image whose bytes have not all come when the host lets go takes the next
+// session's bytes, the parser reset that begins it included, and what follows them is read as commands.
+TEST(SimulatedLabels, AnImageLongerThanItsSessionTakesTheNextOnesBytes) {
+    const QByteArray reset = "\x1b!exit\r\n";
+    const std::pair<QByteArray, QByteArray> pairs[] = {
+        {"BITMAP 0,0,1,26,0,", "BITMAP 0,0,1,15,0,\r\nSET PEEL ON\r\n"},
+        {"^XA^GFB,24,24,1,", "^XA^GFB,13,13,1,^XZ^XA^JUS^XZ"},
+    };
+    for (const auto& [first, second] : pairs) {
+        SCOPED_TRACE(second.toStdString());
+        SimulatedPrinter printer;
+        printer.exchange(reset + first);
+        printer.exchange(reset + second);
+        EXPECT_EQ(printer.count(second.startsWith('^') ? "^JUS" : "SET PEEL ON"), 1);
+    }
+
+    // A link that breaks takes the unfinished image with it.
+    SimulatedPrinter printer;
+    printer.setFaults({.resetAfter = 26});
+    printer.exchange(reset + "BITMAP 0,0,1,26,0,");
+    printer.setFaults({});
+    printer.exchange(reset + "SET PEEL ON\r\n");
+    EXPECT_EQ(printer.count("SET PEEL ON"), 1);
+    EXPECT_EQ(printer.state().settings.postPrint, PostPrint::peel);
 }
 
 }

@@ -12,6 +12,7 @@ constexpr qsizetype bytesOfAField = 160;
 
 constexpr EnumName<int> reasons[] = {
     {200, "OK"},
+    {202, "Accepted"},
     {400, "Bad Request"},
     {403, "Forbidden"},
     {404, "Not Found"},

@@ -64,7 +64,8 @@ ipp_status_t statusOf(const DeliveryOutcome& outcome) {
     case Kind::printerNotServed: return IPP_STATUS_ERROR_NOT_FOUND;
     case Kind::busy:
     case Kind::notConnectedNow: return IPP_STATUS_ERROR_BUSY;
-    case Kind::transportFailed: break;
+    case Kind::transportFailed:
+    case Kind::stillSending: break;
     }
     return IPP_STATUS_ERROR_INTERNAL;
 }

@@ -71,4 +71,28 @@ TCPConnector::Result FakeNetwork::connect(const Request& request) {
     return {.error = compose("connect() to {}:{} failed: Connection refused", request.ip, request.port)};
 }
 
+void FakeNetwork::freeze(const QString& ip, bool isFrozen) {
+    const std::scoped_lock lock(m_mutex);
+    if (isFrozen)
+        m_frozen.insert(ip);
+    else
+        m_frozen.remove(ip);
+}
+
+int FakeNetwork::discoveryProbes(const QString& ip) const {
+    const std::scoped_lock lock(m_mutex);
+    return m_discoveryProbes.value(ip);
+}
+
+bool FakeNetwork::answers(const QString& ip, Duration window) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        ++m_discoveryProbes[ip];
+        if (m_listeners.contains({ip, 9100}) && !m_frozen.contains(ip))
+            return true;
+    }
+    m_clock.sleepFor(window);
+    return false;
+}
+
 }

@@ -24,7 +24,8 @@ struct OfflineEdges {
 
 class OfflineLinks : public OfflineEdges, public Links {
 public:
-    explicit OfflineLinks(Runtime runtime) : OfflineEdges(runtime.clock), Links(runtime, bus, network, peers) {}
+    explicit OfflineLinks(Runtime runtime)
+        : OfflineEdges(runtime.clock), Links(runtime, bus, network, peers, network) {}
 };
 
 }

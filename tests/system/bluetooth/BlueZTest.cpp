@@ -25,7 +25,7 @@ protected:
 
     Outcome printThroughSpool(const QString& text) {
         return await(onWorker([&] {
-            return BLESpoolWriter(paths.spool, clock).submit(macOf(classicPrinter), "7731M", labelSaying(text));
+            return BLESpoolWriter(paths.spool, clock).submit(macOf(classicPrinter), "7731M", labelSaying(text)).answer;
         }));
     }
 
@@ -87,7 +87,8 @@ TEST_F(BlueZ, AJobWhoseLinkBreaksIsSentAgainOnlyWhileNoneOfItsLabelsCanHaveComeO
     const QString second(60, 'b');
     const QByteArray job = labelSaying(first) + labelSaying(second);
     const auto printing = [&] {
-        return onWorker([&] { return BLESpoolWriter(paths.spool, clock).submit(macOf(blePrinter), "7731HG", job); });
+        return onWorker(
+            [&] { return BLESpoolWriter(paths.spool, clock).submit(macOf(blePrinter), "7731HG", job).answer; });
     };
     const auto breakLink = [&](const std::function<void()>& event) {
         blePrinter.forget();
@@ -214,9 +215,12 @@ TEST_F(BlueZ, TwoProcessesTakeTurnsOnTheSerialLinkAndABrokenLinkIsAFailure) {
     EXPECT_TRUE(send(other, labelSaying("two")).ok);
     EXPECT_TRUE(eventually([&] { return textsPrintedBy(classicPrinter) == QStringList{"one", "two"}; }));
 
-    // All of it fits into the socket, so only waiting for the transmission can tell.
+    // All of it fits into the socket, so only waiting for the transmission can tell, and then not whether the label
+    // came out.
     classicPrinter.setFaults({.bytesPerSecond = 2000, .resetAfter = 1500});
-    EXPECT_THAT(send(other, labelSaying(QString(20'000, 'x'))).text, HasText("Couldn't reach the printer"));
+    EXPECT_THAT(send(other, labelSaying(QString(20'000, 'x'))).text,
+                HasText("(Bluetooth Classic: the printer did not take all of it) — check whether the label came out "
+                        "before you print again."));
 }
 
 TEST_F(BlueZ, ThePinIsToldOnlyToBlueZAndOnlyForThePrinterBeingPaired) {

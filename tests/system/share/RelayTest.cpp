@@ -156,6 +156,57 @@ TEST_F(RelayTest, APageOnTheSharingComputerWorksNoPrinterThroughItsRelay) {
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 
+// With raw printing allowed and nothing else, a neighbour sends what the printer would read as a setting, a tool that
+// the owner left off, or a reply.
+TEST_F(RelayTest, RawPrintingGrantsNoControlThatTheOwnerLeftOff) {
+    sim::UsbPrinter printer(sim::Identity::wifi());
+    const QString key = printer.serial() + "/usb";
+    const QByteArray raw = "POST /vel/v1/printers/" + key.toUtf8() + "/raw";
+    const auto engine = startEngine(other, key, true);
+    ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"raw"}}, key));
+    const auto refusal = [&](const QByteArray& data) {
+        const QByteArray answer = exchange(other.address(), raw, data);
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 422 Unprocessable Entity\r\n")) << answer.toStdString();
+        const QJsonObject reply = Json::parse(answer.mid(answer.indexOf("\r\n\r\n"))).toObject();
+        EXPECT_EQ(reply["code"].toString(), "refused-setting-command");
+        return reply["message"].toString();
+    };
+
+    // The first job of each pair would take the second's parser reset and header for its image, and the printer
+    // would then read the second's image as commands.
+    EXPECT_THAT(refusal("BITMAP 0,0,1,26,0,"), HasText("“BITMAP”"));
+    EXPECT_THAT(refusal("^XA^GFB,24,24,1,"), HasText("“^GFB”"));
+    // ZPL's prefixes spelled another way, a tool that the owner left off, and a request for a reply.
+    for (const QByteArray& data :
+         {QByteArray("^XA\x1eJUS^XZ"), QByteArray("\x10JR"), QByteArray("^XA\x1eKNevil^XZ"),
+          QByteArray("GAPDETECT\r\n"), QByteArray("~JC"), QByteArray("~WC"), QByteArray("SELFTEST\r\n")})
+        EXPECT_THAT(refusal(data), HasText("Refused: the data contains")) << data.toStdString();
+    EXPECT_EQ(printer.received(), "");
+
+    // Image bytes are pixels whatever their values, in either language.
+    const ShareRelayClient::Target target{"host-b.local", 6311, printer.serial(), "usb"};
+    ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
+    const QByteArray pixels = QByteArray::fromHex("1E10 5E7E 0D0A");
+    QByteArray whiteBits = pixels;
+    for (char& byte : whiteBits)
+        byte = char(~byte);
+    for (const QByteArray& label : {"^XA^PW18^LL4^FO1,1^GFB,6,6,2," + pixels + "^FS^XZ",
+                                    "SIZE 18 dot,4 dot\r\nCLS\r\nBITMAP 1,1,2,3,0," + whiteBits + "\r\nPRINT 1\r\n"})
+        EXPECT_EQ(await(ShareRelayClient::raw(clock, target, label)), Outcome::success("Sent to the printer."));
+    EXPECT_THAT(printer.errors(), IsEmpty());
+    ASSERT_EQ(printer.labelCount(), 2);
+    EXPECT_EQ(printer.labels()[0].image(), printer.labels()[1].image());
+    EXPECT_EQ(printer.labels()[0].image().pixelColor(4, 1), Qt::black);
+
+    // The second job of each pair alone is an image, and stays one.
+    for (const QByteArray& second :
+         {QByteArray("BITMAP 0,0,1,15,0,\r\nSET PEEL ON\r\n"), QByteArray("^XA^GFB,13,13,1,^XZ^XA^JUS^XZ")})
+        EXPECT_TRUE(await(ShareRelayClient::raw(clock, target, second)).ok);
+    EXPECT_EQ(printer.count("SET PEEL"), 0);
+    EXPECT_EQ(printer.count("^JU"), 0);
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
 }
 
 }

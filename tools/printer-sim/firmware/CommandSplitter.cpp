@@ -14,6 +14,19 @@ namespace {
 
 constexpr char escape = '\x1b';
 constexpr qsizetype zplNameSize = 3;
+/// Where a ZPL command's parameters end: at the next command, in either spelling of its prefix.
+constexpr char zplStarts[] = "^~\x1b\x1e\x10";
+
+/// ZPL's prefixes, and the control characters that the printer reads as them.
+char zplPrefix(char byte) {
+    switch (byte) {
+    case '^':
+    case '\x1e': return '^';
+    case '~':
+    case '\x10': return '~';
+    default: return 0;
+    }
+}
 
 }
 
@@ -23,12 +36,13 @@ void CommandSplitter::append(QByteArrayView bytes) {
 }
 
 std::optional<Command> CommandSplitter::next() {
+    m_awaitsImageBytes = false;
     skipFiller();
     if (rest().isEmpty())
         return std::nullopt;
     if (rest().front() == escape)
         return nextEscape();
-    if (rest().front() == '^' || rest().front() == '~')
+    if (zplPrefix(rest().front()) != 0)
         return nextZpl();
     // Command words are read in any case.
     constexpr QByteArrayView bitmap("BITMAP ");
@@ -54,12 +68,19 @@ std::optional<Command> CommandSplitter::nextEscape() {
 std::optional<Command> CommandSplitter::nextZpl() {
     if (rest().size() < zplNameSize)
         return std::nullopt;
-    const QByteArray name = rest().first(zplNameSize).toByteArray().toUpper();
-    const bool isGraphic = name == "^GF" || name == "~DG";
+    const QByteArray name = zplPrefix(rest().front()) + rest().sliced(1, zplNameSize - 1).toByteArray().toUpper();
+    if (name == "^GF" && rest().size() > zplNameSize && (rest()[zplNameSize] == 'B' || rest()[zplNameSize] == 'b'))
+        return nextBinaryGraphic();
+    return nextZplText(name);
+}
 
+std::optional<Command> CommandSplitter::nextZplText(const QByteArray& name) {
+    const bool isGraphic = name == "^GF" || name == "~DG";
     std::optional<qsizetype> end = zplNameSize;
-    if (name != "^XA" && name != "^XZ" && name != "^FS")
-        end = findAny(isGraphic || name == "^FD" || name == "^FX" ? "^~\x1b" : "^~\x1b\n", zplNameSize);
+    if (name != "^XA" && name != "^XZ" && name != "^FS") {
+        const QByteArray ends = QByteArray(zplStarts) + (isGraphic || name == "^FD" || name == "^FX" ? "" : "\n");
+        end = findAny(ends, zplNameSize);
+    }
     if (!end && !m_hasEnded)
         return std::nullopt;
 
@@ -67,6 +88,28 @@ std::optional<Command> CommandSplitter::nextZpl() {
     if (isGraphic)
         return Command{.kind = Command::Kind::zpl, .text = name, .data = parameters};
     return Command{.kind = Command::Kind::zpl, .text = name + parameters};
+}
+
+std::optional<Command> CommandSplitter::nextBinaryGraphic() {
+    // ^GFB,bytes,bytes,bytes a row, and then that many bytes, whatever they hold.
+    constexpr qsizetype longestHeader = 64;
+    constexpr qsizetype fields = 4;
+    const QByteArrayView head = rest().first(std::min(rest().size(), longestHeader));
+    qsizetype headerSize = 0;
+    for (qsizetype commas = 0; headerSize < head.size() && commas < fields; ++headerSize)
+        commas += head[headerSize] == ',';
+    const bool isHeaderWhole = head.first(headerSize).count(',') == fields;
+    if (!isHeaderWhole && !m_hasEnded && head.size() < longestHeader)
+        return std::nullopt;
+    bool isNumber = false;
+    const qsizetype bytes = head.first(headerSize).toByteArray().split(',').value(1).toLongLong(&isNumber);
+    if (!isHeaderWhole || !isNumber || bytes < 1 || bytes > qsizetype{mostDots} * mostDots / 8)
+        return nextZplText("^GF");
+    if (rest().size() < headerSize + bytes) {
+        m_awaitsImageBytes = true;
+        return std::nullopt;
+    }
+    return Command{.kind = Command::Kind::zpl, .text = "^GF", .data = take(headerSize + bytes).mid(zplNameSize)};
 }
 
 std::optional<Command> CommandSplitter::nextBitmap() {
@@ -80,8 +123,10 @@ std::optional<Command> CommandSplitter::nextBitmap() {
     const qsizetype rows = fields[3].toInt();
     if (header.contains('\n') || bytesPerRow < 1 || rows < 1 || 8 * bytesPerRow > mostDots || rows > mostDots)
         return nextLine();
-    if (rest().size() < header.size() + 1 + bytesPerRow * rows)
+    if (rest().size() < header.size() + 1 + bytesPerRow * rows) {
+        m_awaitsImageBytes = true;
         return std::nullopt;
+    }
     take(header.size() + 1);
     return Command{.text = header, .data = take(bytesPerRow * rows)};
 }

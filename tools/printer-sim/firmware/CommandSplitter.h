@@ -14,6 +14,7 @@ struct Command {
     Kind kind = Kind::line;
     QByteArray text; // Without its line end and without `data`.
     QByteArray data; // What follows BITMAP's five numbers or the name of ^GF or ~DG; a whole firmware image.
+                     // A ZPL command's name has the usual prefix, however it came: RS is "^" and DLE "~".
 };
 
 class CommandSplitter {
@@ -28,10 +29,16 @@ public:
     /// The beginning of a command that is not complete.
     [[nodiscard]] QByteArrayView rest() const { return QByteArrayView(m_buffer).sliced(m_start); }
 
+    /// Whether that is an image that has its header and waits for the rest of its bytes, which the printer takes
+    /// from whatever comes next, also from the next session.
+    [[nodiscard]] bool awaitsImageBytes() const { return m_awaitsImageBytes; }
+
 private:
     void skipFiller();
     [[nodiscard]] std::optional<Command> nextEscape();
     [[nodiscard]] std::optional<Command> nextZpl();
+    [[nodiscard]] std::optional<Command> nextZplText(const QByteArray& name);
+    [[nodiscard]] std::optional<Command> nextBinaryGraphic();
     [[nodiscard]] std::optional<Command> nextBitmap();
     [[nodiscard]] std::optional<Command> nextLine();
 
@@ -43,6 +50,7 @@ private:
     qsizetype m_start = 0;
     qsizetype m_searched = 0;
     bool m_hasEnded = false;
+    bool m_awaitsImageBytes = false;
 };
 
 }

@@ -32,6 +32,8 @@ Interpreter::Interpreter(Machine& machine, Transport transport)
     : m_machine(machine), m_tspl(machine, transport), m_zpl(machine, transport) {}
 
 QByteArrayList Interpreter::feed(QByteArrayView bytes) {
+    if (!std::exchange(m_hasBegun, true))
+        m_splitter.append(std::exchange(m_machine.unfinishedImage, {}));
     m_splitter.append(bytes);
     QByteArrayList replies;
     while (const std::optional<Command> command = m_splitter.next()) {
@@ -41,9 +43,11 @@ QByteArrayList Interpreter::feed(QByteArrayView bytes) {
     return replies;
 }
 
-void Interpreter::finish() {
+void Interpreter::finish(bool hostLetGo) {
     m_splitter.endInput();
     std::ignore = feed({});
+    if (m_splitter.awaitsImageBytes() && hostLetGo)
+        m_machine.unfinishedImage = m_splitter.rest().toByteArray();
     if (!m_splitter.rest().isEmpty())
         m_machine.complain("cut short: " + excerpt(m_splitter.rest()));
     else if (m_tspl.isUnfinished() || m_zpl.isUnfinished())

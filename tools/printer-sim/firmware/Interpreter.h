@@ -14,8 +14,10 @@ public:
     /// The replies to the commands that `bytes` complete.
     [[nodiscard]] QByteArrayList feed(QByteArrayView bytes);
 
-    /// The host has let go: records what it left unfinished, and begins a restart that it asked for.
-    void finish();
+    /// The session has ended: records what it left unfinished, and begins a restart that it asked for. When the host
+    /// has let go, an image that still waits for bytes takes them from the next session, as one stream; when the
+    /// link broke, the printer drops it.
+    void finish(bool hostLetGo);
 
 private:
     /// A reply, which may be empty; nothing for a command that was not understood.
@@ -35,6 +37,7 @@ private:
     ZplJob m_zpl;
     bool m_hangs = false;
     bool m_wantsRestart = false;
+    bool m_hasBegun = false;
 };
 
 }

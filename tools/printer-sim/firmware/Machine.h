@@ -39,6 +39,8 @@ struct Machine {
     PrinterState state;
     QMap<QByteArray, Mark> storedGraphics;
     Instant restartEndsAt;
+    /// An image whose bytes had not all come when its session ended: the next session's bytes go on with it.
+    QByteArray unfinishedImage;
 
     Faults faults;
     std::vector<Script> scripts;

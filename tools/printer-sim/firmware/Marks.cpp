@@ -112,7 +112,8 @@ std::optional<QByteArray> decodeRows(const Mark& mark) {
     std::optional<QByteArray> rows;
     switch (mark.encoding) {
     case Mark::Encoding::solid: break;
-    case Mark::Encoding::whiteBits: rows = mark.data; break;
+    case Mark::Encoding::whiteBits:
+    case Mark::Encoding::blackBits: rows = mark.data; break;
     case Mark::Encoding::hex: rows = fromCompressedHex(mark.data, bytesPerRow, size); break;
     case Mark::Encoding::base64: rows = fromCheckedBase64(mark.data); break;
     case Mark::Encoding::deflated:

@@ -17,6 +17,7 @@ struct Mark {
     enum class Encoding {
         solid,
         whiteBits, // Binary, in which a set bit is a dot left white.
+        blackBits, // Binary, in which a set bit is a black dot.
         hex,       // With or without ZPL's repeat counts.
         base64,    // ":B64:…:crc"
         deflated,  // ":Z64:…:crc"

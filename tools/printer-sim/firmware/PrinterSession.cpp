@@ -110,7 +110,7 @@ void PrinterSession::finish() {
     if (m_record->closedAt)
         return;
     m_record->closedAt = now();
-    m_interpreter.finish();
+    m_interpreter.finish(m_link == Link::up);
 }
 
 }

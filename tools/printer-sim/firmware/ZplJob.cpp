@@ -14,8 +14,8 @@ QPoint pointOf(const QByteArray& parameters) {
     return {numberAt(parameters, 0), numberAt(parameters, 1)};
 }
 
-/// From `skipped` parameters and then "bytes,bytes a row,data".
-std::optional<Mark> graphicOf(const QByteArray& parameters, int skipped) {
+/// From `skipped` parameters and then "bytes,bytes a row,data"; the data in hexadecimal unless `isBinary`.
+std::optional<Mark> graphicOf(const QByteArray& parameters, int skipped, bool isBinary = false) {
     QByteArrayList header;
     qsizetype start = 0;
     while (header.size() < skipped + 2) {
@@ -32,8 +32,10 @@ std::optional<Mark> graphicOf(const QByteArray& parameters, int skipped) {
         return std::nullopt;
 
     Mark mark{.area = {0, 0, 8 * bytesPerRow, bytes / bytesPerRow},
-              .encoding = Mark::Encoding::hex,
-              .data = parameters.mid(start).trimmed()};
+              .encoding = isBinary ? Mark::Encoding::blackBits : Mark::Encoding::hex,
+              .data = isBinary ? parameters.mid(start) : parameters.mid(start).trimmed()};
+    if (isBinary)
+        return decodeRows(mark) ? std::optional(mark) : std::nullopt;
     if (mark.data.startsWith(":Z64:"))
         mark.encoding = Mark::Encoding::deflated;
     else if (mark.data.startsWith(":B64:"))
@@ -127,7 +129,9 @@ bool ZplJob::runField(const QByteArray& name, const QByteArray& parameters, Form
         const bool isWhite = parameters.split(',').value(3) == "W";
         addFrame(format.marks, {m_home + format.origin, size}, thickness, isWhite ? Mark::Ink::erase : format.ink);
     } else if (name == "^GF") {
-        place(parameters.startsWith("A,") ? graphicOf(parameters, 2) : std::nullopt, "a cut or corrupt ^GF graphic",
+        const bool isBinary = parameters.startsWith("B,") || parameters.startsWith("b,");
+        const bool isHex = parameters.startsWith("A,") || parameters.startsWith("a,");
+        place(isBinary || isHex ? graphicOf(parameters, 2, isBinary) : std::nullopt, "a cut or corrupt ^GF graphic",
               format);
     } else if (name == "^XG") {
         const auto stored = m_machine.storedGraphics.constFind(graphicName(parameters));

@@ -92,7 +92,8 @@ QCoro::Task<bool> WiFiAddressCommit::moveQueue(QString address) const {
     co_await onWorker([&] { installer.lookupTable.updateIPAddress(m_context.serial(), "WiFi", address); });
 
     m_log(compose("Re-installing WiFi driver to update CUPS URI to socket://{}…", address));
-    const bool isInstalled = co_await installer.installNetworkDriver(m_context.printer.model, address, "WiFi");
+    const bool isInstalled =
+        co_await installer.installNetworkDriver(m_context.printer.model, address, "WiFi", m_context.serial());
     m_log(compose("Driver install: {}", isInstalled ? "✓" : "❌"));
 
     m_log("Refreshing installed printers list (skipDiscovery=true)…");

@@ -207,7 +207,8 @@ QCoro::Task<Outcome> WiFiSetupFlow::installQueue(QString address) const {
 
     log(compose("Phase 3 — installing WiFi driver for {} at {}…", m_context.printer.model, address));
     m_progress("Installing printer driver…");
-    const bool isInstalled = co_await installer.installNetworkDriver(m_context.printer.model, address, "WiFi");
+    const bool isInstalled =
+        co_await installer.installNetworkDriver(m_context.printer.model, address, "WiFi", m_context.serial());
     log(compose("Driver install result: {}", isInstalled ? "✓ success" : "❌ failed"));
 
     m_progress("Refreshing printer list…");
