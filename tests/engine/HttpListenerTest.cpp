@@ -123,6 +123,22 @@ TEST_F(HttpListenerTest, TimesOutTheIdleAndTheDrippingButNotWhoWaitsForAPrinter)
     EXPECT_TRUE(waiting.gets("<>"));
 }
 
+TEST_F(HttpListenerTest, ABodyEarnsItsTimeByWhatHasArrivedNotByTheRoomKeptForIt) {
+    HttpListener roomy(clock, {}, {}, {.bytes = 10'000'000});
+    ASSERT_TRUE(roomy.open(0, QHostAddress::LocalHost).ok);
+    Client& body = clients.emplace_back();
+    body.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(body.waitForConnected());
+    // 512 KiB and a byte have earned 128 s; the room kept for the next ones is nearly twice that.
+    body.send("POST / HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(512 * 1024, 'x'));
+    body.send("x");
+    for (int drip = 0; drip < 7 && body.state() == Client::ConnectedState; ++drip) {
+        clock.advance(30s);
+        body.send("x");
+    }
+    EXPECT_TRUE(body.gets("408"));
+}
+
 TEST_F(HttpListenerTest, DawdlersMakeRoomForTheNextClient) {
     Client& waiting = connect(held);
     Client& oldest = connect();
@@ -138,6 +154,16 @@ TEST_F(HttpListenerTest, DawdlersMakeRoomForTheNextClient) {
 
     release.complete({});
     EXPECT_TRUE(waiting.gets("<>"));
+}
+
+TEST_F(HttpListenerTest, AHeaderOfManyFieldsCountsForWhatTheyTake) {
+    // 5 KB of small fields take many times that once read, and hold it while the body is awaited.
+    QByteArray fields;
+    for (int field = 0; field < 500; ++field)
+        fields += 'f' + QByteArray::number(field) + ": x\r\n";
+    Client& hoarder = connect("POST / HTTP/1.1\r\nContent-Length: 10\r\n" + fields + "\r\n");
+    EXPECT_TRUE(hoarder.gets("503"));
+    EXPECT_TRUE(connect(ping).gets("<ping>"));
 }
 
 TEST_F(HttpListenerTest, NoticesThatAClientHasStoppedSendingAndStillAnswersIt) {

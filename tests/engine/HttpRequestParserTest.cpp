@@ -46,9 +46,11 @@ TEST(HttpRequestParserTest, CountsTheMemoryThatABodyTakesAndKeepsNoneBetweenRequ
     const QByteArray announced = "POST / HTTP/1.1\r\nContent-Length: 1000000\r\n\r\n";
     const QByteArray chunked = "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
                                ("C350\r\n" + QByteArray(50'000, 'x') + "\r\n").repeated(20);
+    // As large a body as these requests may have: whole, neither holds more.
+    const auto screen = [](const HttpRequest&) { return HttpAdmission{.bodyLimit = 1'000'000}; };
     for (const auto& [start, end] : {std::pair(announced + QByteArray(999'999, 'x'), QByteArray("x")),
                                      std::pair(chunked, QByteArray("0\r\n\r\n"))}) {
-        HttpRequestParser parser;
+        HttpRequestParser parser(screen);
         for (qsizetype at = 0; at < start.size(); at += 64 * 1024)
             parser.feed(start.mid(at, 64 * 1024));
         const qsizetype held = parser.bytesHeld();
@@ -57,6 +59,7 @@ TEST(HttpRequestParserTest, CountsTheMemoryThatABodyTakesAndKeepsNoneBetweenRequ
         EXPECT_EQ(request.body.size(), 1'000'000);
         EXPECT_GE(held, request.body.capacity());
         EXPECT_EQ(parser.bytesHeld(), 0);
+        EXPECT_LE(request.body.capacity(), 1'000'000);
         if (start.startsWith(announced)) // Whole, a body of a known length holds no more than it has.
             EXPECT_EQ(request.body.capacity(), request.body.size());
     }

@@ -84,7 +84,7 @@ SteadyTime HttpConnection::deadline() const {
     case Phase::idle: return m_phaseStart + idleTimeout;
     case Phase::header: return m_phaseStart + headerTimeout;
     case Phase::body: {
-        const std::chrono::seconds earned(m_parser.bytesHeld() / bodyBytesPerSecond);
+        const std::chrono::seconds earned(m_parser.bytesReceived() / bodyBytesPerSecond);
         return std::min<SteadyTime>(m_lastInput, m_phaseStart + earned) + bodySilence;
     }
     case Phase::replying: return m_phaseStart + replyTimeout;
@@ -180,7 +180,7 @@ void HttpConnection::proceed() {
 
 QCoro::Task<> HttpConnection::serve(HttpRequest request) {
     enter(Phase::serving);
-    m_bytesServed = request.body.capacity();
+    m_bytesServed = request.bytesHeld();
     request.client = {.address = m_peer, .hasLeft = m_clientLeft.get_token()};
     const bool keepsConnection = request.keepsConnection();
 

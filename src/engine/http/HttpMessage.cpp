@@ -6,6 +6,10 @@ namespace corvane {
 
 namespace {
 
+// Besides its name and value, a field takes a node of the map and the bookkeeping of two allocations: a header of
+// many small fields takes many times its own size.
+constexpr qsizetype bytesOfAField = 160;
+
 constexpr EnumName<int> reasons[] = {
     {200, "OK"},
     {202, "Accepted"},
@@ -28,6 +32,13 @@ constexpr EnumName<int> reasons[] = {
 
 bool HttpRequest::keepsConnection() const {
     return version == "HTTP/1.1" && !fields.value("connection").toLower().contains("close");
+}
+
+qsizetype HttpRequest::bytesHeld() const {
+    qsizetype held = method.capacity() + path.capacity() + version.capacity() + body.capacity();
+    for (auto field = fields.cbegin(); field != fields.cend(); ++field)
+        held += bytesOfAField + field.key().capacity() + field.value().capacity();
+    return held;
 }
 
 QByteArray HttpResponse::reason(int status) {

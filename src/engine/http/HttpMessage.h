@@ -26,6 +26,8 @@ struct HttpRequest {
     HttpClient client;
 
     [[nodiscard]] bool keepsConnection() const;
+    /// The memory that it takes, its fields and buffers as allocated.
+    [[nodiscard]] qsizetype bytesHeld() const;
 };
 
 struct HttpResponse {

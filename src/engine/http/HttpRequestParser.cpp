@@ -60,6 +60,7 @@ HttpRequestParser::Stage HttpRequestParser::stage() const {
 
 HttpRequest HttpRequestParser::takeRequest() {
     HttpRequest request = std::exchange(m_request, {});
+    m_headerBytes = 0;
     m_step = Step::header;
     advance();
     return request;
@@ -106,6 +107,7 @@ bool HttpRequestParser::readHeader() {
         if (!readField(line, m_request))
             return fail(400);
     }
+    m_headerBytes = m_request.bytesHeld();
     return chooseFraming();
 }
 
@@ -137,10 +139,12 @@ bool HttpRequestParser::chooseFraming() {
 bool HttpRequestParser::readData(Step next) {
     const qsizetype count = std::min(m_expected, unread().size());
     QByteArray& body = m_request.body;
-    // A body of a known length grows by doubling as usual, but never past that length: whole, it holds no more than
-    // it has. Room for all of it at once would let a header alone cost memory.
-    if (const qsizetype needed = body.size() + count; next == Step::complete && needed > body.capacity())
-        body.reserve(std::min(body.size() + m_expected, std::max(needed, 2 * body.capacity())));
+    // A body grows by doubling as usual, but never past the most that it may have: whole, a body of a known length
+    // holds no more than it has, and a chunked one no more than its limit. Room for all of it at once would let a
+    // header alone cost memory.
+    const qsizetype most = next == Step::complete ? body.size() + m_expected : m_admission.bodyLimit;
+    if (const qsizetype needed = body.size() + count; needed > body.capacity())
+        body.reserve(std::min(most, std::max(needed, 2 * body.capacity())));
     body.append(unread().first(count));
     m_position += count;
     m_expected -= count;

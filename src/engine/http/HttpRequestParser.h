@@ -49,8 +49,11 @@ public:
     /// After a failure, the answer to refuse with. Nothing when the client does not speak plain HTTP at all.
     [[nodiscard]] const std::optional<HttpResponse>& refusal() const { return m_refusal; }
 
-    /// As allocated: a buffer holds more than it has been given.
-    [[nodiscard]] qsizetype bytesHeld() const { return m_input.capacity() + m_request.body.capacity(); }
+    /// What the client has sent of the request under way, and not yet handed on.
+    [[nodiscard]] qsizetype bytesReceived() const { return m_input.size() + m_request.body.size(); }
+
+    /// As allocated: a buffer holds more than it has been given, and a field more than its text.
+    [[nodiscard]] qsizetype bytesHeld() const { return m_input.capacity() + m_headerBytes + m_request.body.capacity(); }
 
 private:
     enum class Step { header, content, chunkSize, chunkData, chunkEnd, trailer, complete, failed };
@@ -77,6 +80,7 @@ private:
     qsizetype m_searched = 0; // How much of an unfinished header is known not to hold its end.
     qsizetype m_expected = 0; // What is left of the content or the chunk; of the trailer's allowance.
     HttpRequest m_request;
+    qsizetype m_headerBytes = 0; // What the header of the request being read holds, once it is read.
     bool m_owesContinue = false;
     std::optional<HttpResponse> m_refusal;
     HttpScreen m_screen;

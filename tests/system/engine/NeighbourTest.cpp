@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "engine/http/HttpRequestParser.h"
 #include "engine/http/HttpRoom.h"
 #include "sample-label/Writers.h"
 #include "system/engine/EngineHostTest.h"
@@ -13,9 +14,9 @@ namespace {
 
 constexpr char queueKey[] = "7731R00001E/lan";
 
-/// A label of a black box on a page that carries 3 MB which do not compress, as a photograph would.
-QByteArray largePdf() {
-    QByteArray noise(3'100'000, Qt::Uninitialized);
+/// A label of a black box on a page that carries as many bytes that do not compress, as a photograph would.
+QByteArray largePdf(qsizetype size) {
+    QByteArray noise(size, Qt::Uninitialized);
     QRandomGenerator generator(7);
     for (char& byte : noise)
         byte = char(generator.bounded(256));
@@ -32,66 +33,100 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withMACs, {{"ASAN_OPTIONS", sanitizer}}));
     }
 
-    sim::NetworkPrinter printer{"10.77.0.2"};
-    const Host other{"host-b", "10.77.0.101"};
-};
-
-TEST_F(NeighbourTest, HalfSentBodiesFromAnotherComputerNeitherCrowdOutALocalJobNorTakeMuchMemory) {
-    // 150 requests that announce 2 MiB and send half of it, and then wait for a while without a word.
-    const QString flood = R"(trap '' PIPE
-        head='POST /ipp/print/7731R00001E/lan HTTP/1.1\r\nHost: 10.77.0.100:6311\r\n'
-        head+='Content-Type: application/ipp\r\nContent-Length: 2097152\r\n\r\n'
-        for request in $(seq 150); do
-            exec {socket}<>/dev/tcp/10.77.0.100/6311 || continue
-            printf "$head" >&$socket
-            head -c 1048576 /dev/zero >&$socket
-        done 2>/dev/null
-        echo sent
-        sleep 20)";
-    // What other computers may hold, and as much again for what the allocator keeps besides.
-    constexpr qint64 allowance = 2 * HttpLimits().neighbourBytes / 1000;
-    const qint64 before = memoryOf(*engine, "VmHWM");
-    const auto neighbour = other.start({"bash", "-c", flood});
-    ASSERT_TRUE(eventually([&] { return neighbour->output().contains("sent"); }, 60s))
-        << neighbour->output().toStdString();
-    const qint64 held = memoryOf(*engine, "VmHWM");
-    std::cout << compose("The engine's peak resident size: {} kB before, {} kB with the other computer's requests\n",
-                         before, held)
-                     .toStdString();
-    EXPECT_LT(held - before, allowance);
-
-    const QByteArray document = largePdf();
-    ASSERT_GE(document.size(), 3'000'000);
-    IppMessage answer;
-    ASSERT_NO_THROW(answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(document).send());
-    EXPECT_EQ(answer.status(), IPP_STATUS_OK);
-    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
-    const qint64 peak = memoryOf(*engine, "VmHWM");
-    std::cout << compose("And {} kB once the local job has printed\n", peak).toStdString();
-    EXPECT_LT(peak - before, allowance);
-    neighbour->stop();
-}
-
-TEST_F(NeighbourTest, AnotherComputerListsThisComputersJobsButNotWhatTheyAreCalledNorWhoSentThem) {
-    // Tests for `ipptool`, with the attributes that every request begins with.
-    const auto ippTest = [](const QString& operation, const QString& attributes) {
+    /// A test for `ipptool`, with the attributes that every request begins with.
+    static QString ippTest(const QString& operation, const QString& attributes) {
         return "{\nOPERATION " + operation +
                "\nGROUP operation-attributes-tag\nATTR charset attributes-charset utf-8\n"
                "ATTR language attributes-natural-language en\nATTR uri printer-uri $uri\n" +
                attributes + "\nSTATUS successful-ok\n}\n";
-    };
-    const QString print = ippTest("Print-Job", "ATTR name requesting-user-name $owner\nATTR name job-name $job\n"
-                                               "ATTR mimeMediaType document-format application/pdf\nFILE $filename");
-    const QString list = ippTest("Get-Jobs", "ATTR keyword which-jobs all\nATTR keyword requested-attributes all");
-    const auto ipptool = [&](const Host& on, const QString& test, const QStringList& variables = {}) {
-        QStringList command{"ipptool", "-tv", "-f", saved(on, "label.pdf", pdf)};
+    }
+
+    /// Runs a test against the printer's engine queue; it sends a document in chunks, as CUPS does from a filter.
+    QString ipptool(const Host& on, const QString& test, const QStringList& variables = {},
+                    const std::optional<QByteArray>& document = {}) {
+        QStringList command{"ipptool", "-tv", "-f", saved(on, "label.pdf", document.value_or(pdf))};
         for (const QString& variable : variables)
             command << "-d" << variable;
         const QString engineHost = &on == &host ? "localhost" : host.address();
         command << compose("ipp://{}:6311/ipp/print/{}", engineHost, queueKey)
                 << saved(on, "request.test", test.toUtf8());
         return on.run(command).text();
-    };
+    }
+
+    const QString print = ippTest("Print-Job", "ATTR name requesting-user-name $owner\nATTR name job-name $job\n"
+                                               "ATTR mimeMediaType document-format application/pdf\nFILE $filename");
+
+    /// Lets another computer run `flood`, which opens its requests and leaves them waiting, and then prints a 3 MB PDF
+    /// from this computer: it prints, and the engine holds little more than what other computers may have. By default
+    /// that is their part, and as much again for what the allocator keeps besides (in kB).
+    void floodThenPrint(const QString& flood, qint64 allowance = 2 * HttpLimits().neighbourBytes / 1000) {
+        const qint64 before = memoryOf(*engine, "VmHWM");
+        const auto neighbour = other.start({"bash", "-c", "trap '' PIPE\n" + flood + "\necho sent\nsleep 20"});
+        ASSERT_TRUE(eventually([&] { return neighbour->output().contains("sent"); }, 60s))
+            << neighbour->output().toStdString();
+        const qint64 held = memoryOf(*engine, "VmHWM");
+        std::cout << compose("The engine's peak resident size: {} kB before, {} kB with the other computer's "
+                             "requests\n",
+                             before, held)
+                         .toStdString();
+        EXPECT_LT(held - before, allowance);
+
+        const QByteArray document = largePdf(3'100'000);
+        ASSERT_GE(document.size(), 3'000'000);
+        IppMessage answer;
+        ASSERT_NO_THROW(answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(document).send());
+        EXPECT_EQ(answer.status(), IPP_STATUS_OK);
+        EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+        const qint64 peak = memoryOf(*engine, "VmHWM");
+        std::cout << compose("And {} kB once the local job has printed\n", peak).toStdString();
+        EXPECT_LT(peak - before, allowance);
+        neighbour->stop();
+    }
+
+    sim::NetworkPrinter printer{"10.77.0.2"};
+    const Host other{"host-b", "10.77.0.101"};
+};
+
+TEST_F(NeighbourTest, HalfSentBodiesFromAnotherComputerNeitherCrowdOutALocalJobNorTakeMuchMemory) {
+    // 150 requests that announce 2 MiB and send half of it, and then wait for a while without a word.
+    floodThenPrint(R"(
+        head='POST /ipp/print/7731R00001E/lan HTTP/1.1\r\nHost: 10.77.0.100:6311\r\n'
+        head+='Content-Type: application/ipp\r\nContent-Length: 2097152\r\n\r\n'
+        for request in $(seq 150); do
+            exec {socket}<>/dev/tcp/10.77.0.100/6311 || continue
+            printf "$head" >&$socket
+            head -c 1048576 /dev/zero >&$socket
+        done 2>/dev/null)");
+}
+
+TEST_F(NeighbourTest, HeadersOfManySmallFieldsFromAnotherComputerTakeNoMoreMemory) {
+    // The address sanitizer puts as much again around each of their many small allocations.
+#if __has_feature(address_sanitizer)
+    constexpr qint64 allocator = 2;
+#else
+    constexpr qint64 allocator = 1;
+#endif
+    // 380 requests whose 30 KB headers hold 4,400 fields each, and that then wait for their bodies.
+    floodThenPrint(R"(
+        fields=$(for field in $(seq 4096 8495); do printf '%x:\r\n' $field; done)
+        head="POST /ipp/print/7731R00001E/lan HTTP/1.1\r\nHost: 10.77.0.100:6311\r\n"
+        head+="Content-Type: application/ipp\r\nContent-Length: 1000\r\n$fields\n\r\n"
+        for request in $(seq 380); do
+            exec {socket}<>/dev/tcp/10.77.0.100/6311 || continue
+            printf "$head" >&$socket
+        done 2>/dev/null)",
+                   allocator * 2 * HttpLimits().neighbourBytes / 1000);
+}
+
+TEST_F(NeighbourTest, AnotherComputersLargestDocumentsStillPrint) {
+    // Near the largest body there is, so that its room would outgrow other computers' part were it not sized to it.
+    const QByteArray document = largePdf(HttpRequestParser::maxBodyBytes - 2'000'000);
+    EXPECT_THAT(ipptool(other, print, {"owner=bob", "job=Photo"}, document), HasText("[PASS]"));
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+}
+
+TEST_F(NeighbourTest, AnotherComputerListsThisComputersJobsButNotWhatTheyAreCalledNorWhoSentThem) {
+    const QString list = ippTest("Get-Jobs", "ATTR keyword which-jobs all\nATTR keyword requested-attributes all");
     EXPECT_THAT(ipptool(host, print, {"owner=alice", "job=Payroll-March"}), HasText("[PASS]"));
     EXPECT_THAT(ipptool(other, print, {"owner=bob", "job=Parcel-1234"}), HasText("[PASS]"));
     ASSERT_TRUE(eventually([&] { return printer.labelCount() == 2; }));
