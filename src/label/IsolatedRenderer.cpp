@@ -103,10 +103,12 @@ public:
         return length ? receive(*length, deadline) : std::nullopt;
     }
 
-    /// How the child ended, once it has; ended first by us when it has not.
-    [[nodiscard]] ProcessResult end() {
-        stop();
+    /// How the child ended, once it has. One still running after `grace` is ended by us: a child that is dying by
+    /// itself is given that long, so that what ended it is what the job is told.
+    [[nodiscard]] ProcessResult end(std::chrono::milliseconds grace = {}) {
         std::unique_lock lock(m_mutex);
+        if (!m_hasEnded.wait_for(lock, grace, [this] { return m_ended.has_value(); }))
+            stop();
         m_hasEnded.wait(lock, [this] { return m_ended.has_value(); });
         return *m_ended;
     }
@@ -192,7 +194,9 @@ RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSe
     }
 
     const bool isOverTime = Clock::now() >= deadline;
-    const ProcessResult ended = child->end();
+    // A child that closed its end without being asked to has ended, or is about to.
+    const bool isEnding = !isOverTime && !stop.stop_requested();
+    const ProcessResult ended = child->end(isEnding ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(0));
     if (stop.stop_requested())
         return {.status = RenderResult::Status::cancelled};
     if (ended.end == ProcessResult::End::exited && ended.exitCode == RenderBudget::memoryExitCode)
