@@ -124,6 +124,22 @@ std::optional<QString> CupsTools::queueURI(const QString& queue) {
     return found ? std::optional(found->uri) : std::nullopt;
 }
 
+std::optional<QueueStop::States> CupsTools::queueStops() {
+    const auto text = lpstatOfAllQueues({"-p"});
+    return text ? std::optional(QueueStop::parse(*text)) : std::nullopt;
+}
+
+std::optional<QueueStop::State> CupsTools::queueStop(const QString& queue) {
+    if (queue.isEmpty() || queue.startsWith(u'-'))
+        return std::nullopt;
+    const CommandResult result = lpstat({"-p", queue});
+    const QueueStop::States states = QueueStop::parse(result.output);
+    // CUPS may have changed the letter case of the name.
+    if (!result.succeeded() || states.size() != 1)
+        return std::nullopt;
+    return states.begin().value();
+}
+
 std::optional<QString> CupsTools::queueDescription(const QString& queue) {
     if (queue.startsWith(u'-'))
         return std::nullopt;

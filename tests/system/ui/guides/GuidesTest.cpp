@@ -7,6 +7,7 @@
 #include "printer-sim/bluez/SimulatedBlueZ.h"
 #include "queues/EngineServing.h"
 #include "queues/PausedQueues.h"
+#include "queues/QueueStop.h"
 #include "registry/PrinterLookupTable.h"
 #include "sample-label/SampleLabel.h"
 #include "share/ShareRelayClient.h"
@@ -102,6 +103,47 @@ TEST_F(Guides, NothingReachesASharedPrinterDuringItsUploadOnAnyRoadAndEveryJobPr
 
     beginUpload(sheet, image);
     EXPECT_TRUE(comesToShow(sheet, "Printer reflashed firmware 2.0 (same version"));
+}
+
+TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
+    sim::UsbPrinter printer(sim::Identity::usbOnly());
+    const QString usb = "usb://TALVORIN/TV-7731R?serial=" + printer.serial();
+    const QString address = "10.77.0.5";
+    // The message that cupsd leaves beside a queue whose backend failed under the stop-printer policy.
+    const QString cupsStop = "Printer stopped due to backend errors; please consult the error_log file for details.";
+    const std::tuple<QString, QString, QString> stoppedByOthers[] = {
+        {"Paused", usb, "Paused"},
+        {"Stopped", usb, cupsStop},
+        {"Waiting", "socket://" + address, QueueStop::awaitingPrinter},
+    };
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Shipping", "-E", "-v", usb}), Succeeded());
+    for (const auto& [name, uri, message] : stoppedByOthers) {
+        ASSERT_THAT(host.run({"lpadmin", "-p", name, "-E", "-v", uri}), Succeeded());
+        const QStringList reason = message == "Paused" ? QStringList() : QStringList{"-r", message};
+        ASSERT_THAT(host.run(QStringList("cupsdisable") + reason + QStringList(name)), Succeeded());
+    }
+    const auto state = [&](const QString& queue) { return host.run({"lpstat", "-p", queue}).text(); };
+    const auto expectStoppedByOthers = [&] {
+        for (const auto& [name, uri, message] : stoppedByOthers) {
+            EXPECT_THAT(state(name), testing::AllOf(HasText("disabled"), HasText("\t" + message + "\n"))) << name;
+        }
+    };
+
+    FirmwareUploadSheet sheet(
+        services(),
+        {.displayName = "Shipping", .connectionType = "USB", .ipAddress = address, .serialNumber = printer.serial()});
+    sheet.show();
+    ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
+    beginUpload(sheet, sim::firmwareImage("2.0", 200'000));
+    ASSERT_TRUE(comesToShow(sheet, "Validating firmware"));
+    EXPECT_THAT(sheet.model().logLines().join(u'\n') + u'\n', HasText("Paused queue(s): Shipping\n"));
+    EXPECT_THAT(state("Shipping"), HasText(QueueStop::firmwareUpload));
+    expectStoppedByOthers();
+
+    ASSERT_TRUE(comesToShow(sheet, "Upload complete."));
+    EXPECT_TRUE(isEnabled("Shipping"));
+    expectStoppedByOthers();
+    EXPECT_FALSE(QFile::exists(paths.supportFile(PausedQueues::fileName)));
 }
 
 class GuidesDeathTest : public Guides {
