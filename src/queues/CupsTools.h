@@ -37,7 +37,6 @@ public:
 
     CupsTools(ProcessRunner& processes, Reports reports) : m_processes(processes), m_reports(std::move(reports)) {}
 
-    /// Under a test runner the tools that change the printing system are refused.
     CommandResult runCommand(const QString& path, const QStringList& arguments, Duration timeout = defaultTimeout);
 
     CommandResult lpadmin(const QStringList& arguments);
