@@ -82,7 +82,7 @@ QCoro::Task<Outcome> BluetoothClassicLink::sendUnderLock(BluetoothRequest reques
     const QString key = macKey(request.btMac);
     const auto lock = co_await onWorker(
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        [runtime = m_runtime, key] { return CrossProcessLock::acquire(runtime, "bt-" + key, lockTimeout); });
+        [runtime = m_runtime, key] { return CrossProcessLock::acquire(runtime, bluetoothLockKey(key), lockTimeout); });
     if (!lock) {
         co_return notedFailure(
             "The printer's Bluetooth link is in use by another Velmora process — try again in a moment.");

@@ -58,24 +58,34 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         EngineLog::warn(compose("{} → {}: not sent — the engine is stopping", note, queue.key()));
         return {Kind::busy, "The print engine is stopping."};
     }
-    // Checked at the last moment, for a job that waited its turn or was rendered while an upload began. Busy makes
-    // CUPS keep the job and try again, from this computer or another.
-    if (FirmwareHold::holdsSerial(m_runtime.paths, queue.printer.serial, m_runtime.clock.now())) {
+    // Checked for a job that waited its turn or was rendered while an upload began, and again by the road once it
+    // holds the printer's lock: an upload that began meanwhile keeps that lock until its image is in. Busy makes CUPS
+    // keep the job and try again, from this computer or another.
+    const auto isHeldNow = [&] {
+        return FirmwareHold::holdsSerial(m_runtime.paths, queue.printer.serial, m_runtime.clock.now());
+    };
+    bool isHeld = isHeldNow();
+    const auto begins = [&] {
+        isHeld = isHeldNow();
+        if (isHeld)
+            return false;
+        if (beforeSending)
+            beforeSending();
+        transcribe(data, queue, note);
+        return true;
+    };
+
+    DeliveryOutcome outcome;
+    if (!isHeld && queue.transport.isBluetooth()) // The spool's consumer looks at the hold again.
+        outcome = begins() ? sendOverBluetooth(data, queue, bleTimeout) : DeliveryOutcome();
+    else if (!isHeld && queue.transport.kind == EngineTransport::Kind::usb)
+        outcome = sendOverUSB(data, queue.transport.usbPrinter, begins);
+    else if (!isHeld)
+        outcome = sendOverNetwork(data, queue.transport.address, begins);
+    if (isHeld) {
         EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
         return {Kind::busy, firmwareHoldReason};
     }
-    if (beforeSending)
-        beforeSending();
-
-    transcribe(data, queue, note);
-
-    DeliveryOutcome outcome;
-    if (queue.transport.isBluetooth())
-        outcome = sendOverBluetooth(data, queue, bleTimeout);
-    else if (queue.transport.kind == EngineTransport::Kind::usb)
-        outcome = sendOverUSB(data, queue.transport.usbPrinter);
-    else
-        outcome = sendOverNetwork(data, queue.transport.address);
     if (outcome.kind == Kind::transportFailed && m_breakOff.stop_requested())
         outcome.reason = "The print engine was stopped before the job was finished.";
 
@@ -113,9 +123,12 @@ LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& tr
     return data;
 }
 
-DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const QString& ip) const {
+DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const QString& ip,
+                                               const std::function<bool()>& begins) const {
     using End = TCP9100::SendResult::End;
-    const TCP9100::SendResult result = m_links.tcp.sendPieces(ip, piecesOf(data), {.stop = m_breakOff.get_token()});
+    const auto refusal = [&] { return begins() ? std::nullopt : std::optional<QString>(firmwareHoldReason); };
+    const TCP9100::SendResult result =
+        m_links.tcp.sendPieces(ip, piecesOf(data), {.stop = m_breakOff.get_token(), .refusal = refusal});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};
@@ -127,9 +140,17 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const QStri
     return {Kind::transportFailed, "tcp/9100 send failed"};
 }
 
-DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const {
+DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
+                                           const std::function<bool()>& begins) const {
     for (int attempt = 1;; ++attempt) {
-        const std::optional<USBError> error = m_links.usb.sendPieces(printer, piecesOf(data)).error;
+        bool isWithdrawn = false;
+        const auto mayBegin = [&] {
+            isWithdrawn = !begins();
+            return !isWithdrawn;
+        };
+        const std::optional<USBError> error = m_links.usb.sendPieces(printer, piecesOf(data), mayBegin).error;
+        if (isWithdrawn)
+            return {Kind::busy, firmwareHoldReason};
         if (!error)
             return {};
         if (error->kind == USBError::Kind::deviceNotFound)

@@ -25,7 +25,8 @@ public:
     PrinterSender(Runtime runtime, Links& links) : m_runtime(runtime), m_links(links) {}
 
     /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript. `beforeSending` is called
-    /// on this thread once the send is certain to begin, before its first byte.
+    /// on this thread once the send is certain to begin: over USB and the network under the printer's lock, before
+    /// its first byte.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        Duration bleTimeout = BLESpoolWriter::usualTimeout,
                                        const std::function<void()>& beforeSending = {}) const;
@@ -39,8 +40,11 @@ public:
 
 private:
     QCoro::Task<> waitForSends(Duration limit);
-    [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const QString& ip) const;
-    [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const;
+    /// `begins` is called once the printer is this send's, before its first byte; false: it is held.
+    [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const QString& ip,
+                                                  const std::function<bool()>& begins) const;
+    [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
+                                              const std::function<bool()>& begins) const;
     [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
                                                     Duration timeout) const;
 
