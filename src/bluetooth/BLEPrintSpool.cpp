@@ -260,11 +260,26 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverClassic(QString id, BLESpoolJob job)
                                            "Settings → Bluetooth (PIN {}), then print again.",
                                            m_runtime.configuration.pairingPIN));
     }
-    co_return co_await m_classicLink.sendBluetoothData({.btMac = job.mac,
-                                                        .modelHint = job.model,
-                                                        .data = job.payload,
-                                                        .timeout = classicTimeout,
-                                                        .beforeSending = markingSent(id)});
+    // An upload that began while the job waited for the printer's lock keeps that lock until its image is in.
+    const WallTime start = m_folder.jobStartDate(id).value_or(m_runtime.clock.now());
+    for (bool logged = false;; co_await m_runtime.clock.delay(1s)) {
+        bool isTakingFirmware = false;
+        const Outcome outcome = co_await m_classicLink.sendBluetoothData(
+            {.btMac = job.mac,
+             .modelHint = job.model,
+             .data = job.payload,
+             .timeout = classicTimeout,
+             .beforeSending = markingSent(id),
+             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+             .mayBegin = [&] {
+                 isTakingFirmware = isHeld(job.mac);
+                 return !isTakingFirmware;
+             }});
+        if (!isTakingFirmware || m_runtime.clock.now() - start + attemptAllowance > retryBudget)
+            co_return outcome;
+        if (!std::exchange(logged, true))
+            info(compose("Job {}: waiting — its printer is taking new firmware.", id));
+    }
 }
 
 bool BLEPrintSpool::isHeld(const QString& mac) const {

@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "core/Workers.h"
 #include "link/CrossProcessLock.h"
+#include "link/FirmwareHold.h"
 
 namespace corvane {
 
@@ -87,6 +88,8 @@ QCoro::Task<Outcome> BluetoothClassicLink::sendUnderLock(BluetoothRequest reques
         co_return notedFailure(
             "The printer's Bluetooth link is in use by another Velmora process — try again in a moment.");
     }
+    if (request.mayBegin && !request.mayBegin())
+        co_return Outcome::failure(FirmwareHold::refusal);
     m_exchangingWith = key;
 
     if (const Duration waited = m_runtime.clock.steadyNow() - start; waited > noticeableWait) {
