@@ -258,11 +258,26 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverClassic(QString id, BLESpoolJob job)
                                            "Settings → Bluetooth (PIN {}), then print again.",
                                            m_runtime.configuration.pairingPIN));
     }
-    co_return co_await m_classicLink.sendBluetoothData({.btMac = job.mac,
-                                                        .modelHint = job.model,
-                                                        .data = job.payload,
-                                                        .timeout = classicTimeout,
-                                                        .beforeSending = markingSent(id)});
+    // An upload that began while the job waited for the printer's lock keeps that lock until its image is in.
+    const WallTime start = m_folder.jobStartDate(id).value_or(m_runtime.clock.now());
+    for (bool logged = false;; co_await m_runtime.clock.delay(1s)) {
+        bool isTakingFirmware = false;
+        const Outcome outcome = co_await m_classicLink.sendBluetoothData(
+            {.btMac = job.mac,
+             .modelHint = job.model,
+             .data = job.payload,
+             .timeout = classicTimeout,
+             .beforeSending = markingSent(id),
+             // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+             .mayBegin = [&] {
+                 isTakingFirmware = isHeld(job.mac);
+                 return !isTakingFirmware;
+             }});
+        if (!isTakingFirmware || m_runtime.clock.now() - start + attemptAllowance > retryBudget)
+            co_return outcome;
+        if (!std::exchange(logged, true))
+            info(compose("Job {}: waiting — its printer is taking new firmware.", id));
+    }
 }
 
 bool BLEPrintSpool::isHeld(const QString& mac) const {
@@ -285,9 +300,18 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         .progress = [handedOut](qsizetype size) { *handedOut = std::max(*handedOut, size); }};
 
+    Outcome last = Outcome::failure(FirmwareHold::refusal);
     for (int attempt = 1;; ++attempt) {
         *handedOut = 0;
+        std::optional<CrossProcessLock> turn = co_await turnFor(id, job.mac, start);
+        if (!turn) {
+            info(compose("Job {}: giving up after {} attempt(s) — its printer is taking new firmware ({})", id,
+                         attempt - 1, last.text.left(48)));
+            co_return last;
+        }
         const Outcome outcome = co_await m_transport.send(request);
+        turn.reset();
+        last = outcome;
         if (outcome.ok || !isTransientFailure(outcome.text))
             co_return outcome;
 
@@ -304,16 +328,25 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
         }
         info(compose("Job {}: transient BLE failure ({}) — retry {} after 3s", id, gist, attempt));
         co_await clock.delay(retryPause);
-        // A hold that began since the last attempt: the job waits for it, as one that was never claimed does.
-        for (bool logged = false; isHeld(job.mac); co_await clock.delay(1s)) {
-            if (clock.now() - start + attemptAllowance > retryBudget) {
-                info(compose("Job {}: giving up after {} attempt(s) — its printer is taking new firmware ({})", id,
-                             attempt, gist));
-                co_return outcome;
-            }
-            if (!std::exchange(logged, true))
-                info(compose("Job {}: waiting — its printer is taking new firmware.", id));
-        }
+    }
+}
+
+/// The printer's Bluetooth lock, which an upload keeps while its image goes over another road, once no upload holds
+/// the printer: a hold that began since the job was claimed, or since its last attempt, makes it wait as one that was
+/// never claimed does. Nothing when the job's time runs out first.
+QCoro::Task<std::optional<CrossProcessLock>> BLEPrintSpool::turnFor(QString id, QString mac, WallTime start) {
+    Clock& clock = m_runtime.clock;
+    for (bool logged = false;; co_await clock.delay(1s)) {
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
+        std::optional<CrossProcessLock> lock = co_await onWorker(
+            [runtime = m_runtime, mac] { return CrossProcessLock::acquire(runtime, bluetoothLockKey(mac), 0s); });
+        const bool isTakingFirmware = isHeld(mac);
+        if (lock && !isTakingFirmware)
+            co_return lock;
+        if (clock.now() - start + attemptAllowance > retryBudget)
+            co_return std::nullopt;
+        if (isTakingFirmware && !std::exchange(logged, true))
+            info(compose("Job {}: waiting — its printer is taking new firmware.", id));
     }
 }
 

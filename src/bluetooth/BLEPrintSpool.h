@@ -6,6 +6,7 @@
 #include "bluetooth/SpoolFolder.h"
 #include "core/Outcome.h"
 #include "core/Runtime.h"
+#include "link/CrossProcessLock.h"
 
 #include <QCoroTask>
 
@@ -49,6 +50,7 @@ private:
     QCoro::Task<Outcome> print(QString id, BLESpoolJob job);
     QCoro::Task<Outcome> sendOverClassic(QString id, BLESpoolJob job);
     QCoro::Task<Outcome> sendOverBLE(QString id, BLESpoolJob job);
+    QCoro::Task<std::optional<CrossProcessLock>> turnFor(QString id, QString mac, WallTime start);
     /// Marks the job as being sent, from any thread.
     [[nodiscard]] std::function<void()> markingSent(const QString& id) const;
     /// Whether its printer is taking new firmware.

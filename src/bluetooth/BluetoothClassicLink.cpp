@@ -8,6 +8,7 @@
 #include "core/Workers.h"
 #include "link/CommandText.h"
 #include "link/CrossProcessLock.h"
+#include "link/FirmwareHold.h"
 
 namespace corvane {
 
@@ -83,11 +84,13 @@ QCoro::Task<Outcome> BluetoothClassicLink::sendUnderLock(BluetoothRequest reques
     const QString key = macKey(request.btMac);
     const auto lock = co_await onWorker(
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
-        [runtime = m_runtime, key] { return CrossProcessLock::acquire(runtime, "bt-" + key, lockTimeout); });
+        [runtime = m_runtime, key] { return CrossProcessLock::acquire(runtime, bluetoothLockKey(key), lockTimeout); });
     if (!lock) {
         co_return notedFailure(
             "The printer's Bluetooth link is in use by another Velmora process — try again in a moment.");
     }
+    if (request.mayBegin && !request.mayBegin())
+        co_return Outcome::failure(FirmwareHold::refusal);
     m_exchangingWith = key;
 
     if (const Duration waited = m_runtime.clock.steadyNow() - start; waited > noticeableWait) {

@@ -24,6 +24,9 @@ struct BluetoothRequest {
     // Called on the thread that sends, once connecting is over and just before the first byte goes out; again before
     // the first byte of a further attempt.
     std::function<void()> beforeSending;
+    // Classic: asked once the printer's Bluetooth lock is held, before the link is woken. False sends nothing, for
+    // what may have changed while the request waited for the lock.
+    std::function<bool()> mayBegin;
     // BLE: called on the thread that sends as the data goes out, with how many of its bytes have been handed to the
     // radio in all. A link that breaks later may have left all of those printed.
     std::function<void(qsizetype handedOut)> progress;

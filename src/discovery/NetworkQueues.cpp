@@ -16,25 +16,6 @@ namespace {
 constexpr char lanTransport[] = "lan";
 constexpr const char* networkSchemes[] = {"socket://", "ipp://", "ipps://", "http://", "https://", "dnssd://"};
 
-/// Shown by CUPS beside the stopped queue, and how discovery later tells its own stop from a pause by the user, which
-/// replaces the message.
-constexpr char awaitingPrinter[] = "Waiting for its printer: another printer answers at the address it leads to";
-
-struct QueueState {
-    bool isStopped = false;
-    bool isAwaitingPrinter = false;
-};
-
-std::optional<QueueState> readState(CupsTools& tools, const QString& queue) {
-    const CommandResult result = tools.lpstat({"-p", queue});
-    if (!result.succeeded())
-        return std::nullopt;
-    // "printer <name> disabled since <date> -", then the state message on a line of its own.
-    const QString words = result.output.section(u'\n', 0, 0).section(u' ', 2);
-    return QueueState{.isStopped = words.startsWith("disabled"),
-                      .isAwaitingPrinter = result.output.contains(awaitingPrinter)};
-}
-
 }
 
 PrinterLookupEntry NetworkEndpoint::registryEntry(Runtime runtime) const {
@@ -167,13 +148,13 @@ void NetworkQueues::evictOthersAt(const NetworkEndpoint& printer) const {
 
 void NetworkQueues::hold(const QString& queueName, const QString& ip, const PrinterLog& log) const {
     CupsTools& tools = m_context.queues.cups.tools;
-    const auto state = readState(tools, queueName);
+    const auto state = tools.queueStop(queueName);
     // One that the user paused keeps its jobs already, and it is for the user to let them go.
-    if (state && state->isStopped && !state->isAwaitingPrinter) {
+    if (state && state->isStopped && !QueueStop::isStoppedFor(*state, QueueStop::awaitingPrinter)) {
         log.say(compose("Queue {} still leads to {}: it stays paused.", queueName, ip));
         return;
     }
-    const bool isStopped = tools.cupsdisable(queueName, awaitingPrinter).succeeded();
+    const bool isStopped = tools.cupsdisable(queueName, QueueStop::awaitingPrinter).succeeded();
     log.say(compose("Queue {} still leads to {}: {}.", queueName, ip,
                     isStopped ? "stopped until its printer is found" : "could not be stopped"),
             isStopped ? LogLevel::info : LogLevel::warn);
@@ -181,7 +162,8 @@ void NetworkQueues::hold(const QString& queueName, const QString& ip, const Prin
 
 void NetworkQueues::resume(const QString& queueName) const {
     CupsTools& tools = m_context.queues.cups.tools;
-    if (const auto state = readState(tools, queueName); state && state->isStopped && state->isAwaitingPrinter)
+    if (const auto state = tools.queueStop(queueName);
+        state && QueueStop::isStoppedFor(*state, QueueStop::awaitingPrinter))
         tools.cupsenable(queueName);
 }
 

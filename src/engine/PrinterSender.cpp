@@ -62,27 +62,39 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         EngineLog::warn(compose("{} → {}: not sent — the engine is stopping", note, queue.key()));
         return {Kind::busy, stopping};
     }
-    // Checked at the last moment, for a job that waited its turn or was rendered while an upload began. Busy makes
-    // CUPS keep the job and try again, from this computer or another.
-    if (FirmwareHold::holdsSerial(m_runtime.paths, queue.printer.serial, m_runtime.clock.now())) {
-        EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
-        return {Kind::busy, firmwareHoldReason};
-    }
-    const bool isNetwork = queue.transport.kind == EngineTransport::Kind::network;
-    const auto printer = isNetwork ? std::optional(LanIdentity::Printer::of(queue)) : std::nullopt;
-    // Before the job is let go: asking a device for its report can take a while.
-    const std::optional<DeliveryOutcome> refusal = printer ? m_identity.prepare(*printer) : std::nullopt;
-    DeliveryOutcome outcome = refusal.value_or(DeliveryOutcome());
-    if (!refusal) {
+    // Checked for a job that waited its turn or was rendered while an upload began, and again by the road once it
+    // holds the printer's lock: an upload that began meanwhile keeps that lock until its image is in. Busy makes CUPS
+    // keep the job and try again, from this computer or another.
+    const auto isHeldNow = [&] {
+        return FirmwareHold::holdsSerial(m_runtime.paths, queue.printer.serial, m_runtime.clock.now());
+    };
+    bool isHeld = isHeldNow();
+    const auto begins = [&] {
+        isHeld = isHeldNow();
+        if (isHeld)
+            return false;
         if (beforeSending)
             beforeSending();
         transcribe(data, queue, note);
-        if (queue.transport.isBluetooth())
-            outcome = sendOverBluetooth(data, queue, bluetoothWait);
+        return true;
+    };
+
+    const bool isNetwork = queue.transport.kind == EngineTransport::Kind::network;
+    const auto printer = isNetwork ? std::optional(LanIdentity::Printer::of(queue)) : std::nullopt;
+    // Before the job is let go: asking a device for its report can take a while.
+    const std::optional<DeliveryOutcome> refusal = !isHeld && printer ? m_identity.prepare(*printer) : std::nullopt;
+    DeliveryOutcome outcome = refusal.value_or(DeliveryOutcome());
+    if (!refusal && !isHeld) {
+        if (queue.transport.isBluetooth()) // The spool's consumer looks at the hold again.
+            outcome = begins() ? sendOverBluetooth(data, queue, bluetoothWait) : DeliveryOutcome();
         else if (queue.transport.kind == EngineTransport::Kind::usb)
-            outcome = sendOverUSB(data, queue.transport.usbPrinter);
+            outcome = sendOverUSB(data, queue.transport.usbPrinter, begins);
         else
-            outcome = sendOverNetwork(data, *printer);
+            outcome = sendOverNetwork(data, *printer, begins);
+    }
+    if (isHeld) {
+        EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
+        return {Kind::busy, firmwareHoldReason};
     }
     if (outcome.kind == Kind::transportFailed && m_breakOff.stop_requested())
         outcome.reason = "The print engine was stopped before the job was finished.";
@@ -121,13 +133,15 @@ LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& tr
     return data;
 }
 
-DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer) const {
+DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer,
+                                               const std::function<bool()>& begins) const {
     using End = TCP9100::SendResult::End;
     const QString& ip = printer.ip;
+    const auto refusal = [&] { return begins() ? std::nullopt : std::optional<QString>(firmwareHoldReason); };
     // Once more when connected: only then does the neighbour table name the device that answered.
     const auto confirm = [&] { return m_identity.confirm(printer); };
-    const TCP9100::SendResult result =
-        m_links.tcp.sendPieces(ip, piecesOf(data), {.stop = m_breakOff.get_token(), .confirmPeer = confirm});
+    const TCP9100::SendResult result = m_links.tcp.sendPieces(
+        ip, piecesOf(data), {.stop = m_breakOff.get_token(), .refusal = refusal, .confirmPeer = confirm});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};
@@ -140,9 +154,17 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanId
     return {Kind::transportFailed, "tcp/9100 send failed"};
 }
 
-DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const {
+DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
+                                           const std::function<bool()>& begins) const {
     for (int attempt = 1;; ++attempt) {
-        const std::optional<USBError> error = m_links.usb.sendPieces(printer, piecesOf(data)).error;
+        bool isWithdrawn = false;
+        const auto mayBegin = [&] {
+            isWithdrawn = !begins();
+            return !isWithdrawn;
+        };
+        const std::optional<USBError> error = m_links.usb.sendPieces(printer, piecesOf(data), mayBegin).error;
+        if (isWithdrawn)
+            return {Kind::busy, firmwareHoldReason};
         if (!error)
             return {};
         if (error->kind == USBError::Kind::deviceNotFound)

@@ -27,8 +27,9 @@ public:
         : m_runtime(runtime), m_links(links), m_identity(runtime, links, network) {}
 
     /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript. `beforeSending` is called
-    /// on this thread once the send is certain to begin, before its first byte. A network printer gets them only
-    /// where the device at its address is shown to be that printer; otherwise nothing is sent, and the job waits.
+    /// on this thread once the send is certain to begin: over USB and the network under the printer's lock, before
+    /// its first byte. A network printer gets them only where the device at its address is shown to be that printer;
+    /// otherwise nothing is sent, and the job waits.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        SpoolWait bluetoothWait = BLESpoolWriter::usualWait,
                                        const std::function<void()>& beforeSending = {}) const;
@@ -42,8 +43,11 @@ public:
 
 private:
     QCoro::Task<> waitForSends(Duration limit);
-    [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer) const;
-    [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer) const;
+    /// `begins` is called once the printer is this send's, before its first byte; false: it is held.
+    [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer,
+                                                  const std::function<bool()>& begins) const;
+    [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
+                                              const std::function<bool()>& begins) const;
     [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
                                                     SpoolWait wait) const;
 

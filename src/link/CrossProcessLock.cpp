@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Logger.h"
+#include "core/Mac.h"
 #include "core/SharedFiles.h"
 
 #include <sys/file.h>
@@ -44,6 +45,10 @@ CrossProcessLock::~CrossProcessLock() {
     // Closing is not enough while a child that is just being started has a copy of the descriptor.
     if (m_file)
         ::flock(m_file.get(), LOCK_UN);
+}
+
+QString bluetoothLockKey(const QString& mac) {
+    return "bt-" + macKey(mac);
 }
 
 }

@@ -26,4 +26,7 @@ private:
     UniqueFd m_file;
 };
 
+/// "bt-<MAC key>": a Bluetooth printer's, on either radio.
+[[nodiscard]] QString bluetoothLockKey(const QString& mac);
+
 }

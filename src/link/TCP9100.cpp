@@ -127,6 +127,8 @@ TCP9100::SendResult TCP9100::sendPieces(const QString& ip, const PrintData& data
         return {.end = End::busy, .error = TCPTransfer::busyText(ip)};
     if (m_state.isFrozen(ip)) // It may have frozen while we waited.
         return frozen;
+    if (const std::optional<QString> refusal = options.refusal ? options.refusal() : std::nullopt)
+        return {.end = End::busy, .error = *refusal};
 
     const auto [connection, error] = m_connector.connect({.ip = ip,
                                                           .port = options.port,

@@ -29,6 +29,9 @@ public:
         int sendBufferSize = 0;       // A small one makes the progress follow the printer. Zero: the system's.
         bool printerRestarts = false; // It may then drop the connection once it has confirmed every byte.
         std::stop_token stop;         // Breaks the send off.
+        // Asked once the printer's lock and claim are held, before it is connected to: a reason ends the send as busy,
+        // with nothing sent. For what may have changed while the send waited its turn.
+        std::function<std::optional<QString>()> refusal;
         /// Asked once connected, before the first byte: a reason not to send to whatever answered, or nothing.
         std::function<std::optional<QString>()> confirmPeer;
     };

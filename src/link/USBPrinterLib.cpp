@@ -16,18 +16,12 @@ namespace {
 using Kind = USBError::Kind;
 using PollExitReason = USBPrinterLib::PollExitReason;
 
-constexpr Duration lockWait = 20s;
 constexpr Duration readSlice = 500ms;
 constexpr Duration silenceAfterText = 2s;
 
 // How long a printer may take no data. One that is printing may be waiting for its roll to be changed.
 constexpr Duration commandStallLimit = 10s;
 constexpr Duration dataStallLimit = 60s;
-
-QString lockKey(const PrinterInfo& printer) {
-    return printer.serialNumber.isEmpty() ? compose("usb-{}-{}", printer.vid, printer.pid)
-                                          : "usb-" + printer.serialNumber;
-}
 
 void writeAll(UsbPrinterPipes& pipes, const Clock& clock, QByteArrayView bytes, Duration stallLimit) {
     Deadline stalled(clock, stallLimit);
@@ -68,6 +62,11 @@ void dwell(UsbPrinterPipes& pipes, const Clock& clock, const PacedTransfer& tran
     }
 }
 
+}
+
+QString USBPrinterLib::lockKey(const PrinterInfo& printer) {
+    return printer.serialNumber.isEmpty() ? compose("usb-{}-{}", printer.vid, printer.pid)
+                                          : "usb-" + printer.serialNumber;
 }
 
 QString usbPeerText(const PrinterInfo& printer) {
@@ -112,8 +111,11 @@ USBResult USBPrinterLib::sendonly(const PrinterInfo& printer, const QByteArray& 
     return sendPieces(printer, PrintData::of(data));
 }
 
-USBResult USBPrinterLib::sendPieces(const PrinterInfo& printer, const PrintData& data) {
+USBResult USBPrinterLib::sendPieces(const PrinterInfo& printer, const PrintData& data,
+                                    const std::function<bool()>& mayBegin) {
     const auto write = [&](UsbPrinterPipes& pipes) {
+        if (mayBegin && !mayBegin())
+            throw USBError{.kind = Kind::deviceBusy};
         for (qsizetype index = 0; index < data.pieceCount; ++index)
             writeAll(pipes, m_runtime.clock, data.piece(index), dataStallLimit);
     };
@@ -152,7 +154,7 @@ USBPrinterLib::PollResult USBPrinterLib::sendAndPollUntilTerminator(const Printe
 }
 
 USBResult USBPrinterLib::sendFirmware(const PrinterInfo& printer, const QByteArray& image,
-                                      const PacedTransfer& transfer) {
+                                      const PacedTransfer& transfer, Duration lockWait) {
     const auto upload = [&](UsbPrinterPipes& pipes) {
         const auto write = [&](QByteArrayView bytes) {
             writeAll(pipes, m_runtime.clock, bytes, dataStallLimit);
@@ -164,11 +166,12 @@ USBResult USBPrinterLib::sendFirmware(const PrinterInfo& printer, const QByteArr
         write(transfer.trailer);
         dwell(pipes, m_runtime.clock, transfer);
     };
-    return {.error = withPrinter(printer, upload)};
+    return {.error = withPrinter(printer, upload, lockWait)};
 }
 
 std::optional<USBError> USBPrinterLib::withPrinter(const PrinterInfo& printer,
-                                                   const std::function<void(UsbPrinterPipes&)>& work) {
+                                                   const std::function<void(UsbPrinterPipes&)>& work,
+                                                   Duration lockWait) {
     const QString key = lockKey(printer);
     // One lock for each printer, so that one that is out of paper does not hold up the others.
     const std::scoped_lock turn(inProcessLock(key));

@@ -57,15 +57,25 @@ public:
 
     /// Writes the bytes unchanged. Succeeds only when the printer has taken all of them.
     [[nodiscard]] USBResult sendonly(const PrinterInfo& printer, const QByteArray& data);
-    [[nodiscard]] USBResult sendPieces(const PrinterInfo& printer, const PrintData& data);
+    /// `mayBegin` is asked once the printer's locks are held and it is open, before the first byte: false ends the
+    /// send with `deviceBusy`, nothing written.
+    [[nodiscard]] USBResult sendPieces(const PrinterInfo& printer, const PrintData& data,
+                                       const std::function<bool()>& mayBegin = {});
 
     [[nodiscard]] PollResult sendAndPollUntilTerminator(const PrinterInfo& printer, const Poll& poll);
 
+    /// Waits up to `lockWait` for the printer's cross-process lock.
     [[nodiscard]] USBResult sendFirmware(const PrinterInfo& printer, const QByteArray& image,
-                                         const PacedTransfer& transfer);
+                                         const PacedTransfer& transfer, Duration lockWait = usualLockWait);
+
+    /// "usb-<serial>": the printer's cross-process lock.
+    [[nodiscard]] static QString lockKey(const PrinterInfo& printer);
 
 private:
-    std::optional<USBError> withPrinter(const PrinterInfo& printer, const std::function<void(UsbPrinterPipes&)>& work);
+    std::optional<USBError> withPrinter(const PrinterInfo& printer, const std::function<void(UsbPrinterPipes&)>& work,
+                                        Duration lockWait = usualLockWait);
+
+    static constexpr Duration usualLockWait = 20s;
     std::mutex& inProcessLock(const QString& key);
 
     Runtime m_runtime;

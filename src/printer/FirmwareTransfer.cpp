@@ -1,8 +1,10 @@
 #include "printer/FirmwareTransfer.h"
 
 #include "core/Compose.h"
+#include "core/Mac.h"
 #include "link/LookupSnapshot.h"
 #include "link/PrinterCommands.h"
+#include "link/TCPTransfer.h"
 #include "printer/USBPrinters.h"
 
 namespace corvane {
@@ -23,6 +25,36 @@ QString beginNote(const FirmwareUpload& upload, const QString& road) {
 
 }
 
+std::optional<OtherRoads> OtherRoads::hold(Links& links, const Runtime& runtime, const FirmwareUpload& upload,
+                                           const std::optional<QString>& imageAddress) {
+    OtherRoads roads;
+    const auto take = [&](const QString& key) {
+        auto lock = CrossProcessLock::acquire(runtime, key, sendsUnderWayWait);
+        if (lock)
+            roads.m_locks.push_back(std::move(*lock));
+        return lock.has_value();
+    };
+    // The image over the network takes the printer's USB lock too: one plugged in meanwhile is not printed to.
+    if (imageAddress && !take(USBPrinterLib::lockKey({.serialNumber = upload.serial})))
+        return std::nullopt;
+    QStringList addresses = upload.networkAddresses;
+    addresses.removeAll(QString());
+    addresses.removeDuplicates();
+    for (const QString& address : std::as_const(addresses)) {
+        if (address == imageAddress)
+            continue;
+        if (!take(TCPTransfer::lockKey(address)))
+            return std::nullopt;
+        LANCoordinator::Claim claim = links.lan.claim(address, sendsUnderWayWait);
+        if (!claim)
+            return std::nullopt;
+        roads.m_claims.push_back(std::move(claim));
+    }
+    if (const QString mac = macKey(upload.bluetoothMac); !mac.isEmpty() && !take(bluetoothLockKey(mac)))
+        return std::nullopt;
+    return roads;
+}
+
 Outcome sendFirmwareTo(USBPrinterLib& usb, const PrinterInfo& printer, FirmwareUpload upload) {
     const USBTranscript transcript(printer);
     upload.transfer.interChunkDelay = usbPause;
@@ -34,7 +66,8 @@ Outcome sendFirmwareTo(USBPrinterLib& usb, const PrinterInfo& printer, FirmwareU
     };
 
     transcript.note(beginNote(upload, "USB"));
-    if (const USBResult result = usb.sendFirmware(printer, upload.image, upload.transfer); result.error)
+    if (const USBResult result = usb.sendFirmware(printer, upload.image, upload.transfer, sendsUnderWayWait);
+        result.error)
         return transcript.failed("Firmware upload error (USB)", *result.error);
     transcript.note(compose("Firmware upload complete — {} bytes + {}B trailer sent over USB (after dwell)",
                             upload.image.size(), upload.transfer.trailer.size()));
@@ -54,9 +87,12 @@ Outcome sendFirmwareTCPTo(TCP9100& tcp, const Paths& paths, const QString& ip, F
     upload.transfer.interChunkDelay = tcpPause;
 
     note(beginNote(upload, "IP, " + address));
-    const TCP9100::SendResult result = tcp.send(
-        ip, upload.image,
-        {.stallTimeout = 30s, .transfer = upload.transfer, .sendBufferSize = tcpSendBuffer, .printerRestarts = true});
+    const TCP9100::SendResult result = tcp.send(ip, upload.image,
+                                                {.lockWait = sendsUnderWayWait,
+                                                 .stallTimeout = 30s,
+                                                 .transfer = upload.transfer,
+                                                 .sendBufferSize = tcpSendBuffer,
+                                                 .printerRestarts = true});
     if (!result.isDelivered()) {
         note(compose("Firmware upload error (IP {}): {}", address, result.error));
         return Outcome::failure("Error: " + result.error);

@@ -15,6 +15,9 @@ namespace corvane {
 
 namespace {
 
+constexpr char printerStillBusy[] =
+    "A job that was being sent to this printer has not finished. Try again when it has printed.";
+
 Outcome refused() {
     return Outcome::failure(FirmwareHold::refusal);
 }
@@ -357,7 +360,14 @@ QCoro::Task<FirmwareResult> PrinterManager::sendFirmwareSmart(FirmwareUpload upl
     const std::optional<FirmwareTransport> transport = firmwareTransport(printer.has_value(), upload.ipAddress);
     if (!transport)
         co_return FirmwareResult{Outcome::failure("No reachable transport for this printer (no USB, no IP).")};
+    for (const PrinterLookupEntry& entry : m_reports.registry.entries()) {
+        if (serialsMatch(entry.serialNumber, upload.serial))
+            upload.networkAddresses += entry.ipAddress;
+    }
     const Outcome outcome = co_await onWorker([&] {
+        const auto otherRoads = OtherRoads::hold(m_links, m_runtime, upload, transport->ip);
+        if (!otherRoads)
+            return Outcome::failure(printerStillBusy);
         return printer ? sendFirmwareTo(m_links.usb, *printer, upload)
                        : sendFirmwareTCPTo(m_links.tcp, m_runtime.paths, *transport->ip, upload);
     });

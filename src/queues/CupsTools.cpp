@@ -1,24 +1,14 @@
 #include "queues/CupsTools.h"
 
 #include "core/Compose.h"
-#include "core/Paths.h"
 #include "core/Text.h"
-
-#include <algorithm>
 
 namespace corvane {
 
 namespace {
 
-constexpr const char* mutatingCUPSTools[] = {"lpadmin", "cupsenable", "cupsdisable", "cupsaccept", "cupsreject",
-                                             "cancel",  "lp",         "lpr",         "lpoptions"};
-
 constexpr char accessAdvice[] = "Permission to manage printers was denied. Join the lpadmin group with "
                                 "\"sudo usermod -aG lpadmin $USER\", then log out and in again.";
-
-bool isMutating(const QString& tool) {
-    return std::ranges::any_of(mutatingCUPSTools, [&](const char* name) { return tool == name; });
-}
 
 /// What follows `label` on the first line that holds it, unless that is empty.
 std::optional<QString> labelledValue(const QString& text, const QString& label) {
@@ -35,9 +25,6 @@ std::optional<QString> labelledValue(const QString& text, const QString& label) 
 
 CommandResult CupsTools::runCommand(const QString& path, const QStringList& arguments, Duration timeout) {
     const QString tool = path.section(u'/', -1);
-    if (TestEnvironment::isRunningTests() && isMutating(tool))
-        return {"blocked under XCTest: " + path, 1};
-
     const auto reportTimeout = [&](qint64 pid) {
         m_reports.log(compose("⚠️ runCommand: '{}' timed out after {}s — sending SIGTERM (pid {})", tool,
                               wholeSeconds(timeout), pid));
@@ -122,6 +109,22 @@ std::optional<QString> CupsTools::lpstatOfAllQueues(const QStringList& arguments
 std::optional<QString> CupsTools::queueURI(const QString& queue) {
     const auto found = findQueue(listQueues().value_or(QueueList()), queue);
     return found ? std::optional(found->uri) : std::nullopt;
+}
+
+std::optional<QueueStop::States> CupsTools::queueStops() {
+    const auto text = lpstatOfAllQueues({"-p"});
+    return text ? std::optional(QueueStop::parse(*text)) : std::nullopt;
+}
+
+std::optional<QueueStop::State> CupsTools::queueStop(const QString& queue) {
+    if (queue.isEmpty() || queue.startsWith(u'-'))
+        return std::nullopt;
+    const CommandResult result = lpstat({"-p", queue});
+    const QueueStop::States states = QueueStop::parse(result.output);
+    // CUPS may have changed the letter case of the name.
+    if (!result.succeeded() || states.size() != 1)
+        return std::nullopt;
+    return states.begin().value();
 }
 
 std::optional<QString> CupsTools::queueDescription(const QString& queue) {

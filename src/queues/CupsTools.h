@@ -4,6 +4,7 @@
 
 #include "core/ProcessRunner.h"
 #include "queues/QueueList.h"
+#include "queues/QueueStop.h"
 
 #include <atomic>
 #include <functional>
@@ -36,7 +37,6 @@ public:
 
     CupsTools(ProcessRunner& processes, Reports reports) : m_processes(processes), m_reports(std::move(reports)) {}
 
-    /// Under a test runner the tools that change the printing system are refused.
     CommandResult runCommand(const QString& path, const QStringList& arguments, Duration timeout = defaultTimeout);
 
     CommandResult lpadmin(const QStringList& arguments);
@@ -56,6 +56,11 @@ public:
 
     /// Nothing when there is no such queue or no list.
     [[nodiscard]] std::optional<QString> queueURI(const QString& queue);
+
+    /// Whether each queue is stopped, and why. Nothing when CUPS could not be asked.
+    [[nodiscard]] std::optional<QueueStop::States> queueStops();
+    /// The same for one queue; nothing also when there is no such queue.
+    [[nodiscard]] std::optional<QueueStop::State> queueStop(const QString& queue);
 
     /// Nothing when it is empty.
     [[nodiscard]] std::optional<QString> queueDescription(const QString& queue);

@@ -37,7 +37,14 @@ CommandResult DriverlessQueues::create(const QueueDefinition& queue) {
 }
 
 CommandResult DriverlessQueues::rebind(const QString& queue, const QString& uri) {
-    return lpadminDriverless(rebindArguments(queue, uri, m_tools.queueDescription(queue)), {queue, uri});
+    // When its state cannot be read it is taken as stopped: enabling one that was would let its jobs go.
+    const QueueStop::State before = m_tools.queueStop(queue).value_or(QueueStop::State{.isStopped = true});
+    CommandResult result =
+        lpadminDriverless(rebindArguments(queue, uri, m_tools.queueDescription(queue), before.isStopped), {queue, uri});
+    // CUPS makes a stopped queue available again when its device URI changes.
+    if (const auto after = m_tools.queueStop(queue); before.isStopped && after && !after->isStopped)
+        m_tools.cupsdisable(queue, before.message);
+    return result;
 }
 
 CommandResult DriverlessQueues::lpadminDriverless(const QStringList& arguments, const CupsQueue& queue) {

@@ -22,7 +22,10 @@ public:
     /// A new queue that got no driver is removed again.
     [[nodiscard]] CommandResult create(const QueueDefinition& queue);
 
-    /// Keeps the queue's name and description. After a failure it may have the new URI and its old driver.
+    /// Keeps the queue's name and description, and a stop with its reason: a queue that the user paused, that CUPS
+    /// stopped on a job that broke off, or that waits for its printer, stays stopped. CUPS may start one of its jobs
+    /// in the moment between a new URI and the stop, so a queue that is to move is best moved while it is enabled.
+    /// After a failure it may have the new URI and its old driver.
     [[nodiscard]] CommandResult rebind(const QString& queue, const QString& uri);
 
 private:

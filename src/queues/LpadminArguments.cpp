@@ -35,8 +35,11 @@ QStringList bleQueueArguments(const QueueDefinition& queue, const QString& ppdPa
            QStringList{"-o", "printer-is-shared=false", "-u", "allow:all"} + errorPolicyArguments();
 }
 
-QStringList rebindArguments(const QString& queue, const QString& newURI, const std::optional<QString>& description) {
-    const QStringList arguments{"-p", queue, "-v", newURI, "-m", "everywhere", "-E"};
+QStringList rebindArguments(const QString& queue, const QString& newURI, const std::optional<QString>& description,
+                            bool staysStopped) {
+    QStringList arguments{"-p", queue, "-v", newURI, "-m", "everywhere"};
+    if (!staysStopped)
+        arguments += "-E";
     return description && !description->isEmpty() ? arguments + option("-D", description) : arguments;
 }
 

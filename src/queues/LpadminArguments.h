@@ -30,9 +30,10 @@ struct QueueDefinition {
 /// The same behind the BLE backend. A job that fails is dropped, so that the queue stays enabled for the next.
 [[nodiscard]] QStringList bleQueueArguments(const QueueDefinition& queue, const QString& ppdPath);
 
-/// Moves a queue that exists onto an engine. Run these through `DriverlessQueues`.
+/// Moves a queue that exists onto an engine, enabled unless it is to stay stopped. Run these through
+/// `DriverlessQueues`.
 [[nodiscard]] QStringList rebindArguments(const QString& queue, const QString& newURI,
-                                          const std::optional<QString>& description);
+                                          const std::optional<QString>& description, bool staysStopped = false);
 
 /// The same arguments with that file in place of the driver that CUPS would build.
 [[nodiscard]] QStringList withPPD(QStringList arguments, const QString& ppdPath);

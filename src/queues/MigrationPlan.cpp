@@ -54,10 +54,15 @@ QString toString(Action action) {
     return nameIn(actionNames, action);
 }
 
-Plan plan(const QString& uri, const Knowledge& knowledge, const QSet<QString>& serving) {
+Plan plan(const QString& uri, const Knowledge& knowledge, const QSet<QString>& serving, const ClaimOf& claimOf) {
     if (isLocalEngineURI(uri))
         return {Action::alreadyV2};
     const auto target = resolve(uri, knowledge);
+    if (target && target->transport == "lan") {
+        if (const QueueClaimRule::Ruling claim = claimOf(target->serial);
+            claim.verdict != QueueClaimRule::Verdict::thisPrinters)
+            return {.action = Action::skipUnresolved, .owner = claim.owner};
+    }
     const auto newURI = target ? engineURI(target->serial, target->transport) : std::nullopt;
     if (!newURI)
         return {Action::skipUnresolved};

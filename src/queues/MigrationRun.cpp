@@ -37,7 +37,7 @@ constexpr Patience launchPatience{.port = 15, .healthFile = 15, .servedPrinters 
 }
 
 QCoro::Task<> MigrationRun::migrateV1QueuesIfNeeded(MigrationReason reason) {
-    if (TestEnvironment::isRunningTests() || std::exchange(m_isInFlight, true))
+    if (std::exchange(m_isInFlight, true))
         co_return;
     const auto land = qScopeGuard([this] { m_isInFlight = false; });
     const Patience patience = reason == MigrationReason::launch ? launchPatience : Patience();

@@ -55,14 +55,32 @@ bool PausedQueues::record(const QString& serial, const QStringList& names) const
 
 QStringList PausedQueues::restoreLeftovers(CupsTools& tools) const {
     const std::scoped_lock lock(fileMutex);
+    QMap<QString, QStringList> paused = load();
     QStringList restored;
-    for (const QStringList& names : load())
-        restored += names;
+    for (QStringList& names : paused) {
+        Enabling enabling = enableOwn(tools, names);
+        restored += enabling.enabled;
+        names = std::move(enabling.left);
+    }
+    paused.removeIf([](const auto& entry) { return entry.value().isEmpty(); });
+    std::ignore = save(paused);
     restored.removeDuplicates();
-    for (const QString& name : std::as_const(restored))
-        tools.cupsenable(name);
-    std::ignore = save({});
     return restored;
+}
+
+PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringList& names) {
+    if (names.isEmpty())
+        return {};
+    const std::optional<QueueStop::States> stops = tools.queueStops();
+    if (!stops)
+        return {.left = names};
+    Enabling enabling;
+    for (const QString& name : names) {
+        if (!QueueStop::isStoppedFor(stops->value(name), QueueStop::firmwareUpload))
+            continue;
+        (tools.cupsenable(name).succeeded() ? enabling.enabled : enabling.left) += name;
+    }
+    return enabling;
 }
 
 }

@@ -3,6 +3,9 @@
 #include "core/Compose.h"
 #include "core/Files.h"
 #include "core/Logger.h"
+#include "core/Mac.h"
+#include "core/Text.h"
+#include "queues/DeviceURI.h"
 #include "queues/EngineServing.h"
 #include "queues/MigrationPlan.h"
 #include "queues/PPDText.h"
@@ -20,6 +23,19 @@ namespace {
 constexpr char logModule[] = "Migration";
 constexpr qsizetype excerptLength = 200;
 
+bool isStopped(const std::optional<QueueStop::States>& stops, const QString& queue) {
+    return !stops || !stops->contains(queue) || stops->value(queue).isStopped;
+}
+
+/// The MAC with which the printer of that serial answered at the address, as the registry remembers it.
+QString macAtAddress(const RegistryEntries& entries, const QString& serial, const std::optional<QString>& host) {
+    for (const PrinterLookupEntry& entry : entries) {
+        if (host && isNetworkEntry(entry) && entry.ipAddress == *host && serialsMatch(entry.serialNumber, serial))
+            return normalizeMac(entry.connectionType == "WF" ? entry.wifiMAC : entry.ethernetMAC);
+    }
+    return {};
+}
+
 }
 
 struct QueueMigration::V1Queue {
@@ -35,11 +51,31 @@ QueueMigration::Result QueueMigration::migrate(const QSet<QString>& serving, Mod
                                                  KnownBluetoothStore::load(KnownBluetoothStore::path(m_with.paths)),
                                              .servingLan = m_with.engine.servingLanIPs()};
     Result result;
+    const std::optional<QueueStop::States> stops = m_with.cups.tools.queueStops();
     for (const V1Queue& queue : discoverV1Queues()) {
-        const MigrationPlan::Plan plan = MigrationPlan::plan(queue.deviceURI, knowledge, serving);
+        const auto claimOf = [&](const QString& serial) {
+            const CupsQueue listed{queue.name, queue.deviceURI};
+            const QString mac = macAtAddress(knowledge.registry, serial, networkHost(queue.deviceURI));
+            QueueClaimRule::Evidence evidence =
+                m_with.cups.ownership.claimEvidence(listed, serial, mac, knowledge.registry);
+            evidence.isMakersQueue = true; // It prints through the maker's driver, whatever its name.
+            return QueueClaimRule::verdict(evidence, serial);
+        };
+        const MigrationPlan::Plan plan = MigrationPlan::plan(queue.deviceURI, knowledge, serving, claimOf);
         if (plan.action == Action::alreadyV2)
             continue;
-        if (plan.action == Action::skipEngineNotServing || plan.action == Action::skipUnresolved) {
+        if (plan.owner) {
+            Logger::info(logModule, compose("{} leads to an address that another printer holds now, but belongs to {} "
+                                            "— not handed over.",
+                                            queue.name, *plan.owner));
+        }
+        if (plan.action == Action::rebind && isStopped(stops, queue.name)) {
+            // Its jobs wait for whoever stopped it. Moved now, CUPS would let one of them go.
+            result.skipped.append(queue.name);
+            Logger::info(logModule,
+                         compose("Skip {}: stopped ({}) — stays as it is, with its jobs.", queue.name,
+                                 stops ? stops->value(queue.name).message : QString("its state is unknown")));
+        } else if (plan.action == Action::skipEngineNotServing || plan.action == Action::skipUnresolved) {
             result.skipped.append(queue.name);
             Logger::info(logModule,
                          compose("Skip {}: {} — stays on V1 (still prints).", queue.name, toString(plan.action)));
@@ -120,7 +156,10 @@ bool QueueMigration::rebind(const V1Queue& queue, const QString& newURI) {
 }
 
 bool QueueMigration::restore(const V1Queue& queue) {
-    QStringList arguments{"-p", queue.name, "-v", queue.deviceURI, "-E"};
+    QStringList arguments{"-p", queue.name, "-v", queue.deviceURI};
+    // As the rebinding did, a stopped queue stays stopped.
+    if (!m_with.cups.tools.queueStop(queue.name).value_or(QueueStop::State{.isStopped = true}).isStopped)
+        arguments += "-E";
     if (queue.ppd.isFound())
         arguments += {"-P", rollbackFile(queue, "ppd")};
     return m_with.cups.tools.lpadmin(arguments).succeeded() &&

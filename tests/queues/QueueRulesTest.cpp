@@ -86,11 +86,22 @@ TEST(MigrationPlans, FollowWhatIsKnownAndServed) {
         {"file:/dev/null", skipUnresolved, ""},
         {viaEngine("ABC", "usb"), alreadyV2, ""},
     };
+    const auto thisPrinters = [](const QString&) {
+        return QueueClaimRule::Ruling{QueueClaimRule::Verdict::thisPrinters};
+    };
     for (const auto& [uri, action, newURI] : cases) {
-        const MigrationPlan::Plan plan = MigrationPlan::plan(uri, knowledge, serving);
+        const MigrationPlan::Plan plan = MigrationPlan::plan(uri, knowledge, serving, thisPrinters);
         EXPECT_EQ(plan.action, action) << uri;
         EXPECT_EQ(plan.newURI, newURI) << uri;
     }
+    const auto anothers = [](const QString&) {
+        return QueueClaimRule::Ruling{QueueClaimRule::Verdict::anotherPrinters, "LEFT"};
+    };
+    const MigrationPlan::Plan handedOn = MigrationPlan::plan("socket://10.0.0.5", knowledge, serving, anothers);
+    EXPECT_EQ(handedOn.action, skipUnresolved);
+    EXPECT_EQ(handedOn.owner, "LEFT");
+    EXPECT_EQ(MigrationPlan::plan(usbURI("ABC"), knowledge, serving, anothers).action, rebind)
+        << "a serial in the URI says whose it is";
 }
 
 TEST_F(QueueRules, ANameIsKeptForItsPrinterAndSuffixedForAnother) {

@@ -8,6 +8,7 @@
 #include "queues/PPDText.h"
 #include "queues/Printers.h"
 #include "queues/QueueServices.h"
+#include "queues/QueueStop.h"
 #include "registry/PrinterLookupTable.h"
 #include "sample-label/SampleLabel.h"
 #include "services/AgentInstallers.h"
@@ -116,6 +117,47 @@ TEST_F(RealCups, AQueueKeepsItsURIAndPPDWhenTheEngineDescribesNoPrinter) {
     EXPECT_EQ(cups.queueURI(lanQueue), "socket://10.77.0.2");
     EXPECT_EQ(ppd(lanQueue), vendorPPD);
     expectPrints({"-d", lanQueue}, printer);
+}
+
+TEST_F(RealCups, AQueueWaitingForItsPrinterIsNotHandedToTheOneAtItsAddressAndNoStoppedQueueIsEnabled) {
+    const sim::NetworkPrinter newcomer(address, sim::Identity::ethernet(2));
+    ASSERT_TRUE(installOnTheLAN());
+    const QString vendorPPD = ppd(lanQueue);
+    // The first printer left the address, and discovery stopped its queue when the second answered there.
+    const PrinterLookupEntry left =
+        registry.upsert({.serialNumber = wired, .model = "7731R", .connectionType = "LAN", .printerName = lanQueue});
+    registry.updateEntry(left.id(), [](PrinterLookupEntry& entry) { entry.ipAddress.clear(); });
+    ASSERT_TRUE(cups.cupsdisable(lanQueue, QueueStop::awaitingPrinter).succeeded());
+    // The second printer's own queue, which the user paused.
+    const QString ownQueue = "Velmora-7731R-Ethernet-00002E";
+    registry.upsert({.serialNumber = secondWired,
+                     .model = "7731R",
+                     .connectionType = "LAN",
+                     .printerName = ownQueue,
+                     .ipAddress = address,
+                     .ethernetMAC = "02-77-31-0E-00-02"});
+    writeFile(host.home() + "/vendor.ppd", vendorPPD.toLatin1());
+    ASSERT_TRUE(cups.lpadmin({"-p", ownQueue, "-E", "-v", "socket://" + address, "-P", host.home() + "/vendor.ppd"})
+                    .succeeded());
+    ASSERT_TRUE(cups.cupsdisable(ownQueue).succeeded());
+    ASSERT_EQ(cups.queueStop(ownQueue), (QueueStop::State{true, "Paused"}));
+
+    startEngine();
+    ASSERT_TRUE(isServed(secondWired + "/lan"));
+    await(queues.migrationRun.migrateV1QueuesIfNeeded(MigrationReason::launch));
+    EXPECT_EQ(cups.queueURI(lanQueue), "socket://" + address);
+    EXPECT_EQ(ppd(lanQueue), vendorPPD);
+    EXPECT_EQ(cups.queueStop(lanQueue), (QueueStop::State{true, QueueStop::awaitingPrinter}));
+    EXPECT_THAT(log.text(), HasText(lanQueue + " leads to an address that another printer holds now, but belongs to " +
+                                    wired + " — not handed over."));
+    EXPECT_EQ(cups.queueURI(ownQueue), "socket://" + address) << "moved, CUPS would start its jobs";
+    EXPECT_EQ(cups.queueStop(ownQueue), (QueueStop::State{true, "Paused"}));
+    EXPECT_EQ(newcomer.labelCount(), 0);
+
+    ASSERT_TRUE(cups.cupsenable(ownQueue).succeeded());
+    await(queues.migrationRun.migrateV1QueuesIfNeeded(MigrationReason::afterFullRefresh));
+    EXPECT_EQ(cups.queueURI(ownQueue), viaEngine(secondWired, "lan")) << "once the user lets its jobs go";
+    EXPECT_EQ(cups.queueURI(lanQueue), "socket://" + address);
 }
 
 TEST_F(RealCups, APrinterPluggedInGetsAnEngineQueueThatTakesAStraysPlaceAsTheDefault) {

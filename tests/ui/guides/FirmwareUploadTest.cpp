@@ -2,6 +2,8 @@
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
 #include "link/FirmwareHold.h"
+#include "queues/PausedQueues.h"
+#include "queues/QueueStop.h"
 #include "support/MirroredStates.h"
 #include "ui/guides/FirmwareUploadSheet.h"
 #include "ui/guides/model/QueuePause.h"
@@ -44,11 +46,23 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
                                     {"OtherSerial", "usb://TALVORIN/TV-7731R?serial=7731R00001E2"},
                                     {"OtherRadio", "bluetooth://dc0d30000002"}})
         cups.addVendorQueue(name, uri);
+    // Stopped before the upload, each by someone else: they stay as they are throughout.
+    const std::pair<const char*, QString> stoppedByOthers[] = {
+        {"PausedByUser", "Paused"},
+        {"StoppedByCups", "The printer stopped taking data."},
+        {"AwaitingItsPrinter", QueueStop::awaitingPrinter},
+    };
+    for (const auto& [name, message] : stoppedByOthers)
+        cups.add({.name = name, .uri = "socket://10.0.0.1", .isEnabled = false, .stateMessage = message});
+    const auto expectStoppedByOthers = [&] {
+        for (const auto& [name, message] : stoppedByOthers)
+            EXPECT_EQ(cups.queue(name).stateMessage, message) << name << " is not the upload's to touch";
+    };
     CupsTools& cupsTools = installer.queues.cups.tools;
     const Paths& paths = services.runtime.paths;
 
     EXPECT_THAT(QueuePause(cupsTools, paths, {.serial = "", .ipAddress = " "}).pause(clock.now()).names, IsEmpty());
-    tools.on("cupsdisable D", "busy", 1);
+    tools.on(compose("cupsdisable -r {} D", QueueStop::firmwareUpload), "busy", 1);
     QueuePause killed(cupsTools, paths, {.serial = serial, .ipAddress = ip, .bluetoothMac = "DC-0D-30-00-00-01"});
     const QueuePause::Paused paused = killed.pause(clock.now());
     EXPECT_THAT(paused.names, ElementsAre("A", "B", "C", "D", "E"));
@@ -56,26 +70,41 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_TRUE(paused.isHeld);
     EXPECT_TRUE(FirmwareHold::holdsSerial(paths, serial, clock.now()));
     EXPECT_THAT(cups.names(), Not(Contains("_Stray")));
-    EXPECT_FALSE(cups.queue("E").isEnabled);
+    EXPECT_EQ(cups.queue("E").stateMessage, QueueStop::firmwareUpload);
     EXPECT_TRUE(cups.queue("OtherRadio").isEnabled);
+    expectStoppedByOthers();
 
-    // The window that paused them is gone without restoring them.
-    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), ElementsAre("A", "B", "C", "D", "E"));
-    EXPECT_TRUE(cups.queue("A").isEnabled && cups.queue("E").isEnabled);
+    // The window that paused them is gone without restoring them; meanwhile the user paused A.
+    ASSERT_TRUE(cupsTools.cupsdisable("A").succeeded());
+    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), ElementsAre("B", "C", "E"));
+    EXPECT_TRUE(cups.queue("B").isEnabled && cups.queue("E").isEnabled);
+    EXPECT_FALSE(cups.queue("A").isEnabled);
+    expectStoppedByOthers();
     EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), IsEmpty());
+    ASSERT_TRUE(cupsTools.cupsenable("A").succeeded());
 
     QueuePause pause(cupsTools, paths, {.serial = serial, .ipAddress = ip});
     EXPECT_TRUE(pause.pause(clock.now()).isTaken) << "the dead window's hold has not expired yet";
     clock.advance(FirmwareHold::lifetime);
     QueuePause next(cupsTools, paths, {.serial = serial, .ipAddress = ip});
     EXPECT_THAT(next.pause(clock.now()).names, ElementsAre("A", "B", "C"));
+    // The system enables a queue whose printer comes back; the user pauses another.
+    ASSERT_TRUE(cupsTools.cupsenable("A").succeeded() && cupsTools.cupsdisable("C").succeeded());
+    next.keepPaused();
+    EXPECT_EQ(cups.queue("A").stateMessage, QueueStop::firmwareUpload);
+    EXPECT_EQ(cups.queue("C").stateMessage, "Paused");
     tools.on("cupsenable B", "busy", 1);
     EXPECT_THAT(next.restore(), ElementsAre("B"));
     next.keepPaused(); // Passes of the keeper and the renewer that come late.
     next.renewHold(clock.now());
-    EXPECT_TRUE(cups.queue("C").isEnabled);
+    EXPECT_TRUE(cups.queue("A").isEnabled);
+    EXPECT_FALSE(cups.queue("C").isEnabled) << "the user's pause is the user's to end";
+    expectStoppedByOthers();
     EXPECT_FALSE(FirmwareHold::holdsSerial(paths, serial, clock.now()));
-    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), ElementsAre("B")) << "what failed is tried again";
+    const qsizetype attempts = tools.commandLines("cupsenable B").size();
+    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), IsEmpty());
+    EXPECT_EQ(tools.commandLines("cupsenable B").size(), attempts + 1) << "what failed is tried again";
+    EXPECT_TRUE(QFile::exists(paths.supportFile(PausedQueues::fileName))) << "and again at the next start";
 }
 
 TEST_F(FirmwareUploads, TheNetworkIsUsedOnlyWhenTheUserAgreesAndIsVerifiedOverTCP) {

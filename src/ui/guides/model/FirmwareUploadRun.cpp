@@ -25,6 +25,7 @@ FirmwareUploadRun::FirmwareUploadRun(AppServices services, PrinterAddress printe
                                      Reports reports)
     : m_services(services),
       m_printer(std::move(printer)),
+      m_bluetoothMac(bluetoothMac),
       m_report(std::move(reports)),
       m_start(services.runtime.clock.steadyNow()),
       m_pause(std::make_shared<QueuePause>(services.installer.queues.cups.tools, services.runtime.paths,
@@ -139,6 +140,8 @@ QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTr
         .image = image,
         .transfer = {.trailer = trailer, .postWriteDwell = 500ms, .onProgress = onProgress, .onDwellByte = onDwellByte},
         .holdOwner = m_pause->holdOwner(),
+        .networkAddresses = {m_printer.ipAddress.trimmed()},
+        .bluetoothMac = m_bluetoothMac,
     });
     m_isSending = false;
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // The last progress may still be on its way.

@@ -43,6 +43,7 @@ private:
 
     const AppServices m_services;
     const PrinterAddress m_printer;
+    const QString m_bluetoothMac;
     const Reports m_report;
     const SteadyTime m_start;
     const std::shared_ptr<QueuePause> m_pause;

@@ -48,19 +48,31 @@ QueuePause::Paused QueuePause::pause(WallTime now) {
         return {.isTaken = true};
     }
 
+    // Only a queue that takes jobs now is stopped, with a reason of its own, and it alone is enabled later: one that
+    // the user paused, or that CUPS or discovery stopped, stays as it is. One that shows this reason still was left by
+    // an earlier upload to this printer, which can no longer be under way while this one holds it.
+    const std::optional<QueueStop::States> stops = m_tools.queueStops();
     QStringList taken;
+    QStringList unknown;
     for (const CupsQueue& queue : m_tools.listQueues().value_or(QueueList())) {
-        if (isOverUSB(queue) && queue.name.startsWith(u'_'))
+        if (isOverUSB(queue) && queue.name.startsWith(u'_')) {
             m_tools.lpadmin({"-x", queue.name});
-        else if (isOverUSB(queue) || isOverNetworkOrEngine(queue) || isOverBluetooth(queue))
+            continue;
+        }
+        if (!isOverUSB(queue) && !isOverNetworkOrEngine(queue) && !isOverBluetooth(queue))
+            continue;
+        const auto stop = stops ? stops->constFind(queue.name) : QueueStop::States::const_iterator();
+        if (!stops || stop == stops->constEnd())
+            unknown += queue.name;
+        else if (!stop->isStopped || QueueStop::isStoppedFor(*stop, QueueStop::firmwareUpload))
             taken += queue.name;
     }
     std::ignore = m_record.record(m_printer.serial, taken);
 
-    Paused paused{.names = taken, .notPaused = {}, .isHeld = renewal == FirmwareHold::Renewal::held};
+    Paused paused{.names = taken, .notPaused = unknown, .isHeld = renewal == FirmwareHold::Renewal::held};
     for (const QString& name : std::as_const(taken)) {
         m_paused += name;
-        if (!m_tools.cupsdisable(name).succeeded())
+        if (!m_tools.cupsdisable(name, QueueStop::firmwareUpload).succeeded())
             paused.notPaused += name;
     }
     return paused;
@@ -68,8 +80,14 @@ QueuePause::Paused QueuePause::pause(WallTime now) {
 
 void QueuePause::keepPaused() {
     const std::scoped_lock lock(m_mutex);
-    for (const QString& name : std::as_const(m_paused))
-        m_tools.cupsdisable(name);
+    if (m_paused.isEmpty())
+        return;
+    // Only those that were enabled meanwhile: a stop that the user made stays the user's to end.
+    const QueueStop::States stops = m_tools.queueStops().value_or(QueueStop::States());
+    for (const QString& name : std::as_const(m_paused)) {
+        if (const auto stop = stops.constFind(name); stop != stops.constEnd() && !stop->isStopped)
+            m_tools.cupsdisable(name, QueueStop::firmwareUpload);
+    }
 }
 
 void QueuePause::renewHold(WallTime now) {
@@ -84,8 +102,7 @@ QStringList QueuePause::restore() {
     if (m_wasTaken)
         return {};
     m_isOver = true;
-    QStringList names = std::exchange(m_paused, {});
-    names.removeIf([this](const QString& name) { return m_tools.cupsenable(name).succeeded(); });
+    const QStringList names = PausedQueues::enableOwn(m_tools, std::exchange(m_paused, {})).left;
     std::ignore = m_record.record(m_printer.serial, names);
 
     const std::scoped_lock holding(m_holdMutex);

@@ -1,7 +1,7 @@
-/// Keeps print jobs away from one printer while it takes new firmware and restarts: its CUPS queues are disabled, and
-/// a hold tells the engine, the relay and the Bluetooth spool of every process to keep what they have for it. Every
-/// operation blocks, so call it on a worker; usable from any thread. Nothing is disabled or held again once `restore`
-/// has run.
+/// Keeps print jobs away from one printer while it takes new firmware and restarts: those of its CUPS queues that take
+/// jobs are stopped with the upload's own reason, and a hold tells the engine, the relay and the Bluetooth spool of
+/// every process to keep what they have for it. Only what it stopped is enabled again. Every operation blocks, so call
+/// it on a worker; usable from any thread. Nothing is disabled or held again once `restore` has run.
 #pragma once
 
 #include "link/FirmwareHold.h"
@@ -19,8 +19,8 @@ public:
     using Printer = FirmwareHold::Printer;
 
     struct Paused {
-        QStringList names;     // All that are to stay paused, including those below.
-        QStringList notPaused; // Those that CUPS would not disable.
+        QStringList names;     // Those that it stopped, or tried to, and enables again.
+        QStringList notPaused; // Those that CUPS would not disable, or whose state it would not tell.
         bool isHeld = false;   // Whether the hold could be written.
         bool isTaken = false;  // Another upload holds the printer: nothing was paused, and nothing may be sent.
     };
@@ -30,23 +30,23 @@ public:
         m_printer.ipAddress = m_printer.ipAddress.trimmed();
     }
 
-    /// Holds the printer, disables its queues on every road, and gives their names. One that the system added by
-    /// itself is deleted instead. The names are on disk before the first is disabled, for the next start to enable
-    /// them should this process die before `restore`. When another upload holds the printer, nothing is touched, now
-    /// or later.
+    /// Holds the printer, disables its queues on every road that take jobs now, and gives their names. One that the
+    /// system added by itself is deleted instead. The names are on disk before the first is disabled, for the next
+    /// start to enable them should this process die before `restore`. When another upload holds the printer, nothing is
+    /// touched, now or later.
     Paused pause(WallTime now);
 
     /// Of the hold, for the sender of the image.
     [[nodiscard]] const QString& holdOwner() const { return m_hold.owner(); }
 
-    /// Disables them once more: the system enables a queue when its printer comes back on the bus.
+    /// Disables those that were enabled meanwhile: the system enables a queue when its printer comes back on the bus.
     void keepPaused();
 
     /// Once a second, apart from `keepPaused`, whose tools may take a while: a hold that is not renewed expires.
     void renewHold(WallTime now);
 
-    /// Enables them, once, lets go of the printer, and gives the names of the queues that could not be enabled. Those
-    /// stay on disk for the next start.
+    /// Enables those that are still stopped for the upload, once, lets go of the printer, and gives the names of the
+    /// queues that could not be enabled. Those stay on disk for the next start.
     QStringList restore();
 
 private:

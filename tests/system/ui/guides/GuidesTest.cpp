@@ -1,12 +1,15 @@
 #include "bluetooth/BluetoothServices.h"
 #include "core/Compose.h"
 #include "core/Logger.h"
+#include "core/Mac.h"
 #include "core/Workers.h"
 #include "link/FirmwareHold.h"
+#include "printer-sim/LanPort.h"
 #include "printer-sim/UsbPort.h"
 #include "printer-sim/bluez/SimulatedBlueZ.h"
 #include "queues/EngineServing.h"
 #include "queues/PausedQueues.h"
+#include "queues/QueueStop.h"
 #include "registry/PrinterLookupTable.h"
 #include "sample-label/SampleLabel.h"
 #include "share/ShareRelayClient.h"
@@ -102,6 +105,96 @@ TEST_F(Guides, NothingReachesASharedPrinterDuringItsUploadOnAnyRoadAndEveryJobPr
 
     beginUpload(sheet, image);
     EXPECT_TRUE(comesToShow(sheet, "Printer reflashed firmware 2.0 (same version"));
+}
+
+TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
+    sim::UsbPrinter printer(sim::Identity::usbOnly());
+    const QString usb = "usb://TALVORIN/TV-7731R?serial=" + printer.serial();
+    const QString address = "10.77.0.5";
+    // The message that cupsd leaves beside a queue whose backend failed under the stop-printer policy.
+    const QString cupsStop = "Printer stopped due to backend errors; please consult the error_log file for details.";
+    const std::tuple<QString, QString, QString> stoppedByOthers[] = {
+        {"Paused", usb, "Paused"},
+        {"Stopped", usb, cupsStop},
+        {"Waiting", "socket://" + address, QueueStop::awaitingPrinter},
+    };
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Shipping", "-E", "-v", usb}), Succeeded());
+    for (const auto& [name, uri, message] : stoppedByOthers) {
+        ASSERT_THAT(host.run({"lpadmin", "-p", name, "-E", "-v", uri}), Succeeded());
+        const QStringList reason = message == "Paused" ? QStringList() : QStringList{"-r", message};
+        ASSERT_THAT(host.run(QStringList("cupsdisable") + reason + QStringList(name)), Succeeded());
+    }
+    const auto state = [&](const QString& queue) { return host.run({"lpstat", "-p", queue}).text(); };
+    const auto expectStoppedByOthers = [&] {
+        for (const auto& [name, uri, message] : stoppedByOthers) {
+            EXPECT_THAT(state(name), testing::AllOf(HasText("disabled"), HasText("\t" + message + "\n"))) << name;
+        }
+    };
+
+    FirmwareUploadSheet sheet(
+        services(),
+        {.displayName = "Shipping", .connectionType = "USB", .ipAddress = address, .serialNumber = printer.serial()});
+    sheet.show();
+    ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
+    beginUpload(sheet, sim::firmwareImage("2.0", 200'000));
+    ASSERT_TRUE(comesToShow(sheet, "Validating firmware"));
+    EXPECT_THAT(sheet.model().logLines().join(u'\n') + u'\n', HasText("Paused queue(s): Shipping\n"));
+    EXPECT_THAT(state("Shipping"), HasText(QueueStop::firmwareUpload));
+    expectStoppedByOthers();
+
+    ASSERT_TRUE(comesToShow(sheet, "Upload complete."));
+    EXPECT_TRUE(isEnabled("Shipping"));
+    expectStoppedByOthers();
+    EXPECT_FALSE(QFile::exists(paths.supportFile(PausedQueues::fileName)));
+}
+
+TEST_F(Guides, AJobUnderWayOverTheNetworkEndsBeforeTheFirstByteOfAnImageOverUSB) {
+    sim::UsbPrinter printer(sim::Identity::ethernet());
+    const QString address = "10.77.0.5";
+    const sim::LanPort lan(printer, address);
+    services().lookupTable.upsert({.serialNumber = printer.serial(),
+                                   .model = "7731R",
+                                   .connectionType = "LAN",
+                                   .ipAddress = address,
+                                   .ethernetMAC = normalizeMac(printer.identity().ethernetMac)});
+    startEngineServing(printer.serial() + "/lan");
+    ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Network", {}, printer.serial(), "lan"}));
+    FirmwareUploadSheet sheet(
+        services(),
+        {.displayName = "Network", .connectionType = "USB", .ipAddress = address, .serialNumber = printer.serial()});
+    sheet.show();
+    ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
+    printer.forget();
+
+    // A job of a megabyte that the printer takes slowly for the moment, as while it prints.
+    constexpr qsizetype rowBytes = 102;
+    constexpr qsizetype rows = 1218;
+    const QByteArray label = "^XA^PW812^LL1218^FO0,0^GFA," + QByteArray::number(rowBytes * rows) + ',' +
+                             QByteArray::number(rowBytes * rows) + ',' + QByteArray::number(rowBytes) + ',' +
+                             QByteArray("F0").repeated(rowBytes * rows) + "^FS^XZ\n";
+    writeFile("/tmp/labels.zpl", label);
+    printer.setFaults({.bytesPerSecond = 20'000});
+    ASSERT_THAT(host.run({"lp", "-d", "Network", "-o", "raw", "-n", "4", "/tmp/labels.zpl"}), Succeeded());
+    ASSERT_TRUE(eventually([&] { return !printer.exchanges().isEmpty(); }));
+    const QByteArray image = sim::firmwareImage("2.0", 100'000);
+    beginUpload(sheet, image);
+    ASSERT_TRUE(comesToShow(sheet, "Pause keeper started"));
+    EXPECT_FALSE(eventually([&] { return printer.exchanges().size() > 1; }, 3s))
+        << "the image began while the job was under way";
+    printer.setFaults({});
+    ASSERT_TRUE(comesToShow(sheet, "Upload complete."));
+    EXPECT_EQ(printer.labelCount(), 4);
+
+    const QList<sim::SessionRecord> exchanges = printer.exchanges();
+    const auto isImage = [&](const sim::SessionRecord& session) { return session.received.contains(image); };
+    const auto imageSession = std::ranges::find_if(exchanges, isImage);
+    ASSERT_NE(imageSession, exchanges.end());
+    ASSERT_EQ(exchanges.first().transport, sim::Transport::tcp);
+    EXPECT_TRUE(exchanges.first().lastByteAt && *exchanges.first().lastByteAt < imageSession->openedAt)
+        << "a byte of the job came after the image's first";
+    EXPECT_EQ(exchanges.first().received.size(), 4 * label.size());
+    EXPECT_FALSE(printer.exchangesOverlapped());
+    EXPECT_THAT(printer.errors(), IsEmpty());
 }
 
 class GuidesDeathTest : public Guides {

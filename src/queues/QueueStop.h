@@ -1,0 +1,31 @@
+/// Who stopped a CUPS queue, as the state message that CUPS keeps beside a stop tells it. Each part of this system
+/// that stops queues gives a reason of its own, and enables again only a queue that still shows it: one that the user
+/// paused ("Paused") or that CUPS stopped on a job that broke off shows another, and stays as it is. Pure; any thread.
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace corvane::QueueStop {
+
+/// Discovery's, for a queue that leads to an address another printer answers at now.
+inline constexpr char awaitingPrinter[] = "Waiting for its printer: another printer answers at the address it leads to";
+/// The firmware upload's, until the printer runs its new firmware.
+inline constexpr char firmwareUpload[] = "Paused while its printer takes new firmware";
+
+struct State {
+    bool isStopped = false;
+    QString message; // The first line of CUPS's state message; it may stand beside an enabled queue too.
+
+    bool operator==(const State&) const = default;
+};
+
+using States = QHash<QString, State>; // By queue name.
+
+/// From the output of `lpstat -p`, with or without `-l`, for any number of queues.
+[[nodiscard]] States parse(const QString& lpstatP);
+
+/// Whether the queue is stopped with exactly that reason, so that whoever gave it may enable it again.
+[[nodiscard]] bool isStoppedFor(const State& state, const QString& reason);
+
+}
