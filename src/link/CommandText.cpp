@@ -13,7 +13,11 @@ namespace {
 
 constexpr char bitmapWord[] = "BITMAP";
 constexpr char gfbWord[] = "^GFB";
-constexpr std::size_t longestGfbHeader = 48;
+/// How far into an image command the printer looks for the end of its header.
+constexpr std::size_t longestImageHeader = 48;
+/// The most dots that a printer takes in an image, across or down. It reads the header of a larger `BITMAP` as a line
+/// of text, and the image's bytes as commands.
+constexpr qint64 mostImageDots = 32000;
 /// What the printer passes over before a command: blanks, NULs and the "@" that hosts send after a restart.
 constexpr std::string_view fillers(" \t@\0", 4);
 
@@ -55,18 +59,19 @@ std::optional<std::pair<std::array<qint64, count>, std::size_t>> plainNumbers(st
     return std::pair(numbers, at);
 }
 
-/// "BITMAP x,y,width,height,mode," with one blank after the word, which the printer reads in any case.
+/// "BITMAP x,y,width,height,mode," within its first 48 bytes, with one blank after the word, which the printer reads
+/// in any case; the width in bytes, the height in dots.
 std::optional<Image> bitmapAt(std::string_view command) {
     constexpr std::string_view word = "BITMAP ";
     if (!beginsWithAnyCase(command, word))
         return std::nullopt;
-    const auto fields = plainNumbers<5>(command.substr(word.size()));
+    const auto fields = plainNumbers<5>(command.substr(0, longestImageHeader).substr(word.size()));
     if (!fields)
         return std::nullopt;
     const auto& [numbers, length] = *fields;
     const qint64 width = numbers[2];
     const qint64 height = numbers[3];
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || 8 * width > mostImageDots || height > mostImageDots)
         return std::nullopt;
     return Image{word.size() + length, width * height};
 }
@@ -76,7 +81,7 @@ std::optional<Image> gfbAt(std::string_view command) {
     constexpr std::string_view word = "^GFB,";
     if (!beginsWithAnyCase(command, word))
         return std::nullopt;
-    const auto fields = plainNumbers<3>(command.substr(0, longestGfbHeader).substr(word.size()));
+    const auto fields = plainNumbers<3>(command.substr(0, longestImageHeader).substr(word.size()));
     if (!fields)
         return std::nullopt;
     return Image{word.size() + fields->second, fields->first[0]};
