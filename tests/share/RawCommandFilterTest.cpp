@@ -50,6 +50,7 @@ TEST(RawCommandFilter, NamesTheFirstForbiddenCommandOutsideImages) {
         {"GETSETTING$(\"SYSTEM\")", "GETSETTING$"},
         {"^XA^jus^XZ", "^JU"},
         {"^XA^FD~HS^FS^XZ", "~HS"},
+        {"^XA^FO0,0^XGR:LOGO.GRF,1,1^FS^XZ~eg", "~EG"},
         {"SET x\n^JU", "^JU"},
         {"SET x\n^JU\x1B", "ESC command"},
     });
