@@ -13,6 +13,7 @@ namespace {
 
 constexpr char bitmapWord[] = "BITMAP";
 constexpr char gfbWord[] = "^GFB";
+constexpr char gfcWord[] = "^GFC";
 /// How far into an image command the printer looks for the end of its header.
 constexpr std::size_t longestImageHeader = 48;
 /// The most dots that a printer takes in an image, across or down. It reads the header of a larger `BITMAP` as a line
@@ -76,11 +77,12 @@ std::optional<Image> bitmapAt(std::string_view command) {
     return Image{word.size() + length, width * height};
 }
 
-/// "^GFB,bytes,fields,bytesPerRow," within its first 48 bytes; ZPL reads its commands in either case.
-std::optional<Image> gfbAt(std::string_view command) {
-    constexpr std::string_view word = "^GFB,";
-    if (!beginsWithAnyCase(command, word))
+/// "^GFB,bytes,fields,bytesPerRow," within its first 48 bytes, or the same of "^GFC", whose bytes are compressed; ZPL
+/// reads its commands in either case.
+std::optional<Image> binaryGraphicAt(std::string_view command, std::string_view name) {
+    if (!beginsWithAnyCase(command, name) || command.size() <= name.size() || command[name.size()] != ',')
         return std::nullopt;
+    const std::string_view word = command.substr(0, name.size() + 1);
     const auto fields = plainNumbers<3>(command.substr(0, longestImageHeader).substr(word.size()));
     if (!fields)
         return std::nullopt;
@@ -145,8 +147,17 @@ CommandText::Reading readCommands(std::string_view rest) {
                 refuse(bitmapWord);
             }
         }
+        if (rest.front() == '^' && beginsWithAnyCase(rest, gfcWord)) {
+            // Compressed bytes are the printer's own form, so they are read as text here. But the printer counts them
+            // as it does plain ones, and would take those that are missing from the next job.
+            const auto graphic = binaryGraphicAt(rest, gfcWord);
+            if (!graphic)
+                refuse(gfcWord);
+            else if (graphic->headerLength + static_cast<std::size_t>(graphic->payloadLength) > rest.size())
+                reading.unfinishedImage = gfcWord;
+        }
         if (rest.front() == '^' && beginsWithAnyCase(rest, gfbWord)) {
-            const auto graphic = gfbAt(rest);
+            const auto graphic = binaryGraphicAt(rest, gfbWord);
             if (graphic && isZplLine && !hasBitmap) {
                 hasGraphic = true;
                 passImage(*graphic, gfbWord);

@@ -144,6 +144,12 @@ TEST(RawCommandFilter, RefusesAnImageThatRunsPastTheEndOfTheData) {
         {"^XA^GFB,24,24,1,", "unfinished ^GFB"},
         {"^XA^GFB,13,13,1,^XZ^XA^JUS^XZ", ""},
         {"^XA^FO0,0^GFB,3,3,1,ab", "unfinished ^GFB"},
+        // Compressed bytes are read as text, and counted as well.
+        {"^XA^GFC,24,24,1,", "unfinished ^GFC"},
+        {"^XA^gfc,3,3,1,ab", "unfinished ^GFC"},
+        {"^XA^GFC,3,3,1,abc^FS^XZ", ""},
+        {"^XA^GFC,3,3,1,\x1b^FS^XZ", "ESC command"},
+        {"^XA^GFC,+24,24,1,^FS^XZ", "image ^GFC"},
         {"SET TEAR ON\nBITMAP 0,0,1,5,0,", "SET"},
         {"BITMAP 0,0,+1,5,0,\nBITMAP 0,0,1,5,0,", "image BITMAP"},
     });
