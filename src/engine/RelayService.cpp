@@ -61,19 +61,8 @@ QString forLog(const QString& text) {
     return withoutControlCharacters(text.left(longestPeerText));
 }
 
+/// One answer for every refusal, an image command's included: other computers show it as it stands.
 QString refusalMessage(const RawCommandFilter::Refusal& refusal) {
-    using Kind = RawCommandFilter::Refusal::Kind;
-    switch (refusal.kind) {
-    case Kind::command: break;
-    case Kind::image:
-        return compose("Refused: the data holds an image command “{}” that the printer could read otherwise, which "
-                       "could hide commands that change printer settings.",
-                       refusal.name);
-    case Kind::unfinishedImage:
-        return compose("Refused: the image command “{}” announces more bytes than the data holds, so the printer would "
-                       "take whatever it is sent next for the image.",
-                       refusal.name);
-    }
     return compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a reply.",
                    refusal.name);
 }

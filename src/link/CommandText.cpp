@@ -13,7 +13,12 @@ namespace {
 
 constexpr char bitmapWord[] = "BITMAP";
 constexpr char gfbWord[] = "^GFB";
-constexpr std::size_t longestGfbHeader = 48;
+constexpr char gfcWord[] = "^GFC";
+/// How far into an image command the printer looks for the end of its header.
+constexpr std::size_t longestImageHeader = 48;
+/// The most dots that a printer takes in an image, across or down. It reads the header of a larger `BITMAP` as a line
+/// of text, and the image's bytes as commands.
+constexpr qint64 mostImageDots = 32000;
 /// What the printer passes over before a command: blanks, NULs and the "@" that hosts send after a restart.
 constexpr std::string_view fillers(" \t@\0", 4);
 
@@ -55,28 +60,30 @@ std::optional<std::pair<std::array<qint64, count>, std::size_t>> plainNumbers(st
     return std::pair(numbers, at);
 }
 
-/// "BITMAP x,y,width,height,mode," with one blank after the word, which the printer reads in any case.
+/// "BITMAP x,y,width,height,mode," within its first 48 bytes, with one blank after the word, which the printer reads
+/// in any case; the width in bytes, the height in dots.
 std::optional<Image> bitmapAt(std::string_view command) {
     constexpr std::string_view word = "BITMAP ";
     if (!beginsWithAnyCase(command, word))
         return std::nullopt;
-    const auto fields = plainNumbers<5>(command.substr(word.size()));
+    const auto fields = plainNumbers<5>(command.substr(0, longestImageHeader).substr(word.size()));
     if (!fields)
         return std::nullopt;
     const auto& [numbers, length] = *fields;
     const qint64 width = numbers[2];
     const qint64 height = numbers[3];
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || 8 * width > mostImageDots || height > mostImageDots)
         return std::nullopt;
     return Image{word.size() + length, width * height};
 }
 
-/// "^GFB,bytes,fields,bytesPerRow," within its first 48 bytes; ZPL reads its commands in either case.
-std::optional<Image> gfbAt(std::string_view command) {
-    constexpr std::string_view word = "^GFB,";
-    if (!beginsWithAnyCase(command, word))
+/// "^GFB,bytes,fields,bytesPerRow," within its first 48 bytes, or the same of "^GFC", whose bytes are compressed; ZPL
+/// reads its commands in either case.
+std::optional<Image> binaryGraphicAt(std::string_view command, std::string_view name) {
+    if (!beginsWithAnyCase(command, name) || command.size() <= name.size() || command[name.size()] != ',')
         return std::nullopt;
-    const auto fields = plainNumbers<3>(command.substr(0, longestGfbHeader).substr(word.size()));
+    const std::string_view word = command.substr(0, name.size() + 1);
+    const auto fields = plainNumbers<3>(command.substr(0, longestImageHeader).substr(word.size()));
     if (!fields)
         return std::nullopt;
     return Image{word.size() + fields->second, fields->first[0]};
@@ -140,8 +147,17 @@ CommandText::Reading readCommands(std::string_view rest) {
                 refuse(bitmapWord);
             }
         }
+        if (rest.front() == '^' && beginsWithAnyCase(rest, gfcWord)) {
+            // Compressed bytes are the printer's own form, so they are read as text here. But the printer counts them
+            // as it does plain ones, and would take those that are missing from the next job.
+            const auto graphic = binaryGraphicAt(rest, gfcWord);
+            if (!graphic)
+                refuse(gfcWord);
+            else if (graphic->headerLength + static_cast<std::size_t>(graphic->payloadLength) > rest.size())
+                reading.unfinishedImage = gfcWord;
+        }
         if (rest.front() == '^' && beginsWithAnyCase(rest, gfbWord)) {
-            const auto graphic = gfbAt(rest);
+            const auto graphic = binaryGraphicAt(rest, gfbWord);
             if (graphic && isZplLine && !hasBitmap) {
                 hasGraphic = true;
                 passImage(*graphic, gfbWord);

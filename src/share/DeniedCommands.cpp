@@ -161,6 +161,8 @@ constexpr std::array table{
     code("~DS"),
     code("~DT"),
     code("~DU"),
+    code("^EG"),
+    code("~EG"),
     code("^IS"),
     code("^ID"),
     code("^TO"),

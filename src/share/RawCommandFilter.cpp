@@ -69,9 +69,9 @@ std::optional<QString> deniedCode(std::string_view text) {
 }
 
 /// The printer needs no blank between a command and its argument: KILL"*", GETSETTING$("…") and LED1=0 are commands
-/// too.
+/// too. It passes over a vertical tab or form feed before a command, as over a blank.
 QStringView firstWord(QStringView line) {
-    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t,\"(=@\0", 8).contains(c); };
+    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t\v\f,\"(=@\0", 10).contains(c); };
     const auto start = std::ranges::find_if_not(line, endsWord);
     return {start, std::find_if(start, line.end(), endsWord)};
 }

@@ -20,7 +20,7 @@ namespace corvane::RawCommandFilter {
 struct Refusal {
     enum class Kind {
         command,        // A command of `deniedCommands`, by its name there.
-        image,          // An image command, "BITMAP" or "^GFB", whose header could be read otherwise.
+        image,          // An image command, "BITMAP", "^GFB" or "^GFC", whose header could be read otherwise.
         unfinishedImage // An image command whose bytes run past the end: the printer would take the next job's.
     };
 

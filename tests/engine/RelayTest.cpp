@@ -60,9 +60,17 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
         {"usb/action", R"({"action":"calibrate","mode":"Gap"})", "400 bad-request: Unknown calibration mode “Gap”."},
         {"usb/raw", "", "400 bad-request: Nothing to print."},
         {"usb/raw", QByteArray(8'388'609, '\x1B'), "413 bad-request: Raw data is larger than 8 MB."},
-        {"usb/raw", "BITMAP 0,0,1,8388500,0," + QByteArray(8'388'500, 'x') + QByteArray("KILL").leftJustified(85),
+        {"usb/raw", "BITMAP 0,0,4000,2097,0," + QByteArray(8'388'000, 'x') + QByteArray("KILL").leftJustified(85),
          "422 refused-setting-command: Refused: the data contains “KILL”, which changes printer settings or asks the "
          "printer for a reply."},
+        // An image that the printer would finish with the next job's bytes, or whose header it could read otherwise,
+        // is named in the same answer that other computers show as it stands.
+        {"usb/raw", "BITMAP 0,0,1,26,0,",
+         "422 refused-setting-command: Refused: the data contains “BITMAP”, which changes printer settings or asks "
+         "the printer for a reply."},
+        {"usb/raw", "^XA^GFB,+3,3,1,abc^XZ",
+         "422 refused-setting-command: Refused: the data contains “^GFB”, which changes printer settings or asks "
+         "the printer for a reply."},
     };
     for (const auto& [path, body, answer] : cases)
         EXPECT_EQ(call(path, body), answer);

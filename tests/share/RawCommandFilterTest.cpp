@@ -1,7 +1,9 @@
 #include "share/RawCommandFilter.h"
 
 #include "kit/Sandbox.h"
+#include "label/LabelEncoder.h"
 #include "link/PrinterCommands.h"
+#include "printer-sim/SimulatedPrinter.h"
 #include "share/DeniedCommands.h"
 #include "share/RelayAction.h"
 
@@ -48,6 +50,7 @@ TEST(RawCommandFilter, NamesTheFirstForbiddenCommandOutsideImages) {
         {"GETSETTING$(\"SYSTEM\")", "GETSETTING$"},
         {"^XA^jus^XZ", "^JU"},
         {"^XA^FD~HS^FS^XZ", "~HS"},
+        {"^XA^FO0,0^XGR:LOGO.GRF,1,1^FS^XZ~eg", "~EG"},
         {"SET x\n^JU", "^JU"},
         {"SET x\n^JU\x1B", "ESC command"},
     });
@@ -65,7 +68,8 @@ TEST(RawCommandFilter, SkipsTheBytesOfImagesWhoseHeadersItReadsAsThePrinterDoes)
         {"BITMAP 0,0,1,1,0,xKILL \"*\"", "KILL"},
         {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,1,3,0,defSET TEAR ON", "SET"},
         {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,+1,3,0,defSET TEAR ON", "image BITMAP"},
-        {"BITMAP 0,0,99999999999999999999,99999999999999999999,0,\x1B", "unfinished BITMAP"},
+        {"BITMAP 0,0,4000,32000,0,\x1B", "unfinished BITMAP"},
+        {"BITMAP 0,0,99999999999999999999,99999999999999999999,0,\x1B", "ESC command"},
         {"CLS BITMAP 0,0,2,3,0,\x1B", "ESC command"},
         {"^XA^XZBITMAP 0,0,1,3,0,abcSET TEAR ON", "SET"},
 
@@ -140,6 +144,12 @@ TEST(RawCommandFilter, RefusesAnImageThatRunsPastTheEndOfTheData) {
         {"^XA^GFB,24,24,1,", "unfinished ^GFB"},
         {"^XA^GFB,13,13,1,^XZ^XA^JUS^XZ", ""},
         {"^XA^FO0,0^GFB,3,3,1,ab", "unfinished ^GFB"},
+        // Compressed bytes are read as text, and counted as well.
+        {"^XA^GFC,24,24,1,", "unfinished ^GFC"},
+        {"^XA^gfc,3,3,1,ab", "unfinished ^GFC"},
+        {"^XA^GFC,3,3,1,abc^FS^XZ", ""},
+        {"^XA^GFC,3,3,1,\x1b^FS^XZ", "ESC command"},
+        {"^XA^GFC,+24,24,1,^FS^XZ", "image ^GFC"},
         {"SET TEAR ON\nBITMAP 0,0,1,5,0,", "SET"},
         {"BITMAP 0,0,+1,5,0,\nBITMAP 0,0,1,5,0,", "image BITMAP"},
     });
@@ -201,6 +211,55 @@ TEST(RawCommandFilter, PassesTheSetUpOfTheLabelAtHand) {
         {"^XA~TA000~JSN^LT0^MNW^MTT^PON^PMN^LH0,0^JMA^PR4,4^MD10^LRN^CI28^XZ", ""},
         {"^XA^FO50,50^A0N,40,40^FB400,2^FDParcel 7^FS^BY2^BCN,80^FD123456^FS^FO0,0^XGR:LOGO.GRF,1,1^FS^XZ", ""},
     });
+}
+
+// Data that the simulated printer, which reads as a printer does, takes for a setting: the filter must see it too.
+TEST(RawCommandFilter, RefusesWhatThePrinterReadsAsASettingInAnyForm) {
+    const QByteArray setting = "\r\nSET PEEL ON\r\n";
+    const QByteArray longHeader = "BITMAP " + QByteArray(60, '0') + ",0,1,3,0," + setting;
+    const QByteArray tooWide = "BITMAP 0,0,4001,1,0," + setting + QByteArray(4001 - setting.size(), 'x');
+    const QByteArray tooTall = "BITMAP 0,0,1,32001,0," + setting + QByteArray(32001 - setting.size(), 'x');
+    // The header is refused as one that the printer reads otherwise, its bytes then read as text.
+    EXPECT_EQ(verdict("BITMAP 0,0,4001,1,0," + QByteArray(4001, '\xff')), "image BITMAP");
+    EXPECT_EQ(verdict("BITMAP 0,0,1,32001,0," + QByteArray(32001, 'x')), "image BITMAP");
+    EXPECT_EQ(verdict("BITMAP 0,0,4000,1,0," + QByteArray(4000, 'x')), "");
+    const std::pair<QByteArray, QString> cases[] = {
+        {"CLS\r\n\vSET PEEL ON\r\n", "SET"},
+        {"\fSET PEEL ON\r\n", "SET"},
+        {longHeader, "SET"},
+        {tooWide, "SET"},
+        {tooTall, "SET"},
+    };
+    for (const auto& [data, expected] : cases) {
+        SCOPED_TRACE(data.left(80).toStdString());
+        sim::SimulatedPrinter printer;
+        printer.exchange(data);
+        EXPECT_EQ(printer.count("SET PEEL"), 1);
+        EXPECT_EQ(verdict(data), expected);
+    }
+}
+
+// What the engine makes of a page, in both languages and with the options that set up only the label at hand, passes
+// and prints, whatever bytes its picture holds.
+TEST(RawCommandFilter, PassesTheLabelsThatTheEngineMakes) {
+    Bitmap bitmap{.size = {812, 40}};
+    for (int at = 0; at < 102 * 40; ++at)
+        bitmap.bits.append(char(at * 7));
+    const LabelSize size{.id = "4x6", .widthInches = 4, .heightInches = 6};
+    for (const PrinterLanguage language : allPrinterLanguages) {
+        std::vector<QueueLanguageOptions> options{{.language = language}, {.language = language, .darkness = 10}};
+        for (const MediaMode media : allMediaModes)
+            options.push_back({.language = language, .media = media});
+        for (const QueueLanguageOptions& option : options) {
+            const QByteArray label = LabelEncoder::encode(bitmap, size, option.clamped(), 2).bytes();
+            SCOPED_TRACE(label.left(60).toStdString());
+            EXPECT_EQ(verdict(label), "");
+            sim::SimulatedPrinter printer;
+            printer.exchange(label);
+            EXPECT_THAT(printer.errors(), testing::IsEmpty());
+            EXPECT_EQ(printer.labelCount(), 2);
+        }
+    }
 }
 
 TEST(RawCommandFilter, UnfinishedImageHeadersDoNotMakeItSearchTheRestOfTheData) {

@@ -174,12 +174,15 @@ TEST_F(RelayTest, RawPrintingGrantsNoControlThatTheOwnerLeftOff) {
 
     // The first job of each pair would take the second's parser reset and header for its image, and the printer
     // would then read the second's image as commands.
-    EXPECT_THAT(refusal("BITMAP 0,0,1,26,0,"), HasText("“BITMAP”"));
-    EXPECT_THAT(refusal("^XA^GFB,24,24,1,"), HasText("“^GFB”"));
+    EXPECT_EQ(refusal("BITMAP 0,0,1,26,0,"),
+              "Refused: the data contains “BITMAP”, which changes printer settings or asks the printer for a reply.");
+    EXPECT_EQ(refusal("^XA^GFB,24,24,1,"),
+              "Refused: the data contains “^GFB”, which changes printer settings or asks the printer for a reply.");
     // ZPL's prefixes spelled another way, a tool that the owner left off, and a request for a reply.
     for (const QByteArray& data :
          {QByteArray("^XA\x1eJUS^XZ"), QByteArray("\x10JR"), QByteArray("^XA\x1eKNevil^XZ"),
-          QByteArray("GAPDETECT\r\n"), QByteArray("~JC"), QByteArray("~WC"), QByteArray("SELFTEST\r\n")})
+          QByteArray("GAPDETECT\r\n"), QByteArray("~JC"), QByteArray("~WC"), QByteArray("SELFTEST\r\n"),
+          QByteArray("CLS\r\n\vSET PEEL ON\r\n"), "BITMAP 0,0,4001,1,0,\r\nSET PEEL ON\r\n" + QByteArray(3988, 'x')})
         EXPECT_THAT(refusal(data), HasText("Refused: the data contains")) << data.toStdString();
     EXPECT_EQ(printer.received(), "");
 
