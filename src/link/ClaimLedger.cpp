@@ -51,7 +51,9 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, bool isFromThisCo
 
 bool ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime now) {
     PeerClaim& theirs = peer.claims[message.ip];
-    if (theirs.ticket != message.ticket || theirs.expiry <= now)
+    // A claimant lowers its ticket only to answer a newcomer, and that keeps its place; a higher one is a new claim
+    // whose release we missed.
+    if (message.ticket > theirs.ticket || theirs.expiry <= now)
         theirs.firstHeard = now;
     theirs.ticket = message.ticket;
     theirs.isHeld = message.isHeld;

@@ -61,7 +61,7 @@ private:
         qint64 ticket = 0;
         bool isHeld = false;
         SteadyTime expiry;
-        SteadyTime firstHeard; // Of this ticket.
+        SteadyTime firstHeard; // Of this claim, or of its last higher ticket.
     };
 
     struct Peer {

@@ -98,20 +98,28 @@ QSet<QString> PrinterLinkState::frozenIPs() const {
     return {marks.frozen.keyBegin(), marks.frozen.keyEnd()};
 }
 
-bool PrinterLinkState::isFrozenOnceAsked(const QString& ip) {
+PrinterLinkState::Standing PrinterLinkState::standing(const QString& ip) {
     const auto marks = load().frozen;
     if (!marks.contains(ip))
-        return false;
+        return Standing::none;
     const FrozenMark mark = marks.value(ip);
     if (!mark.byPeer)
-        return true;
-    const WallTime now = m_runtime.clock.now();
-    {
-        const std::scoped_lock lock(m_mutex);
-        const auto silence = m_silences.contains(ip) ? std::optional(m_silences.value(ip)) : std::nullopt;
-        if (FreezeRule::judge({.heard = mark.since, .lastSilence = silence}, now) == FreezeRule::PeerFreeze::holds)
-            return true;
-    }
+        return Standing::frozen;
+    const std::scoped_lock lock(m_mutex);
+    const auto silence = m_silences.contains(ip) ? std::optional(m_silences.value(ip)) : std::nullopt;
+    const bool holds = FreezeRule::judge({.heard = mark.since, .lastSilence = silence}, m_runtime.clock.now()) ==
+                       FreezeRule::PeerFreeze::holds;
+    return holds ? Standing::frozen : Standing::toAsk;
+}
+
+bool PrinterLinkState::isFrozenUnasked(const QString& ip) {
+    return standing(ip) == Standing::frozen;
+}
+
+bool PrinterLinkState::isFrozenOnceAsked(const QString& ip) {
+    const Standing now = standing(ip);
+    if (now != Standing::toAsk)
+        return now == Standing::frozen;
 
     if (!m_echo.answers(ip, echoWindow)) {
         const std::scoped_lock lock(m_mutex);
@@ -120,9 +128,10 @@ bool PrinterLinkState::isFrozenOnceAsked(const QString& ip) {
     }
     // The peer's further word is not taken for a while either.
     m_lan.freezeGuard.noteReply(ip, m_runtime.clock.now());
-    dropPeerMark(ip);
-    Logger::info(module,
-                 compose("{} ({}): frozen for another Mac, but it answers discovery here — not frozen", mark.name, ip));
+    if (const auto name = dropPeerMark(ip)) {
+        Logger::info(module,
+                     compose("{} ({}): frozen for another Mac, but it answers discovery here — not frozen", *name, ip));
+    }
     return false;
 }
 

@@ -28,8 +28,13 @@ public:
     /// counts for a bounded time only (`FreezeRule`).
     [[nodiscard]] bool isFrozen(const QString& ip) const;
     [[nodiscard]] QSet<QString> frozenIPs() const;
+    /// Whether a mark keeps the printer out without its being asked: this computer's own, or a peer's that the
+    /// printer left unanswered lately. For a first look, before the printer is this process's.
+    [[nodiscard]] bool isFrozenUnasked(const QString& ip);
     /// The same, for a connection about to be made: a peer's word is first put to the printer, and dropped when the
-    /// printer answers discovery. Blocks for a second at most; not on the main thread.
+    /// printer answers discovery. The question is a discovery probe, which can hang a printer that is busy answering
+    /// someone else, so ask only while this process holds the printer's lock and no peer claims it. Blocks for a
+    /// second at most; not on the main thread.
     [[nodiscard]] bool isFrozenOnceAsked(const QString& ip);
     /// Tells the peers too. Changes nothing when the printer is frozen already.
     void markFrozen(const QString& ip, const QString& name, WallTime at);
@@ -49,6 +54,9 @@ public:
 
 private:
     struct Marks;
+    enum class Standing { none, frozen, toAsk };
+
+    [[nodiscard]] Standing standing(const QString& ip);
 
     void peerFroze(const QString& ip, const QString& name) override;
     void peerCleared(const QString& ip) override;

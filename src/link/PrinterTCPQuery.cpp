@@ -122,8 +122,9 @@ Result PrinterTCPQuery::exchange(const Request& request) {
 
 Result PrinterTCPQuery::guardedExchange(const Request& request) {
     const QString& ip = request.ip;
-    const auto refusal = [&]() -> std::optional<Result> {
-        if (m_state.isFrozenOnceAsked(ip))
+    // A peer's word is put to the printer only once it is ours: the question could hang it while it answers another.
+    const auto refusal = [&](bool isOurs) -> std::optional<Result> {
+        if (isOurs ? m_state.isFrozenOnceAsked(ip) : m_state.isFrozenUnasked(ip))
             return Result{.end = End::refusedFrozen, .error = TCPTransfer::frozenText(ip)};
         if (request.force == Force::no && wentUnansweredLately(ip)) {
             return Result{.end = End::refusedUnanswered,
@@ -138,7 +139,7 @@ Result PrinterTCPQuery::guardedExchange(const Request& request) {
     };
     const Result busy{.end = End::busy, .error = TCPTransfer::busyText(ip)};
 
-    if (const auto refused = refusal())
+    if (const auto refused = refusal(false))
         return *refused;
     const auto lock = CrossProcessLock::acquire(m_runtime, TCPTransfer::lockKey(ip), request.lockWait);
     if (!lock)
@@ -149,7 +150,7 @@ Result PrinterTCPQuery::guardedExchange(const Request& request) {
         return busy;
     // Whoever had the printer before us has begun a new cool-down, and may have found it silent.
     waitForQuiet();
-    if (const auto refused = refusal())
+    if (const auto refused = refusal(true))
         return *refused;
 
     m_traffic.beginQuery(ip);

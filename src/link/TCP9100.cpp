@@ -119,13 +119,14 @@ TCP9100::SendResult TCP9100::send(const QString& ip, const QByteArray& data, con
 
 TCP9100::SendResult TCP9100::sendPieces(const QString& ip, const PrintData& data, const SendOptions& options) {
     const SendResult frozen{.end = End::refusedFrozen, .error = TCPTransfer::frozenText(ip)};
-    if (m_state.isFrozenOnceAsked(ip))
+    if (m_state.isFrozenUnasked(ip))
         return frozen;
     const auto lock = CrossProcessLock::acquire(m_runtime, TCPTransfer::lockKey(ip), options.lockWait);
     const LANCoordinator::Claim claim = lock ? m_lan.claim(ip, options.lockWait) : nullptr;
     if (!claim)
         return {.end = End::busy, .error = TCPTransfer::busyText(ip)};
-    if (m_state.isFrozen(ip)) // It may have frozen while we waited.
+    // It may have frozen while we waited; and only now, with nobody else at the printer, may it be asked.
+    if (m_state.isFrozenOnceAsked(ip))
         return frozen;
     if (const std::optional<QString> refusal = options.refusal ? options.refusal() : std::nullopt)
         return {.end = End::busy, .error = *refusal};
@@ -148,11 +149,13 @@ TCP9100::SendResult TCP9100::sendPieces(const QString& ip, const PrintData& data
 }
 
 TCP9100::Probe TCP9100::probePrinter(const QString& ip, Duration timeout) {
-    if (m_state.isFrozenOnceAsked(ip))
+    if (m_state.isFrozenUnasked(ip))
         return Probe::frozen;
     const auto lock = CrossProcessLock::acquire(m_runtime, TCPTransfer::lockKey(ip), 0s);
     if (!lock || m_lan.isClaimedByPeer(ip))
         return Probe::inUse;
+    if (m_state.isFrozenOnceAsked(ip))
+        return Probe::frozen;
     return isListening(ip, port, timeout) ? Probe::listening : Probe::notListening;
 }
 

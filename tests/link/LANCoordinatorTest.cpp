@@ -47,7 +47,11 @@ TEST_F(LANCoordinatorTest, aWaitingClaimYieldsForOneTurnOnly) {
         {"holds and claims again", [](int second) { return LANMessage{.ticket = second, .isHeld = true}; }, 2s},
         {"waits before us and never takes it", [](int) { return LANMessage{.ticket = 7}; },
          ClaimLedger::settleTime + ClaimLedger::turnGrace},
-        {"claims again before us", [](int second) { return LANMessage{.ticket = -second}; }, 2s},
+        {"claims again before us", [](int second) { return LANMessage{.ticket = -second}; },
+         ClaimLedger::settleTime + ClaimLedger::turnGrace},
+        {"answers a newcomer with a lower ticket, then prints long",
+         [](int second) { return LANMessage{.ticket = second < 2 ? 7 : 6, .isHeld = second >= 2}; },
+         {}},
         {"prints, releases, claims again",
          [](int second) {
              return second == 3 ? LANMessage{.type = Type::release, .isHeld = true}
@@ -92,7 +96,8 @@ TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket
             {.type = Type::claim, .sender = "peer", .sequence = ++sequence, .ip = ip, .ttl = 5s, .ticket = ticket},
             false, now + after, {});
     };
-    EXPECT_EQ(hear(6000, 1s), ClaimLedger::News::needsAnswer); // A new peer.
+    EXPECT_EQ(ledger.note({.type = Type::hello, .sender = "peer", .sequence = ++sequence}, false, now + 1s, {}),
+              ClaimLedger::News::needsAnswer); // A new peer.
     EXPECT_EQ(hear(4000, 2s), ClaimLedger::News::needsAnswer);
     EXPECT_EQ(ledger.own[ip].ticket, 3999);
     EXPECT_TRUE(ledger.isOurTurn(ip, now + 2s));

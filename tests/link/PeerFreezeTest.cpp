@@ -1,6 +1,8 @@
 #include "core/Json.h"
 #include "kit/Sandbox.h"
+#include "link/CrossProcessLock.h"
 #include "link/FreezeRule.h"
+#include "link/TCPTransfer.h"
 #include "link/fakes/OfflineLinks.h"
 
 namespace corvane::test {
@@ -49,6 +51,29 @@ TEST_F(PeerFreezeTest, aPeersWordIsPutToThePrinterBeforeItKeepsAJobOut) {
     clock.advance(FreezeRule::silentAnswerStands);
     EXPECT_EQ(links.tcp.probePrinter(ip, 1s), TCP9100::Probe::listening);
     EXPECT_FALSE(links.state.isFrozen(ip));
+}
+
+/// The question is a discovery probe, which can hang a printer that is busy answering a query.
+TEST_F(PeerFreezeTest, thePrinterIsAskedOnlyWhileNobodyElseIsAtIt) {
+    using QueryEnd = PrinterTCPQuery::End;
+    links.peers.hear({.type = Type::frozen, .ip = ip, .name = "Dock"});
+    {
+        const auto otherProcess = CrossProcessLock::acquire(runtime(), TCPTransfer::lockKey(ip), 0s);
+        ASSERT_TRUE(otherProcess);
+        EXPECT_EQ(links.tcp.send(ip, "job", {.lockWait = 2s}).end, SendEnd::busy);
+        EXPECT_EQ(links.query.exchange({.ip = ip, .payload = "~!T", .lockWait = 2s}).end, QueryEnd::busy);
+        EXPECT_EQ(links.tcp.probePrinter(ip, 1s), TCP9100::Probe::inUse);
+    }
+    LANMessage peersClaim{.type = Type::claim, .ip = ip, .ttl = 10s, .ticket = 7, .isHeld = true};
+    links.peers.hear(peersClaim);
+    EXPECT_EQ(links.tcp.send(ip, "job", {.lockWait = 2s}).end, SendEnd::busy);
+    EXPECT_EQ(links.tcp.probePrinter(ip, 1s), TCP9100::Probe::inUse);
+    EXPECT_EQ(links.network.discoveryProbes(ip), 0);
+
+    // Once the printer is free, it is asked, once.
+    links.peers.hear({.type = Type::release, .ip = ip, .isHeld = true});
+    EXPECT_TRUE(links.tcp.send(ip, "job", {}).isDelivered());
+    EXPECT_EQ(links.network.discoveryProbes(ip), 1);
 }
 
 TEST_F(PeerFreezeTest, aPeersWordLapsesUnlessItIsRepeated) {
