@@ -246,7 +246,8 @@ QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
     const QString record = BluetoothPrintHealth::path(m_runtime.paths);
     if (outcome.ok)
         BluetoothPrintHealth::clear(job.mac, record);
-    else
+    // Its label may well have come out: the window would tell the user that the print did not go through.
+    else if (!saysItMayHaveComeOut(outcome.text))
         BluetoothPrintHealth::record(job.mac, job.model, outcome.text, m_runtime.clock.now(), record);
     co_return outcome;
 }
@@ -288,16 +289,19 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
     for (int attempt = 1;; ++attempt) {
         *handedOut = 0;
         const Outcome outcome = co_await m_transport.send(request);
-        if (outcome.ok || !isTransientFailure(outcome.text))
+        if (outcome.ok)
             co_return outcome;
 
         const QString gist = outcome.text.left(48);
-        // Sent again from its start, a label that may have come out would come out twice.
+        // Sent again from its start, a label that may have come out would come out twice; and whatever the failure,
+        // its writer must not be told that it failed and so be sent again.
         if (CommandText::holdsCompleteLabel(request.data.first(*handedOut))) {
             info(compose("Job {}: not sent again — {} of its {} bytes had gone out ({})", id, *handedOut,
                          request.data.size(), gist));
             co_return Outcome::failure(mayHaveComeOut(outcome.text));
         }
+        if (!isTransientFailure(outcome.text))
+            co_return outcome;
         if (attempt == maximumAttempts || clock.now() - start + retryPause + attemptAllowance > retryBudget) {
             info(compose("Job {}: giving up after {} attempt(s) ({})", id, attempt, gist));
             co_return outcome;
