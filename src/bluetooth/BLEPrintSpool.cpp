@@ -140,8 +140,17 @@ void BLEPrintSpool::scan() {
         return;
 
     // Going on past a job that cannot be claimed keeps it from blocking all that sort after it.
-    const QStringList held = FirmwareHold::heldBluetooth(m_runtime.paths, m_runtime.clock.now());
+    const WallTime now = m_runtime.clock.now();
+    const QStringList held = FirmwareHold::heldBluetooth(m_runtime.paths, now);
     for (const QString& id : m_folder.waitingJobs()) {
+        // Its writer has gone, or said that it may print in its turn: by now that would take the user by surprise.
+        if (now - m_folder.jobStartDate(id).value_or(now) > BLESpoolWriter::abandonedAfter) {
+            if (const auto claim = m_folder.claim(id)) {
+                m_folder.discard(id);
+                info(compose("Job {}: dropped unsent — nobody has waited for it for a while.", id));
+            }
+            continue;
+        }
         // Its printer is taking new firmware: the job waits, and its writer with it, until the hold is over.
         if (!held.isEmpty() && held.contains(macKey(m_folder.waitingJobMac(id))))
             continue;

@@ -2,8 +2,10 @@
 #include "bluetooth/fakes/OfflineBluetooth.h"
 #include "core/Compose.h"
 #include "core/Files.h"
+#include "core/SharedFiles.h"
 #include "kit/Sandbox.h"
 #include "link/BLESpoolJob.h"
+#include "link/BLESpoolWriter.h"
 #include "link/FirmwareHold.h"
 #include "platform/PowerEvents.h"
 
@@ -226,6 +228,16 @@ TEST_F(PrintSpool, AJobWhoseConsumerStoppedWhileSendingItIsAnsweredAndNotSentAga
     EXPECT_EQ(answerTo("2"), "OK\n");
     EXPECT_EQ(classic.received, "next");
     EXPECT_THAT(log.text(), HasText("Job 1: failed — its consumer stopped while it was sending it."));
+}
+
+TEST_F(PrintSpool, AJobThatNobodyHasWaitedForSinceLongBeforeIsDroppedUnsent) {
+    put("1-forgotten.job", forBLE + "late", BLESpoolWriter::abandonedAfter + 1s);
+    put("2-waited-for.job", forBLE + "label", BLESpoolWriter::abandonedAfter - 10s);
+    spool.start(Role::agent);
+    EXPECT_EQ(answerTo("2-waited-for"), "OK\n");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nlabel");
+    EXPECT_THAT(SharedFiles::list(paths.spool, "").filter("1-forgotten"), IsEmpty());
+    EXPECT_THAT(log.text(), HasText("Job 1-forgotten: dropped unsent"));
 }
 
 TEST_F(PrintSpool, AnswersThatNobodyCollectedAreRemovedOnceTheirWritersCannotWait) {
