@@ -140,8 +140,17 @@ void BLEPrintSpool::scan() {
         return;
 
     // Going on past a job that cannot be claimed keeps it from blocking all that sort after it.
-    const QStringList held = FirmwareHold::heldBluetooth(m_runtime.paths, m_runtime.clock.now());
+    const WallTime now = m_runtime.clock.now();
+    const QStringList held = FirmwareHold::heldBluetooth(m_runtime.paths, now);
     for (const QString& id : m_folder.waitingJobs()) {
+        // Its writer has gone, or said that it may print in its turn: by now that would take the user by surprise.
+        if (now - m_folder.jobStartDate(id).value_or(now) > BLESpoolWriter::abandonedAfter) {
+            if (const auto claim = m_folder.claim(id)) {
+                m_folder.discard(id);
+                info(compose("Job {}: dropped unsent — nobody has waited for it for a while.", id));
+            }
+            continue;
+        }
         // Its printer is taking new firmware: the job waits, and its writer with it, until the hold is over.
         if (!held.isEmpty() && held.contains(macKey(m_folder.waitingJobMac(id))))
             continue;
@@ -246,7 +255,8 @@ QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
     const QString record = BluetoothPrintHealth::path(m_runtime.paths);
     if (outcome.ok)
         BluetoothPrintHealth::clear(job.mac, record);
-    else
+    // Its label may well have come out: the window would tell the user that the print did not go through.
+    else if (!saysItMayHaveComeOut(outcome.text))
         BluetoothPrintHealth::record(job.mac, job.model, outcome.text, m_runtime.clock.now(), record);
     co_return outcome;
 }
@@ -312,16 +322,19 @@ QCoro::Task<Outcome> BLEPrintSpool::sendOverBLE(QString id, BLESpoolJob job) {
         const Outcome outcome = co_await m_transport.send(request);
         turn.reset();
         last = outcome;
-        if (outcome.ok || !isTransientFailure(outcome.text))
+        if (outcome.ok)
             co_return outcome;
 
         const QString gist = outcome.text.left(48);
-        // Sent again from its start, a label that may have come out would come out twice.
+        // Sent again from its start, a label that may have come out would come out twice; and whatever the failure,
+        // its writer must not be told that it failed and so be sent again.
         if (CommandText::holdsCompleteLabel(request.data.first(*handedOut))) {
             info(compose("Job {}: not sent again — {} of its {} bytes had gone out ({})", id, *handedOut,
                          request.data.size(), gist));
             co_return Outcome::failure(mayHaveComeOut(outcome.text));
         }
+        if (!isTransientFailure(outcome.text))
+            co_return outcome;
         if (attempt == maximumAttempts || clock.now() - start + retryPause + attemptAllowance > retryBudget) {
             info(compose("Job {}: giving up after {} attempt(s) ({})", id, attempt, gist));
             co_return outcome;

@@ -32,12 +32,17 @@ struct BluetoothRequest {
     std::function<void(qsizetype handedOut)> progress;
 };
 
+inline constexpr char checkTheLabel[] = "check whether the label came out before you print again.";
+
 /// The answer to a send that broke off when what had gone out of it may already have printed: sending it again could
 /// print it twice. `cause` says what happened.
 [[nodiscard]] inline QString mayHaveComeOut(const QString& cause) {
-    return compose("The Bluetooth link broke while this job was being sent ({}) — check whether the label came out "
-                   "before you print again.",
-                   cause);
+    return compose("The Bluetooth link broke while this job was being sent ({}) — {}", cause, checkTheLabel);
+}
+
+/// Whether a failed send is one of those, which is no sign that printing fails.
+[[nodiscard]] inline bool saysItMayHaveComeOut(const QString& answer) {
+    return answer.endsWith(checkTheLabel);
 }
 
 }

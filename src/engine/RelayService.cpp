@@ -32,9 +32,9 @@ constexpr qsizetype largestRawData = 8 * 1024 * 1024;
 // An action is a line of JSON; a read has no body at all.
 constexpr qsizetype largestRequestBody = 4 * 1024;
 constexpr qsizetype longestPeerText = 100;
-// The relay client waits a minute for an action. A job that the spool has taken by the first time gets a while
-// longer for its answer, and is then answered as still being sent.
-constexpr SpoolWait bluetoothWait{30s, 45s};
+// The relay client waits a minute for an action. A job that the spool has taken by the first time, or that waits
+// behind the spool's other jobs, gets a while longer for its answer, and is then answered as still being sent.
+constexpr SpoolWait bluetoothWait{.forClaim = 30s, .forAnswer = 45s, .keepsPlaceInLine = true};
 constexpr Duration usbReadTimeout = 3s;
 
 constexpr struct {

@@ -44,6 +44,7 @@ SpoolResult BLESpoolWriter::awaitResult(const QString& id, SpoolWait wait, const
     const QString stem = m_folder + u'/' + id;
     const Deadline forClaim(m_clock, wait.forClaim);
     const Deadline forAnswer(m_clock, wait.forAnswer);
+    bool isInLine = false;
     for (;; m_clock.sleepFor(300ms)) {
         if (const auto result = SharedFiles::read(stem + resultSuffix, maxResultBytes);
             result.content || result.isTooLarge) {
@@ -52,8 +53,13 @@ SpoolResult BLESpoolWriter::awaitResult(const QString& id, SpoolWait wait, const
         }
         // A job that a consumer has taken is no longer the writer's to take back: it may be printing.
         const bool isStopping = stop.stop_requested();
-        if ((isStopping || forClaim.hasPassed()) && withdraw(id))
-            return {.end = End::withdrawn, .spoolWasBusy = hasLiveClaim(m_folder)};
+        if (isStopping || forClaim.hasPassed()) {
+            // Behind a consumer that is busy, it is not waiting in vain; taken back, it could wait behind the same
+            // line again, and again.
+            isInLine = isInLine || (!isStopping && wait.keepsPlaceInLine && hasLiveClaim(m_folder));
+            if ((isStopping || !isInLine) && withdraw(id))
+                return {.end = End::withdrawn, .spoolWasBusy = hasLiveClaim(m_folder)};
+        }
         if (isStopping || forAnswer.hasPassed())
             return {.end = End::stillSending};
     }

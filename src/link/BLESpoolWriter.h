@@ -15,6 +15,9 @@ struct SpoolWait {
     Duration forClaim;
     /// For the answer to a job that a consumer has taken. It may still print after that.
     Duration forAnswer;
+    /// For a writer that must answer sooner than the spool may take its job: while a consumer is sending other jobs
+    /// at `forClaim`, the job keeps its place behind them, and at `forAnswer` it is left to print in its turn.
+    bool keepsPlaceInLine = false;
 };
 
 /// How a wait for the spool ended.
@@ -22,7 +25,7 @@ struct SpoolResult {
     enum class End {
         answered,     // `answer` is the consumer's, or why the job could not be put in the spool.
         withdrawn,    // No consumer took the job, so nothing of it was sent.
-        stillSending, // A consumer has the job and has not answered yet: it may still print.
+        stillSending, // A consumer has the job, or it waits its turn behind others, and is not answered: it may print.
     };
 
     End end = End::answered;
@@ -45,6 +48,8 @@ public:
     /// the job's writing.
     static constexpr Duration claimedJobAllowance = 150s;
     static constexpr SpoolWait usualWait{usualTimeout, usualTimeout + claimedJobAllowance};
+    /// A job that has waited longer than this has no writer left waiting for its claim: consumers drop it unsent.
+    static constexpr Duration abandonedAfter = usualTimeout + 30s;
 
     BLESpoolWriter(QString folder, Clock& clock) : m_folder(std::move(folder)), m_clock(clock) {}
 

@@ -2,8 +2,10 @@
 #include "bluetooth/fakes/OfflineBluetooth.h"
 #include "core/Compose.h"
 #include "core/Files.h"
+#include "core/SharedFiles.h"
 #include "kit/Sandbox.h"
 #include "link/BLESpoolJob.h"
+#include "link/BLESpoolWriter.h"
 #include "link/FirmwareHold.h"
 #include "platform/PowerEvents.h"
 
@@ -179,6 +181,43 @@ TEST_F(PrintSpool, AJobIsMarkedAsBeingSentJustBeforeItsFirstByte) {
     std::ignore = answerTo("1"); // The mark goes with the claim.
 }
 
+TEST_F(PrintSpool, ALinkThatFailsAfterAWholeLabelWentOutAsksForALookAtTheLabelWhateverTheFailure) {
+    const QByteArray text(5000, 'x'); // Past the first acknowledged chunk.
+    spool.start(Role::gui);
+    const struct {
+        const char* id;
+        QByteArray payload;
+        bool mayHaveComeOut;
+    } cases[] = {
+        {"1-zpl", "^XA^FD" + text + "^FS^XZ", true},
+        {"2-tspl", "CLS\r\nTEXT 1,1,\"1\",0,1,1,\"" + text + "\"\r\nPRINT 1\r\n", true},
+        {"3-unfinished", "^XA^FD" + text + "^FS", false},
+    };
+    for (const auto& each : cases) {
+        // The last chunk is never acknowledged: a failure that is not tried again.
+        printer.acknowledgements = {FakeBLEDevice::Acknowledgement::given, FakeBLEDevice::Acknowledgement::withheld};
+        put(compose("{}.job", each.id), forBLE + each.payload);
+        const QByteArray answer = answerTo(each.id);
+        EXPECT_THAT(answer, HasText("link stalled")) << each.id;
+        EXPECT_EQ(answer.contains("check whether the label came out before you print again"), each.mayHaveComeOut)
+            << each.id << ": " << answer.toStdString();
+    }
+}
+
+TEST_F(PrintSpool, AClassicSendThatMayHaveComeOutIsNotRecordedAsAFailedPrint) {
+    const QString record = BluetoothPrintHealth::path(paths);
+    FakeClassicDevice& classic = bluetooth.classic.addPrinter("00:11:22:33:44:55");
+    BluetoothPrintHealth::record("00:11:22:33:44:55", "7731M", "Couldn't connect", clock.now() - 1min, record);
+    const auto earlier = BluetoothPrintHealth::load(record, clock.now());
+    ASSERT_TRUE(earlier);
+    classic.drains = false;
+    spool.start(Role::gui);
+
+    put("1.job", forClassic + "^XA^FDone^FS^XZ");
+    EXPECT_THAT(answerTo("1"), HasText("check whether the label came out"));
+    EXPECT_EQ(BluetoothPrintHealth::load(record, clock.now()), earlier) << "neither a failure nor a print";
+}
+
 TEST_F(PrintSpool, AJobWhoseConsumerStoppedWhileSendingItIsAnsweredAndNotSentAgain) {
     const FakeClassicDevice& classic = bluetooth.classic.addPrinter("00:11:22:33:44:55");
     leaveOrphan("1", forClassic + "label");
@@ -189,6 +228,16 @@ TEST_F(PrintSpool, AJobWhoseConsumerStoppedWhileSendingItIsAnsweredAndNotSentAga
     EXPECT_EQ(answerTo("2"), "OK\n");
     EXPECT_EQ(classic.received, "next");
     EXPECT_THAT(log.text(), HasText("Job 1: failed — its consumer stopped while it was sending it."));
+}
+
+TEST_F(PrintSpool, AJobThatNobodyHasWaitedForSinceLongBeforeIsDroppedUnsent) {
+    put("1-forgotten.job", forBLE + "late", BLESpoolWriter::abandonedAfter + 1s);
+    put("2-waited-for.job", forBLE + "label", BLESpoolWriter::abandonedAfter - 10s);
+    spool.start(Role::agent);
+    EXPECT_EQ(answerTo("2-waited-for"), "OK\n");
+    EXPECT_EQ(printer.received(), "\x1b!exit\r\nlabel");
+    EXPECT_THAT(SharedFiles::list(paths.spool, "").filter("1-forgotten"), IsEmpty());
+    EXPECT_THAT(log.text(), HasText("Job 1-forgotten: dropped unsent"));
 }
 
 TEST_F(PrintSpool, AnswersThatNobodyCollectedAreRemovedOnceTheirWritersCannotWait) {

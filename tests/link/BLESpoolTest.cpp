@@ -50,10 +50,13 @@ TEST_F(BLESpoolTest, aJobThatNobodyTakesIsWithdrawnAndOneThatIsTakenIsNot) {
     using End = SpoolResult::End;
     const BLESpoolWriter writer(paths.spool, clock);
     const SpoolWait wait{30s, 45s};
-    const SpoolResult untaken = writer.submit("", "", "CLS", wait);
-    EXPECT_EQ(untaken.end, End::withdrawn);
-    EXPECT_FALSE(untaken.spoolWasBusy);
-    EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
+    const SpoolWait inLine{.forClaim = 30s, .forAnswer = 45s, .keepsPlaceInLine = true};
+    for (const SpoolWait& each : {wait, inLine}) {
+        const SpoolResult untaken = writer.submit("", "", "CLS", each);
+        EXPECT_EQ(untaken.end, End::withdrawn) << "nobody serves the spool";
+        EXPECT_FALSE(untaken.spoolWasBusy);
+        EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
+    }
 
     // A consumer that is sending another job holds its claim.
     ASSERT_TRUE(writer.post("1-other", {.mac = "aa", .payload = "CLS"}));
@@ -61,6 +64,11 @@ TEST_F(BLESpoolTest, aJobThatNobodyTakesIsWithdrawnAndOneThatIsTakenIsNot) {
     const SharedFiles::ExclusiveLock sending = SharedFiles::lockExisting(paths.spool + "/1-other.proc");
     ASSERT_TRUE(sending.file);
     EXPECT_TRUE(writer.submit("", "", "CLS", wait).spoolWasBusy);
+    // A writer that must answer before its turn leaves its job in the line, to print when its turn comes.
+    const SteadyTime queued = clock.steadyNow();
+    EXPECT_EQ(writer.submit("", "", "CLS", inLine).end, End::stillSending);
+    EXPECT_GE(clock.steadyNow() - queued, 45s);
+    EXPECT_EQ(SharedFiles::list(paths.spool, ".job").size(), 1);
 
     // Taken: it may be printing, so it is left to its consumer, whose answer is awaited a while longer.
     ASSERT_TRUE(writer.post("2-taken", {.mac = "aa", .payload = "CLS"}));

@@ -60,15 +60,17 @@ TEST_F(BluetoothAnswers, ARelayedJobThatTheSpoolIsStillSendingIsSaidToBeOnItsWay
     EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({backlog, relayed}));
 }
 
-TEST_F(BluetoothAnswers, ARelayedJobStillWaitingWhenTheRelayMustAnswerIsTakenBackAndNeverPrints) {
-    const QString backlog(3960, 'a'); // Done after 40 s.
+TEST_F(BluetoothAnswers, ARelayedJobBehindABacklogLongerThanTheRelaysWaitIsSaidToBeOnItsWayAndPrintsOnce) {
+    const QString backlog(4960, 'a'); // Done after 50 s, when the relay has answered.
     spoolFirst("1-backlog", backlog);
 
-    EXPECT_EQ(relay("late"), Outcome::failure("The printer is busy with another job — try again in a moment."));
-    ASSERT_TRUE(eventually([&] { return blePrinter.labelCount() == 1; }));
+    EXPECT_EQ(relay("late"),
+              Outcome::failure("The host Mac is still sending this to the printer over Bluetooth, and it may still "
+                               "print — check whether the label came out before you send it again."));
+    ASSERT_TRUE(eventually([&] { return blePrinter.labelCount() == 2; }));
     ASSERT_TRUE(eventually([&] { return SharedFiles::list(paths.spool, ".proc").isEmpty(); }));
-    clock.sleepFor(2s); // Long enough for the agent to claim what is left.
-    EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({backlog}));
+    clock.sleepFor(2s); // Long enough for the agent to claim anything left.
+    EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({backlog, "late"}));
     EXPECT_THAT(SharedFiles::list(paths.spool, ".job"), IsEmpty());
 }
 
