@@ -29,11 +29,14 @@ QCoro::Task<> TessaroApp::launch(QString executable, QStringList arguments) {
         // beside it, whose upload is not over.
         if (BluetoothSelfTest::isRequested(arguments))
             return;
-        const QStringList restored =
+        const PausedQueues::Enabling restored =
             PausedQueues(m_services.runtime.paths).restoreLeftovers(m_services.installer.queues.cups.tools);
-        if (!restored.isEmpty())
+        if (!restored.enabled.isEmpty())
             m_services.installer.log("[Firmware] Restored queue(s) left paused by an interrupted upload: " +
-                                     restored.join(", "));
+                                     restored.enabled.join(", "));
+        if (!restored.keptStopped.isEmpty())
+            m_services.installer.log("[Firmware] " +
+                                     compose(PausedQueues::keptStoppedNotice, restored.keptStopped.join(", ")));
     });
     m_services.installer.migrateV1QueuesIfNeeded(MigrationReason::launch); // Not awaited: it waits for the engine.
 

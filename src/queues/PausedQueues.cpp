@@ -53,19 +53,21 @@ bool PausedQueues::record(const QString& serial, const QStringList& names) const
     return save(paused);
 }
 
-QStringList PausedQueues::restoreLeftovers(CupsTools& tools) const {
+PausedQueues::Enabling PausedQueues::restoreLeftovers(CupsTools& tools) const {
     const std::scoped_lock lock(fileMutex);
     QMap<QString, QStringList> paused = load();
-    QStringList restored;
+    Enabling all;
     for (QStringList& names : paused) {
         Enabling enabling = enableOwn(tools, names);
-        restored += enabling.enabled;
+        all.enabled += enabling.enabled;
+        all.keptStopped += enabling.keptStopped;
         names = std::move(enabling.left);
     }
     paused.removeIf([](const auto& entry) { return entry.value().isEmpty(); });
     std::ignore = save(paused);
-    restored.removeDuplicates();
-    return restored;
+    all.enabled.removeDuplicates();
+    all.keptStopped.removeDuplicates();
+    return all;
 }
 
 PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringList& names) {
@@ -76,8 +78,12 @@ PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringLi
         return {.left = names};
     Enabling enabling;
     for (const QString& name : names) {
-        if (!QueueStop::isStoppedFor(stops->value(name), QueueStop::firmwareUpload))
+        if (const QueueStop::State stop = stops->value(name);
+            !QueueStop::isStoppedFor(stop, QueueStop::firmwareUpload)) {
+            if (stop.isStopped)
+                enabling.keptStopped += name;
             continue;
+        }
         (tools.cupsenable(name).succeeded() ? enabling.enabled : enabling.left) += name;
     }
     return enabling;

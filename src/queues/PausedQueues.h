@@ -15,6 +15,10 @@ class CupsTools;
 class PausedQueues {
 public:
     static constexpr char fileName[] = "paused-queues.json";
+    /// For `Enabling::keptStopped`, with their names.
+    static constexpr char keptStoppedNotice[] =
+        "⚠️ Not resumed: {} — stopped meanwhile for another reason, which CUPS shows beside it. A job that it holds may "
+        "have printed already: check its labels before you resume it.";
 
     explicit PausedQueues(const Paths& paths) : m_path(paths.supportFile(fileName)) {}
 
@@ -22,14 +26,17 @@ public:
     /// a crash would then leave them paused.
     bool record(const QString& serial, const QStringList& names) const;
 
-    /// Enables the queues that an earlier window left paused, and gives their names. One that was stopped or paused
-    /// since for another reason is forgotten as it is; one that could not be enabled stays for the next start.
-    QStringList restoreLeftovers(CupsTools& tools) const;
-
     struct Enabling {
         QStringList enabled;
         QStringList left; // Those that could not be enabled: all of them when CUPS could not say which to enable.
+        // Stopped since for another reason, or by a version that gave none: a job that CUPS put back when it stopped
+        // the queue may have printed already, so they are the user's to resume.
+        QStringList keptStopped;
     };
+
+    /// Enables the queues that an earlier window left paused. One that was stopped or paused since for another reason
+    /// is forgotten as it is; one that could not be enabled stays for the next start.
+    Enabling restoreLeftovers(CupsTools& tools) const;
 
     /// Enables those of `names` that are still stopped for an upload.
     [[nodiscard]] static Enabling enableOwn(CupsTools& tools, const QStringList& names);

@@ -3,7 +3,10 @@
 #include "core/Json.h"
 #include "core/SharedFiles.h"
 #include "engine/fakes/OfflineEngine.h"
+#include "link/CrossProcessLock.h"
 #include "link/FirmwareHold.h"
+#include "link/TCPTransfer.h"
+#include "link/USBPrinterLib.h"
 #include "sample-label/SampleLabel.h"
 #include "sample-label/Writers.h"
 #include "share/ShareSettings.h"
@@ -188,6 +191,41 @@ TEST_F(JobsTest, APrinterTakingNewFirmwareIsBusyForEveryJobWhoeverSendsIt) {
     clock.advance(FirmwareHold::lifetime); // Its uploader has stopped renewing it.
     EXPECT_EQ(ask(printJob(usbQueue, pdf)).status(), IPP_STATUS_OK);
     EXPECT_NE(usb.received(), "");
+}
+
+TEST_F(JobsTest, AnUploadThatBeginsWhileAJobWaitsForThePrinterKeepsThatJobOut) {
+    // The uploader holds the printer's lock from before its image's first byte: a job that waited for that lock looks
+    // at the hold again once it has it.
+    FastClock fast(10);
+    OfflineLinks fastLinks(runtime(fast));
+    PrinterSender sender(runtime(fast), fastLinks, platform.network);
+    ScriptedPrinter& overUSB = fastLinks.bus.plug(usbSerial);
+    ScriptedPrinter& overLAN = fastLinks.network.addPrinter("10.0.0.5");
+    const PrinterInfo usbPrinter = fastLinks.usb.makersPrinters().value(0);
+    const struct {
+        ServedQueue queue;
+        QString lock;
+        ScriptedPrinter& printer;
+    } roads[] = {
+        {{{.serial = usbSerial}, EngineTransport::usb(usbPrinter)}, USBPrinterLib::lockKey(usbPrinter), overUSB},
+        {{{.serial = "7731R00001E", .ethernetMAC = "00-77-31-0E-00-01"}, EngineTransport::network("10.0.0.5")},
+         TCPTransfer::lockKey("10.0.0.5"),
+         overLAN},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.queue.key().toStdString());
+        auto lock = CrossProcessLock::acquire(runtime(fast), road.lock, 0s);
+        ASSERT_TRUE(lock);
+        auto outcome =
+            std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), road.queue, "job"); });
+        fast.sleepFor(3s); // It found no hold and waits for the lock.
+        const FirmwareHold hold(paths, {.serial = road.queue.printer.serial});
+        ASSERT_EQ(hold.renew(fast.now()), FirmwareHold::Renewal::held);
+        lock.reset();
+        EXPECT_EQ(outcome.get(), (DeliveryOutcome{DeliveryOutcome::Kind::busy, PrinterSender::firmwareHoldReason}));
+        EXPECT_EQ(road.printer.received(), "");
+        hold.lift();
+    }
 }
 
 TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {

@@ -76,11 +76,13 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
 
     // The window that paused them is gone without restoring them; meanwhile the user paused A.
     ASSERT_TRUE(cupsTools.cupsdisable("A").succeeded());
-    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), ElementsAre("B", "C", "E"));
+    const PausedQueues::Enabling leftovers = PausedQueues(paths).restoreLeftovers(cupsTools);
+    EXPECT_THAT(leftovers.enabled, ElementsAre("B", "C", "E"));
+    EXPECT_THAT(leftovers.keptStopped, ElementsAre("A")) << "and said so";
     EXPECT_TRUE(cups.queue("B").isEnabled && cups.queue("E").isEnabled);
     EXPECT_FALSE(cups.queue("A").isEnabled);
     expectStoppedByOthers();
-    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), IsEmpty());
+    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools).enabled, IsEmpty());
     ASSERT_TRUE(cupsTools.cupsenable("A").succeeded());
 
     QueuePause pause(cupsTools, paths, {.serial = serial, .ipAddress = ip});
@@ -94,7 +96,9 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_EQ(cups.queue("A").stateMessage, QueueStop::firmwareUpload);
     EXPECT_EQ(cups.queue("C").stateMessage, "Paused");
     tools.on("cupsenable B", "busy", 1);
-    EXPECT_THAT(next.restore(), ElementsAre("B"));
+    const PausedQueues::Enabling restored = next.restore();
+    EXPECT_THAT(restored.left, ElementsAre("B"));
+    EXPECT_THAT(restored.keptStopped, ElementsAre("C"));
     next.keepPaused(); // Passes of the keeper and the renewer that come late.
     next.renewHold(clock.now());
     EXPECT_TRUE(cups.queue("A").isEnabled);
@@ -102,7 +106,7 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     expectStoppedByOthers();
     EXPECT_FALSE(FirmwareHold::holdsSerial(paths, serial, clock.now()));
     const qsizetype attempts = tools.commandLines("cupsenable B").size();
-    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools), IsEmpty());
+    EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools).enabled, IsEmpty());
     EXPECT_EQ(tools.commandLines("cupsenable B").size(), attempts + 1) << "what failed is tried again";
     EXPECT_TRUE(QFile::exists(paths.supportFile(PausedQueues::fileName))) << "and again at the next start";
 }
@@ -233,7 +237,7 @@ TEST_F(FirmwareUploads, ASecondUploadToAPrinterTakingOneIsRefusedAndLeavesTheFir
     clock.advance(2s);
     EXPECT_TRUE(FirmwareHold::holdsSerial(services.runtime.paths, serial, clock.now())) << "the first renews it";
 
-    EXPECT_THAT(first.restore(), IsEmpty());
+    EXPECT_THAT(first.restore().left, IsEmpty());
     EXPECT_TRUE(cups.queue(queue.name).isEnabled);
     sheet->model().selectFile(file("image.bin"));
     click(*sheet, "Upload");

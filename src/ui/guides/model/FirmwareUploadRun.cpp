@@ -113,11 +113,15 @@ QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
     m_keeper.stop();
     m_holdRenewer.stop();
     m_report.log(compose("Pause keeper stopped ({} path).", path));
-    const QStringList stillPaused = co_await onWorker([this] { return m_pause->restore(); });
-    if (!stillPaused.isEmpty())
-        m_report.log("⚠️ Failed to restore queue(s): " + stillPaused.join(", "));
-    else if (!m_pausedNames.isEmpty())
+    const PausedQueues::Enabling restored = co_await onWorker([this] { return m_pause->restore(); });
+    if (!restored.left.isEmpty())
+        m_report.log("⚠️ Failed to restore queue(s): " + restored.left.join(", "));
+    else if (!restored.keptStopped.isEmpty() && !restored.enabled.isEmpty())
+        m_report.log("Restored queue(s): " + restored.enabled.join(", "));
+    else if (restored.keptStopped.isEmpty() && !m_pausedNames.isEmpty())
         m_report.log("Restored queue(s): " + m_pausedNames);
+    if (!restored.keptStopped.isEmpty())
+        m_report.log(compose(PausedQueues::keptStoppedNotice, restored.keptStopped.join(", ")));
 }
 
 QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTransport transport) {

@@ -97,18 +97,18 @@ void QueuePause::renewHold(WallTime now) {
         std::ignore = m_hold.renew(now);
 }
 
-QStringList QueuePause::restore() {
+PausedQueues::Enabling QueuePause::restore() {
     const std::scoped_lock lock(m_mutex);
     if (m_wasTaken)
         return {};
     m_isOver = true;
-    const QStringList names = PausedQueues::enableOwn(m_tools, std::exchange(m_paused, {})).left;
-    std::ignore = m_record.record(m_printer.serial, names);
+    PausedQueues::Enabling enabling = PausedQueues::enableOwn(m_tools, std::exchange(m_paused, {}));
+    std::ignore = m_record.record(m_printer.serial, enabling.left);
 
     const std::scoped_lock holding(m_holdMutex);
     m_isHoldLifted = true;
     m_hold.lift();
-    return names;
+    return enabling;
 }
 
 }

@@ -45,9 +45,9 @@ public:
     /// Once a second, apart from `keepPaused`, whose tools may take a while: a hold that is not renewed expires.
     void renewHold(WallTime now);
 
-    /// Enables those that are still stopped for the upload, once, lets go of the printer, and gives the names of the
-    /// queues that could not be enabled. Those stay on disk for the next start.
-    QStringList restore();
+    /// Enables those that are still stopped for the upload, once, and lets go of the printer. Those that could not be
+    /// enabled stay on disk for the next start.
+    PausedQueues::Enabling restore();
 
 private:
     [[nodiscard]] bool isOverUSB(const CupsQueue& queue) const;

@@ -184,6 +184,11 @@ TEST_F(Guides, AJobUnderWayOverTheNetworkEndsBeforeTheFirstByteOfAnImageOverUSB)
     printer.setFaults({});
     ASSERT_TRUE(comesToShow(sheet, "Upload complete."));
     EXPECT_EQ(printer.labelCount(), 4);
+    // CUPS put the job back when the queue was stopped under it, though it had gone out whole: resumed, the queue
+    // would print it again. The backend that it ended left its own message beside the stop.
+    EXPECT_FALSE(eventually([&] { return printer.labelCount() > 4; }, 15s)) << "printed again";
+    EXPECT_THAT(sheet.model().logLines().join(u'\n'), HasText("Not resumed: Network — stopped meanwhile"));
+    EXPECT_THAT(sheet.model().logLines().join(u'\n'), Not(HasText("Restored queue(s): Network")));
 
     const QList<sim::SessionRecord> exchanges = printer.exchanges();
     const auto isImage = [&](const sim::SessionRecord& session) { return session.received.contains(image); };
