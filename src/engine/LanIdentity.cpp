@@ -80,7 +80,9 @@ std::optional<QString> LanIdentity::confirm(const Printer& printer) const {
 
 std::optional<DeliveryOutcome> LanIdentity::prove(const Printer& printer) const {
     const bool isNear = isOnLink(printer.ip);
-    const QString pauseKey = printer.ip + u'|' + (isNear ? neighbourMAC(printer.ip) : std::nullopt).value_or(QString());
+    // For each printer: a device that is not one printer may well be another that the engine serves here.
+    const QString pauseKey = compose(
+        "{}|{}|{}", printer.ip, (isNear ? neighbourMAC(printer.ip) : std::nullopt).value_or(QString()), printer.serial);
     {
         const std::scoped_lock lock(m_mutex);
         if (const auto until = m_unprovenUntil.constFind(pauseKey);
@@ -107,14 +109,16 @@ std::optional<DeliveryOutcome> LanIdentity::prove(const Printer& printer) const 
         return DeliveryOutcome{Kind::notConnectedNow, unproven(printer)};
     }
     m_unprovenUntil.remove(pauseKey);
-    m_proofs.insert(printer.ip, {.ip = printer.ip, .mac = mac.value_or(QString()), .provedAt = now});
+    m_proofs.insert(printer.ip,
+                    {.serial = printer.serial, .ip = printer.ip, .mac = mac.value_or(QString()), .provedAt = now});
     EngineLog::info(compose("{} is shown to be {} by its report{}", printer.ip, printer.serial,
                             mac ? compose(", at MAC {}", normalizeMac(*mac)) : QString()));
     return std::nullopt;
 }
 
 LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
-    LanIdentityRule::Evidence facts{.ip = printer.ip,
+    LanIdentityRule::Evidence facts{.serial = printer.serial,
+                                    .ip = printer.ip,
                                     .isOnLink = isOnLink(printer.ip),
                                     .expectedMAC = printer.expectedMAC,
                                     .printerMACs = printer.macs,

@@ -1,5 +1,7 @@
 #include "engine/LanIdentityRule.h"
 
+#include "core/Text.h"
+
 namespace corvane::LanIdentityRule {
 
 Verdict verdict(const Evidence& evidence) {
@@ -8,15 +10,15 @@ Verdict verdict(const Evidence& evidence) {
     // Either of the printer's own will do: which of its interfaces has which address is the registry's guess.
     if (neighbour && !evidence.expectedMAC.isEmpty())
         return evidence.printerMACs.contains(*neighbour) ? Verdict::send : Verdict::wrongDevice;
-    if (evidence.proof && holds(*evidence.proof, evidence.ip, neighbour, evidence.now))
+    if (evidence.proof && holds(*evidence.proof, evidence, neighbour))
         return Verdict::send;
     return Verdict::proveSerial;
 }
 
-bool holds(const Proof& proof, const QString& ip, const std::optional<QString>& neighbourMAC, SteadyTime now) {
-    const Duration age = now - proof.provedAt;
-    return proof.ip == ip && proof.mac == neighbourMAC.value_or(QString()) && age >= Duration::zero() &&
-           age < proofLifetime;
+bool holds(const Proof& proof, const Evidence& evidence, const std::optional<QString>& neighbourMAC) {
+    const Duration age = evidence.now - proof.provedAt;
+    return serialsMatch(proof.serial, evidence.serial) && proof.ip == evidence.ip &&
+           proof.mac == neighbourMAC.value_or(QString()) && age >= Duration::zero() && age < proofLifetime;
 }
 
 }

@@ -14,6 +14,7 @@ enum class Verdict { send, wrongDevice, proveSerial };
 
 /// The printer's serial, read from its configuration report at an address.
 struct Proof {
+    QString serial; // The one that the report gave: a proof for one printer says nothing of another.
     QString ip;
     QString mac; // What the neighbour table gave for the address then, as `macKey` gives it; empty when nothing.
     SteadyTime provedAt;
@@ -24,6 +25,7 @@ struct Proof {
 inline constexpr Duration proofLifetime = 5min;
 
 struct Evidence {
+    QString serial; // Of the printer that the job is for.
     QString ip;
     bool isOnLink = false;               // In the subnet of one of this computer's interfaces: the MAC is the device's.
     QString expectedMAC;                 // The registry's for the interface at that address; empty when unknown.
@@ -35,8 +37,7 @@ struct Evidence {
 
 [[nodiscard]] Verdict verdict(const Evidence& evidence);
 
-/// Whether the proof still stands for what the neighbour table says now.
-[[nodiscard]] bool holds(const Proof& proof, const QString& ip, const std::optional<QString>& neighbourMAC,
-                         SteadyTime now);
+/// Whether the proof still stands, for that printer, for what the neighbour table says now.
+[[nodiscard]] bool holds(const Proof& proof, const Evidence& evidence, const std::optional<QString>& neighbourMAC);
 
 }

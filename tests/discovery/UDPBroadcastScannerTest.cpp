@@ -289,6 +289,18 @@ TEST_F(UDPScan, APrinterAtAnotherPrintersOldAddressGetsItsOwnQueueUntilTheOtherI
     EXPECT_EQ(registry.find("7731R00002E", "LAN").value().ipAddress, ip);
 }
 
+TEST_F(UDPScan, APrinterThatLeftItsAddressLosesItAlsoWhenTheNewcomerGetsNoQueue) {
+    addAbsentee();
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    addStranger(ip, "7731R00002E", "02-77-31-0E-00-02");
+    tools.on("lpadmin", "lpadmin: Forbidden", 1);
+
+    EXPECT_THAT(scan(), ElementsAre("failed 7731R00002E: Failed to install at 10.0.0.5"));
+    // The engine would otherwise send this printer's jobs to the newcomer from the registry or its own memory.
+    EXPECT_EQ(lanEntry().ipAddress, "");
+    EXPECT_FALSE(cups.queue(lanQueue).isEnabled);
+}
+
 TEST_F(UDPScan, AQueueThatTheUserPausedStaysPausedThroughAHandover) {
     addAbsentee();
     setCupsQueues({{lanQueue, "socket://10.0.0.5"}});

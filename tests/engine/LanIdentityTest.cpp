@@ -15,9 +15,13 @@ qsizetype carrying(const ScriptedPrinter& device, const QByteArray& text) {
     return std::ranges::count_if(device.sessions(), [&](const QByteArray& session) { return session.contains(text); });
 }
 
+QByteArray rowOf(const QByteArray& serial, const QByteArray& ip, const QByteArray& mac = {}) {
+    return R"({"serialNumber":")" + serial + R"(","model":"7731R","connectionType":"LAN","ipAddress":")" + ip +
+           R"(","ethernetMAC":")" + mac + R"("})";
+}
+
 QByteArray registryWith(const QByteArray& ip, const QByteArray& mac = {}) {
-    return R"([{"serialNumber":"7731R00001E","model":"7731R","connectionType":"LAN","ipAddress":")" + ip +
-           R"(","ethernetMAC":")" + mac + R"("}])";
+    return '[' + rowOf("7731R00001E", ip, mac) + ']';
 }
 
 TEST(LanIdentityRule, TheNeighbourTableDecidesWhereItKnowsTheDeviceAndTheProvenSerialElsewhere) {
@@ -27,11 +31,13 @@ TEST(LanIdentityRule, TheNeighbourTableDecidesWhereItKnowsTheDeviceAndTheProvenS
     const QString wifi = macKey("00-77-31-0F-00-01");
     const QString other = macKey(otherMAC);
     const SteadyTime now{1h};
-    const auto proof = [&](const QString& mac, Duration age = 1min, const QString& at = "10.0.0.5") {
-        return Proof{.ip = at, .mac = mac, .provedAt = now - age};
+    const auto proof = [&](const QString& mac, Duration age = 1min, const QString& at = "10.0.0.5",
+                           const QString& serial = "7731R00001E") {
+        return Proof{.serial = serial, .ip = at, .mac = mac, .provedAt = now - age};
     };
     const auto onLink = [&](QString expected, std::optional<QString> neighbour, std::optional<Proof> proven = {}) {
-        return Evidence{.ip = ip,
+        return Evidence{.serial = "7731R00001E",
+                        .ip = ip,
                         .isOnLink = true,
                         .expectedMAC = expected,
                         .printerMACs = expected.isEmpty() ? QStringList() : QStringList{own, wifi},
@@ -59,6 +65,9 @@ TEST(LanIdentityRule, TheNeighbourTableDecidesWhereItKnowsTheDeviceAndTheProvenS
         {"routed, proven", routed(proof("")), Verdict::send},
         {"routed, proven just too long ago", routed(proof("", proofLifetime)), Verdict::proveSerial},
         {"routed, proven at another address", routed(proof("", 1min, "10.0.0.6")), Verdict::proveSerial},
+        {"routed, another printer proven there", routed(proof("", 1min, ip, "7731R00002E")), Verdict::proveSerial},
+        {"no MAC known, another printer proven at that MAC", onLink("", other, proof(other, 1min, ip, "7731R00002E")),
+         Verdict::proveSerial},
     };
     for (const auto& [name, evidence, expected] : cases)
         EXPECT_EQ(verdict(evidence), expected) << name;
@@ -121,6 +130,22 @@ TEST_F(LanIdentityTest, WhereTheTableCannotTellThePrinterShowsItsSerialWhichStan
     EXPECT_THAT(log.text(), HasText("10.0.0.5 is not shown to be 7731R00001E — its report names 7731R00002E"));
     clock.advance(30s); // No job has come to wait since.
     EXPECT_EQ(ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, lanQueue)).text("printer-state-message"), std::nullopt);
+}
+
+TEST_F(LanIdentityTest, OnePrintersProofAtAnAddressLetsNoOtherPrintersJobGoThere) {
+    // The registry still gives the printer's old address, which the device there now proves is its own.
+    const ScriptedPrinter& device = links.network.addPrinter("10.0.0.5", "7731R00002E");
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5") + ',' + rowOf("7731R00002E", "10.0.0.5") + ']');
+    start();
+    const auto print = [&](const char* queue, const QByteArray& text) {
+        return ask(IppRequest(IPP_OP_PRINT_JOB, queue).document("^XA^FD" + text + "^FS^XZ")).status();
+    };
+
+    EXPECT_EQ(print("7731R00002E/lan", "its own"), IPP_STATUS_OK);
+    EXPECT_EQ(print(lanQueue, "another's"), IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(print("7731R00002E/lan", "its own again"), IPP_STATUS_OK);
+    EXPECT_THAT(device.received(), HasText("^FDits own again"));
+    EXPECT_EQ(carrying(device, "^FDanother's"), 0);
 }
 
 TEST_F(LanIdentityTest, OnThisComputersLinkAProofStandsOnlyForTheMACThatItWasGivenAt) {
