@@ -88,8 +88,15 @@ public:
     }
 
     [[nodiscard]] bool isFresh() const {
-        const std::scoped_lock lock(m_mutex);
-        return !m_ended && Clock::now() - m_startedAt < childLifetime;
+        {
+            const std::scoped_lock lock(m_mutex);
+            if (m_ended || Clock::now() - m_startedAt >= childLifetime)
+                return false;
+        }
+        // A process that waits for work says nothing. Its socket is readable or hung up once it has ended, by a
+        // signal from outside for instance, before its end is seen here: a job given to it would fail for nothing.
+        pollfd ready{.fd = m_socket.get(), .events = POLLIN, .revents = 0};
+        return m_socket && ::poll(&ready, 1, 0) == 0;
     }
 
     void stop() { m_stop.request_stop(); }

@@ -1,5 +1,7 @@
 #include "label/LabelJob.h"
 
+#include <QtEndian>
+
 namespace corvane {
 
 LabelJob::Piece LabelJob::Piece::plain(QByteArray bytes) {
@@ -21,6 +23,14 @@ LabelJob::Piece LabelJob::Piece::packed(const QByteArray& bytes) {
 
 QByteArray LabelJob::Piece::bytes() const {
     return m_isPacked ? qUncompress(m_held) : m_held;
+}
+
+bool LabelJob::Piece::isWhole() const {
+    if (!m_isPacked)
+        return m_size == m_held.size();
+    // qCompress begins with the unpacked length, big-endian, which is what qUncompress allocates.
+    constexpr qsizetype lengthSize = 4;
+    return m_held.size() >= lengthSize && m_size == qFromBigEndian<quint32>(m_held.constData());
 }
 
 QDataStream& operator<<(QDataStream& stream, const LabelJob::Piece& piece) {

@@ -20,6 +20,8 @@ public:
         [[nodiscard]] QByteArray bytes() const;
         [[nodiscard]] qint64 size() const { return m_size; }
         [[nodiscard]] qint64 heldSize() const { return m_held.size(); }
+        /// Whether its size is that of the bytes it gives: plain, those it holds; packed, what their header says.
+        [[nodiscard]] bool isWhole() const;
 
         /// As held: a piece goes from the rendering process to the engine without being unpacked.
         friend QDataStream& operator<<(QDataStream& stream, const Piece& piece);

@@ -4,6 +4,8 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -44,18 +46,21 @@ void write(QDataStream& stream, const std::optional<Value>& value) {
 }
 
 // Qt's own list operators find ours only where argument-dependent lookup would.
-void write(QDataStream& stream, const QList<LabelSize>& sizes) {
-    stream << sizes.size();
-    for (const LabelSize& size : sizes)
-        stream << size;
+template <typename Value>
+void write(QDataStream& stream, const QList<Value>& values) {
+    stream << values.size();
+    for (const Value& value : values)
+        stream << value;
 }
 
-void read(QDataStream& stream, QList<LabelSize>& sizes) {
+// Element by element, never reserving the count read: Qt's own reader would reserve whatever a sender wrote there.
+template <typename Value>
+void read(QDataStream& stream, QList<Value>& values) {
     qsizetype count = 0;
     stream >> count;
-    sizes.clear();
+    values.clear();
     for (; count > 0 && stream.status() == QDataStream::Ok; --count)
-        stream >> sizes.emplaceBack();
+        stream >> values.emplaceBack();
 }
 
 template <typename Value>
@@ -136,7 +141,9 @@ QByteArray encodeReply(const RenderResult& result) {
     QByteArray bytes;
     QDataStream stream(&bytes, QIODevice::WriteOnly);
     opens(stream, replyMark);
-    stream << result.status << result.reason << result.job.pieces() << result.pageCount;
+    stream << result.status << result.reason;
+    write(stream, result.job.pieces());
+    stream << result.pageCount;
     write(stream, result.firstLabel);
     write(stream, result.firstPagePoints);
     return bytes;
@@ -148,11 +155,15 @@ std::optional<RenderResult> decodeReply(const QByteArray& bytes) {
         return std::nullopt;
     RenderResult result;
     QList<LabelJob::Piece> pieces;
-    stream >> result.status >> result.reason >> pieces >> result.pageCount;
+    stream >> result.status >> result.reason;
+    read(stream, pieces);
+    stream >> result.pageCount;
     read(stream, result.firstLabel);
     read(stream, result.firstPagePoints);
+    if (!isWhole(stream) || !std::ranges::all_of(pieces, &LabelJob::Piece::isWhole))
+        return std::nullopt;
     result.job = LabelJob(std::move(pieces));
-    return isWhole(stream) ? std::optional(std::move(result)) : std::nullopt;
+    return result;
 }
 
 }

@@ -12,8 +12,9 @@
 namespace corvane::RenderExchange {
 
 inline constexpr qsizetype frameHeaderSize = 8;
-/// More than a job may hold.
-inline constexpr qint64 maxFrameSize = 2'000'000'000;
+/// More than either end sends: a request holds a document of at most 50 MB, a reply a job held in at most 128 MB. The
+/// engine reads no more than this from a process that a document may have taken over.
+inline constexpr qint64 maxFrameSize = 256'000'000;
 
 /// The length, then the message.
 [[nodiscard]] QByteArray framed(const QByteArray& message);
@@ -29,7 +30,8 @@ struct Request {
 [[nodiscard]] std::optional<Request> decodeRequest(const QByteArray& bytes);
 
 [[nodiscard]] QByteArray encodeReply(const RenderResult& result);
-/// None for anything but one whole reply.
+/// None for anything but one whole reply whose pieces are what they say they are: it comes from a process that the
+/// document may have taken over, and the engine sends and unpacks what it holds.
 [[nodiscard]] std::optional<RenderResult> decodeReply(const QByteArray& bytes);
 
 }

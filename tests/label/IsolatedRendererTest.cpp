@@ -10,6 +10,7 @@
 #include "sample-label/SampleLabel.h"
 #include "sample-label/Writers.h"
 
+#include <algorithm>
 #include <csignal>
 #include <future>
 #include <thread>
@@ -98,6 +99,26 @@ TEST(IsolatedRenderer, ARendererThatDiesFailsItsOwnJobWhileOthersRender) {
     EXPECT_EQ(crashed.status, Status::refused);
     EXPECT_THAT(crashed.reason, HasText(compose("The renderer stopped with signal {}", SIGKILL)));
     EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
+}
+
+TEST(IsolatedRenderer, ARendererEndedWhileItWaitedIsNotGivenTheNextJob) {
+    IsolatedRenderer renderer;
+    const QByteArray label = sample::ShippingLabel{}.as(Format::pdf);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(renderer.render(label, settings).status, Status::rendered);
+        // As the system ends a process when memory runs short, once those started for the next jobs wait too; the
+        // next job comes before the renderer's end is seen, as it may on a busy engine.
+        std::this_thread::sleep_for(300ms);
+        const QList<qint64> waiting = renderers(::getpid());
+        ASSERT_FALSE(waiting.isEmpty());
+        for (const qint64 pid : waiting)
+            ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+        while (!std::ranges::all_of(waiting, hasEnded))
+            std::this_thread::yield();
+        const RenderResult next = renderer.render(label, settings);
+        EXPECT_EQ(next.status, Status::rendered) << next.reason;
+    }
 }
 
 }
