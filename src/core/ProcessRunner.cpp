@@ -63,7 +63,8 @@ ProcessResult SystemProcessRunner::run(const ProcessRequest& request) {
         while (process.state() != QProcess::NotRunning && !deadline.hasPassed() && !stop.stop_requested()) {
             process.waitForFinished(sliceMilliseconds);
             const QByteArray piece = process.readAllStandardOutput();
-            result.output += piece;
+            if (request.keepsOutput)
+                result.output += piece;
             if (request.onOutput && !piece.isEmpty())
                 request.onOutput(piece);
         }

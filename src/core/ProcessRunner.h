@@ -18,6 +18,7 @@ struct ProcessRequest {
     QStringList arguments;
     Duration timeout = 10s;
     bool discardsErrorOutput = false; // Otherwise both streams are gathered in the order written.
+    bool keepsOutput = true;          // False: drained and passed to `onOutput`, but not kept, for a long-lived child.
     /// A descriptor that the child gets as its descriptor 3, for a program of ours that takes its work over a socket.
     int channel = -1;
 

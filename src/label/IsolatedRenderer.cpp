@@ -65,6 +65,7 @@ public:
                           QString::number(parallelism)},
             .timeout = childLifetime + budget.time,
             .discardsErrorOutput = true,
+            .keepsOutput = false, // It lives for an hour, and a document may make it say anything.
             .channel = theirs->get(),
             .stop = m_stop.get_token(),
             // Once the child has its end, ours must be the only other, so that its end is seen.

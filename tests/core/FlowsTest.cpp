@@ -60,6 +60,14 @@ TEST(ProcessRunner, GathersBothStreamsHoweverMuchIsWritten) {
     EXPECT_EQ(result.output.size(), 300'013);
 }
 
+TEST(ProcessRunner, OutputThatIsNotKeptIsStillDrained) {
+    const ProcessResult result = SystemProcessRunner().run(
+        {.program = "/bin/sh", .arguments = {"-c", "head -c 3000000 /dev/zero; exit 4"}, .keepsOutput = false});
+    EXPECT_EQ(result.end, ProcessResult::End::exited);
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_TRUE(result.output.isEmpty());
+}
+
 TEST(ProcessRunner, AToolThatOverrunsNeverCountsAsSuccessful) {
     const ProcessResult stubborn = shell("trap '' TERM; echo begun; exec sleep 60", 1s);
     EXPECT_EQ(stubborn.end, ProcessResult::End::timedOut);
