@@ -27,7 +27,7 @@ QStringList errorPolicyArguments() {
 }
 
 QStringList vendorQueueArguments(const QueueDefinition& queue, const QString& ppdPath) {
-    return head(queue) + option("-L", queue.location) + option("-P", ppdPath) + access();
+    return head(queue) + option("-L", queue.location) + option("-P", ppdPath) + access() + errorPolicyArguments();
 }
 
 QStringList bleQueueArguments(const QueueDefinition& queue, const QString& ppdPath) {
@@ -37,7 +37,7 @@ QStringList bleQueueArguments(const QueueDefinition& queue, const QString& ppdPa
 
 QStringList rebindArguments(const QString& queue, const QString& newURI, const std::optional<QString>& description,
                             bool staysStopped) {
-    QStringList arguments{"-p", queue, "-v", newURI, "-m", "everywhere"};
+    QStringList arguments = QStringList{"-p", queue, "-v", newURI, "-m", "everywhere"} + errorPolicyArguments();
     if (!staysStopped)
         arguments += "-E";
     return description && !description->isEmpty() ? arguments + option("-D", description) : arguments;

@@ -1,5 +1,5 @@
 /// The `lpadmin` argument lists that make and rebind queues. A new queue is enabled, accepting, open to all users and
-/// not shared with other computers; an engine queue aborts a job that broke off.
+/// not shared with other computers, and aborts a job that broke off.
 #pragma once
 
 #include <QString>
@@ -19,9 +19,9 @@ struct QueueDefinition {
 /// A queue whose driver CUPS builds from an engine's attributes. Run these through `DriverlessQueues`.
 [[nodiscard]] QStringList engineQueueArguments(const QueueDefinition& queue);
 
-/// What an engine queue does with a job that failed once bytes of it may have reached the printer: it ends the job
-/// and goes on with the next. CUPS's default stops the queue and keeps the job, which would print it again whole
-/// when the queue is resumed.
+/// What every queue of ours does with a job that failed once bytes of it may have reached the printer: it ends the
+/// job and goes on with the next. The system's default (`retry-job` in cupsd.conf) sends it again whole, up to five
+/// times, also through CUPS's own socket backend; `stop-printer` keeps it for a resumed queue to send again.
 [[nodiscard]] QStringList errorPolicyArguments();
 
 /// A queue with the maker's driver.

@@ -93,10 +93,11 @@ TEST_F(UDPScan, EachAddressCountsOnceAndAFailingInterfaceStopsNothing) {
     EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Installed at 10.0.0.5"));
     EXPECT_THAT(installerLog(), HasText("Failed to send broadcast on tun0: No route"));
     EXPECT_THAT(installerLog(), HasText("Received 1 unique response(s)"));
-    EXPECT_THAT(tools.commandLines("lpadmin"),
-                ElementsAre(compose("lpadmin -p Velmora-7731R-LAN -D Velmora 7731R Ethernet -E -v socket://10.0.0.5 -L "
-                                    "10.0.0.5 -P {} -u allow:all -o printer-is-shared=false",
-                                    queues.drivers.ppdPath("7731R"))));
+    EXPECT_THAT(
+        tools.commandLines("lpadmin"),
+        ElementsAre(compose("lpadmin -p Velmora-7731R-LAN -D Velmora 7731R Ethernet -E -v socket://10.0.0.5 -L "
+                            "10.0.0.5 -P {} -u allow:all -o printer-is-shared=false -o printer-error-policy=abort-job",
+                            queues.drivers.ppdPath("7731R"))));
 }
 
 TEST_F(UDPScan, UnreadableRepliesShowLifeOnlyWhenLongEnoughAndAreLoggedSparingly) {

@@ -61,6 +61,8 @@ TEST_F(Installation, FallsBackToTheMakersDriverWhenTheEngineCannotTakeThePrinter
         EXPECT_EQ(cups.uri(name), usbURI(serial));
         EXPECT_EQ(cups.queue(name).ppd, FakeCups::vendorPPD());
     }
+    // CUPS's own backends would send a job that broke off again whole under the system's default policy.
+    EXPECT_THAT(tools.commandLines("lpadmin"), testing::Each(HasText("-o printer-error-policy=abort-job")));
 }
 
 TEST_F(Installation, AnEngineQueueCountsOnlyOnceItHasADriver) {

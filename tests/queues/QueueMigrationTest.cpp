@@ -42,7 +42,8 @@ TEST_F(Migration, AtLaunchWaitsForTheEngineAndRebindsOnlyTheMakersServedQueues) 
     await(clock, std::move(launch));
 
     EXPECT_THAT(tools.commandLines("lpadmin"),
-                ElementsAre("lpadmin -p Desk -v " + viaEngine(usbOnly, "usb") + " -m everywhere -E -D Front desk"));
+                ElementsAre("lpadmin -p Desk -v " + viaEngine(usbOnly, "usb") +
+                            " -m everywhere -o printer-error-policy=abort-job -E -D Front desk"));
     EXPECT_EQ(readFile(rollback("Desk.uri")), usbURI(usbOnly).toUtf8() + '\n');
     EXPECT_EQ(readFile(rollback("Desk.ppd")), FakeCups::vendorPPD());
     EXPECT_THAT(log.text(), HasText("Skip Away: skipEngineNotServing — stays on V1 (still prints)."));
