@@ -37,9 +37,8 @@ std::optional<QueueStates> readQueueStates(CupsTools& tools) {
 }
 
 bool isStoppedOnJobs(CupsTools& tools, const QString& queue) {
-    const auto states = readQueueStates(tools);
-    const bool isStopped = !states || states->value(queue).status != PrinterConnectionStatus::online;
-    return isStopped && tools.holdsJobs(queue) != false;
+    const auto state = tools.queueStop(queue);
+    return (!state || state->isStopped) && tools.holdsJobs(queue) != false;
 }
 
 }
