@@ -114,6 +114,7 @@ bool HttpRequestParser::readHeader() {
 bool HttpRequestParser::chooseFraming() {
     const auto& fields = m_request.fields;
     const bool isChunked = fields.contains("transfer-encoding");
+    // HTTP's answer to a coding that the server does not take (gzip, say): the body could not be read.
     if (isChunked && fields.value("transfer-encoding").toLower() != "chunked")
         return fail(501);
     const auto length = isChunked ? std::optional<quint64>(0) : parseLength(fields.value("content-length", "0"), 10);
