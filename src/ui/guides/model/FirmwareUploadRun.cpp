@@ -41,9 +41,9 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
                                                                  QString previousVersion) {
     m_report.status("Pausing print queue…");
     m_report.log(compose("── Firmware upload started — {} ──", formatBytes(image.size())));
-    if (!co_await pauseQueues()) {
-        const QString text = FirmwareHold::anotherUpload;
-        co_return Result{Outcome::failure("Upload failed: " + text), "❌ Upload failed: " + text, previousVersion};
+    if (const std::optional<QString> refusal = co_await pauseQueues()) {
+        co_return Result{Outcome::failure("Upload failed: " + *refusal), "❌ Upload failed: " + *refusal,
+                         previousVersion};
     }
 
     m_report.status("Uploading firmware to printer…");
@@ -67,14 +67,18 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
     co_return conclude(version, previousVersion);
 }
 
-QCoro::Task<bool> FirmwareUploadRun::pauseQueues() {
+QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
     const WallTime now = m_services.runtime.clock.now();
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const QueuePause::Paused paused = co_await onWorker([this, now] { return m_pause->pause(now); });
     if (paused.isTaken)
-        co_return false;
+        co_return FirmwareHold::anotherUpload;
     m_holdRenewer.startRepeating(1s, 1s, [this] { renewHold(); });
     m_pausedNames = paused.names.join(", ");
+    if (!paused.waiting.isEmpty() && !co_await stopAfterJobsUnderWay(paused.waiting)) {
+        co_await restoreQueues("failure");
+        co_return FirmwareHold::jobStillUnderWay;
+    }
     if (!m_pausedNames.isEmpty())
         m_report.log("Paused queue(s): " + m_pausedNames);
     // Said before the first byte goes, so that the user can still stop what is sent that way.
@@ -91,6 +95,22 @@ QCoro::Task<bool> FirmwareUploadRun::pauseQueues() {
     m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
     if (!m_pausedNames.isEmpty())
         m_report.log(compose("Pause keeper started (re-disabling {} every 1 s).", m_pausedNames));
+    co_return std::nullopt;
+}
+
+/// Stopping a queue puts its job back in line, to print again later, though it may have reached the printer: such a
+/// queue starts no new job and is stopped once its job has ended, within the time the image would wait for it anyway.
+QCoro::Task<bool> FirmwareUploadRun::stopAfterJobsUnderWay(QStringList waiting) {
+    Clock& clock = m_services.runtime.clock;
+    m_report.log(compose("Waiting up to {} s for the job under way in {} to end before pausing the queue…",
+                         std::chrono::duration_cast<std::chrono::seconds>(sendsUnderWayWait).count(), waiting.join(", ")));
+    const Deadline deadline(clock, sendsUnderWayWait);
+    while (!waiting.isEmpty()) {
+        if (deadline.hasPassed())
+            co_return false;
+        co_await clock.delay(500ms);
+        waiting = co_await onWorker([pause = m_pause] { return pause->stopWhereSafe(); });
+    }
     co_return true;
 }
 
@@ -121,7 +141,7 @@ QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
     else if (restored.keptStopped.isEmpty() && !m_pausedNames.isEmpty())
         m_report.log("Restored queue(s): " + m_pausedNames);
     if (!restored.keptStopped.isEmpty())
-        m_report.log(compose(PausedQueues::keptStoppedNotice, restored.keptStopped.join(", ")));
+        m_report.log(compose(PausedQueues::stoppedByOthersNotice, restored.keptStopped.join(", ")));
 }
 
 QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTransport transport) {

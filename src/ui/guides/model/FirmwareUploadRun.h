@@ -30,7 +30,10 @@ public:
 
 private:
     /// False when another upload holds the printer; then nothing was paused.
-    QCoro::Task<bool> pauseQueues();
+    /// Nothing once they are paused; otherwise why the upload may not go on.
+    QCoro::Task<std::optional<QString>> pauseQueues();
+    /// Whether the jobs under way in those queues ended in time, and the queues could be stopped.
+    QCoro::Task<bool> stopAfterJobsUnderWay(QStringList waiting);
     QCoro::Task<> restoreQueues(QString path);
     QCoro::Task<FirmwareResult> send(QByteArray image, FirmwareTransport transport);
     QCoro::Task<QString> verify(FirmwareTransport transport);
