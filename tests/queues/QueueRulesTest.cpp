@@ -27,14 +27,15 @@ TEST(QueueListing, KeepsOnlyQueuesAndGivesFileURIsTheirSchemeBack) {
 
 TEST(QueueStops, TellTheJobUnderWayAndWhetherNothingOfItCanHaveGoneOut) {
     // As this cupsd's lpstat writes them, an engine queue's job waiting at the hold first.
-    const QueueStop::States states = QueueStop::parse("printer Network now printing Network-2.  enabled since Tue Dec 29 "
-                                                      "13:18:59 2026\n"
-                                                      "\tThe printer is taking new firmware.\n"
-                                                      "printer Sock now printing Sock-1.  enabled since Tue Dec 29 2026\n"
-                                                      "\tWaiting for printer to finish.\n"
-                                                      "printer Stopped disabled since Tue Dec 29 13:14:07 2026 -\n"
-                                                      "\treason unknown\n"
-                                                      "printer Idle is idle.  enabled since Tue Dec 29 2026\n");
+    const QueueStop::States states =
+        QueueStop::parse("printer Network now printing Network-2.  enabled since Tue Dec 29 "
+                         "13:18:59 2026\n"
+                         "\tThe printer is taking new firmware.\n"
+                         "printer Sock now printing Sock-1.  enabled since Tue Dec 29 2026\n"
+                         "\tWaiting for printer to finish.\n"
+                         "printer Stopped disabled since Tue Dec 29 13:14:07 2026 -\n"
+                         "\treason unknown\n"
+                         "printer Idle is idle.  enabled since Tue Dec 29 2026\n");
     EXPECT_EQ(states.value("Network").job, "Network-2");
     EXPECT_EQ(states.value("Sock").job, "Sock-1");
     EXPECT_EQ(states.value("Stopped"), (QueueStop::State{.isStopped = true, .message = QueueStop::noReason}));

@@ -33,7 +33,7 @@ QString describe(const FakeQueue& queue, const QStringList& arguments) {
             text += job + "  tester  1024   Mon Jan  5 09:30:00 2026\n";
         return text;
     }
-    const QString state = !queue.isEnabled            ? "disabled"
+    const QString state = !queue.isEnabled           ? "disabled"
                           : queue.printing.isEmpty() ? "is idle.  enabled"
                                                      : compose("now printing {}.  enabled", queue.printing);
     text = compose("printer {} {} since Mon Jan  5 09:00:00 2026{}\n", queue.name, state, queue.isEnabled ? "" : " -");
@@ -162,8 +162,8 @@ ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
     } else {
         queue.isEnabled = false;
         // CUPS ends the job's backend, whose end takes the place of the reason.
-        queue.stateMessage = std::exchange(queue.printing, {}).isEmpty() ? valueOf("-r", arguments).value_or("Paused")
-                                                                          : QString();
+        queue.stateMessage =
+            std::exchange(queue.printing, {}).isEmpty() ? valueOf("-r", arguments).value_or("Paused") : QString();
     }
     return {};
 }

@@ -159,8 +159,9 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
     for (const auto& [name, uri, message, isStoppedAtOnce] : queues) {
         EXPECT_TRUE(cups.queue(name).isEnabled && !cups.queue(name).isHoldingNewJobs) << name;
     }
-    EXPECT_THAT(installerLog(), HasText("Waiting up to 120 s for the job under way in EngineSending, "
-                                        "EngineWaitingUntranslated, Socket, SocketHoldText to end before pausing the queue…"));
+    EXPECT_THAT(installerLog(),
+                HasText("Waiting up to 120 s for the job under way in EngineSending, "
+                        "EngineWaitingUntranslated, Socket, SocketHoldText to end before pausing the queue…"));
     EXPECT_THAT(installerLog(), HasText("Restored queue(s): "));
     EXPECT_THAT(installerLog(), Not(HasText("Not resumed")));
 

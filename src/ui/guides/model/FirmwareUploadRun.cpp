@@ -103,7 +103,8 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
 QCoro::Task<bool> FirmwareUploadRun::stopAfterJobsUnderWay(QStringList waiting) {
     Clock& clock = m_services.runtime.clock;
     m_report.log(compose("Waiting up to {} s for the job under way in {} to end before pausing the queue…",
-                         std::chrono::duration_cast<std::chrono::seconds>(sendsUnderWayWait).count(), waiting.join(", ")));
+                         std::chrono::duration_cast<std::chrono::seconds>(sendsUnderWayWait).count(),
+                         waiting.join(", ")));
     const Deadline deadline(clock, sendsUnderWayWait);
     while (!waiting.isEmpty()) {
         if (deadline.hasPassed())

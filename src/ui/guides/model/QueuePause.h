@@ -1,8 +1,9 @@
 /// Keeps print jobs away from one printer while it takes new firmware and restarts: those of its CUPS queues that take
 /// jobs are stopped with the upload's own reason, and a hold tells the engine, the relay and the Bluetooth spool of
 /// every process to keep what they have for it. A queue is stopped only once nothing of its job may be on its way to
-/// the printer, since CUPS prints a job that it stopped again from its start. Only what it stopped is enabled again. Every operation blocks, so call
-/// it on a worker; usable from any thread. Nothing is disabled or held again once `restore` has run.
+/// the printer, since CUPS prints a job that it stopped again from its start. Only what it stopped is enabled again.
+/// Every operation blocks, so call it on a worker; usable from any thread. Nothing is disabled or held again once
+/// `restore` has run.
 #pragma once
 
 #include "link/FirmwareHold.h"

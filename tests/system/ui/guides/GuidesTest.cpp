@@ -17,6 +17,7 @@
 #include "ui/guides/BluetoothFixGuideSheet.h"
 #include "ui/guides/BluetoothSetupSheet.h"
 #include "ui/guides/FirmwareUploadSheet.h"
+#include "ui/guides/model/QueuePause.h"
 #include "ui/widgets/fakes/Screen.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
 
@@ -24,8 +25,8 @@
 #include <QScrollBar>
 
 #include <csignal>
-#include <numeric>
 #include <iostream>
+#include <numeric>
 
 namespace corvane::test {
 
@@ -176,7 +177,7 @@ void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& 
     ASSERT_TRUE(eventually([&] { return !printer.exchanges().isEmpty(); }));
     const QByteArray image = sim::firmwareImage("2.0", 100'000);
     beginUpload(sheet, image);
-    ASSERT_TRUE(comesToShow(sheet, "to end before pausing the queue"));
+    EXPECT_TRUE(comesToShow(sheet, "to end before pausing the queue"));
     EXPECT_FALSE(eventually([&] { return !isEnabled(queue); }, 3s)) << "stopped under its job";
     // The engine's send ends once the printer's socket has taken the bytes in, which this one would drain slowly.
     printer.setFaults({});
@@ -197,11 +198,11 @@ void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& 
     ASSERT_EQ(exchanges.first().transport, sim::Transport::tcp);
     ASSERT_TRUE(exchanges.first().lastByteAt);
     EXPECT_LT(*exchanges.first().lastByteAt, stoppedAt) << "the queue was stopped under its job";
-    EXPECT_LT(*exchanges.first().lastByteAt, imageSession->openedAt) << "a byte of the job came after the image's first";
-    const QByteArray jobs = std::accumulate(exchanges.begin(), imageSession, QByteArray(),
-                                            [](QByteArray all, const sim::SessionRecord& session) {
-                                                return all + session.received;
-                                            });
+    EXPECT_LT(*exchanges.first().lastByteAt, imageSession->openedAt)
+        << "a byte of the job came after the image's first";
+    const QByteArray jobs =
+        std::accumulate(exchanges.begin(), imageSession, QByteArray(),
+                        [](QByteArray all, const sim::SessionRecord& session) { return all + session.received; });
     EXPECT_EQ(jobs.count(label), copies);
     EXPECT_FALSE(printer.exchangesOverlapped());
     EXPECT_THAT(printer.errors(), IsEmpty());
@@ -225,6 +226,41 @@ TEST_F(Guides, AJobUnderWayThroughCupsOwnBackendEndsBeforeItsQueueIsStoppedAndPr
     const sim::LanPort lan(printer, lanAddress);
     ASSERT_THAT(host.run({"lpadmin", "-p", "Socket", "-E", "-v", "socket://" + lanAddress}), Succeeded());
     uploadWhileAJobIsUnderWay(printer, "Socket");
+}
+
+TEST_F(Guides, AQueueWhoseEngineJobWaitsAtTheHoldIsStoppedAtOnceKeepsItsReasonAndPrintsTheJobOnce) {
+    sim::UsbPrinter printer(sim::Identity::ethernet());
+    const sim::LanPort lan(printer, lanAddress);
+    services().lookupTable.upsert({.serialNumber = printer.serial(),
+                                   .model = "7731R",
+                                   .connectionType = "LAN",
+                                   .ipAddress = lanAddress,
+                                   .ethernetMAC = normalizeMac(printer.identity().ethernetMac)});
+    startEngineServing(printer.serial() + "/lan");
+    ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Network", {}, printer.serial(), "lan"}));
+    QueuePause pause(installer().queues.cups.tools, paths, {.serial = printer.serial(), .ipAddress = lanAddress});
+    ASSERT_THAT(pause.pause(clock.now()).names, ElementsAre("Network"));
+    const auto state = [&] { return host.run({"lpstat", "-p", "Network"}).text(); };
+
+    // As the system enables a queue whose printer is back; a job then reaches the engine, which holds it.
+    ASSERT_THAT(host.run({"cupsenable", "Network"}), Succeeded());
+    print("Network");
+    ASSERT_TRUE(eventually([&] {
+        pause.renewHold(clock.now());
+        return state().contains(FirmwareHold::jobsWait);
+    })) << state().toStdString();
+    pause.keepPaused();
+    EXPECT_FALSE(isEnabled("Network"));
+    EXPECT_TRUE(eventually([&] {
+        pause.keepPaused();
+        return state().contains(QueueStop::firmwareUpload);
+    })) << "the reason that CUPS cleared as it ended the backend is given again: "
+        << state().toStdString();
+    EXPECT_EQ(printer.labelCount(), 0);
+
+    EXPECT_THAT(pause.restore().enabled, ElementsAre("Network"));
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+    EXPECT_FALSE(eventually([&] { return printer.labelCount() > 1; }, 10s)) << "printed again";
 }
 
 class GuidesDeathTest : public Guides {
