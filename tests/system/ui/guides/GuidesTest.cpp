@@ -63,6 +63,17 @@ protected:
 
     void uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& queue);
 
+    /// Through the engine, by the queue "Network".
+    void serveOverTheLAN(const sim::UsbPrinter& printer) {
+        services().lookupTable.upsert({.serialNumber = printer.serial(),
+                                       .model = "7731R",
+                                       .connectionType = "LAN",
+                                       .ipAddress = lanAddress,
+                                       .ethernetMAC = normalizeMac(printer.identity().ethernetMac)});
+        startEngineServing(printer.serial() + "/lan");
+        ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Network", {}, printer.serial(), "lan"}));
+    }
+
     const QString lanAddress = "10.77.0.5";
     std::unique_ptr<Process> engine;
 };
@@ -211,13 +222,7 @@ void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& 
 TEST_F(Guides, AJobUnderWayThroughTheEngineEndsBeforeItsQueueIsStoppedAndPrintsOnce) {
     sim::UsbPrinter printer(sim::Identity::ethernet());
     const sim::LanPort lan(printer, lanAddress);
-    services().lookupTable.upsert({.serialNumber = printer.serial(),
-                                   .model = "7731R",
-                                   .connectionType = "LAN",
-                                   .ipAddress = lanAddress,
-                                   .ethernetMAC = normalizeMac(printer.identity().ethernetMac)});
-    startEngineServing(printer.serial() + "/lan");
-    ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Network", {}, printer.serial(), "lan"}));
+    ASSERT_NO_FATAL_FAILURE(serveOverTheLAN(printer));
     uploadWhileAJobIsUnderWay(printer, "Network");
 }
 
@@ -231,13 +236,7 @@ TEST_F(Guides, AJobUnderWayThroughCupsOwnBackendEndsBeforeItsQueueIsStoppedAndPr
 TEST_F(Guides, AQueueWhoseEngineJobWaitsAtTheHoldIsStoppedAtOnceKeepsItsReasonAndPrintsTheJobOnce) {
     sim::UsbPrinter printer(sim::Identity::ethernet());
     const sim::LanPort lan(printer, lanAddress);
-    services().lookupTable.upsert({.serialNumber = printer.serial(),
-                                   .model = "7731R",
-                                   .connectionType = "LAN",
-                                   .ipAddress = lanAddress,
-                                   .ethernetMAC = normalizeMac(printer.identity().ethernetMac)});
-    startEngineServing(printer.serial() + "/lan");
-    ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Network", {}, printer.serial(), "lan"}));
+    ASSERT_NO_FATAL_FAILURE(serveOverTheLAN(printer));
     QueuePause pause(installer().queues.cups.tools, paths, {.serial = printer.serial(), .ipAddress = lanAddress});
     ASSERT_THAT(pause.pause(clock.now()).names, ElementsAre("Network"));
     const auto state = [&] { return host.run({"lpstat", "-p", "Network"}).text(); };
