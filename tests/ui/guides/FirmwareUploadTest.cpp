@@ -169,9 +169,22 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
     const qsizetype sent = printer.received().count(image);
     cups.setPrinting("Socket", "Socket-2");
     sheet->model().selectFile(file("image.bin"));
+    const qsizetype logBefore = installerLog().size();
     click(*sheet, "Upload");
     finish();
     EXPECT_EQ(sheet->model().statusMessage(), "Upload failed: " + QString(FirmwareHold::jobStillUnderWay));
+    // The log names as paused and restored those that were stopped, not the one that was only let finish its job, nor
+    // a keeper that never ran.
+    const QString failureLog = installerLog().mid(logBefore);
+    const auto namedBy = [&](const QString& heading) {
+        const qsizetype start = failureLog.indexOf(heading);
+        return start < 0 ? QStringList() : failureLog.mid(start + heading.size()).section(u'\n', 0, 0).split(", ");
+    };
+    QStringList stopped = cups.names();
+    stopped.removeOne("Socket");
+    EXPECT_THAT(namedBy("Paused queue(s): "), testing::UnorderedElementsAreArray(stopped));
+    EXPECT_THAT(namedBy("Restored queue(s): "), testing::UnorderedElementsAreArray(stopped));
+    EXPECT_THAT(failureLog, Not(HasText("Pause keeper")));
     EXPECT_EQ(printer.received().count(image), sent);
     EXPECT_TRUE(cups.queue("Socket").isEnabled && !cups.queue("Socket").isHoldingNewJobs);
     EXPECT_EQ(cups.queue("Socket").printing, "Socket-2");

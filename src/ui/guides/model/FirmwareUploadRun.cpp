@@ -75,7 +75,15 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
         co_return FirmwareHold::anotherUpload;
     m_holdRenewer.startRepeating(1s, 1s, [this] { renewHold(); });
     m_pausedNames = paused.names.join(", ");
-    if (!paused.waiting.isEmpty() && !co_await stopAfterJobsUnderWay(paused.waiting)) {
+    if (const QStringList underWay =
+            paused.waiting.isEmpty() ? QStringList() : co_await stopAfterJobsUnderWay(paused.waiting);
+        !underWay.isEmpty()) {
+        // Those whose job went on were never stopped, so the log names as paused and restored only the others.
+        QStringList stopped = paused.names;
+        stopped.removeIf([&](const QString& name) { return underWay.contains(name); });
+        m_pausedNames = stopped.join(", ");
+        if (!m_pausedNames.isEmpty())
+            m_report.log("Paused queue(s): " + m_pausedNames);
         co_await restoreQueues("failure");
         co_return FirmwareHold::jobStillUnderWay;
     }
@@ -100,7 +108,7 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
 
 /// Stopping a queue puts its job back in line, to print again later, though it may have reached the printer: such a
 /// queue starts no new job and is stopped once its job has ended, within the time the image would wait for it anyway.
-QCoro::Task<bool> FirmwareUploadRun::stopAfterJobsUnderWay(QStringList waiting) {
+QCoro::Task<QStringList> FirmwareUploadRun::stopAfterJobsUnderWay(QStringList waiting) {
     Clock& clock = m_services.runtime.clock;
     m_report.log(compose("Waiting up to {} s for the job under way in {} to end before pausing the queue…",
                          std::chrono::duration_cast<std::chrono::seconds>(sendsUnderWayWait).count(),
@@ -108,11 +116,11 @@ QCoro::Task<bool> FirmwareUploadRun::stopAfterJobsUnderWay(QStringList waiting) 
     const Deadline deadline(clock, sendsUnderWayWait);
     while (!waiting.isEmpty()) {
         if (deadline.hasPassed())
-            co_return false;
+            co_return waiting;
         co_await clock.delay(500ms);
         waiting = co_await onWorker([pause = m_pause] { return pause->stopWhereSafe(); });
     }
-    co_return true;
+    co_return {};
 }
 
 void FirmwareUploadRun::keepQueuesPaused() {
@@ -131,9 +139,11 @@ void FirmwareUploadRun::renewHold() {
 }
 
 QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
+    // An upload that gave up on a job under way never started its keeper.
+    if (m_keeper.isActive())
+        m_report.log(compose("Pause keeper stopped ({} path).", path));
     m_keeper.stop();
     m_holdRenewer.stop();
-    m_report.log(compose("Pause keeper stopped ({} path).", path));
     const PausedQueues::Enabling restored = co_await onWorker([this] { return m_pause->restore(); });
     if (!restored.left.isEmpty())
         m_report.log("⚠️ Failed to restore queue(s): " + restored.left.join(", "));
