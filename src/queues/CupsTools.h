@@ -46,7 +46,8 @@ public:
     /// With a reason, CUPS shows it as the queue's state message until the queue is enabled again.
     CommandResult cupsdisable(const QString& queue, const QString& reason = {});
     CommandResult cupsaccept(const QString& queue);
-    /// Keeps the queue from starting jobs, but lets the one that it prints go on to its end; the queue stays enabled.
+    /// Asks the queue to start no more jobs, but lets the one that it prints go on to its end; the queue stays enabled.
+    /// Debian 12's CUPS shows it ("is holding new jobs.") yet starts the queue's jobs all the same.
     CommandResult holdNewJobs(const QString& queue);
     /// Ends `holdNewJobs`, and only that: a stopped queue stays stopped.
     CommandResult releaseNewJobs(const QString& queue);

@@ -107,7 +107,7 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
 }
 
 /// Stopping a queue puts its job back in line, to print again later, though it may have reached the printer: such a
-/// queue starts no new job and is stopped once its job has ended, within the time the image would wait for it anyway.
+/// queue is stopped once it prints none, within the time the image would wait for it anyway.
 QCoro::Task<QStringList> FirmwareUploadRun::stopAfterJobsUnderWay(QStringList waiting) {
     Clock& clock = m_services.runtime.clock;
     m_report.log(compose("Waiting up to {} s for the job under way in {} to end before pausing the queue…",

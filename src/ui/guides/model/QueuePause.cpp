@@ -119,7 +119,8 @@ QueuePause::Step QueuePause::stopWhereSafe(const QString& name, const QueueStop:
         m_stoppedUnderWaitingJob += name;
         return disable();
     }
-    // Its job goes on to its end, and none follows it until the upload is over.
+    // Its job goes on to its end. Where CUPS honours the hold, none follows it; Debian 12's starts the next all the
+    // same, which is then waited for in turn.
     if (!m_holdingNewJobs.contains(name) && m_tools.holdNewJobs(name).succeeded())
         m_holdingNewJobs += name;
     return Step::waiting;

@@ -42,7 +42,7 @@ public:
     /// touched, now or later.
     ///
     /// A queue is never stopped under a job that may be on its way to the printer, for CUPS would put that job back
-    /// in line and print it again: such a queue only starts no new job until that one has ended (`waiting`).
+    /// in line and print it again: such a queue is only asked to hold its other jobs until it prints none (`waiting`).
     Paused pause(WallTime now);
 
     /// Stops those of them that can be stopped now, puts back the upload's reason where CUPS cleared it when it ended
