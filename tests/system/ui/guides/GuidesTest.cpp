@@ -61,7 +61,7 @@ protected:
                 .macAddress = printer.identity().bluetoothMac};
     }
 
-    void uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& queue);
+    void uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& queue, int jobsInLine = 1);
 
     /// Through the engine, by the queue "Network".
     void serveOverTheLAN(const sim::UsbPrinter& printer) {
@@ -166,8 +166,9 @@ TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
 
 /// A job of two labels of a quarter megabyte each through `queue`, which the printer takes slowly, as while it prints,
 /// is under way when an upload over USB begins: CUPS would put it back in line if its queue were stopped under it,
-/// though all of it may have reached the printer, and print it again once the queue is resumed.
-void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& queue) {
+/// though all of it may have reached the printer, and print it again once the queue is resumed. Each of the
+/// `jobsInLine` goes out whole either before the image or after the upload.
+void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& queue, int jobsInLine) {
     FirmwareUploadSheet sheet(
         services(),
         {.displayName = queue, .connectionType = "USB", .ipAddress = lanAddress, .serialNumber = printer.serial()});
@@ -183,8 +184,10 @@ void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& 
                              QByteArray("F0").repeated(rowBytes * rows) + "^FS^XZ\n";
     writeFile("/tmp/labels.zpl", label);
     printer.setFaults({.bytesPerSecond = 20'000});
-    ASSERT_THAT(host.run({"lp", "-d", queue, "-o", "raw", "-n", QString::number(copies), "/tmp/labels.zpl"}),
-                Succeeded());
+    for (int job = 0; job < jobsInLine; ++job) {
+        ASSERT_THAT(host.run({"lp", "-d", queue, "-o", "raw", "-n", QString::number(copies), "/tmp/labels.zpl"}),
+                    Succeeded());
+    }
     ASSERT_TRUE(eventually([&] { return !printer.exchanges().isEmpty(); }));
     const QByteArray image = sim::firmwareImage("2.0", 100'000);
     beginUpload(sheet, image);
@@ -198,8 +201,9 @@ void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& 
     EXPECT_TRUE(isEnabled(queue));
     EXPECT_THAT(sheet.model().logLines().join(u'\n'), HasText("Restored queue(s): " + queue));
     EXPECT_THAT(sheet.model().logLines().join(u'\n'), Not(HasText("Not resumed")));
-    EXPECT_EQ(printer.labelCount(), copies);
-    EXPECT_FALSE(eventually([&] { return printer.labelCount() > copies; }, 15s)) << "printed again";
+    const int labels = copies * jobsInLine;
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == labels; })) << printer.labelCount();
+    EXPECT_FALSE(eventually([&] { return printer.labelCount() > labels; }, 15s)) << "printed again";
     EXPECT_TRUE(host.run({"lpstat", "-o", queue}).text().isEmpty()) << "a job is left in its queue";
 
     const QList<sim::SessionRecord> exchanges = printer.exchanges();
@@ -207,14 +211,16 @@ void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& 
     const auto imageSession = std::ranges::find_if(exchanges, isImage);
     ASSERT_NE(imageSession, exchanges.end());
     ASSERT_EQ(exchanges.first().transport, sim::Transport::tcp);
-    ASSERT_TRUE(exchanges.first().lastByteAt);
-    EXPECT_LT(*exchanges.first().lastByteAt, stoppedAt) << "the queue was stopped under its job";
-    EXPECT_LT(*exchanges.first().lastByteAt, imageSession->openedAt)
-        << "a byte of the job came after the image's first";
+    for (auto session = exchanges.begin(); session != imageSession; ++session) {
+        ASSERT_TRUE(session->lastByteAt);
+        EXPECT_LT(*session->lastByteAt, stoppedAt) << "the queue was stopped under its job";
+        EXPECT_LT(*session->lastByteAt, imageSession->openedAt) << "a byte of the job came after the image's first";
+    }
     const QByteArray jobs =
         std::accumulate(exchanges.begin(), imageSession, QByteArray(),
                         [](QByteArray all, const sim::SessionRecord& session) { return all + session.received; });
-    EXPECT_EQ(jobs.count(label), copies);
+    EXPECT_GE(jobs.count(label), copies);
+    EXPECT_EQ(jobs.count(label) % copies, 0) << "a job was cut at the image";
     EXPECT_FALSE(printer.exchangesOverlapped());
     EXPECT_THAT(printer.errors(), IsEmpty());
 }
@@ -231,6 +237,14 @@ TEST_F(Guides, AJobUnderWayThroughCupsOwnBackendEndsBeforeItsQueueIsStoppedAndPr
     const sim::LanPort lan(printer, lanAddress);
     ASSERT_THAT(host.run({"lpadmin", "-p", "Socket", "-E", "-v", "socket://" + lanAddress}), Succeeded());
     uploadWhileAJobIsUnderWay(printer, "Socket");
+}
+
+/// CUPS starts the next job of a queue asked to hold its others all the same.
+TEST_F(Guides, AJobInLineBehindTheOneUnderWayGoesOutWholeBeforeTheImageOrAfterTheUpload) {
+    sim::UsbPrinter printer(sim::Identity::ethernet());
+    const sim::LanPort lan(printer, lanAddress);
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Socket", "-E", "-v", "socket://" + lanAddress}), Succeeded());
+    uploadWhileAJobIsUnderWay(printer, "Socket", 2);
 }
 
 TEST_F(Guides, AQueueWhoseEngineJobWaitsAtTheHoldIsStoppedAtOnceKeepsItsReasonAndPrintsTheJobOnce) {
