@@ -8,6 +8,7 @@
 #include "engine/ServedPrinters.h"
 #include "label/LabelJob.h"
 #include "link/BLESpoolWriter.h"
+#include "link/FirmwareHold.h"
 
 #include <QCoroTask>
 
@@ -21,7 +22,7 @@ class Links;
 
 class PrinterSender {
 public:
-    static constexpr char firmwareHoldReason[] = "The printer is taking new firmware.";
+    static constexpr const char* firmwareHoldReason = FirmwareHold::jobsWait;
 
     PrinterSender(Runtime runtime, Links& links, const NetworkFacts& network)
         : m_runtime(runtime), m_links(links), m_identity(runtime, links, network) {}

@@ -27,6 +27,12 @@ public:
     /// What a second upload to a held printer is answered.
     static constexpr char anotherUpload[] =
         "Another upload to this printer is under way. Try again when it has finished.";
+    /// What an upload is answered when a job was still on its way to the printer once it had waited long enough.
+    static constexpr char jobStillUnderWay[] =
+        "A job that was being sent to this printer has not finished. Try again when it has printed.";
+    /// What the engine answers a job for a held printer, as busy. CUPS's ipp backend shows it beside the job's queue
+    /// as the queue's state message, untranslated, while the job waits: nothing of that job has gone out.
+    static constexpr char jobsWait[] = "The printer is taking new firmware.";
 
     /// Each of them names the printer; any may be empty.
     struct Printer {

@@ -15,9 +15,6 @@ namespace corvane {
 
 namespace {
 
-constexpr char printerStillBusy[] =
-    "A job that was being sent to this printer has not finished. Try again when it has printed.";
-
 Outcome refused() {
     return Outcome::failure(FirmwareHold::refusal);
 }
@@ -367,7 +364,7 @@ QCoro::Task<FirmwareResult> PrinterManager::sendFirmwareSmart(FirmwareUpload upl
     const Outcome outcome = co_await onWorker([&] {
         const auto otherRoads = OtherRoads::hold(m_links, m_runtime, upload, transport->ip);
         if (!otherRoads)
-            return Outcome::failure(printerStillBusy);
+            return Outcome::failure(FirmwareHold::jobStillUnderWay);
         return printer ? sendFirmwareTo(m_links.usb, *printer, upload)
                        : sendFirmwareTCPTo(m_links.tcp, m_runtime.paths, *transport->ip, upload);
     });

@@ -60,6 +60,14 @@ CommandResult CupsTools::cupsdisable(const QString& queue, const QString& reason
     return runOnQueue("/usr/sbin/cupsdisable", queue, reason.isEmpty() ? QStringList() : QStringList{"-r", reason});
 }
 
+CommandResult CupsTools::holdNewJobs(const QString& queue) {
+    return runOnQueue("/usr/sbin/cupsdisable", queue, {"--hold"});
+}
+
+CommandResult CupsTools::releaseNewJobs(const QString& queue) {
+    return runOnQueue("/usr/sbin/cupsenable", queue, {"--release"});
+}
+
 CommandResult CupsTools::cupsaccept(const QString& queue) {
     return runOnQueue("/usr/sbin/cupsaccept", queue);
 }

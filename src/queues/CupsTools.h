@@ -46,6 +46,11 @@ public:
     /// With a reason, CUPS shows it as the queue's state message until the queue is enabled again.
     CommandResult cupsdisable(const QString& queue, const QString& reason = {});
     CommandResult cupsaccept(const QString& queue);
+    /// Asks the queue to start no more jobs, but lets the one that it prints go on to its end; the queue stays enabled.
+    /// Debian 12's CUPS shows it ("is holding new jobs.") yet starts the queue's jobs all the same.
+    CommandResult holdNewJobs(const QString& queue);
+    /// Ends `holdNewJobs`, and only that: a stopped queue stays stopped.
+    CommandResult releaseNewJobs(const QString& queue);
     CommandResult cancel(const QStringList& arguments);
 
     /// Nothing when CUPS could not be asked, which is logged. That is not the same as no queues: `lpadmin -p`

@@ -78,13 +78,20 @@ PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringLi
         return {.left = names};
     Enabling enabling;
     for (const QString& name : names) {
-        if (const QueueStop::State stop = stops->value(name);
-            !QueueStop::isStoppedFor(stop, QueueStop::firmwareUpload)) {
-            if (stop.isStopped)
-                enabling.keptStopped += name;
+        if (!stops->contains(name))
+            continue; // Removed meanwhile.
+        // Before it is enabled, while it can start nothing; also one that stays stopped, which would otherwise print
+        // nothing once its owner enables it. It shows nowhere but in the long listing: always asked.
+        const bool isReleased = tools.releaseNewJobs(name).succeeded();
+        const QueueStop::State stop = stops->value(name);
+        if (stop.isStopped && !QueueStop::isStoppedFor(stop, QueueStop::firmwareUpload)) {
+            enabling.keptStopped += name;
             continue;
         }
-        (tools.cupsenable(name).succeeded() ? enabling.enabled : enabling.left) += name;
+        if (stop.isStopped)
+            (tools.cupsenable(name).succeeded() && isReleased ? enabling.enabled : enabling.left) += name;
+        else if (!isReleased)
+            enabling.left += name;
     }
     return enabling;
 }

@@ -15,10 +15,14 @@ class CupsTools;
 class PausedQueues {
 public:
     static constexpr char fileName[] = "paused-queues.json";
-    /// For `Enabling::keptStopped`, with their names.
+    /// For `Enabling::keptStopped` of a file that an earlier version left, with their names: it stopped queues under
+    /// jobs that may have printed already, and CUPS put those jobs back in line.
     static constexpr char keptStoppedNotice[] =
         "⚠️ Not resumed: {} — stopped meanwhile for another reason, which CUPS shows beside it. A job that it holds may "
         "have printed already: check its labels before you resume it.";
+    /// For `Enabling::keptStopped` of an upload that stopped no queue under a job on its way, with their names.
+    static constexpr char stoppedByOthersNotice[] =
+        "Not resumed: {} — stopped meanwhile for another reason, which CUPS shows beside it.";
 
     explicit PausedQueues(const Paths& paths) : m_path(paths.supportFile(fileName)) {}
 
@@ -38,7 +42,8 @@ public:
     /// is forgotten as it is; one that could not be enabled stays for the next start.
     Enabling restoreLeftovers(CupsTools& tools) const;
 
-    /// Enables those of `names` that are still stopped for an upload.
+    /// Enables those of `names` that are still stopped for an upload, and lets all of them start jobs again, should
+    /// the upload have held their new jobs while one was under way.
     [[nodiscard]] static Enabling enableOwn(CupsTools& tools, const QStringList& names);
 
 private:

@@ -1,6 +1,7 @@
 #include "queues/QueueStop.h"
 
 #include "core/Text.h"
+#include "link/FirmwareHold.h"
 
 #include <utility>
 
@@ -13,8 +14,12 @@ States parse(const QString& lpstatP) {
     for (const QString& line : nonEmptyLines(lpstatP)) {
         // "printer <name> disabled since <date> -", and the state message, indented, on the next line.
         if (line.startsWith("printer ")) {
+            // "printer <name> now printing <job>.  enabled since <date>" while a job is under way.
             queue = line.section(u' ', 1, 1);
-            states[queue].isStopped = line.section(u' ', 2).startsWith("disabled");
+            const QString state = line.section(u' ', 2);
+            states[queue].isStopped = state.startsWith("disabled");
+            if (state.startsWith("now printing "))
+                states[queue].job = state.section(u' ', 2, 2).chopped(1);
             isMessageNext = true;
         } else if (std::exchange(isMessageNext, false) && !queue.isEmpty() && line.front().isSpace()) {
             const QString message = line.trimmed();
@@ -28,6 +33,14 @@ States parse(const QString& lpstatP) {
 
 bool isStoppedFor(const State& state, const QString& reason) {
     return state.isStopped && !reason.isEmpty() && state.message == reason;
+}
+
+Job jobOf(const State& state, bool isEngineQueue) {
+    if (state.job.isEmpty())
+        return Job::none;
+    // The backend shows the engine's answer, and between two tries a text of its own in the job's language: a caller
+    // that looks more than once remembers which job it saw waiting.
+    return isEngineQueue && state.message == FirmwareHold::jobsWait ? Job::waitsAtHold : Job::mayBeUnderWay;
 }
 
 }

@@ -13,9 +13,13 @@ inline constexpr char awaitingPrinter[] = "Waiting for its printer: another prin
 /// The firmware upload's, until the printer runs its new firmware.
 inline constexpr char firmwareUpload[] = "Paused while its printer takes new firmware";
 
+/// What `lpstat` shows for a stop whose message CUPS cleared, as it does when the stop ends a job's backend.
+inline constexpr char noReason[] = "reason unknown";
+
 struct State {
     bool isStopped = false;
     QString message; // The first line of CUPS's state message; it may stand beside an enabled queue too.
+    QString job;     // The one that it is printing, such as "Shipping-12"; none while it is idle or stopped.
 
     bool operator==(const State&) const = default;
 };
@@ -27,5 +31,17 @@ using States = QHash<QString, State>; // By queue name.
 
 /// Whether the queue is stopped with exactly that reason, so that whoever gave it may enable it again.
 [[nodiscard]] bool isStoppedFor(const State& state, const QString& reason);
+
+/// What the job that a queue is printing may be doing, for whoever means to stop the queue: CUPS ends the job's backend
+/// and puts the job back in line, to be printed again from its start once the queue is enabled, also when all of it
+/// has reached the printer already.
+enum class Job {
+    none,
+    waitsAtHold,   // At the engine's busy answer to a job for a printer under a firmware hold: nothing of it went out.
+    mayBeUnderWay, // Some of it may be on its way to the printer, or there.
+};
+
+/// For a queue of the engine (`isEngineQueue`) or one whose backend sends straight to the printer.
+[[nodiscard]] Job jobOf(const State& state, bool isEngineQueue);
 
 }

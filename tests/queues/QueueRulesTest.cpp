@@ -4,6 +4,7 @@
 #include "queues/MigrationPlan.h"
 #include "queues/PPDText.h"
 #include "queues/Printers.h"
+#include "queues/QueueStop.h"
 #include "queues/ShareDisplay.h"
 #include "queues/fakes/QueuesTest.h"
 
@@ -22,6 +23,30 @@ TEST(QueueListing, KeepsOnlyQueuesAndGivesFileURIsTheirSchemeBack) {
                                           "device for Velmora-7731R: ///dev/null\n");
     EXPECT_EQ(queues, (QueueList{{"A", "usb://X/Y?serial=A%20B"}, {"Velmora-7731R", "file:///dev/null"}}));
     EXPECT_TRUE(queues.last().isParked());
+}
+
+TEST(QueueStops, TellTheJobUnderWayAndWhetherNothingOfItCanHaveGoneOut) {
+    // As this cupsd's lpstat writes them, an engine queue's job waiting at the hold first.
+    const QueueStop::States states =
+        QueueStop::parse("printer Network now printing Network-2.  enabled since Tue Dec 29 "
+                         "13:18:59 2026\n"
+                         "\tThe printer is taking new firmware.\n"
+                         "printer Sock now printing Sock-1.  enabled since Tue Dec 29 2026\n"
+                         "\tWaiting for printer to finish.\n"
+                         "printer Stopped disabled since Tue Dec 29 13:14:07 2026 -\n"
+                         "\treason unknown\n"
+                         "printer Idle is idle.  enabled since Tue Dec 29 2026\n");
+    EXPECT_EQ(states.value("Network").job, "Network-2");
+    EXPECT_EQ(states.value("Sock").job, "Sock-1");
+    EXPECT_EQ(states.value("Stopped"), (QueueStop::State{.isStopped = true, .message = QueueStop::noReason}));
+    EXPECT_EQ(states.value("Idle"), QueueStop::State());
+
+    using enum QueueStop::Job;
+    EXPECT_EQ(QueueStop::jobOf(states.value("Network"), true), waitsAtHold);
+    EXPECT_EQ(QueueStop::jobOf(states.value("Network"), false), mayBeUnderWay) << "only the engine holds jobs";
+    EXPECT_EQ(QueueStop::jobOf(states.value("Sock"), false), mayBeUnderWay);
+    EXPECT_EQ(QueueStop::jobOf(states.value("Sock"), true), mayBeUnderWay);
+    EXPECT_EQ(QueueStop::jobOf(states.value("Idle"), true), none);
 }
 
 TEST(DeviceURIs, YieldTheirHostAndSerial) {

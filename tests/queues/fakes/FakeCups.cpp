@@ -33,10 +33,14 @@ QString describe(const FakeQueue& queue, const QStringList& arguments) {
             text += job + "  tester  1024   Mon Jan  5 09:30:00 2026\n";
         return text;
     }
-    text = compose("printer {} {} since Mon Jan  5 09:00:00 2026{}\n", queue.name,
-                   queue.isEnabled ? "is idle.  enabled" : "disabled", queue.isEnabled ? "" : " -");
+    const QString state = !queue.isEnabled           ? "disabled"
+                          : queue.printing.isEmpty() ? "is idle.  enabled"
+                                                     : compose("now printing {}.  enabled", queue.printing);
+    text = compose("printer {} {} since Mon Jan  5 09:00:00 2026{}\n", queue.name, state, queue.isEnabled ? "" : " -");
     if (!queue.stateMessage.isEmpty())
         text += compose("\t{}\n", queue.stateMessage);
+    else if (!queue.isEnabled)
+        text += "\treason unknown\n";
     if (arguments.contains("-l"))
         text += compose("\tDescription: {}\n\tLocation: {}\n", queue.description, queue.location);
     return text;
@@ -60,6 +64,17 @@ QByteArray FakeCups::driverlessPPD() {
     return "*PPD-Adobe: \"4.3\"\n*NickName: \"Velmora - IPP Everywhere\"\n*DefaultPageSize: 4x6\n"
            "*PageSize 4x6: \"<</PageSize[288 432]>>setpagedevice\"\n"
            "*PageSize 2x1: \"<</PageSize[144 72]>>setpagedevice\"\n";
+}
+
+void FakeCups::setPrinting(const QString& name, const QString& job, const QString& message) {
+    const std::scoped_lock lock(m_mutex);
+    FakeQueue& queue = m_queues[name.toLower()];
+    if (job.isEmpty())
+        queue.jobs.removeOne(queue.printing);
+    else if (!queue.jobs.contains(job))
+        queue.jobs += job;
+    queue.printing = job;
+    queue.stateMessage = message;
 }
 
 void FakeCups::add(const FakeQueue& queue) {
@@ -137,12 +152,18 @@ ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
         remove(operand);
     else if (arguments.contains("-d"))
         m_default = operand;
-    else if (FakeQueue& queue = m_queues[operand.toLower()]; tool == "cupsenable") {
+    else if (FakeQueue& queue = m_queues[operand.toLower()]; arguments.contains("--hold")) {
+        queue.isHoldingNewJobs = true;
+    } else if (arguments.contains("--release")) {
+        queue.isHoldingNewJobs = false;
+    } else if (tool == "cupsenable") {
         queue.isEnabled = true;
         queue.stateMessage.clear();
     } else {
         queue.isEnabled = false;
-        queue.stateMessage = valueOf("-r", arguments).value_or("Paused");
+        // CUPS ends the job's backend, whose end takes the place of the reason.
+        queue.stateMessage =
+            std::exchange(queue.printing, {}).isEmpty() ? valueOf("-r", arguments).value_or("Paused") : QString();
     }
     return {};
 }

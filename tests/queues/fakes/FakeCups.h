@@ -23,6 +23,8 @@ struct FakeQueue {
     bool isEnabled = true;
     QString stateMessage; // As CUPS keeps it: the reason for a stop, "Paused" when none was given.
     QStringList jobs;     // Ids such as "Velmora-7731R-12".
+    QString printing;     // The one of `jobs` under way. A stop puts it back and clears the state message.
+    bool isHoldingNewJobs = false;
 };
 
 class FakeCups {
@@ -38,6 +40,8 @@ public:
         add({.name = name, .uri = uri, .ppd = vendorPPD()});
     }
     void remove(const QString& name);
+    /// Starts or, with none, ends one of its jobs; the backend shows `message` meanwhile.
+    void setPrinting(const QString& name, const QString& job, const QString& message = {});
     void setDefault(const QString& name);
 
     /// What `-m everywhere` yields from now on. With nothing, `lpadmin` succeeds and no driver ever appears.

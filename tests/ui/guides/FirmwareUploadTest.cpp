@@ -111,6 +111,86 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_TRUE(QFile::exists(paths.supportFile(PausedQueues::fileName))) << "and again at the next start";
 }
 
+TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOneThatStaysUnderWayStopsTheUpload) {
+    auto& printer = links.bus.plug(serial);
+    printer.on("ALLCONFIG", "Version: 2.0\r\n");
+    const QByteArray image(20'000, 'x');
+    const QString engine = compose("ipp://localhost:6311/ipp/print/{}/", serial);
+    // Each is printing a job when the upload begins, and the backend shows what it is doing.
+    const std::tuple<const char*, QString, QString, bool> queues[] = {
+        {"Socket", "socket://10.0.0.1", "Waiting for printer to finish.", false},
+        {"EngineSending", engine + "lan", "Connected to printer.", false},
+        {"EngineWaiting", engine + "usb", FirmwareHold::jobsWait, true}, // Held by the engine: nothing went out.
+        {"EngineWaitingUntranslated", engine + "bt", "Der Drucker wird verwendet.", false},
+        {"SocketHoldText", "socket://10.0.0.1:9100", FirmwareHold::jobsWait, false}, // Not the engine's.
+    };
+    for (const auto& [name, uri, message, isStoppedAtOnce] : queues) {
+        cups.addVendorQueue(name, uri);
+        cups.setPrinting(name, QString(name) + "-1", message);
+    }
+    InstalledPrinter installed = addUSBQueue(serial);
+    installed.ipAddress = ip;
+    open(installed);
+    click(*sheet, "Upload");
+    for (int second = 0; second < 100; ++second)
+        clock.advance(1s);
+    for (const auto& [name, uri, message, isStoppedAtOnce] : queues) {
+        EXPECT_EQ(cups.queue(name).isEnabled, !isStoppedAtOnce) << name;
+        EXPECT_EQ(cups.queue(name).isHoldingNewJobs, !isStoppedAtOnce) << name << ": a next job may start";
+        EXPECT_EQ(cups.queue(name).jobs.size(), 1) << name;
+    }
+    EXPECT_EQ(cups.queue("EngineWaiting").stateMessage, QueueStop::firmwareUpload)
+        << "the reason that CUPS cleared as it ended the backend was put back";
+    // Between two tries the backend shows a text of its own, in the job's language, and then the engine's again.
+    cups.setPrinting("EngineWaitingUntranslated", "EngineWaitingUntranslated-1", FirmwareHold::jobsWait);
+    clock.advance(1s);
+    EXPECT_FALSE(cups.queue("EngineWaitingUntranslated").isEnabled);
+    EXPECT_FALSE(printer.received().contains(image)) << "the image went while jobs were on their way";
+
+    for (const char* name : {"Socket", "EngineSending"}) {
+        cups.setPrinting(name, {});
+        clock.advance(1s);
+        EXPECT_EQ(cups.queue(name).stateMessage, QueueStop::firmwareUpload) << name;
+    }
+    EXPECT_EQ(sheet->model().statusMessage(), "Pausing print queue…") << "one is still under way";
+    cups.setPrinting("SocketHoldText", {});
+    finish();
+    EXPECT_THAT(sheet->model().statusMessage(), HasText("Upload complete."));
+    for (const auto& [name, uri, message, isStoppedAtOnce] : queues) {
+        EXPECT_TRUE(cups.queue(name).isEnabled && !cups.queue(name).isHoldingNewJobs) << name;
+    }
+    EXPECT_THAT(installerLog(),
+                HasText("Waiting up to 120 s for the job under way in EngineSending, "
+                        "EngineWaitingUntranslated, Socket, SocketHoldText to end before pausing the queue…"));
+    EXPECT_THAT(installerLog(), HasText("Restored queue(s): "));
+    EXPECT_THAT(installerLog(), Not(HasText("Not resumed")));
+
+    // One whose job goes on for longer than an image waits: nothing is sent, and it was never stopped.
+    const qsizetype sent = printer.received().count(image);
+    cups.setPrinting("Socket", "Socket-2");
+    sheet->model().selectFile(file("image.bin"));
+    const qsizetype logBefore = installerLog().size();
+    click(*sheet, "Upload");
+    finish();
+    EXPECT_EQ(sheet->model().statusMessage(), "Upload failed: " + QString(FirmwareHold::jobStillUnderWay));
+    // The log names as paused and restored those that were stopped, not the one that was only let finish its job, nor
+    // a keeper that never ran.
+    const QString failureLog = installerLog().mid(logBefore);
+    const auto namedBy = [&](const QString& heading) {
+        const qsizetype start = failureLog.indexOf(heading);
+        return start < 0 ? QStringList() : failureLog.mid(start + heading.size()).section(u'\n', 0, 0).split(", ");
+    };
+    QStringList stopped = cups.names();
+    stopped.removeOne("Socket");
+    EXPECT_THAT(namedBy("Paused queue(s): "), testing::UnorderedElementsAreArray(stopped));
+    EXPECT_THAT(namedBy("Restored queue(s): "), testing::UnorderedElementsAreArray(stopped));
+    EXPECT_THAT(failureLog, Not(HasText("Pause keeper")));
+    EXPECT_EQ(printer.received().count(image), sent);
+    EXPECT_TRUE(cups.queue("Socket").isEnabled && !cups.queue("Socket").isHoldingNewJobs);
+    EXPECT_EQ(cups.queue("Socket").printing, "Socket-2");
+    EXPECT_FALSE(FirmwareHold::holdsSerial(services.runtime.paths, serial, clock.now()));
+}
+
 TEST_F(FirmwareUploads, TheNetworkIsUsedOnlyWhenTheUserAgreesAndIsVerifiedOverTCP) {
     auto& printer = links.network.addPrinter(ip, serial);
     printer.on("ALLCONFIG", "Version: 2.0\r\n");

@@ -41,9 +41,9 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
                                                                  QString previousVersion) {
     m_report.status("Pausing print queue…");
     m_report.log(compose("── Firmware upload started — {} ──", formatBytes(image.size())));
-    if (!co_await pauseQueues()) {
-        const QString text = FirmwareHold::anotherUpload;
-        co_return Result{Outcome::failure("Upload failed: " + text), "❌ Upload failed: " + text, previousVersion};
+    if (const std::optional<QString> refusal = co_await pauseQueues()) {
+        co_return Result{Outcome::failure("Upload failed: " + *refusal), "❌ Upload failed: " + *refusal,
+                         previousVersion};
     }
 
     m_report.status("Uploading firmware to printer…");
@@ -67,14 +67,26 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
     co_return conclude(version, previousVersion);
 }
 
-QCoro::Task<bool> FirmwareUploadRun::pauseQueues() {
+QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
     const WallTime now = m_services.runtime.clock.now();
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const QueuePause::Paused paused = co_await onWorker([this, now] { return m_pause->pause(now); });
     if (paused.isTaken)
-        co_return false;
+        co_return FirmwareHold::anotherUpload;
     m_holdRenewer.startRepeating(1s, 1s, [this] { renewHold(); });
     m_pausedNames = paused.names.join(", ");
+    if (const QStringList underWay =
+            paused.waiting.isEmpty() ? QStringList() : co_await stopAfterJobsUnderWay(paused.waiting);
+        !underWay.isEmpty()) {
+        // Those whose job went on were never stopped, so the log names as paused and restored only the others.
+        QStringList stopped = paused.names;
+        stopped.removeIf([&](const QString& name) { return underWay.contains(name); });
+        m_pausedNames = stopped.join(", ");
+        if (!m_pausedNames.isEmpty())
+            m_report.log("Paused queue(s): " + m_pausedNames);
+        co_await restoreQueues("failure");
+        co_return FirmwareHold::jobStillUnderWay;
+    }
     if (!m_pausedNames.isEmpty())
         m_report.log("Paused queue(s): " + m_pausedNames);
     // Said before the first byte goes, so that the user can still stop what is sent that way.
@@ -91,7 +103,24 @@ QCoro::Task<bool> FirmwareUploadRun::pauseQueues() {
     m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
     if (!m_pausedNames.isEmpty())
         m_report.log(compose("Pause keeper started (re-disabling {} every 1 s).", m_pausedNames));
-    co_return true;
+    co_return std::nullopt;
+}
+
+/// Stopping a queue puts its job back in line, to print again later, though it may have reached the printer: such a
+/// queue is stopped once it prints none, within the time the image would wait for it anyway.
+QCoro::Task<QStringList> FirmwareUploadRun::stopAfterJobsUnderWay(QStringList waiting) {
+    Clock& clock = m_services.runtime.clock;
+    m_report.log(compose("Waiting up to {} s for the job under way in {} to end before pausing the queue…",
+                         std::chrono::duration_cast<std::chrono::seconds>(sendsUnderWayWait).count(),
+                         waiting.join(", ")));
+    const Deadline deadline(clock, sendsUnderWayWait);
+    while (!waiting.isEmpty()) {
+        if (deadline.hasPassed())
+            co_return waiting;
+        co_await clock.delay(500ms);
+        waiting = co_await onWorker([pause = m_pause] { return pause->stopWhereSafe(); });
+    }
+    co_return {};
 }
 
 void FirmwareUploadRun::keepQueuesPaused() {
@@ -110,9 +139,11 @@ void FirmwareUploadRun::renewHold() {
 }
 
 QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
+    // An upload that gave up on a job under way never started its keeper.
+    if (m_keeper.isActive())
+        m_report.log(compose("Pause keeper stopped ({} path).", path));
     m_keeper.stop();
     m_holdRenewer.stop();
-    m_report.log(compose("Pause keeper stopped ({} path).", path));
     const PausedQueues::Enabling restored = co_await onWorker([this] { return m_pause->restore(); });
     if (!restored.left.isEmpty())
         m_report.log("⚠️ Failed to restore queue(s): " + restored.left.join(", "));
@@ -121,7 +152,7 @@ QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
     else if (restored.keptStopped.isEmpty() && !m_pausedNames.isEmpty())
         m_report.log("Restored queue(s): " + m_pausedNames);
     if (!restored.keptStopped.isEmpty())
-        m_report.log(compose(PausedQueues::keptStoppedNotice, restored.keptStopped.join(", ")));
+        m_report.log(compose(PausedQueues::stoppedByOthersNotice, restored.keptStopped.join(", ")));
 }
 
 QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTransport transport) {

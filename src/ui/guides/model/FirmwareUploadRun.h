@@ -29,8 +29,11 @@ public:
     QCoro::Task<Result> upload(QByteArray image, FirmwareTransport transport, QString previousVersion);
 
 private:
-    /// False when another upload holds the printer; then nothing was paused.
-    QCoro::Task<bool> pauseQueues();
+    /// Nothing once they are paused; otherwise why the upload may not go on, such as another upload that holds the
+    /// printer, when nothing was paused.
+    QCoro::Task<std::optional<QString>> pauseQueues();
+    /// Those of them whose job was still under way when the wait ran out; none once all are stopped.
+    QCoro::Task<QStringList> stopAfterJobsUnderWay(QStringList waiting);
     QCoro::Task<> restoreQueues(QString path);
     QCoro::Task<FirmwareResult> send(QByteArray image, FirmwareTransport transport);
     QCoro::Task<QString> verify(FirmwareTransport transport);

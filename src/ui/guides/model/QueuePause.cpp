@@ -64,30 +64,66 @@ QueuePause::Paused QueuePause::pause(WallTime now) {
         const auto stop = stops ? stops->constFind(queue.name) : QueueStop::States::const_iterator();
         if (!stops || stop == stops->constEnd())
             unknown += queue.name;
-        else if (!stop->isStopped || QueueStop::isStoppedFor(*stop, QueueStop::firmwareUpload))
+        else if (!stop->isStopped || QueueStop::isStoppedFor(*stop, QueueStop::firmwareUpload)) {
             taken += queue.name;
+            if (isLocalEngineURI(queue.uri))
+                m_engineQueues += queue.name;
+        }
     }
     std::ignore = m_record.record(m_printer.serial, taken);
 
     Paused paused{.names = taken, .notPaused = unknown, .isHeld = renewal == FirmwareHold::Renewal::held};
     for (const QString& name : std::as_const(taken)) {
         m_paused += name;
-        if (!m_tools.cupsdisable(name, QueueStop::firmwareUpload).succeeded())
+        const Step step = stopWhereSafe(name, stops->value(name));
+        if (step == Step::failed)
             paused.notPaused += name;
+        else if (step == Step::waiting)
+            paused.waiting += name;
     }
+    m_waiting = paused.waiting;
     return paused;
 }
 
-void QueuePause::keepPaused() {
+QStringList QueuePause::stopWhereSafe() {
     const std::scoped_lock lock(m_mutex);
     if (m_paused.isEmpty())
-        return;
-    // Only those that were enabled meanwhile: a stop that the user made stays the user's to end.
-    const QueueStop::States stops = m_tools.queueStops().value_or(QueueStop::States());
+        return {};
+    const std::optional<QueueStop::States> stops = m_tools.queueStops();
+    if (!stops)
+        return m_waiting; // Nothing is known to have ended.
+    m_waiting.clear();
     for (const QString& name : std::as_const(m_paused)) {
-        if (const auto stop = stops.constFind(name); stop != stops.constEnd() && !stop->isStopped)
-            m_tools.cupsdisable(name, QueueStop::firmwareUpload);
+        if (const auto stop = stops->constFind(name);
+            stop != stops->constEnd() && stopWhereSafe(name, *stop) == Step::waiting)
+            m_waiting += name;
     }
+    return m_waiting;
+}
+
+QueuePause::Step QueuePause::stopWhereSafe(const QString& name, const QueueStop::State& stop) {
+    const auto disable = [&] {
+        return m_tools.cupsdisable(name, QueueStop::firmwareUpload).succeeded() ? Step::settled : Step::failed;
+    };
+    if (stop.isStopped) {
+        // A stop that someone else made stays theirs to end; only the upload's own reason is put back.
+        const bool isReasonCleared = m_stoppedUnderWaitingJob.contains(name) && stop.message == QueueStop::noReason;
+        return isReasonCleared ? disable() : Step::settled;
+    }
+    // Once the engine has held a job for the upload, it holds every try of that job until the upload is over.
+    if (QueueStop::jobOf(stop, m_engineQueues.contains(name)) == QueueStop::Job::waitsAtHold)
+        m_waitingAtHold[name] = stop.job;
+    if (stop.job.isEmpty())
+        return disable();
+    if (m_waitingAtHold.value(name) == stop.job) {
+        m_stoppedUnderWaitingJob += name;
+        return disable();
+    }
+    // Its job goes on to its end. Where CUPS honours the hold, none follows it; Debian 12's starts the next all the
+    // same, which is then waited for in turn.
+    if (!m_holdingNewJobs.contains(name) && m_tools.holdNewJobs(name).succeeded())
+        m_holdingNewJobs += name;
+    return Step::waiting;
 }
 
 void QueuePause::renewHold(WallTime now) {

@@ -1,12 +1,17 @@
 /// Keeps print jobs away from one printer while it takes new firmware and restarts: those of its CUPS queues that take
 /// jobs are stopped with the upload's own reason, and a hold tells the engine, the relay and the Bluetooth spool of
-/// every process to keep what they have for it. Only what it stopped is enabled again. Every operation blocks, so call
-/// it on a worker; usable from any thread. Nothing is disabled or held again once `restore` has run.
+/// every process to keep what they have for it. A queue is stopped only once nothing of its job may be on its way to
+/// the printer, since CUPS prints a job that it stopped again from its start. Only what it stopped is enabled again.
+/// Every operation blocks, so call it on a worker; usable from any thread. Nothing is disabled or held again once
+/// `restore` has run.
 #pragma once
 
 #include "link/FirmwareHold.h"
 #include "queues/PausedQueues.h"
 #include "queues/QueueList.h"
+#include "queues/QueueStop.h"
+
+#include <QSet>
 
 #include <mutex>
 
@@ -21,6 +26,7 @@ public:
     struct Paused {
         QStringList names;     // Those that it stopped, or tried to, and enables again.
         QStringList notPaused; // Those that CUPS would not disable, or whose state it would not tell.
+        QStringList waiting;   // Those whose job under way it lets end first: `stopWhereSafe` stops them.
         bool isHeld = false;   // Whether the hold could be written.
         bool isTaken = false;  // Another upload holds the printer: nothing was paused, and nothing may be sent.
     };
@@ -34,13 +40,22 @@ public:
     /// system added by itself is deleted instead. The names are on disk before the first is disabled, for the next
     /// start to enable them should this process die before `restore`. When another upload holds the printer, nothing is
     /// touched, now or later.
+    ///
+    /// A queue is never stopped under a job that may be on its way to the printer, for CUPS would put that job back
+    /// in line and print it again: such a queue is only asked to hold its other jobs until it prints none (`waiting`).
     Paused pause(WallTime now);
+
+    /// Stops those of them that can be stopped now, puts back the upload's reason where CUPS cleared it when it ended
+    /// the backend of a job that only waited at the hold, and gives the names of those whose job may still be under
+    /// way. The upload calls it until it gives none, and the keeper after that.
+    QStringList stopWhereSafe();
 
     /// Of the hold, for the sender of the image.
     [[nodiscard]] const QString& holdOwner() const { return m_hold.owner(); }
 
-    /// Disables those that were enabled meanwhile: the system enables a queue when its printer comes back on the bus.
-    void keepPaused();
+    /// Disables those that were enabled meanwhile, as `stopWhereSafe` does: the system enables a queue when its printer
+    /// comes back on the bus.
+    void keepPaused() { std::ignore = stopWhereSafe(); }
 
     /// Once a second, apart from `keepPaused`, whose tools may take a while: a hold that is not renewed expires.
     void renewHold(WallTime now);
@@ -54,6 +69,9 @@ private:
     [[nodiscard]] bool isOverNetworkOrEngine(const CupsQueue& queue) const;
     [[nodiscard]] bool isOverBluetooth(const CupsQueue& queue) const;
     [[nodiscard]] bool isSerial(const std::optional<QString>& serial) const;
+    enum class Step { settled, waiting, failed };
+    /// Of one that it paused, under `m_mutex`: `waiting` while its job may still be under way.
+    Step stopWhereSafe(const QString& name, const QueueStop::State& stop);
 
     CupsTools& m_tools;
     const PausedQueues m_record;
@@ -61,6 +79,11 @@ private:
     Printer m_printer;
     std::mutex m_mutex;
     QStringList m_paused;
+    QStringList m_waiting;
+    QStringList m_engineQueues;
+    QSet<QString> m_holdingNewJobs;
+    QHash<QString, QString> m_waitingAtHold; // By queue, the job that was seen waiting at the hold.
+    QSet<QString> m_stoppedUnderWaitingJob;  // Whose reason CUPS clears as it ends the job's backend.
     bool m_isOver = false;
     bool m_wasTaken = false;
     std::mutex m_holdMutex;

@@ -17,6 +17,7 @@
 #include "ui/guides/BluetoothFixGuideSheet.h"
 #include "ui/guides/BluetoothSetupSheet.h"
 #include "ui/guides/FirmwareUploadSheet.h"
+#include "ui/guides/model/QueuePause.h"
 #include "ui/widgets/fakes/Screen.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
 
@@ -25,6 +26,7 @@
 
 #include <csignal>
 #include <iostream>
+#include <numeric>
 
 namespace corvane::test {
 
@@ -59,6 +61,20 @@ protected:
                 .macAddress = printer.identity().bluetoothMac};
     }
 
+    void uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& queue, int jobsInLine = 1);
+
+    /// Through the engine, by the queue "Network".
+    void serveOverTheLAN(const sim::UsbPrinter& printer) {
+        services().lookupTable.upsert({.serialNumber = printer.serial(),
+                                       .model = "7731R",
+                                       .connectionType = "LAN",
+                                       .ipAddress = lanAddress,
+                                       .ethernetMAC = normalizeMac(printer.identity().ethernetMac)});
+        startEngineServing(printer.serial() + "/lan");
+        ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Network", {}, printer.serial(), "lan"}));
+    }
+
+    const QString lanAddress = "10.77.0.5";
     std::unique_ptr<Process> engine;
 };
 
@@ -148,58 +164,116 @@ TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
     EXPECT_FALSE(QFile::exists(paths.supportFile(PausedQueues::fileName)));
 }
 
-TEST_F(Guides, AJobUnderWayOverTheNetworkEndsBeforeTheFirstByteOfAnImageOverUSB) {
-    sim::UsbPrinter printer(sim::Identity::ethernet());
-    const QString address = "10.77.0.5";
-    const sim::LanPort lan(printer, address);
-    services().lookupTable.upsert({.serialNumber = printer.serial(),
-                                   .model = "7731R",
-                                   .connectionType = "LAN",
-                                   .ipAddress = address,
-                                   .ethernetMAC = normalizeMac(printer.identity().ethernetMac)});
-    startEngineServing(printer.serial() + "/lan");
-    ASSERT_TRUE(installer().queues.installation.installEngineQueue({"Network", {}, printer.serial(), "lan"}));
+/// A job of two labels of a quarter megabyte each through `queue`, which the printer takes slowly, as while it prints,
+/// is under way when an upload over USB begins: CUPS would put it back in line if its queue were stopped under it,
+/// though all of it may have reached the printer, and print it again once the queue is resumed. Each of the
+/// `jobsInLine` goes out whole either before the image or after the upload.
+void Guides::uploadWhileAJobIsUnderWay(sim::UsbPrinter& printer, const QString& queue, int jobsInLine) {
     FirmwareUploadSheet sheet(
         services(),
-        {.displayName = "Network", .connectionType = "USB", .ipAddress = address, .serialNumber = printer.serial()});
+        {.displayName = queue, .connectionType = "USB", .ipAddress = lanAddress, .serialNumber = printer.serial()});
     sheet.show();
     ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
     printer.forget();
 
-    // A job of a megabyte that the printer takes slowly for the moment, as while it prints.
     constexpr qsizetype rowBytes = 102;
     constexpr qsizetype rows = 1218;
+    constexpr int copies = 2;
     const QByteArray label = "^XA^PW812^LL1218^FO0,0^GFA," + QByteArray::number(rowBytes * rows) + ',' +
                              QByteArray::number(rowBytes * rows) + ',' + QByteArray::number(rowBytes) + ',' +
                              QByteArray("F0").repeated(rowBytes * rows) + "^FS^XZ\n";
     writeFile("/tmp/labels.zpl", label);
     printer.setFaults({.bytesPerSecond = 20'000});
-    ASSERT_THAT(host.run({"lp", "-d", "Network", "-o", "raw", "-n", "4", "/tmp/labels.zpl"}), Succeeded());
+    for (int job = 0; job < jobsInLine; ++job) {
+        ASSERT_THAT(host.run({"lp", "-d", queue, "-o", "raw", "-n", QString::number(copies), "/tmp/labels.zpl"}),
+                    Succeeded());
+    }
     ASSERT_TRUE(eventually([&] { return !printer.exchanges().isEmpty(); }));
     const QByteArray image = sim::firmwareImage("2.0", 100'000);
     beginUpload(sheet, image);
-    ASSERT_TRUE(comesToShow(sheet, "Pause keeper started"));
-    EXPECT_FALSE(eventually([&] { return printer.exchanges().size() > 1; }, 3s))
-        << "the image began while the job was under way";
+    EXPECT_TRUE(comesToShow(sheet, "to end before pausing the queue"));
+    EXPECT_FALSE(eventually([&] { return !isEnabled(queue); }, 3s)) << "stopped under its job";
+    // The engine's send ends once the printer's socket has taken the bytes in, which this one would drain slowly.
     printer.setFaults({});
+    ASSERT_TRUE(eventually([&] { return !isEnabled(queue); }, 120s)) << visibleText(sheet).toStdString();
+    const sim::Instant stoppedAt = std::chrono::steady_clock::now();
     ASSERT_TRUE(comesToShow(sheet, "Upload complete."));
-    EXPECT_EQ(printer.labelCount(), 4);
-    // CUPS put the job back when the queue was stopped under it, though it had gone out whole: resumed, the queue
-    // would print it again. The backend that it ended left its own message beside the stop.
-    EXPECT_FALSE(eventually([&] { return printer.labelCount() > 4; }, 15s)) << "printed again";
-    EXPECT_THAT(sheet.model().logLines().join(u'\n'), HasText("Not resumed: Network — stopped meanwhile"));
-    EXPECT_THAT(sheet.model().logLines().join(u'\n'), Not(HasText("Restored queue(s): Network")));
+    EXPECT_TRUE(isEnabled(queue));
+    EXPECT_THAT(sheet.model().logLines().join(u'\n'), HasText("Restored queue(s): " + queue));
+    EXPECT_THAT(sheet.model().logLines().join(u'\n'), Not(HasText("Not resumed")));
+    const int labels = copies * jobsInLine;
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == labels; })) << printer.labelCount();
+    EXPECT_FALSE(eventually([&] { return printer.labelCount() > labels; }, 15s)) << "printed again";
+    EXPECT_TRUE(host.run({"lpstat", "-o", queue}).text().isEmpty()) << "a job is left in its queue";
 
     const QList<sim::SessionRecord> exchanges = printer.exchanges();
     const auto isImage = [&](const sim::SessionRecord& session) { return session.received.contains(image); };
     const auto imageSession = std::ranges::find_if(exchanges, isImage);
     ASSERT_NE(imageSession, exchanges.end());
     ASSERT_EQ(exchanges.first().transport, sim::Transport::tcp);
-    EXPECT_TRUE(exchanges.first().lastByteAt && *exchanges.first().lastByteAt < imageSession->openedAt)
-        << "a byte of the job came after the image's first";
-    EXPECT_EQ(exchanges.first().received.size(), 4 * label.size());
+    for (auto session = exchanges.begin(); session != imageSession; ++session) {
+        ASSERT_TRUE(session->lastByteAt);
+        EXPECT_LT(*session->lastByteAt, stoppedAt) << "the queue was stopped under its job";
+        EXPECT_LT(*session->lastByteAt, imageSession->openedAt) << "a byte of the job came after the image's first";
+    }
+    const QByteArray jobs =
+        std::accumulate(exchanges.begin(), imageSession, QByteArray(),
+                        [](QByteArray all, const sim::SessionRecord& session) { return all + session.received; });
+    EXPECT_GE(jobs.count(label), copies);
+    EXPECT_EQ(jobs.count(label) % copies, 0) << "a job was cut at the image";
     EXPECT_FALSE(printer.exchangesOverlapped());
     EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
+TEST_F(Guides, AJobUnderWayThroughTheEngineEndsBeforeItsQueueIsStoppedAndPrintsOnce) {
+    sim::UsbPrinter printer(sim::Identity::ethernet());
+    const sim::LanPort lan(printer, lanAddress);
+    ASSERT_NO_FATAL_FAILURE(serveOverTheLAN(printer));
+    uploadWhileAJobIsUnderWay(printer, "Network");
+}
+
+TEST_F(Guides, AJobUnderWayThroughCupsOwnBackendEndsBeforeItsQueueIsStoppedAndPrintsOnce) {
+    sim::UsbPrinter printer(sim::Identity::ethernet());
+    const sim::LanPort lan(printer, lanAddress);
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Socket", "-E", "-v", "socket://" + lanAddress}), Succeeded());
+    uploadWhileAJobIsUnderWay(printer, "Socket");
+}
+
+/// CUPS starts the next job of a queue asked to hold its others all the same.
+TEST_F(Guides, AJobInLineBehindTheOneUnderWayGoesOutWholeBeforeTheImageOrAfterTheUpload) {
+    sim::UsbPrinter printer(sim::Identity::ethernet());
+    const sim::LanPort lan(printer, lanAddress);
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Socket", "-E", "-v", "socket://" + lanAddress}), Succeeded());
+    uploadWhileAJobIsUnderWay(printer, "Socket", 2);
+}
+
+TEST_F(Guides, AQueueWhoseEngineJobWaitsAtTheHoldIsStoppedAtOnceKeepsItsReasonAndPrintsTheJobOnce) {
+    sim::UsbPrinter printer(sim::Identity::ethernet());
+    const sim::LanPort lan(printer, lanAddress);
+    ASSERT_NO_FATAL_FAILURE(serveOverTheLAN(printer));
+    QueuePause pause(installer().queues.cups.tools, paths, {.serial = printer.serial(), .ipAddress = lanAddress});
+    ASSERT_THAT(pause.pause(clock.now()).names, ElementsAre("Network"));
+    const auto state = [&] { return host.run({"lpstat", "-p", "Network"}).text(); };
+
+    // As the system enables a queue whose printer is back; a job then reaches the engine, which holds it.
+    ASSERT_THAT(host.run({"cupsenable", "Network"}), Succeeded());
+    print("Network");
+    ASSERT_TRUE(eventually([&] {
+        pause.renewHold(clock.now());
+        return state().contains(FirmwareHold::jobsWait);
+    })) << state().toStdString();
+    pause.keepPaused();
+    EXPECT_FALSE(isEnabled("Network"));
+    EXPECT_TRUE(eventually([&] {
+        pause.keepPaused();
+        return state().contains(QueueStop::firmwareUpload);
+    })) << "the reason that CUPS cleared as it ended the backend is given again: "
+        << state().toStdString();
+    EXPECT_EQ(printer.labelCount(), 0);
+
+    EXPECT_THAT(pause.restore().enabled, ElementsAre("Network"));
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+    EXPECT_FALSE(eventually([&] { return printer.labelCount() > 1; }, 10s)) << "printed again";
 }
 
 class GuidesDeathTest : public Guides {
