@@ -92,6 +92,9 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         else
             outcome = sendOverNetwork(data, *printer, begins);
     }
+    // A frozen printer is where it was; a device that is busy is there too.
+    if (printer && outcome.kind == Kind::notConnectedNow && !m_links.state.isFrozen(printer->ip))
+        lookElsewhere(queue, outcome);
     if (isHeld) {
         EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
         return {Kind::busy, firmwareHoldReason};
@@ -152,6 +155,16 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanId
     }
     EngineLog::warn(compose("{}: {}", ip, result.error));
     return {Kind::transportFailed, "tcp/9100 send failed"};
+}
+
+void PrinterSender::lookElsewhere(const ServedQueue& queue, DeliveryOutcome& outcome) const {
+    const PrinterSearch::Wanted wanted = PrinterSearch::Wanted::of(queue);
+    (void)m_search.lookFor({wanted});
+    // The job is answered as before, but the next try goes to the new address, once the engine serves it there.
+    if (const auto found = m_search.foundElsewhere(wanted)) {
+        outcome.reason = compose("The printer {} answers at {} now, not at {}: the job goes there next.", wanted.serial,
+                                 found->printer.ip, wanted.lostIP);
+    }
 }
 
 DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
