@@ -62,7 +62,9 @@ QCoro::Task<> EngineTick::run(Round round) {
 }
 
 QCoro::Task<> EngineTick::lookFor(QList<PrinterSearch::Wanted> missing) {
-    co_await onWorker([&] { (void)m_search.lookFor(missing); });
+    const bool hasFound = co_await onWorker([&] { return !m_search.lookFor(missing).isEmpty(); });
+    if (hasFound) // The jobs that wait for them need not wait for the next round as well.
+        co_await run(Round::tick);
 }
 
 PrinterSurvey::Findings EngineTick::survey() {

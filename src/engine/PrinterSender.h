@@ -33,7 +33,8 @@ public:
     /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript. `beforeSending` is called
     /// on this thread once the send is certain to begin: over USB and the network under the printer's lock, before
     /// its first byte. A network printer gets them only where the device at its address is shown to be that printer;
-    /// otherwise nothing is sent, and the job waits while the printer is looked for elsewhere.
+    /// otherwise nothing is sent there, and the printer is looked for elsewhere: where it is found, the job goes at
+    /// once, on the same terms.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        SpoolWait bluetoothWait = BLESpoolWriter::usualWait,
                                        const std::function<void()>& beforeSending = {}) const;
@@ -53,8 +54,8 @@ private:
     /// `begins` is called once the printer is this send's, before its first byte; false: it is held.
     [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer,
                                                   const std::function<bool()>& begins) const;
-    /// After the printer was not found at its address: where it is now, if a search finds it.
-    void lookElsewhere(const ServedQueue& queue, DeliveryOutcome& outcome) const;
+    /// After the printer was not found at the queue's address: the queue where it answers now, if a search finds it.
+    [[nodiscard]] std::optional<ServedQueue> lookElsewhere(const ServedQueue& queue) const;
     [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
                                               const std::function<bool()>& begins) const;
     [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,

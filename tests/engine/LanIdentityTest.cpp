@@ -126,11 +126,18 @@ TEST_F(MovedPrinterTest, WithTheWindowClosedTheEngineFindsThePrinterByItsMACAndI
         return ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, lanQueue)).text("printer-state-message");
     };
 
-    // Not there yet: the search is not made again for each of the job's tries.
+    // A device that claims the printer's MAC in its discovery reply, but has another: checked like any.
+    onLink("10.0.0.8", otherMAC);
+    const ScriptedPrinter& impostor = links.network.addPrinter("10.0.0.8", "7731R00003E");
+    probeSocket.addPrinter("10.0.0.8", printerMAC);
     const IppMessage waiting = print("parcel");
     EXPECT_EQ(waiting.status(), IPP_STATUS_ERROR_BUSY);
     EXPECT_THAT(waiting.text("status-message").value_or(""),
-                HasText("Another device answers at 10.0.0.5 now, not the printer 7731R00001E: the job waits"));
+                HasText("Another device answers at 10.0.0.8 now, not the printer 7731R00001E: the job waits"));
+    EXPECT_EQ(impostor.received(), "");
+
+    // The search is not made again for each of the job's tries.
+    probeSocket.remove("10.0.0.8");
     probeSocket.addPrinter("10.0.0.6", printerMAC);
     clock.advance(PrinterSearch::pause - 1s);
     EXPECT_EQ(print("parcel").status(), IPP_STATUS_ERROR_BUSY);
@@ -138,19 +145,17 @@ TEST_F(MovedPrinterTest, WithTheWindowClosedTheEngineFindsThePrinterByItsMACAndI
     EXPECT_GT(broadcasts, 0);
 
     clock.advance(1s);
-    const IppMessage found = print("parcel");
-    EXPECT_EQ(found.status(), IPP_STATUS_ERROR_BUSY);
-    EXPECT_EQ(found.text("status-message"),
-              "The printer 7731R00001E answers at 10.0.0.6 now, not at 10.0.0.5: the job goes there next.");
-    EXPECT_GT(probeSocket.windows().size(), broadcasts);
-    EXPECT_EQ(stateMessage(), found.text("status-message"));
-    EXPECT_THAT(log.text(), HasText("7731R00001E answers discovery at 10.0.0.6 with MAC 00-77-31-0E-00-01"));
-
-    tick();
     EXPECT_EQ(print("parcel").status(), IPP_STATUS_OK);
     EXPECT_THAT(printer.received(), HasText("^FDparcel"));
-    EXPECT_EQ(other.received(), "");
+    EXPECT_GT(probeSocket.windows().size(), broadcasts);
+    EXPECT_THAT(log.text(), HasText("7731R00001E answers discovery at 10.0.0.6 with MAC 00-77-31-0E-00-01"));
     EXPECT_EQ(stateMessage(), std::nullopt);
+    EXPECT_EQ(print("before the engine's round").status(), IPP_STATUS_OK);
+    tick();
+    EXPECT_EQ(print("next").status(), IPP_STATUS_OK);
+    EXPECT_EQ(carrying(printer, "^FDnext"), 1);
+    EXPECT_EQ(other.received(), "");
+    EXPECT_EQ(impostor.received(), "");
 
     // The registry has word of the printer again, from after the engine saw it: it decides once more.
     links.network.addPrinter("10.0.0.7", "7731R00001E");
@@ -253,16 +258,15 @@ TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownMustShowItsSerialWhereItAnswers
                   ']');
     start();
 
-    const IppMessage answer = ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ"));
-    EXPECT_EQ(answer.text("status-message"),
-              "The printer 7731R00001E answers at 10.0.0.6 now, not at 10.0.0.5: the job goes there next.");
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
     EXPECT_EQ(carrying(listed, "ALLCONFIG"), 0) << "a printer that the registry knows is not asked";
     EXPECT_EQ(carrying(stranger, "ALLCONFIG"), 1);
     EXPECT_EQ(carrying(printer, "ALLCONFIG"), 1);
 
     tick();
-    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
-    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDagain^FS^XZ")).status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDagain"));
     EXPECT_EQ(carrying(printer, "ALLCONFIG"), 1) << "its proof stands";
     EXPECT_EQ(carrying(stranger, "^XA"), 0);
 }

@@ -1,5 +1,7 @@
 #include "system/engine/EngineHostTest.h"
 
+#include <iostream>
+
 namespace corvane::test {
 
 namespace {
@@ -43,9 +45,10 @@ protected:
         const auto back = std::chrono::steady_clock::now();
         printer.lan.plugIn();
         EXPECT_TRUE(eventually([&] { return printer.labelCount() == 2; }, 120s));
-        RecordProperty("printedAfterMs", int(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 std::chrono::steady_clock::now() - back)
-                                                 .count()));
+        // What a user waits once the printer is back: a figure, not a goal.
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back);
+        std::cout << "The waiting job printed " << waited.count() << " ms after the printer came back\n";
         EXPECT_THAT(printer.labels().last().texts, Contains(HasText("through CUPS")));
         EXPECT_EQ(print("third").status(), IPP_STATUS_OK);
         if (other)
