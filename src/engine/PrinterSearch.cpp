@@ -29,9 +29,19 @@ QString usableKey(const QString& mac) {
 }
 
 std::optional<QString> macOf(const Datagram& reply) {
-    const auto offset = DiscoveryProtocol::readableMACOffset(reply.data, reply.sender);
-    const auto mac = offset ? DiscoveryProtocol::usableMAC(reply.data, *offset) : std::nullopt;
+    const auto mac = DiscoveryProtocol::macIn(reply.data, reply.sender);
     return mac ? std::optional(macKey(*mac)) : std::nullopt;
+}
+
+QSet<QString> macsOf(const QList<PrinterSearch::Wanted>& wanted) {
+    QSet<QString> macs;
+    for (const PrinterSearch::Wanted& printer : wanted) {
+        for (const QString& mac : {printer.ethernetMAC, printer.wifiMAC}) {
+            if (!mac.isEmpty())
+                macs.insert(mac);
+        }
+    }
+    return macs;
 }
 
 /// Those that the registry knows belong to printers, so that no other printer is asked to prove its serial.
@@ -83,7 +93,7 @@ QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wante
     for (const Wanted& printer : sought)
         serials.append(printer.serial);
     EngineLog::info(compose("Looking for {} by discovery broadcast", serials.join(", ")));
-    const QList<Datagram> replies = broadcast();
+    const QList<Datagram> replies = broadcast(macsOf(sought));
     QList<Sighting> found;
     int proofs = 0;
     for (const Wanted& printer : sought) {
@@ -132,15 +142,22 @@ QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted
     return sought;
 }
 
-QList<Datagram> PrinterSearch::broadcast() const {
+QList<Datagram> PrinterSearch::broadcast(QSet<QString> awaitedMACs) const {
     QList<Datagram> replies;
     for (const NetworkInterface& interface : m_network.activeInterfaces()) {
         if (!m_links.traffic.reserveDiscovery(longestWaitForQueries))
             EngineLog::warn("Broadcasting discovery while a tcp/9100 query is open");
         const auto onDatagram = [&](const Datagram& reply) {
             const auto sameSender = [&](const Datagram& other) { return other.sender == reply.sender; };
-            if (reply.sender != interface.address && replies.size() < maxReplies &&
-                std::ranges::none_of(replies, sameSender))
+            if (reply.sender == interface.address || std::ranges::any_of(replies, sameSender))
+                return;
+            // Past the room, only the first reply with each MAC that is looked for: a flood from other addresses
+            // must not keep the printer out.
+            const auto isAwaited = [&] {
+                const auto mac = macOf(reply);
+                return mac && awaitedMACs.remove(*mac);
+            };
+            if (replies.size() < maxReplies || isAwaited())
                 replies.append(reply);
         };
         if (const auto failure = m_socket.broadcast({interface.address, window, [] {}, onDatagram}))

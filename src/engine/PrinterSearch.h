@@ -11,6 +11,7 @@
 #include "engine/PrinterCandidates.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <mutex>
 
@@ -61,7 +62,8 @@ public:
 
 private:
     [[nodiscard]] QList<Wanted> admitted(const QList<Wanted>& wanted);
-    [[nodiscard]] QList<Datagram> broadcast() const;
+    /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `macKey` gives them).
+    [[nodiscard]] QList<Datagram> broadcast(QSet<QString> awaitedMACs) const;
     [[nodiscard]] std::optional<Sighting> find(const Wanted& wanted, const QList<Datagram>& replies, int& proofs) const;
     void note(const Sighting& sighting);
 
