@@ -81,11 +81,11 @@ PrinterSearch::Wanted PrinterSearch::Wanted::of(const KnownNetwork& printer, con
     return wanted;
 }
 
-QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wanted) {
+QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wanted, Duration after) {
     const std::unique_lock searching(m_searching, std::try_to_lock);
     if (!searching.owns_lock())
         return {};
-    const QList<Wanted> sought = admitted(wanted);
+    const QList<Wanted> sought = admitted(wanted, after);
     if (sought.isEmpty())
         return {};
 
@@ -126,14 +126,14 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::foundElsewhere(const Wante
     return *found;
 }
 
-QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted) {
+QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted, Duration after) {
     const SteadyTime now = m_runtime.clock.steadyNow();
     const std::scoped_lock lock(m_mutex);
     QList<Wanted> sought;
     for (const Wanted& printer : wanted) {
         const QString key = keyOf(printer.serial);
         const auto last = m_lookedForAt.constFind(key);
-        const bool isDue = last == m_lookedForAt.cend() || now - *last >= pause;
+        const bool isDue = last == m_lookedForAt.cend() || now - *last >= after;
         if (isDue || std::ranges::any_of(sought, [&](const Wanted& other) { return keyOf(other.serial) == key; })) {
             m_lookedForAt.insert(key, now);
             sought.append(printer);

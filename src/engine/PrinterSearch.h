@@ -26,6 +26,9 @@ public:
 
     /// A printer is looked for no more often than this: every search is a broadcast to the whole network.
     static constexpr Duration pause = 30s;
+    /// For a printer whose job is being tried: about as often as CUPS tries it again, so that a printer which has come
+    /// back costs the job one more try at most, not three.
+    static constexpr Duration pauseForAJob = 10s;
     static constexpr Duration window = 1500ms; // How long each broadcast is listened to.
     static constexpr int maxProofs = 3;        // For a search, of devices asked for their report.
     static constexpr qsizetype maxReplies = 64;
@@ -50,9 +53,9 @@ public:
                   const LanIdentity& identity)
         : m_runtime(runtime), m_links(links), m_network(network), m_socket(socket), m_identity(identity) {}
 
-    /// Looks for those of them that were not looked for during the last `pause`, unless a search is under way.
+    /// Looks for those of them that were not looked for during the last `after`, unless a search is under way.
     /// Returns what it found, which `sightings` then holds too.
-    QList<Sighting> lookFor(const QList<Wanted>& wanted);
+    QList<Sighting> lookFor(const QList<Wanted>& wanted, Duration after = pause);
 
     /// The latest of each printer's interfaces.
     [[nodiscard]] QList<Sighting> sightings() const;
@@ -61,7 +64,7 @@ public:
     [[nodiscard]] std::optional<Sighting> foundElsewhere(const Wanted& wanted) const;
 
 private:
-    [[nodiscard]] QList<Wanted> admitted(const QList<Wanted>& wanted);
+    [[nodiscard]] QList<Wanted> admitted(const QList<Wanted>& wanted, Duration after);
     /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `macKey` gives them).
     [[nodiscard]] QList<Datagram> broadcast(QSet<QString> awaitedMACs) const;
     [[nodiscard]] std::optional<Sighting> find(const Wanted& wanted, const QList<Datagram>& replies, int& proofs) const;

@@ -168,7 +168,7 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanId
 
 std::optional<ServedQueue> PrinterSender::lookElsewhere(const ServedQueue& queue) const {
     const PrinterSearch::Wanted wanted = PrinterSearch::Wanted::of(queue);
-    (void)m_search.lookFor({wanted});
+    (void)m_search.lookFor({wanted}, PrinterSearch::pauseForAJob);
     // Found by this search or an earlier one: the engine serves it there only from its next round.
     const auto found = m_search.foundElsewhere(wanted);
     if (!found)

@@ -139,7 +139,7 @@ TEST_F(MovedPrinterTest, WithTheWindowClosedTheEngineFindsThePrinterByItsMACAndI
     // The search is not made again for each of the job's tries.
     probeSocket.remove("10.0.0.8");
     probeSocket.addPrinter("10.0.0.6", printerMAC);
-    clock.advance(PrinterSearch::pause - 1s);
+    clock.advance(PrinterSearch::pauseForAJob - 1s);
     EXPECT_EQ(print("parcel").status(), IPP_STATUS_ERROR_BUSY);
     const qsizetype broadcasts = probeSocket.windows().size();
     EXPECT_GT(broadcasts, 0);
