@@ -197,10 +197,14 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
         if (ip == wanted.lostIP || !DiscoveryProtocol::isPrinterReply(reply.data, reply.sender) ||
             (mac && others.contains(*mac)))
             continue;
+        // One that failed a moment ago is not asked now, and so does not take the place of one that may be the printer.
+        const LanIdentity::Printer candidate{.serial = wanted.serial, .ip = ip};
+        if (m_identity.isPausedAfterFailing(candidate))
+            continue;
         if (proofs == maxProofs)
             break;
         ++proofs;
-        if (!m_identity.prepare({.serial = wanted.serial, .ip = ip}))
+        if (!m_identity.prepare(candidate))
             return sighting(reply, wanted.isWiFi);
     }
     return std::nullopt;

@@ -243,6 +243,29 @@ TEST_F(LanIdentityTest, APrinterWhoseAddressNoLongerAnswersIsFoundWithoutAJobHav
     EXPECT_EQ(probeSocket.windows().size(), broadcasts) << "a printer that answers is not looked for";
 }
 
+TEST_F(LanIdentityTest, DevicesThatHaveJustFailedToShowTheSerialDoNotKeepThePrinterFromBeingAsked) {
+    QList<const ScriptedPrinter*> strangers;
+    for (int host = 1; host <= PrinterSearch::maxProofs; ++host) {
+        const QString ip = QString("10.0.0.%1").arg(10 + host);
+        strangers.append(&links.network.addPrinter(ip, QString("7731R0000%1E").arg(host + 1)));
+        probeSocket.addPrinter(ip, QString("00-77-31-0E-00-%1").arg(10 + host));
+    }
+    links.network.addPrinter("10.0.0.5", "7731R00009E"); // At the printer's old address.
+    const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
+    probeSocket.addPrinter("10.0.0.6", printerMAC);
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5") + ']');
+    start();
+    const auto print = [&] { return ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")); };
+
+    EXPECT_EQ(print().status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(carrying(printer, "ALLCONFIG"), 0) << "only so many are asked in one search";
+    clock.advance(PrinterSearch::pauseForAJob);
+    EXPECT_EQ(print().status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+    for (const ScriptedPrinter* stranger : strangers)
+        EXPECT_EQ(carrying(*stranger, "ALLCONFIG"), 1);
+}
+
 TEST_F(LanIdentityTest, RepliesFromManyOtherAddressesDoNotKeepThePrinterFromBeingFound) {
     onLink("10.0.0.6", printerMAC);
     const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
