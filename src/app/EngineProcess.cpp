@@ -2,6 +2,7 @@
 
 #include "app/ProcessContext.h"
 #include "app/Termination.h"
+#include "discovery/ProbeSocket.h"
 #include "engine/EngineLog.h"
 #include "engine/PrintEngineServer.h"
 #include "link/Links.h"
@@ -53,7 +54,8 @@ void runEngineProcess(int& argc, char** argv) {
     ProcessContext context;
     SystemPlatform platform(context.runtime());
     SystemLinks links(context.runtime());
-    PrintEngineServer server(context.runtime(), platform.facilities(), links);
+    SystemProbeSocket probeSocket(context.runtime().clock);
+    PrintEngineServer server(context.runtime(), platform.facilities(), links, probeSocket);
 
     if (const Outcome started = server.start(); !started.ok) {
         Logger::error(EngineLog::module, "Could not start: " + started.text);

@@ -144,8 +144,7 @@ QList<Datagram> UDPBroadcastScanner::broadcastOnInterface(const NetworkInterface
             return;
         // Before the search, which would grow with the flood. A forged MAC gets a known printer in once at most.
         const auto isAwaited = [&] {
-            const auto offset = readableMACOffset(reply.data, reply.sender);
-            const auto mac = offset ? usableMAC(reply.data, *offset) : std::nullopt;
+            const auto mac = macIn(reply.data, reply.sender);
             return mac && awaitedMACs.remove(*mac);
         };
         if (replies.size() >= room && !isAwaited()) {

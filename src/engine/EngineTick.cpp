@@ -22,14 +22,15 @@ constexpr Duration peerProbeTimeout = 400ms;
 }
 
 EngineTick::EngineTick(Runtime runtime, Platform platform, Links& links, ServedPrinters& served,
-                       EngineQueueKeeper& keeper, const QString& hostName)
+                       EngineQueueKeeper& keeper, PrinterSearch& search, const QString& hostName)
     : m_runtime(runtime),
       m_bonjour(platform.bonjour),
       m_tcp(links.tcp),
       m_served(served),
       m_keeper(keeper),
+      m_search(search),
       m_startedAt(runtime.clock.now()),
-      m_survey(runtime, links),
+      m_survey(runtime, links, search),
       m_election(runtime.clock, hostName),
       m_advertiser(runtime, platform.bonjour, platform.network, m_election, hostName),
       m_timer(runtime.clock) {}
@@ -46,6 +47,8 @@ QCoro::Task<> EngineTick::run(Round round) {
     const QScopedValueRollback running(m_isRunning, true);
 
     const PrinterSurvey::Findings findings = co_await onWorker([this] { return survey(); });
+    if (!findings.missing.isEmpty())
+        lookFor(findings.missing);
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     co_await m_election.checkLiveness([this](const QString& ip) { return engineAnswersAt(ip); });
     m_advertiser.update(m_served.queues());
@@ -56,6 +59,12 @@ QCoro::Task<> EngineTick::run(Round round) {
     for (const ServedPrinter& printer : findings.onUSBNow)
         usb.append({printer.serial, printer.model});
     co_await onWorker([&] { m_keeper.tick(usb); });
+}
+
+QCoro::Task<> EngineTick::lookFor(QList<PrinterSearch::Wanted> missing) {
+    const bool hasFound = co_await onWorker([&] { return !m_search.lookFor(missing).isEmpty(); });
+    if (hasFound) // The jobs that wait for them need not wait for the next round as well.
+        co_await run(Round::tick);
 }
 
 PrinterSurvey::Findings EngineTick::survey() {

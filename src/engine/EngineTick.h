@@ -19,7 +19,7 @@ class TCP9100;
 class EngineTick {
 public:
     EngineTick(Runtime runtime, Platform platform, Links& links, ServedPrinters& served, EngineQueueKeeper& keeper,
-               const QString& hostName);
+               PrinterSearch& search, const QString& hostName);
 
     /// Looks for printers at once, so that the jobs which waited for the engine need not wait for its first tick too.
     void start();
@@ -28,6 +28,8 @@ private:
     enum class Round { atStart, tick };
 
     QCoro::Task<> run(Round round);
+    /// Beside the rounds: a search for printers that have no address at which they answer can take a while.
+    QCoro::Task<> lookFor(QList<PrinterSearch::Wanted> missing);
 
     // On a worker.
     PrinterSurvey::Findings survey();
@@ -39,6 +41,7 @@ private:
     TCP9100& m_tcp;
     ServedPrinters& m_served;
     EngineQueueKeeper& m_keeper;
+    PrinterSearch& m_search;
     const WallTime m_startedAt;
     PrinterSurvey m_survey;
     ShareLeaderMonitor m_election;

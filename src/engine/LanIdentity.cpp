@@ -78,17 +78,27 @@ std::optional<QString> LanIdentity::confirm(const Printer& printer) const {
     return unproven(printer);
 }
 
+bool LanIdentity::isPausedAfterFailing(const Printer& printer) const {
+    return isPaused(pauseKey(printer));
+}
+
+QString LanIdentity::pauseKey(const Printer& printer) const {
+    const bool isNear = isOnLink(printer.ip);
+    return compose("{}|{}|{}", printer.ip, (isNear ? neighbourMAC(printer.ip) : std::nullopt).value_or(QString()),
+                   printer.serial);
+}
+
+bool LanIdentity::isPaused(const QString& pauseKey) const {
+    const std::scoped_lock lock(m_mutex);
+    const auto until = m_unprovenUntil.constFind(pauseKey);
+    return until != m_unprovenUntil.cend() && m_runtime.clock.steadyNow() < *until;
+}
+
 std::optional<DeliveryOutcome> LanIdentity::prove(const Printer& printer) const {
     const bool isNear = isOnLink(printer.ip);
-    // For each printer: a device that is not one printer may well be another that the engine serves here.
-    const QString pauseKey = compose(
-        "{}|{}|{}", printer.ip, (isNear ? neighbourMAC(printer.ip) : std::nullopt).value_or(QString()), printer.serial);
-    {
-        const std::scoped_lock lock(m_mutex);
-        if (const auto until = m_unprovenUntil.constFind(pauseKey);
-            until != m_unprovenUntil.cend() && m_runtime.clock.steadyNow() < *until)
-            return DeliveryOutcome{Kind::notConnectedNow, unproven(printer)};
-    }
+    const QString pauseKey = this->pauseKey(printer);
+    if (isPaused(pauseKey))
+        return DeliveryOutcome{Kind::notConnectedNow, unproven(printer)};
 
     const ReportProbe::Answer answer = m_probe.read(printer.ip);
     // Nothing was asked of a printer that is away or in use, so nothing is held against it.

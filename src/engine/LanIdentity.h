@@ -42,11 +42,17 @@ public:
     /// for the user, not to send; nothing when the job may go ahead.
     [[nodiscard]] std::optional<QString> confirm(const Printer& printer) const;
 
+    /// Whether the device there failed to show the serial a short while ago, and so is not asked again yet.
+    [[nodiscard]] bool isPausedAfterFailing(const Printer& printer) const;
+
 private:
     [[nodiscard]] LanIdentityRule::Evidence evidence(const Printer& printer) const;
     [[nodiscard]] std::optional<QString> neighbourMAC(const QString& ip) const;
     [[nodiscard]] bool isOnLink(const QString& ip) const;
     [[nodiscard]] std::optional<DeliveryOutcome> prove(const Printer& printer) const;
+    /// For each printer: a device that is not one printer may well be another that the engine serves here.
+    [[nodiscard]] QString pauseKey(const Printer& printer) const;
+    [[nodiscard]] bool isPaused(const QString& pauseKey) const;
 
     Runtime m_runtime;
     Links& m_links;

@@ -22,19 +22,19 @@ QString bonjourHostName(const QString& systemName) {
 
 }
 
-PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& links)
+PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& links, ProbeSocket& socket)
     : m_hostName(bonjourHostName(platform.network.hostName())),
       m_systemHostName(platform.network.hostName()),
       m_network(platform.network),
       m_bonjour(platform.bonjour),
       m_sizes(runtime),
-      m_sender(runtime, links, platform.network),
+      m_sender(runtime, links, platform.network, socket),
       m_held(runtime),
       m_printer(runtime, m_served, m_sizes, m_sender, m_held),
       m_ipp(runtime, m_served, m_sizes, m_printer, m_held, m_hostName),
       m_relay(runtime, m_served, m_sizes, m_sender, links.usb),
       m_keeper(runtime, platform),
-      m_tick(runtime, platform, links, m_served, m_keeper, m_hostName),
+      m_tick(runtime, platform, links, m_served, m_keeper, m_sender.search(), m_hostName),
       m_listener(
           runtime.clock, [this](HttpRequest request) { return answer(std::move(request)); },
           [this](const HttpRequest& head) { return admit(head); }) {

@@ -21,7 +21,8 @@ namespace corvane {
 
 class PrintEngineServer {
 public:
-    PrintEngineServer(Runtime runtime, Platform platform, Links& links);
+    /// `socket` is for the search for network printers that have moved.
+    PrintEngineServer(Runtime runtime, Platform platform, Links& links, ProbeSocket& socket);
 
     /// Opens port 6311 and begins to look for printers. Fails when another engine has the port.
     [[nodiscard]] Outcome start();

@@ -17,9 +17,24 @@ bool isNetworkRow(const LookupRecord& row) {
     return row.connectionType != "USB" && row.connectionType != "BT";
 }
 
+bool isRowOf(const LookupRecord& row, const KnownNetwork& printer) {
+    return isNetworkRow(row) && isSameSerial(row.serialNumber, printer.serial) &&
+           (row.connectionType == "WF") == printer.isWiFi;
 }
 
-QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<KnownNetwork>& remembered) {
+}
+
+bool stands(const Sighting& sighting, const QList<LookupRecord>& registry) {
+    const WallTime second = std::chrono::floor<std::chrono::seconds>(sighting.seenAt);
+    return std::ranges::none_of(registry, [&](const LookupRecord& row) {
+        const bool speaksOfIt =
+            isRowOf(row, sighting.printer) || (isNetworkRow(row) && row.ipAddress == sighting.printer.ip);
+        return speaksOfIt && row.lastUpdated && *row.lastUpdated >= second;
+    });
+}
+
+QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<KnownNetwork>& remembered,
+                            const QList<Sighting>& sightings) {
     QList<KnownNetwork> candidates;
     const auto add = [&](KnownNetwork printer) {
         const auto address = IPv4Address::parse(printer.ip);
@@ -31,18 +46,25 @@ QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<Kno
     };
 
     for (const LookupRecord& row : registry) {
-        if (isNetworkRow(row))
-            add({row.serialNumber, row.model, row.ipAddress, row.connectionType == "WF"});
+        if (!isNetworkRow(row))
+            continue;
+        const KnownNetwork listed{row.serialNumber, row.model, row.ipAddress, row.connectionType == "WF"};
+        const auto seen = std::ranges::find_if(sightings, [&](const Sighting& sighting) {
+            return isRowOf(row, sighting.printer) && stands(sighting, registry);
+        });
+        add(seen == sightings.cend() ? listed : seen->printer);
+    }
+    for (const Sighting& sighting : sightings) {
+        const auto listsIt = [&](const LookupRecord& row) { return isRowOf(row, sighting.printer); };
+        if (std::ranges::none_of(registry, listsIt) && stands(sighting, registry))
+            add(sighting.printer);
     }
     for (const KnownNetwork& printer : remembered) {
         const auto overrules = [&](const KnownNetwork& other) {
             return other.ip == printer.ip ||
                    (isSameSerial(other.serial, printer.serial) && other.isWiFi == printer.isWiFi);
         };
-        const auto hasLeft = [&](const LookupRecord& row) {
-            return isNetworkRow(row) && row.ipAddress.isEmpty() && isSameSerial(row.serialNumber, printer.serial) &&
-                   (row.connectionType == "WF") == printer.isWiFi;
-        };
+        const auto hasLeft = [&](const LookupRecord& row) { return isRowOf(row, printer) && row.ipAddress.isEmpty(); };
         if (std::ranges::none_of(candidates, overrules) && std::ranges::none_of(registry, hasLeft))
             add(printer);
     }

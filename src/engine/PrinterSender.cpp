@@ -69,13 +69,14 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         return FirmwareHold::holdsSerial(m_runtime.paths, queue.printer.serial, m_runtime.clock.now());
     };
     bool isHeld = isHeldNow();
+    const ServedQueue* sendingTo = &queue; // Or where the printer was found since.
     const auto begins = [&] {
         isHeld = isHeldNow();
         if (isHeld)
             return false;
         if (beforeSending)
             beforeSending();
-        transcribe(data, queue, note);
+        transcribe(data, *sendingTo, note);
         return true;
     };
 
@@ -91,6 +92,17 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
             outcome = sendOverUSB(data, queue.transport.usbPrinter, begins);
         else
             outcome = sendOverNetwork(data, *printer, begins);
+    }
+    // A frozen printer is where it was; a device that is busy is there too.
+    std::optional<ServedQueue> moved;
+    if (printer && outcome.kind == Kind::notConnectedNow && !m_links.state.isFrozen(printer->ip))
+        moved = lookElsewhere(queue);
+    if (moved) {
+        // The device that answers there is asked who it is like that at any address, before the first byte.
+        sendingTo = &*moved;
+        const LanIdentity::Printer there = LanIdentity::Printer::of(*moved);
+        const std::optional<DeliveryOutcome> refusalThere = m_identity.prepare(there);
+        outcome = refusalThere ? *refusalThere : sendOverNetwork(data, there, begins);
     }
     if (isHeld) {
         EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
@@ -152,6 +164,22 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanId
     }
     EngineLog::warn(compose("{}: {}", ip, result.error));
     return {Kind::transportFailed, "tcp/9100 send failed"};
+}
+
+std::optional<ServedQueue> PrinterSender::lookElsewhere(const ServedQueue& queue) const {
+    const PrinterSearch::Wanted wanted = PrinterSearch::Wanted::of(queue);
+    (void)m_search.lookFor({wanted}, PrinterSearch::pauseForAJob);
+    // Found by this search or an earlier one: the engine serves it there only from its next round.
+    const auto found = m_search.foundElsewhere(wanted);
+    if (!found)
+        return std::nullopt;
+    ServedQueue moved = queue;
+    moved.transport.address = found->printer.ip;
+    moved.printer.wifiIPs.removeAll(wanted.lostIP);
+    if (found->printer.isWiFi)
+        moved.printer.wifiIPs.append(found->printer.ip);
+    EngineLog::info(compose("{} is sent to {}, where {} answers now", queue.key(), found->printer.ip, wanted.serial));
+    return moved;
 }
 
 DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer,

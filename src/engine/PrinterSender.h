@@ -5,6 +5,7 @@
 #include "core/Runtime.h"
 #include "engine/DeliveryOutcome.h"
 #include "engine/LanIdentity.h"
+#include "engine/PrinterSearch.h"
 #include "engine/ServedPrinters.h"
 #include "label/LabelJob.h"
 #include "link/BLESpoolWriter.h"
@@ -24,16 +25,23 @@ class PrinterSender {
 public:
     static constexpr const char* firmwareHoldReason = FirmwareHold::jobsWait;
 
-    PrinterSender(Runtime runtime, Links& links, const NetworkFacts& network)
-        : m_runtime(runtime), m_links(links), m_identity(runtime, links, network) {}
+    PrinterSender(Runtime runtime, Links& links, const NetworkFacts& network, ProbeSocket& socket)
+        : m_runtime(runtime),
+          m_links(links),
+          m_identity(runtime, links, network),
+          m_search(runtime, links, network, socket, m_identity) {}
 
     /// Sends the bytes unchanged. `note` names the delivery in the log and the transcript. `beforeSending` is called
     /// on this thread once the send is certain to begin: over USB and the network under the printer's lock, before
     /// its first byte. A network printer gets them only where the device at its address is shown to be that printer;
-    /// otherwise nothing is sent, and the job waits.
+    /// otherwise nothing is sent there, and the printer is looked for elsewhere: where it is found, the job goes at
+    /// once, on the same terms.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        SpoolWait bluetoothWait = BLESpoolWriter::usualWait,
                                        const std::function<void()>& beforeSending = {}) const;
+
+    /// What the engine has found of network printers that were not at their address.
+    [[nodiscard]] PrinterSearch& search() const { return m_search; }
 
     /// For the end of the process; main thread. Starts no further send and waits a while for those under way. What
     /// is then left in the Bluetooth spool or on the network is broken off and reported as failed.
@@ -47,6 +55,8 @@ private:
     /// `begins` is called once the printer is this send's, before its first byte; false: it is held.
     [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer,
                                                   const std::function<bool()>& begins) const;
+    /// After the printer was not found at the queue's address: the queue where it answers now, if a search finds it.
+    [[nodiscard]] std::optional<ServedQueue> lookElsewhere(const ServedQueue& queue) const;
     [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
                                               const std::function<bool()>& begins) const;
     [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
@@ -55,6 +65,7 @@ private:
     Runtime m_runtime;
     Links& m_links;
     const LanIdentity m_identity;
+    mutable PrinterSearch m_search;
     mutable std::atomic<int> m_sendsUnderWay = 0;
     std::atomic<bool> m_isFinishing = false;
     std::stop_source m_breakOff;

@@ -83,7 +83,7 @@ PrinterSurvey::Findings PrinterSurvey::run() {
         if (misses == 0)
             findings.onUSBNow.append(printer);
     }
-    for (const KnownNetwork& known : reachableNetworkPrinters(registry)) {
+    for (const KnownNetwork& known : reachableNetworkPrinters(registry, findings.missing)) {
         ServedPrinter& printer = roster.add(known.serial, known.model, EngineTransport::network(known.ip));
         fillIn(printer.knownIP, known.ip);
         if (known.isWiFi)
@@ -106,10 +106,11 @@ void PrinterSurvey::noteUSBPrinters(const QList<PrinterInfo>& attached) {
     m_usb.removeIf([](const auto& entry) { return entry.value().misses >= missesUntilDropped; });
 }
 
-QList<KnownNetwork> PrinterSurvey::reachableNetworkPrinters(const QList<LookupRecord>& registry) {
+QList<KnownNetwork> PrinterSurvey::reachableNetworkPrinters(const QList<LookupRecord>& registry,
+                                                            QList<PrinterSearch::Wanted>& missing) {
     const QString path = KnownNetworkStore::path(m_runtime.paths);
     const QList<KnownNetwork> remembered = KnownNetworkStore::load(path);
-    const QList<KnownNetwork> candidates = PrinterCandidates::network(registry, remembered);
+    const QList<KnownNetwork> candidates = PrinterCandidates::network(registry, remembered, m_search.sightings());
     probe(candidates);
 
     QList<KnownNetwork> reachable;
@@ -118,6 +119,8 @@ QList<KnownNetwork> PrinterSurvey::reachableNetworkPrinters(const QList<LookupRe
         const bool isServed = m_addresses.value(candidate.ip).isServed;
         if (isServed)
             reachable.append(candidate);
+        else
+            missing.append(PrinterSearch::Wanted::of(candidate, registry));
         if (isServed || remembered.contains(candidate))
             toRemember.append(candidate);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Runtime.h"
+#include "engine/PrinterSearch.h"
 #include "link/EngineTransport.h"
 #include "link/KnownPrinters.h"
 #include "link/LookupSnapshot.h"
@@ -17,11 +18,13 @@ class PrinterSurvey {
 public:
     struct Findings {
         QList<ServedPrinter> served;
-        QList<ServedPrinter> onUSBNow; // Without those that are only given the benefit of the doubt.
-        QStringList usbSeen;           // Every device of the maker, genuine or not.
+        QList<ServedPrinter> onUSBNow;        // Without those that are only given the benefit of the doubt.
+        QStringList usbSeen;                  // Every device of the maker, genuine or not.
+        QList<PrinterSearch::Wanted> missing; // Network printers that do not answer where they are looked for.
     };
 
-    PrinterSurvey(Runtime runtime, Links& links) : m_runtime(runtime), m_links(links) {}
+    PrinterSurvey(Runtime runtime, Links& links, const PrinterSearch& search)
+        : m_runtime(runtime), m_links(links), m_search(search) {}
 
     [[nodiscard]] Findings run();
 
@@ -38,13 +41,15 @@ private:
     };
 
     void noteUSBPrinters(const QList<PrinterInfo>& attached);
-    [[nodiscard]] QList<KnownNetwork> reachableNetworkPrinters(const QList<LookupRecord>& registry);
+    [[nodiscard]] QList<KnownNetwork> reachableNetworkPrinters(const QList<LookupRecord>& registry,
+                                                               QList<PrinterSearch::Wanted>& missing);
     [[nodiscard]] QList<KnownBluetooth> bluetoothPrinters(const QList<LookupRecord>& registry) const;
     void probe(const QList<KnownNetwork>& candidates);
     [[nodiscard]] bool isProbeDue(const Reachability& address, std::optional<Duration> interval) const;
 
     Runtime m_runtime;
     Links& m_links;
+    const PrinterSearch& m_search;
     QMap<QString, USBPresence> m_usb;        // By serial.
     QMap<QString, Reachability> m_addresses; // By IP address.
 };

@@ -77,6 +77,11 @@ std::optional<QString> usableMAC(const QByteArray& reply, qsizetype offset) {
     return mac;
 }
 
+std::optional<QString> macIn(const QByteArray& reply, IPv4Address sender) {
+    const auto offset = readableMACOffset(reply, sender);
+    return offset ? usableMAC(reply, *offset) : std::nullopt;
+}
+
 std::optional<QString> modelNamedIn(const QByteArray& text) {
     for (const auto& [pattern, model] : modelPatterns) {
         if (text.contains(pattern))

@@ -33,6 +33,9 @@ inline constexpr char defaultModel[] = "7731R";
 /// In the form of `normalizeMac`. Nothing when the bytes are all zeros or all ones.
 [[nodiscard]] std::optional<QString> usableMAC(const QByteArray& reply, qsizetype offset);
 
+/// The usable MAC at the reply's readable offset, if it has one.
+[[nodiscard]] std::optional<QString> macIn(const QByteArray& reply, IPv4Address sender);
+
 /// The model that a reply, or a line of a configuration report, names.
 [[nodiscard]] std::optional<QString> modelNamedIn(const QByteArray& text);
 

@@ -16,7 +16,8 @@ std::optional<LookupRecord> decodeRecord(const QJsonValue& value) {
                                       .ipAddress = text("ipAddress"),
                                       .bluetoothMAC = text("bluetoothMAC"),
                                       .wifiMAC = text("wifiMAC"),
-                                      .ethernetMAC = text("ethernetMAC")});
+                                      .ethernetMAC = text("ethernetMAC"),
+                                      .lastUpdated = parseIso8601(text("lastUpdated"))});
 }
 
 }

@@ -3,8 +3,11 @@
 
 #include "core/IOLog.h"
 #include "core/Paths.h"
+#include "core/Time.h"
 
 #include <QList>
+
+#include <optional>
 
 namespace corvane {
 
@@ -16,6 +19,7 @@ struct LookupRecord {
     QString bluetoothMAC;
     QString wifiMAC;
     QString ethernetMAC;
+    std::optional<WallTime> lastUpdated; // When the row was last written, to the second; nothing when it does not say.
 
     bool operator==(const LookupRecord&) const = default;
 };

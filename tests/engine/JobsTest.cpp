@@ -198,7 +198,7 @@ TEST_F(JobsTest, AnUploadThatBeginsWhileAJobWaitsForThePrinterKeepsThatJobOut) {
     // at the hold again once it has it.
     FastClock fast(10);
     OfflineLinks fastLinks(runtime(fast));
-    PrinterSender sender(runtime(fast), fastLinks, platform.network);
+    PrinterSender sender(runtime(fast), fastLinks, platform.network, probeSocket);
     ScriptedPrinter& overUSB = fastLinks.bus.plug(usbSerial);
     ScriptedPrinter& overLAN = fastLinks.network.addPrinter("10.0.0.5");
     const PrinterInfo usbPrinter = fastLinks.usb.makersPrinters().value(0);
@@ -293,7 +293,7 @@ TEST_F(JobsTest, StoppingWaitsForWhatTheRelaySendsAndStartsNothingNew) {
 TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
     FastClock fast(20);
     OfflineLinks fastLinks(runtime(fast));
-    PrinterSender sender(runtime(fast), fastLinks, platform.network);
+    PrinterSender sender(runtime(fast), fastLinks, platform.network, probeSocket);
     const ServedQueue queue{{.serial = "7731M00001P"}, EngineTransport::bluetooth("00:77:31:0B:00:01")};
     auto outcome = std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), queue, "job"); });
     ASSERT_TRUE(eventually([&] { return !SharedFiles::list(paths.spool, ".job").isEmpty(); }));
@@ -307,7 +307,7 @@ TEST_F(JobsTest, StoppingWithdrawsAJobThatStillWaitsInTheSpool) {
 TEST_F(JobsTest, AJobThatTheSpoolHasTakenIsAwaitedPastTheUsualTimeAndThenSaidToBeStillOnItsWay) {
     FastClock fast(100);
     OfflineLinks fastLinks(runtime(fast));
-    PrinterSender sender(runtime(fast), fastLinks, platform.network);
+    PrinterSender sender(runtime(fast), fastLinks, platform.network, probeSocket);
     const ServedQueue queue{{.serial = "7731M00001P"}, EngineTransport::bluetooth("00:77:31:0B:00:01")};
     const auto send = [&] {
         return std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), queue, "job"); });
@@ -358,7 +358,7 @@ TEST_F(JobsTest, AJobFromCupsIsKeptOnDiskUntilItIsSentAndTheNextEngineTakesItUp)
     EXPECT_TRUE(eventually([&] { return kept().isEmpty(); }));
 
     writeFile(folder + u'/' + name, record);
-    PrintEngineServer next(runtime(), platform.facilities(), links);
+    PrintEngineServer next(runtime(), platform.facilities(), links, probeSocket);
     next.startServing();
     settle();
     tick();
@@ -394,7 +394,7 @@ TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachAFewTimesAtMostAndWit
     writeFile(folder + u'/' + away + ".job", record("7731R00009U/usb", "away"));
     writeFile(folder + u'/' + cancelled + ".job", record("7731R00009U/usb", "cancelled"));
 
-    PrintEngineServer next(runtime(), platform.facilities(), links);
+    PrintEngineServer next(runtime(), platform.facilities(), links, probeSocket);
     next.startServing();
     const auto files = [&] { return QDir(folder).entryList(QDir::Files); };
     ASSERT_TRUE(eventually([&] { return files() == QStringList{away + ".taken1", cancelled + ".taken1"}; }));

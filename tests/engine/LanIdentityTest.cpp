@@ -1,5 +1,7 @@
+#include "core/Compose.h"
 #include "core/Mac.h"
 #include "engine/LanIdentityRule.h"
+#include "engine/PrinterSearch.h"
 #include "engine/fakes/OfflineEngine.h"
 
 namespace corvane::test {
@@ -15,9 +17,13 @@ qsizetype carrying(const ScriptedPrinter& device, const QByteArray& text) {
     return std::ranges::count_if(device.sessions(), [&](const QByteArray& session) { return session.contains(text); });
 }
 
-QByteArray rowOf(const QByteArray& serial, const QByteArray& ip, const QByteArray& mac = {}) {
-    return R"({"serialNumber":")" + serial + R"(","model":"7731R","connectionType":"LAN","ipAddress":")" + ip +
-           R"(","ethernetMAC":")" + mac + R"("})";
+QByteArray rowOf(const QByteArray& serial, const QByteArray& ip, const QByteArray& mac = {},
+                 std::optional<WallTime> written = {}) {
+    QByteArray row = R"({"serialNumber":")" + serial + R"(","model":"7731R","connectionType":"LAN","ipAddress":")" +
+                     ip + R"(","ethernetMAC":")" + mac + '"';
+    if (written)
+        row += R"(,"lastUpdated":")" + iso8601(*written).toLatin1() + '"';
+    return row + '}';
 }
 
 QByteArray registryWith(const QByteArray& ip, const QByteArray& mac = {}) {
@@ -75,11 +81,19 @@ TEST(LanIdentityRule, TheNeighbourTableDecidesWhereItKnowsTheDeviceAndTheProvenS
 
 using LanIdentityTest = EngineTest;
 
-TEST_F(LanIdentityTest, AnotherDeviceAtThePrintersAddressGetsNothingAndTheJobGoesWhereThePrinterIsNow) {
-    onLink("10.0.0.5", otherMAC);
-    onLink("10.0.0.6", printerMAC);
+/// The printer has left 10.0.0.5 for 10.0.0.6, both on this computer's link, and another device has its old address.
+class MovedPrinterTest : public EngineTest {
+protected:
+    MovedPrinterTest() {
+        onLink("10.0.0.5", otherMAC);
+        onLink("10.0.0.6", printerMAC);
+    }
+
     const ScriptedPrinter& other = links.network.addPrinter("10.0.0.5", "7731R00002E");
     const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
+};
+
+TEST_F(MovedPrinterTest, AnotherDeviceAtThePrintersAddressGetsNothingAndTheJobGoesWhereThePrinterIsNow) {
     writeRegistry(registryWith("10.0.0.5", printerMAC));
     start();
 
@@ -99,6 +113,57 @@ TEST_F(LanIdentityTest, AnotherDeviceAtThePrintersAddressGetsNothingAndTheJobGoe
     EXPECT_THAT(printer.received(), HasText("^FDparcel"));
     EXPECT_EQ(other.received(), "");
     EXPECT_EQ(stateMessage(), std::nullopt);
+}
+
+TEST_F(MovedPrinterTest, WithTheWindowClosedTheEngineFindsThePrinterByItsMACAndItsJobsGoThere) {
+    probeSocket.addPrinter("10.0.0.5", otherMAC);
+    writeRegistry(registryWith("10.0.0.5", printerMAC));
+    start();
+    const auto print = [&](const QByteArray& text) {
+        return ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FD" + text + "^FS^XZ"));
+    };
+    const auto stateMessage = [&] {
+        return ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, lanQueue)).text("printer-state-message");
+    };
+
+    // A device that claims the printer's MAC in its discovery reply, but has another: checked like any.
+    onLink("10.0.0.8", otherMAC);
+    const ScriptedPrinter& impostor = links.network.addPrinter("10.0.0.8", "7731R00003E");
+    probeSocket.addPrinter("10.0.0.8", printerMAC);
+    const IppMessage waiting = print("parcel");
+    EXPECT_EQ(waiting.status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_THAT(waiting.text("status-message").value_or(""),
+                HasText("Another device answers at 10.0.0.8 now, not the printer 7731R00001E: the job waits"));
+    EXPECT_EQ(impostor.received(), "");
+
+    // The search is not made again for each of the job's tries.
+    probeSocket.remove("10.0.0.8");
+    probeSocket.addPrinter("10.0.0.6", printerMAC);
+    clock.advance(PrinterSearch::pauseForAJob - 1s);
+    EXPECT_EQ(print("parcel").status(), IPP_STATUS_ERROR_BUSY);
+    const qsizetype broadcasts = probeSocket.windows().size();
+    EXPECT_GT(broadcasts, 0);
+
+    clock.advance(1s);
+    EXPECT_EQ(print("parcel").status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+    EXPECT_GT(probeSocket.windows().size(), broadcasts);
+    EXPECT_THAT(log.text(), HasText("7731R00001E answers discovery at 10.0.0.6 with MAC 00-77-31-0E-00-01"));
+    EXPECT_EQ(stateMessage(), std::nullopt);
+    EXPECT_EQ(print("before the engine's round").status(), IPP_STATUS_OK);
+    tick();
+    EXPECT_EQ(print("next").status(), IPP_STATUS_OK);
+    EXPECT_EQ(carrying(printer, "^FDnext"), 1);
+    EXPECT_EQ(other.received(), "");
+    EXPECT_EQ(impostor.received(), "");
+
+    // The registry has word of the printer again, from after the engine saw it: it decides once more.
+    links.network.addPrinter("10.0.0.7", "7731R00001E");
+    onLink("10.0.0.7", printerMAC);
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.7", printerMAC, clock.now() + 1s) + ']');
+    tick(2);
+    EXPECT_EQ(print("after").status(), IPP_STATUS_OK);
+    EXPECT_EQ(carrying(printer, "^FDafter"), 0);
 }
 
 TEST_F(LanIdentityTest, WhereTheTableCannotTellThePrinterShowsItsSerialWhichStandsForAWhile) {
@@ -161,6 +226,104 @@ TEST_F(LanIdentityTest, OnThisComputersLinkAProofStandsOnlyForTheMACThatItWasGiv
     onLink("10.0.0.5", otherMAC);
     EXPECT_EQ(print(), IPP_STATUS_OK);
     EXPECT_EQ(carrying(device, "ALLCONFIG"), 2);
+}
+
+TEST_F(LanIdentityTest, APrinterWhoseAddressNoLongerAnswersIsFoundWithoutAJobHavingToFail) {
+    onLink("10.0.0.6", printerMAC);
+    const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
+    probeSocket.addPrinter("10.0.0.6", printerMAC);
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5", printerMAC) + ']'); // Nothing answers there.
+    start();
+
+    tick(4);
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+    const qsizetype broadcasts = probeSocket.windows().size();
+    tick(20);
+    EXPECT_EQ(probeSocket.windows().size(), broadcasts) << "a printer that answers is not looked for";
+}
+
+TEST_F(LanIdentityTest, DevicesThatHaveJustFailedToShowTheSerialDoNotKeepThePrinterFromBeingAsked) {
+    QList<const ScriptedPrinter*> strangers;
+    for (int host = 1; host <= PrinterSearch::maxProofs; ++host) {
+        const QString ip = QString("10.0.0.%1").arg(10 + host);
+        strangers.append(&links.network.addPrinter(ip, QString("7731R0000%1E").arg(host + 1)));
+        probeSocket.addPrinter(ip, QString("00-77-31-0E-00-%1").arg(10 + host));
+    }
+    links.network.addPrinter("10.0.0.5", "7731R00009E"); // At the printer's old address.
+    const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
+    probeSocket.addPrinter("10.0.0.6", printerMAC);
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5") + ']');
+    start();
+    const auto print = [&] { return ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")); };
+
+    EXPECT_EQ(print().status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(carrying(printer, "ALLCONFIG"), 0) << "only so many are asked in one search";
+    clock.advance(PrinterSearch::pauseForAJob);
+    EXPECT_EQ(print().status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+    for (const ScriptedPrinter* stranger : strangers)
+        EXPECT_EQ(carrying(*stranger, "ALLCONFIG"), 1);
+}
+
+TEST_F(LanIdentityTest, RepliesFromManyOtherAddressesDoNotKeepThePrinterFromBeingFound) {
+    onLink("10.0.0.6", printerMAC);
+    const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
+    for (int host = 1; host <= PrinterSearch::maxReplies; ++host)
+        probeSocket.addPrinter(QString("10.0.1.%1").arg(host),
+                               QString("00-77-31-0F-00-%1").arg(host, 2, 16, QChar('0')));
+    probeSocket.addPrinter("10.0.0.6", printerMAC);
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5", printerMAC) + ']'); // Nothing answers there.
+    start();
+
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+}
+
+TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownMustShowItsSerialWhereItAnswersDiscovery) {
+    links.network.addPrinter("10.0.0.5", "7731R00002E"); // At the printer's old address.
+    const ScriptedPrinter& listed = links.network.addPrinter("10.0.0.7", "7731R00003E");
+    const ScriptedPrinter& stranger = links.network.addPrinter("10.0.0.8", "7731R00004E");
+    const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
+    probeSocket.addReply("10.0.0.9", "not a printer");
+    for (const auto& [ip, mac] : {std::pair{"10.0.0.5", otherMAC},
+                                  {"10.0.0.7", "00-77-31-0E-00-03"},
+                                  {"10.0.0.8", "00-77-31-0E-00-04"},
+                                  {"10.0.0.6", printerMAC}})
+        probeSocket.addPrinter(ip, mac);
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5") + ',' + rowOf("7731R00003E", "10.0.0.7", "00-77-31-0E-00-03") +
+                  ']');
+    start();
+
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+    EXPECT_EQ(carrying(listed, "ALLCONFIG"), 0) << "a printer that the registry knows is not asked";
+    EXPECT_EQ(carrying(stranger, "ALLCONFIG"), 1);
+    EXPECT_EQ(carrying(printer, "ALLCONFIG"), 1);
+
+    tick();
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDagain^FS^XZ")).status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDagain"));
+    EXPECT_EQ(carrying(printer, "ALLCONFIG"), 1) << "its proof stands";
+    EXPECT_EQ(carrying(stranger, "^XA"), 0);
+}
+
+TEST_F(LanIdentityTest, FewDevicesAreAskedForTheirReportInOneSearch) {
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5") + ']');
+    QList<const ScriptedPrinter*> strangers;
+    for (int last = 11; last <= 15; ++last) {
+        const QString ip = compose("10.0.0.{}", last);
+        strangers.append(&links.network.addPrinter(ip, compose("7731R000{}E", last)));
+        probeSocket.addPrinter(ip, compose("00-77-31-0E-00-{}", last));
+    }
+    start();
+
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(),
+              IPP_STATUS_ERROR_BUSY);
+    settle();
+    const auto asked = std::ranges::count_if(
+        strangers, [](const ScriptedPrinter* device) { return carrying(*device, "ALLCONFIG") > 0; });
+    EXPECT_EQ(asked, PrinterSearch::maxProofs);
 }
 
 }

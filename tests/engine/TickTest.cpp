@@ -1,3 +1,4 @@
+#include "engine/PrinterCandidates.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "link/EngineStatusFiles.h"
 #include "link/KnownPrinters.h"
@@ -10,6 +11,38 @@ namespace {
 QByteArray lanRow(const QByteArray& serial, const QByteArray& ip) {
     return R"({"serialNumber":")" + serial + R"(","model":"7731R","connectionType":"LAN","ipAddress":")" + ip +
            R"(","ethernetMAC":"02:77:31:0e:00:01"})";
+}
+
+TEST(PrinterCandidates, WhatTheEngineHasSeenStandsOverTheRegistryOnlyUntilTheRegistryHasWordOfThePrinterAgain) {
+    using PrinterCandidates::Sighting;
+    const WallTime seenAt = fromUnixSeconds(1'800'000'000.4);
+    const auto row = [](const QString& serial, const QString& ip, std::optional<WallTime> written = {}) {
+        return LookupRecord{
+            .serialNumber = serial, .model = "7731R", .connectionType = "LAN", .ipAddress = ip, .lastUpdated = written};
+    };
+    const KnownNetwork moved{"7731R00001E", "7731R", "10.0.0.6"};
+    const KnownNetwork listed{"7731R00001E", "7731R", "10.0.0.5"};
+    const Sighting sighting{moved, seenAt};
+    const std::tuple<const char*, QList<LookupRecord>, QList<KnownNetwork>, QList<KnownNetwork>> cases[] = {
+        {"a row with no time", {row("7731R00001E", "10.0.0.5")}, {}, {moved}},
+        {"an older row", {row("7731R00001E", "10.0.0.5", seenAt - 1min)}, {}, {moved}},
+        {"a row that has caught up", {row("7731R00001E", "10.0.0.6", seenAt + 1min)}, {}, {moved}},
+        {"a newer row", {row("7731R00001E", "10.0.0.5", seenAt + 1min)}, {}, {listed}},
+        {"a row of the sighting's second", {row("7731R00001E", "10.0.0.5", seenAt - 400ms)}, {}, {listed}},
+        {"a newer row without an address", {row("7731R00001E", "", seenAt + 1min)}, {}, {}},
+        {"an older row without an address", {row("7731R00001E", "", seenAt - 1min)}, {}, {moved}},
+        {"another printer's newer row for that address",
+         {row("7731R00001E", "10.0.0.5"), row("7731R00002E", "10.0.0.6", seenAt + 1min)},
+         {},
+         {listed, {"7731R00002E", "7731R", "10.0.0.6"}}},
+        {"no row, a remembered address", {}, {listed}, {moved}},
+        {"a Wi-Fi row",
+         {{"7731R00001E", "7731R", "WF", "10.0.0.7"}},
+         {},
+         {{"7731R00001E", "7731R", "10.0.0.7", true}, moved}},
+    };
+    for (const auto& [name, registry, remembered, expected] : cases)
+        EXPECT_EQ(PrinterCandidates::network(registry, remembered, {sighting}), expected) << name;
 }
 
 class TickTest : public EngineTest {

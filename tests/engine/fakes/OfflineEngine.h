@@ -1,6 +1,7 @@
 /// A whole engine over a scripted bus and network, without its port (link against `engine_fakes`).
 #pragma once
 
+#include "discovery/fakes/FakeProbeSocket.h"
 #include "engine/PrintEngineServer.h"
 #include "ipp-client/IppRequest.h"
 #include "kit/Sandbox.h"
@@ -34,7 +35,8 @@ public:
 
     FakePlatform platform;
     OfflineLinks links{runtime()};
-    PrintEngineServer server{runtime(), platform.facilities(), links};
+    FakeProbeSocket probeSocket; // The printers' answers to the engine's search for those that have moved.
+    PrintEngineServer server{runtime(), platform.facilities(), links, probeSocket};
 };
 
 class EngineTest : public testing::Test, protected OfflineEngine {

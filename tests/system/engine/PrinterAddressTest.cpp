@@ -1,5 +1,7 @@
 #include "system/engine/EngineHostTest.h"
 
+#include <iostream>
+
 namespace corvane::test {
 
 namespace {
@@ -13,7 +15,7 @@ protected:
         return IppRequest(IPP_OP_PRINT_JOB, queueKey).document("^XA^FO20,20^FD" + label + "^FS^XZ").send();
     }
 
-    /// Until the engine refuses to send there with a message that has `reason` in it.
+    /// Until the engine refuses to send there with a message that has `reason` in it; any, when it is empty.
     static void expectWaiting(const QString& reason) {
         QString message;
         EXPECT_TRUE(eventually([&] {
@@ -21,6 +23,37 @@ protected:
             message = answer.text("status-message").value_or("");
             return answer.status() == IPP_STATUS_ERROR_BUSY && message.contains(reason);
         })) << message.toStdString();
+    }
+
+    /// The printer leaves the network and takes another lease, at 10.77.0.3, while a job for it comes through CUPS
+    /// and waits, with `reason` beside its queue unless that is empty.
+    void waitForPrinterAway(const QString& reason) {
+        printer.lan.unplug();
+        printer.lan.moveTo("10.77.0.3");
+        expectWaiting(reason);
+        ASSERT_THAT(host.run({"lp", "-d", "Labels", "-o", "raw", saved(host, "job", "^XA^FDthrough CUPS^FS^XZ")}),
+                    Succeeded());
+        const QString shown = reason.isEmpty() ? "now printing Labels-1" : reason;
+        EXPECT_TRUE(eventually([&] {
+            return host.run({"lpstat", "-p", "Labels"}).text().contains(shown);
+        })) << host.run({"lpstat", "-l", "-p", "Labels"}).text().toStdString();
+        EXPECT_EQ(printer.labelCount(), 1);
+    }
+
+    /// It comes back, and the engine alone finds it: the waiting job prints, and so does the next.
+    void expectPrintedOnceBack(const sim::NetworkPrinter* other = nullptr) {
+        const auto back = std::chrono::steady_clock::now();
+        printer.lan.plugIn();
+        EXPECT_TRUE(eventually([&] { return printer.labelCount() == 2; }, 120s));
+        // What a user waits once the printer is back: a figure, not a goal.
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back);
+        std::cout << "The waiting job printed " << waited.count() << " ms after the printer came back\n";
+        EXPECT_THAT(printer.labels().last().texts, Contains(HasText("through CUPS")));
+        EXPECT_EQ(print("third").status(), IPP_STATUS_OK);
+        if (other)
+            EXPECT_EQ(other->received(), "");
+        EXPECT_TRUE(eventually([&] { return !host.run({"lpstat", "-p", "Labels"}).text().contains("waits"); }));
     }
 
     sim::NetworkPrinter printer{"10.77.0.2"};
@@ -32,21 +65,34 @@ TEST_F(PrinterAddressTest, TheJobsOfAPrinterKnownByItsMACGoOnlyWhereThatMACAnswe
     EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
     ASSERT_EQ(printer.labelCount(), 1);
 
-    printer.lan.moveTo("10.77.0.3");
     const sim::NetworkPrinter other("10.77.0.2", sim::Identity::ethernet(2));
-    expectWaiting("Another device answers at 10.77.0.2 now, not the printer 7731R00001E");
-    ASSERT_THAT(host.run({"lp", "-d", "Labels", "-o", "raw", saved(host, "job", "^XA^FDthrough CUPS^FS^XZ")}),
-                Succeeded());
-    EXPECT_TRUE(eventually([&] {
-        return host.run({"lpstat", "-p", "Labels"}).text().contains("Another device answers at 10.77.0.2");
-    })) << host.run({"lpstat", "-l", "-p", "Labels"}).text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(waitForPrinterAway("Another device answers at 10.77.0.2 now, not the printer 7731R00001E"));
     EXPECT_EQ(other.received(), "");
 
-    ASSERT_NO_FATAL_FAILURE(writeRegistry({&printer})); // The window's discovery has found it again.
+    ASSERT_NO_FATAL_FAILURE(expectPrintedOnceBack(&other));
+}
+
+TEST_F(PrinterAddressTest, AJobThatWaitsForAMovedPrinterPrintsWhereTheRewrittenRegistrySendsIt) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
+    EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
+
+    const sim::NetworkPrinter other("10.77.0.2", sim::Identity::ethernet(2));
+    ASSERT_NO_FATAL_FAILURE(waitForPrinterAway("Another device answers at 10.77.0.2 now, not the printer 7731R00001E"));
+    printer.lan.plugIn();
+    ASSERT_NO_FATAL_FAILURE(writeRegistry({&printer}));
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 2; }));
     EXPECT_THAT(printer.labels().last().texts, Contains(HasText("through CUPS")));
-    EXPECT_EQ(print("third").status(), IPP_STATUS_OK);
     EXPECT_EQ(other.received(), "");
+}
+
+TEST_F(PrinterAddressTest, APrinterWhoseAddressNoLongerAnswersIsFoundWhereItAnswersNow) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
+    EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
+
+    ASSERT_NO_FATAL_FAILURE(waitForPrinterAway({})); // Nothing answers at 10.77.0.2.
+    ASSERT_NO_FATAL_FAILURE(expectPrintedOnceBack());
 }
 
 TEST_F(PrinterAddressTest, APrinterWhoseMACIsUnknownShowsItsSerialAndAnotherPrinterAtItsAddressGetsNoLabel) {
@@ -56,6 +102,7 @@ TEST_F(PrinterAddressTest, APrinterWhoseMACIsUnknownShowsItsSerialAndAnotherPrin
     ASSERT_EQ(printer.labelCount(), 2);
     EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 1) << "the proof stands for the next job";
 
+    printer.lan.unplug();
     printer.lan.moveTo("10.77.0.3");
     const sim::NetworkPrinter other("10.77.0.2", sim::Identity::ethernet(2));
     expectWaiting("The device at 10.77.0.2 did not show that it is the printer 7731R00001E");
@@ -66,6 +113,13 @@ TEST_F(PrinterAddressTest, APrinterWhoseMACIsUnknownShowsItsSerialAndAnotherPrin
                    .contains("10.77.0.2 is not shown to be 7731R00001E — its report names 7731R00002E");
     }));
     EXPECT_EQ(other.labelCount(), 0);
+    EXPECT_EQ(other.received().count("^XA"), 0);
+
+    // Back at another address, where it shows its serial before it gets the job.
+    printer.lan.plugIn();
+    EXPECT_TRUE(eventually([&] { return print("back").status() == IPP_STATUS_OK; }, 120s));
+    EXPECT_EQ(printer.labelCount(), 3);
+    EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 2);
     EXPECT_EQ(other.received().count("^XA"), 0);
 }
 

@@ -1,0 +1,222 @@
+#include "engine/PrinterSearch.h"
+
+#include "core/Compose.h"
+#include "core/Mac.h"
+#include "engine/EngineLog.h"
+#include "link/DiscoveryProtocol.h"
+#include "link/Links.h"
+#include "link/LookupSnapshot.h"
+#include "platform/NetworkFacts.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+// A printer that gets the probe while it answers a query may hang; a job is not kept waiting long for that.
+constexpr Duration longestWaitForQueries = 3s;
+
+QString keyOf(const QString& serial) {
+    return serial.toUpper();
+}
+
+QString usableKey(const QString& mac) {
+    const QString key = macKey(mac);
+    return key == "000000000000" ? QString() : key;
+}
+
+std::optional<QString> macOf(const Datagram& reply) {
+    const auto mac = DiscoveryProtocol::macIn(reply.data, reply.sender);
+    return mac ? std::optional(macKey(*mac)) : std::nullopt;
+}
+
+QSet<QString> macsOf(const QList<PrinterSearch::Wanted>& wanted) {
+    QSet<QString> macs;
+    for (const PrinterSearch::Wanted& printer : wanted) {
+        for (const QString& mac : {printer.ethernetMAC, printer.wifiMAC}) {
+            if (!mac.isEmpty())
+                macs.insert(mac);
+        }
+    }
+    return macs;
+}
+
+/// Those that the registry knows belong to printers, so that no other printer is asked to prove its serial.
+QSet<QString> registeredMACs(const Paths& paths) {
+    QSet<QString> macs;
+    for (const LookupRecord& row : LookupSnapshot::load(LookupSnapshot::path(paths))) {
+        for (const QString& mac : {row.ethernetMAC, row.wifiMAC}) {
+            if (const QString key = usableKey(mac); !key.isEmpty())
+                macs.insert(key);
+        }
+    }
+    return macs;
+}
+
+}
+
+PrinterSearch::Wanted PrinterSearch::Wanted::of(const ServedQueue& queue) {
+    const ServedPrinter& printer = queue.printer;
+    return {.serial = printer.serial,
+            .model = printer.model,
+            .lostIP = queue.transport.address,
+            .isWiFi = printer.wifiIPs.contains(queue.transport.address),
+            .ethernetMAC = usableKey(printer.ethernetMAC),
+            .wifiMAC = usableKey(printer.wifiMAC)};
+}
+
+PrinterSearch::Wanted PrinterSearch::Wanted::of(const KnownNetwork& printer, const QList<LookupRecord>& registry) {
+    Wanted wanted{.serial = printer.serial, .model = printer.model, .lostIP = printer.ip, .isWiFi = printer.isWiFi};
+    for (const LookupRecord& row : registry) {
+        if (row.serialNumber.compare(printer.serial, Qt::CaseInsensitive) != 0)
+            continue;
+        if (wanted.ethernetMAC.isEmpty())
+            wanted.ethernetMAC = usableKey(row.ethernetMAC);
+        if (wanted.wifiMAC.isEmpty())
+            wanted.wifiMAC = usableKey(row.wifiMAC);
+    }
+    return wanted;
+}
+
+QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wanted, Duration after) {
+    const std::unique_lock searching(m_searching, std::try_to_lock);
+    if (!searching.owns_lock())
+        return {};
+    const QList<Wanted> sought = admitted(wanted, after);
+    if (sought.isEmpty())
+        return {};
+
+    QStringList serials;
+    for (const Wanted& printer : sought)
+        serials.append(printer.serial);
+    EngineLog::info(compose("Looking for {} by discovery broadcast", serials.join(", ")));
+    const QList<Datagram> replies = broadcast(macsOf(sought));
+    QList<Sighting> found;
+    int proofs = 0;
+    for (const Wanted& printer : sought) {
+        const std::optional<Sighting> sighting = find(printer, replies, proofs);
+        if (sighting) {
+            note(*sighting);
+            found.append(*sighting);
+        }
+        const std::scoped_lock lock(m_mutex);
+        if (sighting)
+            m_lastFound.insert(keyOf(printer.serial), *sighting);
+        else
+            m_lastFound.remove(keyOf(printer.serial));
+    }
+    if (found.isEmpty())
+        EngineLog::info(compose("Discovery did not find {} ({} repl(ies))", serials.join(", "), replies.size()));
+    return found;
+}
+
+QList<PrinterSearch::Sighting> PrinterSearch::sightings() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_sightings;
+}
+
+std::optional<PrinterSearch::Sighting> PrinterSearch::foundElsewhere(const Wanted& wanted) const {
+    const std::scoped_lock lock(m_mutex);
+    const auto found = m_lastFound.constFind(keyOf(wanted.serial));
+    if (found == m_lastFound.cend() || found->printer.ip == wanted.lostIP)
+        return std::nullopt;
+    return *found;
+}
+
+QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted, Duration after) {
+    const SteadyTime now = m_runtime.clock.steadyNow();
+    const std::scoped_lock lock(m_mutex);
+    QList<Wanted> sought;
+    for (const Wanted& printer : wanted) {
+        const QString key = keyOf(printer.serial);
+        const auto last = m_lookedForAt.constFind(key);
+        const bool isDue = last == m_lookedForAt.cend() || now - *last >= after;
+        if (isDue || std::ranges::any_of(sought, [&](const Wanted& other) { return keyOf(other.serial) == key; })) {
+            m_lookedForAt.insert(key, now);
+            sought.append(printer);
+        }
+    }
+    return sought;
+}
+
+QList<Datagram> PrinterSearch::broadcast(QSet<QString> awaitedMACs) const {
+    QList<Datagram> replies;
+    for (const NetworkInterface& interface : m_network.activeInterfaces()) {
+        if (!m_links.traffic.reserveDiscovery(longestWaitForQueries))
+            EngineLog::warn("Broadcasting discovery while a tcp/9100 query is open");
+        const auto onDatagram = [&](const Datagram& reply) {
+            const auto sameSender = [&](const Datagram& other) { return other.sender == reply.sender; };
+            if (reply.sender == interface.address || std::ranges::any_of(replies, sameSender))
+                return;
+            // Past the room, only the first reply with each MAC that is looked for: a flood from other addresses
+            // must not keep the printer out.
+            const auto isAwaited = [&] {
+                const auto mac = macOf(reply);
+                return mac && awaitedMACs.remove(*mac);
+            };
+            if (replies.size() < maxReplies || isAwaited())
+                replies.append(reply);
+        };
+        if (const auto failure = m_socket.broadcast({interface.address, window, [] {}, onDatagram}))
+            EngineLog::warn(compose("No discovery broadcast from {} ({}): {}", interface.address.toString(),
+                                    interface.name, failure->reason));
+    }
+    return replies;
+}
+
+std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted, const QList<Datagram>& replies,
+                                                           int& proofs) const {
+    const auto sighting = [&](const Datagram& reply, bool isWiFi) {
+        return Sighting{{wanted.serial, wanted.model, reply.sender.toString(), isWiFi}, m_runtime.clock.now()};
+    };
+    QStringList macs;
+    for (const QString& mac : {wanted.ethernetMAC, wanted.wifiMAC}) {
+        if (!mac.isEmpty())
+            macs.append(mac);
+    }
+    if (!macs.isEmpty()) {
+        for (const Datagram& reply : replies) {
+            const auto mac = macOf(reply);
+            if (mac && macs.contains(*mac)) {
+                EngineLog::info(compose("{} answers discovery at {} with MAC {}", wanted.serial,
+                                        reply.sender.toString(), normalizeMac(*mac)));
+                return sighting(reply, *mac == wanted.wifiMAC);
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Anything may answer discovery: only a report that names the serial shows which of them is the printer.
+    const QSet<QString> others = registeredMACs(m_runtime.paths);
+    for (const Datagram& reply : replies) {
+        const QString ip = reply.sender.toString();
+        const auto mac = macOf(reply);
+        if (ip == wanted.lostIP || !DiscoveryProtocol::isPrinterReply(reply.data, reply.sender) ||
+            (mac && others.contains(*mac)))
+            continue;
+        // One that failed a moment ago is not asked now, and so does not take the place of one that may be the printer.
+        const LanIdentity::Printer candidate{.serial = wanted.serial, .ip = ip};
+        if (m_identity.isPausedAfterFailing(candidate))
+            continue;
+        if (proofs == maxProofs)
+            break;
+        ++proofs;
+        if (!m_identity.prepare(candidate))
+            return sighting(reply, wanted.isWiFi);
+    }
+    return std::nullopt;
+}
+
+void PrinterSearch::note(const Sighting& sighting) {
+    const std::scoped_lock lock(m_mutex);
+    m_sightings.removeIf([&](const Sighting& other) {
+        return keyOf(other.printer.serial) == keyOf(sighting.printer.serial) &&
+               other.printer.isWiFi == sighting.printer.isWiFi;
+    });
+    m_sightings.append(sighting);
+}
+
+}

@@ -1,0 +1,85 @@
+/// Looks for network printers that are no longer found at their known address, with the window closed as well: by
+/// the printers' own discovery broadcast, from each of this computer's addresses. A reply that carries one of a
+/// printer's MACs names its new address; a printer whose MACs nobody knows must prove its serial at a candidate address
+/// first. What it finds stands over the registry until the registry itself has word of the printer again (see
+/// `PrinterCandidates`). One for each engine, in `PrinterSender`; usable from any thread, and a search blocks.
+#pragma once
+
+#include "core/Runtime.h"
+#include "discovery/ProbeSocket.h"
+#include "engine/LanIdentity.h"
+#include "engine/PrinterCandidates.h"
+
+#include <QMap>
+#include <QSet>
+
+#include <mutex>
+
+namespace corvane {
+
+class Links;
+class NetworkFacts;
+
+class PrinterSearch {
+public:
+    using Sighting = PrinterCandidates::Sighting;
+
+    /// A printer is looked for no more often than this: every search is a broadcast to the whole network.
+    static constexpr Duration pause = 30s;
+    /// For a printer whose job is being tried: about as often as CUPS tries it again, so that a printer which has come
+    /// back costs the job one more try at most, not three.
+    static constexpr Duration pauseForAJob = 10s;
+    static constexpr Duration window = 1500ms; // How long each broadcast is listened to.
+    static constexpr int maxProofs = 3;        // For a search, of devices asked for their report.
+    static constexpr qsizetype maxReplies = 64;
+
+    /// A printer that is not where it was.
+    struct Wanted {
+        QString serial;
+        QString model;
+        QString lostIP; // Where it was looked for.
+        bool isWiFi = false;
+        QString ethernetMAC; // As `macKey` gives them; empty when unknown.
+        QString wifiMAC;
+
+        [[nodiscard]] static Wanted of(const ServedQueue& queue);
+        /// With the MACs that the registry's rows of the serial give.
+        [[nodiscard]] static Wanted of(const KnownNetwork& printer, const QList<LookupRecord>& registry);
+
+        bool operator==(const Wanted&) const = default;
+    };
+
+    PrinterSearch(Runtime runtime, Links& links, const NetworkFacts& network, ProbeSocket& socket,
+                  const LanIdentity& identity)
+        : m_runtime(runtime), m_links(links), m_network(network), m_socket(socket), m_identity(identity) {}
+
+    /// Looks for those of them that were not looked for during the last `after`, unless a search is under way.
+    /// Returns what it found, which `sightings` then holds too.
+    QList<Sighting> lookFor(const QList<Wanted>& wanted, Duration after = pause);
+
+    /// The latest of each printer's interfaces.
+    [[nodiscard]] QList<Sighting> sightings() const;
+
+    /// Where the printer's latest search found it, when that is not where it was looked for.
+    [[nodiscard]] std::optional<Sighting> foundElsewhere(const Wanted& wanted) const;
+
+private:
+    [[nodiscard]] QList<Wanted> admitted(const QList<Wanted>& wanted, Duration after);
+    /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `macKey` gives them).
+    [[nodiscard]] QList<Datagram> broadcast(QSet<QString> awaitedMACs) const;
+    [[nodiscard]] std::optional<Sighting> find(const Wanted& wanted, const QList<Datagram>& replies, int& proofs) const;
+    void note(const Sighting& sighting);
+
+    Runtime m_runtime;
+    Links& m_links;
+    const NetworkFacts& m_network;
+    ProbeSocket& m_socket;
+    const LanIdentity& m_identity;
+    std::mutex m_searching; // Held for a whole search.
+    mutable std::mutex m_mutex;
+    QMap<QString, SteadyTime> m_lookedForAt; // By serial.
+    QList<Sighting> m_sightings;
+    QMap<QString, Sighting> m_lastFound; // By serial: what its latest search found.
+};
+
+}
