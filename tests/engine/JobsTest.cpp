@@ -239,10 +239,20 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     links.state.clearFrozen("10.0.0.5", PrinterLinkState::Announce::no);
     EXPECT_EQ(lan.received(), "");
 
+    // CUPS's queue that sent it ends it on 0x040E; no other client can be known not to send it again on that.
+    platform.printSystem.printingJobs.insert(7, {"Labels", "abort-job"});
     for (const auto& [printer, queue] : {std::pair(&usb, usbQueue), std::pair(&lan, lanQueue)}) {
         printer->breakAfter(5);
+        const auto fromCups = [&](const QString& name) {
+            return await(
+                begin(printJob(queue, zpl("some label")).keywords("job-name", {name}), thisComputer(), cupsAgent));
+        };
+        EXPECT_EQ(fromCups("7 - Parcel").status(), 0x040E);
+        EXPECT_EQ(fromCups("8 - Parcel").status(), 0x0508);
+        EXPECT_EQ(ask(printJob(queue, zpl("some label")).keywords("job-name", {"7 - Parcel"})).status(), 0x0508);
         const IppMessage reply = ask(printJob(queue, zpl("some label")));
-        EXPECT_EQ(reply.status(), 0x040E);
+        EXPECT_EQ(reply.status(), 0x0508);
+        EXPECT_THAT(reply.text("status-message").value_or(""), HasText("Check whether its labels came out"));
         EXPECT_EQ(stateOf(reply.integer("job-id").value(), queue), IPP_JSTATE_ABORTED);
         // CUPS shows the printer's message beside its queue, until the next job has ended.
         const auto message = [&] {

@@ -56,7 +56,7 @@ std::optional<IppMessage> objectionTo(const IppMessage& request) {
     return std::nullopt;
 }
 
-ipp_status_t statusOf(const DeliveryOutcome& outcome) {
+ipp_status_t statusOf(const DeliveryOutcome& outcome, bool senderAbortsIt) {
     using Kind = DeliveryOutcome::Kind;
     switch (outcome.kind) {
     case Kind::delivered: return IPP_STATUS_OK;
@@ -66,11 +66,12 @@ ipp_status_t statusOf(const DeliveryOutcome& outcome) {
     case Kind::busy:
     case Kind::notConnectedNow: return IPP_STATUS_ERROR_BUSY;
     // CUPS's ipp backend stops the queue and keeps the job on 0x0500, and sends it again whole on several other
-    // failures. On this one it follows the queue's error policy, which the engine's queues set to abort the job.
+    // failures. On 0x040E it follows the queue's error policy, which then ends the job as aborted; on 0x0508 it
+    // reports the job printed, whatever the policy, and shows no text of CUPS's own that would invite a reprint.
     case Kind::transportFailed:
     case Kind::stillSending: break;
     }
-    return IPP_STATUS_ERROR_CONFLICTING;
+    return senderAbortsIt ? IPP_STATUS_ERROR_CONFLICTING : IPP_STATUS_ERROR_JOB_CANCELED;
 }
 
 QString messageOf(const DeliveryOutcome& outcome) {

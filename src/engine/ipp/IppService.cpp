@@ -77,13 +77,14 @@ struct IppService::Call {
 };
 
 IppService::IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-                       HeldJobs& held, QString hostName)
+                       HeldJobs& held, QString hostName, SenderPolicy abortsBrokenJob)
     : m_runtime(runtime),
       m_served(served),
       m_sizes(sizes),
       m_printer(printer),
       m_held(held),
       m_hostName(std::move(hostName)),
+      m_abortsBrokenJob(std::move(abortsBrokenJob)),
       m_startedAt(runtime.clock.steadyNow()),
       m_history(runtime.clock) {}
 
@@ -248,7 +249,12 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
     job->mayHavePrinted = outcome->mayHavePrinted();
     m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted,
                   IppReplies::messageOf(*outcome));
-    co_return receipt(call, *job, IppReplies::statusOf(*outcome));
+    // Only a queue of this computer can be asked; the CUPS job is not over until its backend has this answer.
+    bool senderAbortsIt = false;
+    if (const auto cupsJob = call.isFromCups && call.client.isLoopback() ? cupsJobOf(job->ticket) : std::nullopt;
+        job->mayHavePrinted && cupsJob)
+        senderAbortsIt = co_await onWorker([ask = m_abortsBrokenJob, cupsJob] { return ask(*cupsJob); });
+    co_return receipt(call, *job, IppReplies::statusOf(*outcome, senderAbortsIt));
 }
 
 IppMessage IppService::cancelJob(const Call& call) {

@@ -12,6 +12,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 namespace corvane {
 
 class IppService {
@@ -19,8 +21,12 @@ public:
     /// How long after its arrival a job that an earlier engine held may still be printed.
     static constexpr Duration resumingTime = 10min;
 
+    /// Whether the queue of this computer's CUPS that is printing its job of this number aborts it when it broke
+    /// off. Blocks; called on a worker.
+    using SenderPolicy = std::function<bool(int cupsJob)>;
+
     IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-               HeldJobs& held, QString hostName);
+               HeldJobs& held, QString hostName, SenderPolicy abortsBrokenJob);
 
     QCoro::Task<HttpResponse> answer(HttpRequest request);
 
@@ -56,6 +62,7 @@ private:
     JobPrinter& m_printer;
     HeldJobs& m_held;
     const QString m_hostName;
+    const SenderPolicy m_abortsBrokenJob;
     const SteadyTime m_startedAt;
     JobHistory m_history;
     struct Waiting {
