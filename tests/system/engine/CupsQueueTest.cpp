@@ -155,10 +155,16 @@ TEST_F(CupsQueueTest, NeitherARefusedNorABrokenJobIsShownAsCompleted) {
 }
 
 TEST_F(CupsQueueTest, AJobThatBrokeOffAfterItsFirstLabelIsEndedAndNeverSentAgain) {
-    // Made as before engine queues ended such jobs: the engine mends it when it starts.
+    // Made as before our queues ended such jobs, with the maker's driver too: the engine mends them when it starts.
+    const QString driver = "/usr/share/ppd/corvane/7731R-Mac-Driver.ppd";
+    for (const auto& [queue, uri] : {std::pair("Velmora-7731R-LAN", "socket://10.77.0.2:9100"),
+                                     std::pair("Velmora-7731R-BLE-00001E", "velble://aa-bb-cc-dd-ee-ff")})
+        ASSERT_THAT(host.run({"lpadmin", "-p", queue, "-E", "-v", uri, "-P", driver}), Succeeded());
+    ASSERT_EQ(errorPolicy(host, "Velmora-7731R-BLE-00001E"), "retry-job");
     ASSERT_THAT(engine->stop(), Succeeded());
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
-    ASSERT_TRUE(eventually([&] { return errorPolicy(host, "Labels") == "abort-job"; }));
+    for (const char* queue : {"Labels", "Velmora-7731R-LAN", "Velmora-7731R-BLE-00001E"})
+        ASSERT_TRUE(eventually([&] { return errorPolicy(host, queue) == "abort-job"; })) << queue;
 
     printer.setFaults(breaksAfterFirst);
     lp(host, first + second, {"-o", "raw"});
