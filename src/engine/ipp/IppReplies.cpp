@@ -56,7 +56,7 @@ std::optional<IppMessage> objectionTo(const IppMessage& request) {
     return std::nullopt;
 }
 
-ipp_status_t statusOf(const DeliveryOutcome& outcome, bool senderAbortsIt) {
+ipp_status_t statusOf(const DeliveryOutcome& outcome) {
     using Kind = DeliveryOutcome::Kind;
     switch (outcome.kind) {
     case Kind::delivered: return IPP_STATUS_OK;
@@ -66,12 +66,12 @@ ipp_status_t statusOf(const DeliveryOutcome& outcome, bool senderAbortsIt) {
     case Kind::busy:
     case Kind::notConnectedNow: return IPP_STATUS_ERROR_BUSY;
     // CUPS's ipp backend stops the queue and keeps the job on 0x0500, and sends it again whole on several other
-    // failures. On 0x040E it follows the queue's error policy, which then ends the job as aborted; on 0x0508 it
-    // reports the job printed, whatever the policy, and shows no text of CUPS's own that would invite a reprint.
+    // failures. On this one it follows the queue's error policy, which the engine's queues set to abort the job; a
+    // queue that keeps retry-job sends it again whole, and the engine refuses that.
     case Kind::transportFailed:
     case Kind::stillSending: break;
     }
-    return senderAbortsIt ? IPP_STATUS_ERROR_CONFLICTING : IPP_STATUS_ERROR_JOB_CANCELED;
+    return IPP_STATUS_ERROR_CONFLICTING;
 }
 
 QString messageOf(const DeliveryOutcome& outcome) {

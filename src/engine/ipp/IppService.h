@@ -6,6 +6,7 @@
 #include "engine/HeldJobs.h"
 #include "engine/JobHistory.h"
 #include "engine/JobPrinter.h"
+#include "engine/ResendGuard.h"
 #include "engine/ServedPrinters.h"
 #include "engine/http/HttpMessage.h"
 #include "engine/ipp/JobAttributes.h"
@@ -21,12 +22,12 @@ public:
     /// How long after its arrival a job that an earlier engine held may still be printed.
     static constexpr Duration resumingTime = 10min;
 
-    /// Whether the queue of this computer's CUPS that is printing its job of this number aborts it when it broke
-    /// off. Blocks; called on a worker.
-    using SenderPolicy = std::function<bool(int cupsJob)>;
+    /// Makes the queue of this computer's CUPS that is printing its job of this number abort it, rather than send it
+    /// again, when the engine answers that its send broke off. Blocks; called on a worker.
+    using SenderPolicy = std::function<void(int cupsJob)>;
 
     IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-               HeldJobs& held, QString hostName, SenderPolicy abortsBrokenJob);
+               HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort);
 
     QCoro::Task<HttpResponse> answer(HttpRequest request);
 
@@ -51,6 +52,7 @@ private:
     [[nodiscard]] IppMessage getPrinterAttributes(const Call& call);
 
     QCoro::Task<IppMessage> deliver(Call call, std::shared_ptr<Job> job);
+    [[nodiscard]] IppMessage refuseResend(const Call& call);
     [[nodiscard]] std::shared_ptr<Job> addJob(const Call& call);
     [[nodiscard]] std::shared_ptr<Job> findJob(const Call& call);
     [[nodiscard]] IppMessage receipt(const Call& call, const Job& job, ipp_status_t status = IPP_STATUS_OK) const;
@@ -62,9 +64,10 @@ private:
     JobPrinter& m_printer;
     HeldJobs& m_held;
     const QString m_hostName;
-    const SenderPolicy m_abortsBrokenJob;
+    const SenderPolicy m_makeSenderAbort;
     const SteadyTime m_startedAt;
     JobHistory m_history;
+    ResendGuard m_resends;
     struct Waiting {
         QString reason;
         SteadyTime since;

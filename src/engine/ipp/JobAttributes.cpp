@@ -57,10 +57,10 @@ JobTicket readJobTicket(const IppMessage& request) {
             .media = readMedia(request)};
 }
 
-std::optional<int> cupsJobOf(const JobTicket& ticket) {
-    if (!ticket.name.contains(" - "))
+std::optional<int> cupsJobOf(const QString& jobName) {
+    if (!jobName.contains(" - "))
         return std::nullopt;
-    const auto number = parseInteger(ticket.name.section(" - ", 0, 0));
+    const auto number = parseInteger(jobName.section(" - ", 0, 0));
     return number && *number > 0 && std::in_range<int>(*number) ? std::optional(int(*number)) : std::nullopt;
 }
 
