@@ -200,17 +200,28 @@ TEST_F(CupsQueueTest, AQueueThatKeepsTheDefaultPolicyGivesTheLabelsOfABrokenJobO
     EXPECT_THAT(state, Not(HasText("disabled")));
     EXPECT_THAT(state, HasText("Check whether its labels came out"));
 
-    // Another computer's queue, made by hand: nobody here can tell what it does on 0x040E.
+    // Another computer's queues, made by hand: this one cannot set their policy. The one that keeps the default sends
+    // the job again whole, which the engine refuses; CUPS there cancels it.
     const Host other("host-b", "10.77.0.101");
-    ASSERT_NO_FATAL_FAILURE(addQueue(other, "Labels", "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan"));
+    const QString uri = "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan";
+    ASSERT_NO_FATAL_FAILURE(addQueue(other, "Labels", uri));
     ASSERT_EQ(errorPolicy(other, "Labels"), "retry-job");
-    const auto sends = printer.exchanges().size();
-    printer.setFaults({.resetAfter = 100});
+    printer.setFaults({.resetAfter = 100}); // Another computer may send no raw commands.
+    auto sends = printer.exchanges().size();
     lp(other, pdf);
-    EXPECT_EQ(endOfJob(other, 1), "completed");
+    EXPECT_EQ(endOfJob(other, 1), "canceled");
     EXPECT_EQ(printer.exchanges().size(), sends + 1);
     EXPECT_THAT(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queueKey).send().text("printer-state-message").value_or(""),
                 HasText("Check whether its labels came out"));
+
+    // One made to abort such jobs ends it so, with the advice beside the queue there.
+    ASSERT_NO_FATAL_FAILURE(addQueue(other, "Careful", uri));
+    ASSERT_THAT(other.run({"lpadmin", "-p", "Careful", "-o", "printer-error-policy=abort-job"}), Succeeded());
+    sends = printer.exchanges().size();
+    lp(other, pdf, {}, "Careful");
+    EXPECT_EQ(endOfJob(other, 2), "aborted");
+    EXPECT_EQ(printer.exchanges().size(), sends + 1);
+    EXPECT_THAT(other.run({"lpstat", "-l", "-p", "Careful"}).text(), HasText("Check whether its labels came out"));
 }
 
 TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStillDoes) {

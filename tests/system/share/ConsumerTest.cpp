@@ -82,8 +82,7 @@ TEST_F(ConsumerTest, AJobThatBrokeOffAtTheSharingComputerIsSentAgainByNobody) {
 
     printer.setFaults({.resetAfter = whole * 3 / 4});
     ASSERT_NO_FATAL_FAILURE(print());
-    // The sharing computer cannot know what this one's queue does on the status that it follows the policy on.
-    ASSERT_TRUE(eventually([&] { return cupsJobState(2) == "completed"; })) << cupsJobState(2).toStdString();
+    ASSERT_TRUE(eventually([&] { return cupsJobState(2) == "aborted"; })) << cupsJobState(2).toStdString();
     ASSERT_EQ(firstLabels(), 1);
     printer.setFaults({});
     EXPECT_THAT(host.run({"lpstat", "-p", queue}).text(), Not(HasText("disabled")));
