@@ -1,11 +1,10 @@
 #include "platform/PosixPrintSystem.h"
 
 #include "core/Text.h"
+#include "platform/SchedulerConnection.h"
 #include "platform/ToolText.h"
 
 #include <memory>
-
-#include <cups/cups.h>
 
 namespace corvane {
 
@@ -28,13 +27,9 @@ using Message = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
 
 /// Nothing when the scheduler could not be reached or refused.
 Message ask(ipp_op_t operation, const QByteArray& uri, const char* const* attributes, int attributeCount) {
-    std::unique_ptr<http_t, decltype(&httpClose)> connection(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                     static_cast<int>(wholeMilliseconds(schedulerTimeout)), nullptr),
-        &httpClose);
+    const SchedulerConnection connection = connectToScheduler(schedulerTimeout);
     if (!connection)
         return {nullptr, &ippDelete};
-    httpSetTimeout(connection.get(), toSeconds(schedulerTimeout), nullptr, nullptr);
     ipp_t* request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI,
                  operation == IPP_OP_GET_JOB_ATTRIBUTES ? "job-uri" : "printer-uri", nullptr, uri.constData());
