@@ -264,8 +264,9 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
         const IppMessage again = fromCups(queue, "7 - Parcel");
         EXPECT_EQ(again.status(), 0x040A);
         for (const char* text : {"status-message", "job-state-message"})
-            EXPECT_THAT(again.text(text).value_or(""),
-                        testing::AllOf(HasText("broke off before"), HasText("not sent again"), HasText("Check whether")));
+            EXPECT_THAT(
+                again.text(text).value_or(""),
+                testing::AllOf(HasText("broke off before"), HasText("not sent again"), HasText("Check whether")));
         EXPECT_EQ(stateOf(again.integer("job-id").value(), queue), IPP_JSTATE_CANCELED);
         EXPECT_EQ(printer->received().size(), sent);
         EXPECT_THAT(message(), HasText("Check whether its labels came out"));

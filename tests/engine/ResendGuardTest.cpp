@@ -29,8 +29,8 @@ TEST(ResendGuard, RefusesTheSameCupsJobForTenMinutesAfterItBrokeOff) {
         {.peer = broken.peer, .printer = broken.printer, .jobName = "12 - Parcel (2)"},
     };
     for (const Key& other : others)
-        EXPECT_FALSE(guard.isResend(other)) << other.peer.toStdString() << ' ' << other.printer.toStdString() << ' '
-                                            << other.jobName.toStdString();
+        EXPECT_FALSE(guard.isResend(other))
+            << other.peer.toStdString() << ' ' << other.printer.toStdString() << ' ' << other.jobName.toStdString();
 
     clock.sleepFor(ResendGuard::memory - 1s);
     EXPECT_TRUE(guard.isResend(broken));
