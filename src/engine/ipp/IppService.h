@@ -1,5 +1,6 @@
 /// The engine's eight IPP operations. A job's request is answered only once the printer has all of it or never will,
-/// so its status is the job's outcome. Main thread.
+/// so its status is the job's outcome; a CUPS job that its queue sends again after its send broke off is refused
+/// unsent. Main thread.
 #pragma once
 
 #include "core/Runtime.h"
