@@ -80,6 +80,15 @@ bool EngineQueueKeeper::abortsBrokenJob(int cupsJob) {
     }
     if (sender->errorPolicy == "abort-job")
         return true;
+    // The job's number comes from the client, which any program of this computer can claim to be; only a queue that
+    // prints through an engine can have sent the job, and no other is changed.
+    const auto queues = m_queues.tools.listQueues();
+    const auto queue = queues ? findQueue(*queues, sender->queue) : std::nullopt;
+    if (!queue || !m_queues.engines.sharedEngineInfo(queue->uri)) {
+        Logger::info(logModule, compose("CUPS job {} is printed by {}, which leads to no engine: left as it is",
+                                        cupsJob, sender->queue));
+        return false;
+    }
     const bool isSet = setErrorPolicy(sender->queue);
     if (isSet)
         Logger::info(logModule, compose("{} would have sent a job that broke off again ({}): it now aborts such jobs",

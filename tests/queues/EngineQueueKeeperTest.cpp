@@ -95,8 +95,14 @@ TEST_F(Keeper, EveryQueueThatLeadsToAnEngineOrHasOurDriverEndsABrokenJobFromTheF
 }
 
 TEST_F(Keeper, TheQueueThatSentABrokenJobIsMadeToAbortItBeforeCupsDecides) {
-    platform.printSystem.printingJobs = {
-        {1, {"Kept", "abort-job"}}, {2, {"Fresh", "retry-job"}}, {3, {"Locked", "stop-printer"}}};
+    for (const char* queue : {"Kept", "Fresh", "Locked"})
+        cups.add({.name = queue, .uri = "ipp://localhost:6311/ipp/print/7731R00001E/lan"});
+    // Another application's queue, whose job's number a local program named.
+    cups.add({.name = "Office", .uri = "socket://10.0.0.9"});
+    platform.printSystem.printingJobs = {{1, {"Kept", "abort-job"}},
+                                         {2, {"Fresh", "retry-job"}},
+                                         {3, {"Locked", "stop-printer"}},
+                                         {5, {"Office", "retry-job"}}};
     tools.on("lpadmin -p Locked", "lpadmin: Forbidden", 1);
     EXPECT_TRUE(keeper.abortsBrokenJob(1));
     EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
@@ -105,6 +111,9 @@ TEST_F(Keeper, TheQueueThatSentABrokenJobIsMadeToAbortItBeforeCupsDecides) {
     EXPECT_THAT(log.text(), HasText("Fresh would have sent a job that broke off again (retry-job)"));
     EXPECT_FALSE(keeper.abortsBrokenJob(3));
     EXPECT_FALSE(keeper.abortsBrokenJob(4));
+    tools.forgetRequests();
+    EXPECT_FALSE(keeper.abortsBrokenJob(5));
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
 }
 
 TEST_F(Keeper, AStraysPlaceAsDefaultGoesToTheEngineQueueOnceTheStrayIsGone) {
