@@ -25,6 +25,10 @@ public:
         QString peer;    // The client's address.
         QString printer; // The engine's printer: serial and transport.
         QString jobName;
+        // Two computers behind one address may each have a job of that number and title; CUPS sends the same
+        // `job-uuid` again with the job, where it gives one.
+        QString user;
+        QString uuid;
 
         bool operator==(const Key&) const = default;
     };

@@ -9,7 +9,11 @@ namespace {
 
 using Key = ResendGuard::Key;
 
-const Key broken{.peer = "10.77.0.2", .printer = "7731R00001E/lan", .jobName = "12 - Parcel"};
+const Key broken{.peer = "10.77.0.2",
+                 .printer = "7731R00001E/lan",
+                 .jobName = "12 - Parcel",
+                 .user = "packer",
+                 .uuid = "urn:uuid:7a1c0f9e-2b3d-4e5f-8a9b-0c1d2e3f4a5b"};
 
 }
 
@@ -19,14 +23,21 @@ TEST(ResendGuard, RefusesTheSameCupsJobForTenMinutesAfterItBrokeOff) {
     EXPECT_FALSE(guard.isResend(broken));
 
     guard.rememberBrokenOff(broken);
-    // Each part of the key tells another job: a new print has a new number, and numbers repeat across computers,
-    // their schedulers and our printers.
+    // Each part of the key tells another job: a new print has a new number, and numbers repeat across computers
+    // (also two behind one address), their schedulers and our printers.
+    const auto with = [](QString Key::*part, const QString& value) {
+        Key key = broken;
+        key.*part = value;
+        return key;
+    };
     const Key others[] = {
-        {.peer = "10.77.0.3", .printer = broken.printer, .jobName = broken.jobName},
-        {.peer = "127.0.0.1", .printer = broken.printer, .jobName = broken.jobName},
-        {.peer = broken.peer, .printer = "7731R00001E/usb", .jobName = broken.jobName},
-        {.peer = broken.peer, .printer = broken.printer, .jobName = "13 - Parcel"},
-        {.peer = broken.peer, .printer = broken.printer, .jobName = "12 - Parcel (2)"},
+        with(&Key::peer, "10.77.0.3"),
+        with(&Key::peer, "127.0.0.1"),
+        with(&Key::printer, "7731R00001E/usb"),
+        with(&Key::jobName, "13 - Parcel"),
+        with(&Key::jobName, "12 - Parcel (2)"),
+        with(&Key::user, "office"),
+        with(&Key::uuid, "urn:uuid:0d4e6a2c-9f1b-4c3d-a5e7-b8f9c0d1e2f3"),
     };
     for (const Key& other : others)
         EXPECT_FALSE(guard.isResend(other))

@@ -68,7 +68,11 @@ struct IppService::Call {
         const QString name = readJobTicket(request).name;
         if (!isFromCups || !cupsJobOf(name))
             return std::nullopt;
-        return ResendGuard::Key{.peer = client.address.toString(), .printer = queueKey(), .jobName = name};
+        return ResendGuard::Key{.peer = client.address.toString(),
+                                .printer = queueKey(),
+                                .jobName = name,
+                                .user = requestingUser(request),
+                                .uuid = request.text("job-uuid").value_or("")};
     }
 
     [[nodiscard]] IppMessage reply(ipp_status_t status = IPP_STATUS_OK, const QString& message = {}) const {
