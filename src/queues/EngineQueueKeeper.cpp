@@ -84,7 +84,7 @@ bool EngineQueueKeeper::abortsBrokenJob(int cupsJob) {
     // prints through an engine can have sent the job, and no other is changed.
     const auto queues = m_queues.tools.listQueues();
     const auto queue = queues ? findQueue(*queues, sender->queue) : std::nullopt;
-    if (!queue || !m_queues.engines.sharedEngineInfo(queue->uri)) {
+    if (!queue || !m_queues.engines.resolveSharedEngineInfo(queue->uri)) { // A "dnssd://" one is looked up.
         Logger::info(logModule, compose("CUPS job {} is printed by {}, which leads to no engine: left as it is",
                                         cupsJob, sender->queue));
         return false;
