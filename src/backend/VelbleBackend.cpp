@@ -27,14 +27,14 @@ std::optional<QByteArray> dataOf(const Job& job) {
 
 }
 
-bool print(const Job& job, const Surroundings& around) {
+Result print(const Job& job, const Surroundings& around) {
     // The scheduler obeys some of the lines that it reads here, and any user may have written the spool's answer.
     const auto report = [&](const QString& message) {
         around.report(withoutControlCharacters(Secrets::scrub(message)));
     };
     const auto fail = [&](const QString& message) {
         report(message);
-        return false;
+        return Result::failed;
     };
 
     const QString mac = job.deviceURI.section("://", 1).trimmed();
@@ -44,7 +44,7 @@ bool print(const Job& job, const Surroundings& around) {
     if (!data)
         return fail("could not read the job");
     if (data->isEmpty())
-        return true;
+        return Result::delivered;
     if (around.cancelled.stop_requested())
         return fail("cancelled"); // The data may have been cut short.
 
@@ -58,12 +58,17 @@ bool print(const Job& job, const Surroundings& around) {
     const SpoolResult result = writer.awaitResult(id, BLESpoolWriter::usualWait, around.cancelled);
     if (result.end == SpoolResult::End::withdrawn)
         return fail(around.cancelled.stop_requested() ? "cancelled" : "timed out waiting for Corvane (is it running?)");
-    if (result.end == SpoolResult::End::stillSending)
-        return fail("Corvane is still sending the job — check whether the label came out before you print again.");
+    if (result.end == SpoolResult::End::stillSending) {
+        const QString advice = "Corvane is still sending the job — check whether the label came out before you print "
+                               "again.";
+        report(advice);
+        around.alert(advice);
+        return Result::mayHavePrinted;
+    }
     if (!result.answer.ok)
         return fail("app reported: " + result.answer.text);
     report("delivered over BLE");
-    return true;
+    return Result::delivered;
 }
 
 }

@@ -19,10 +19,17 @@ struct Surroundings {
     QString spoolFolder;
     Clock& clock;
     std::function<void(const QString& message)> report;
+    /// For the user: the scheduler shows it as the job's and the queue's state.
+    std::function<void(const QString& message)> alert;
     std::stop_token cancelled;
 };
 
-/// False when the job has not been delivered. An empty job succeeds.
-[[nodiscard]] bool print(const Job& job, const Surroundings& around);
+enum class Result {
+    delivered, // Also an empty job.
+    failed,    // Nothing of it went out.
+    mayHavePrinted,
+};
+
+[[nodiscard]] Result print(const Job& job, const Surroundings& around);
 
 }

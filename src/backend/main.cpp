@@ -12,6 +12,8 @@ using namespace corvane;
 
 namespace {
 
+constexpr int cancelJob = 5; // CUPS_BACKEND_CANCEL in backend(7).
+
 /// Cancelling a job ends its backend with SIGTERM. Dying at once would leave the job in the spool, to be printed
 /// after all.
 std::stop_token watchForCancellation() {
@@ -37,11 +39,23 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     SystemClock clock;
-    const bool isDelivered = VelbleBackend::print(
+    const auto line = [](const char* prefix) {
+        return [prefix](const QString& message) { std::fprintf(stderr, "%s%s\n", prefix, qUtf8Printable(message)); };
+    };
+    const VelbleBackend::Result result = VelbleBackend::print(
         {.number = argv[1], .deviceURI = qEnvironmentVariable("DEVICE_URI"), .file = argc > 6 ? argv[6] : ""},
         {.spoolFolder = Paths::fromEnvironment().spool,
          .clock = clock,
-         .report = [](const QString& message) { std::fprintf(stderr, "DEBUG: velble: %s\n", qUtf8Printable(message)); },
+         .report = line("DEBUG: velble: "),
+         .alert = line("ERROR: "),
          .cancelled = watchForCancellation()});
-    return isDelivered ? EXIT_SUCCESS : EXIT_FAILURE;
+    switch (result) {
+    case VelbleBackend::Result::delivered: return EXIT_SUCCESS;
+    case VelbleBackend::Result::failed:
+        return EXIT_FAILURE; // The error policy decides; nothing of it printed.
+    // CUPS cancels the job, under every error policy, and keeps the ERROR line as its message; on a failure it
+    // would send the job to the spool again under the default one.
+    case VelbleBackend::Result::mayHavePrinted: return cancelJob;
+    }
+    return EXIT_FAILURE;
 }

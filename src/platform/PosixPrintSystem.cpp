@@ -1,7 +1,10 @@
 #include "platform/PosixPrintSystem.h"
 
 #include "core/Text.h"
+#include "platform/SchedulerConnection.h"
 #include "platform/ToolText.h"
+
+#include <memory>
 
 namespace corvane {
 
@@ -18,6 +21,49 @@ QString literally(const QString& text) {
     return pattern;
 }
 
+constexpr Duration schedulerTimeout = 5s;
+
+using Message = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
+
+/// Nothing when the scheduler could not be reached or refused.
+Message ask(ipp_op_t operation, const QByteArray& uri, const char* const* attributes, int attributeCount) {
+    const SchedulerConnection connection = connectToScheduler(schedulerTimeout);
+    if (!connection)
+        return {nullptr, &ippDelete};
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI,
+                 operation == IPP_OP_GET_JOB_ATTRIBUTES ? "job-uri" : "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", attributeCount, nullptr,
+                  attributes);
+    Message answer(cupsDoRequest(connection.get(), request, "/"), &ippDelete);
+    if (answer && ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
+        answer.reset();
+    return answer;
+}
+
+QString textOf(ipp_t* message, const char* name) {
+    const char* value = message ? ippGetString(ippFindAttribute(message, name, IPP_TAG_ZERO), 0, nullptr) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+}
+
+std::optional<JobQueue> PosixPrintSystem::queueOfPrintingJob(int job) const {
+    static const char* const jobAttributes[] = {"job-state", "job-printer-uri"};
+    const Message found =
+        ask(IPP_OP_GET_JOB_ATTRIBUTES, QByteArray("ipp://localhost/jobs/") + QByteArray::number(job), jobAttributes, 2);
+    const QByteArray printerURI = textOf(found.get(), "job-printer-uri").toUtf8();
+    if (!found || printerURI.isEmpty() ||
+        ippGetInteger(ippFindAttribute(found.get(), "job-state", IPP_TAG_ENUM), 0) != IPP_JSTATE_PROCESSING)
+        return std::nullopt;
+
+    static const char* const printerAttributes[] = {"printer-name", "printer-error-policy"};
+    const Message printer = ask(IPP_OP_GET_PRINTER_ATTRIBUTES, printerURI, printerAttributes, 2);
+    const QString name = textOf(printer.get(), "printer-name");
+    if (name.isEmpty())
+        return std::nullopt;
+    return JobQueue{.queue = name, .errorPolicy = textOf(printer.get(), "printer-error-policy")};
 }
 
 std::optional<QByteArray> PosixPrintSystem::generatePPD(const QString& uri, Duration timeout) const {

@@ -11,6 +11,8 @@ public:
     std::optional<QByteArray> generatePPD(const QString& uri, Duration timeout) const override;
     BackendRelease endUSBBackend(const QString& serial) override;
     QStringList printingProcesses() const override;
+    /// Asks the scheduler over IPP, as both systems' schedulers answer it.
+    std::optional<JobQueue> queueOfPrintingJob(int job) const override;
 
 protected:
     struct Dialect {

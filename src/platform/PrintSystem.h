@@ -31,6 +31,12 @@ struct QueuePPD {
     [[nodiscard]] QString text() const { return QString::fromLatin1(content); }
 };
 
+/// The queue of a job that the scheduler has not finished, as the scheduler has it.
+struct JobQueue {
+    QString queue;
+    QString errorPolicy; // Its `printer-error-policy`: what it does with a job whose backend failed.
+};
+
 /// What `pkill` was asked and what it said.
 struct BackendRelease {
     QString pattern;  // Empty when nothing was run.
@@ -61,6 +67,10 @@ public:
     /// Asks the CUPS USB backend of this one printer to end; none for an empty serial. Best effort, as CUPS may run
     /// it as another user. Blocks.
     virtual BackendRelease endUSBBackend(const QString& serial) = 0;
+
+    /// The queue of the scheduler's job of this number while it is being printed; none when the scheduler has no
+    /// such job, or is not printing it, or cannot be asked. Blocks.
+    [[nodiscard]] virtual std::optional<JobQueue> queueOfPrintingJob(int job) const = 0;
 
     /// The lines of `ps` (id, user, command) about CUPS and the printers' drivers. Blocks.
     [[nodiscard]] virtual QStringList printingProcesses() const = 0;

@@ -40,6 +40,7 @@ std::optional<QueueNames> freeNames(const EngineQueueKeeper::USBPrinter& printer
 
 EngineQueueKeeper::EngineQueueKeeper(Runtime runtime, Platform platform)
     : m_runtime(runtime),
+      m_printSystem(platform.printSystem),
       m_queues(runtime, platform, {.log = [](const QString& message) { Logger::info(logModule, message); }}) {}
 
 void EngineQueueKeeper::tick(const QList<USBPrinter>& usb) {
@@ -53,8 +54,9 @@ void EngineQueueKeeper::tick(const QList<USBPrinter>& usb) {
     keepErrorPolicies(now);
 }
 
-// Queues made before engine queues aborted such jobs, or by hand, or restored from a backup. Setting the policy
-// leaves the queue's driver, state and jobs alone, also a job under way.
+// Queues made before our queues aborted such jobs, or by hand, or restored from a backup. Setting the policy leaves
+// the queue's driver, state and jobs alone, also a job under way. CUPS's socket backend, the BLE backend and the
+// maker's USB driver also fail a job that broke off, which the default policy sends again whole.
 void EngineQueueKeeper::keepErrorPolicies(SteadyTime now) {
     if (now < m_nextPolicyCheck)
         return;
@@ -62,15 +64,44 @@ void EngineQueueKeeper::keepErrorPolicies(SteadyTime now) {
     const auto queues = m_queues.tools.listQueues();
     for (const CupsQueue& queue : queues.value_or(QueueList())) {
         const QString key = queue.name + u' ' + queue.uri;
-        if (m_policyKept.contains(key) || !m_queues.engines.sharedEngineInfo(queue.uri))
+        if (m_policyKept.contains(key) ||
+            !(m_queues.engines.sharedEngineInfo(queue.uri) || m_queues.ownership.hasOurDriver(queue)))
             continue;
-        const CommandResult result = m_queues.tools.lpadmin(QStringList{"-p", queue.name} + errorPolicyArguments());
-        if (result.succeeded())
+        if (setErrorPolicy(queue.name))
             m_policyKept.insert(key);
-        else
-            Logger::warn(logModule, compose("Could not set the error policy of {}: lpadmin exit {} {}", queue.name,
-                                            result.exitCode, result.excerpt(200)));
     }
+}
+
+bool EngineQueueKeeper::abortsBrokenJob(int cupsJob) {
+    const auto sender = m_printSystem.queueOfPrintingJob(cupsJob);
+    if (!sender) {
+        Logger::info(logModule, compose("CUPS is printing no job {}: its queue may send it again", cupsJob));
+        return false;
+    }
+    if (sender->errorPolicy == "abort-job")
+        return true;
+    // The job's number comes from the client, which any program of this computer can claim to be; only a queue that
+    // prints through an engine can have sent the job, and no other is changed.
+    const auto queues = m_queues.tools.listQueues();
+    const auto queue = queues ? findQueue(*queues, sender->queue) : std::nullopt;
+    if (!queue || !m_queues.engines.resolveSharedEngineInfo(queue->uri)) { // A "dnssd://" one is looked up.
+        Logger::info(logModule, compose("CUPS job {} is printed by {}, which leads to no engine: left as it is",
+                                        cupsJob, sender->queue));
+        return false;
+    }
+    const bool isSet = setErrorPolicy(sender->queue);
+    if (isSet)
+        Logger::info(logModule, compose("{} would have sent a job that broke off again ({}): it now aborts such jobs",
+                                        sender->queue, sender->errorPolicy));
+    return isSet;
+}
+
+bool EngineQueueKeeper::setErrorPolicy(const QString& queue) {
+    const CommandResult result = m_queues.tools.lpadmin(QStringList{"-p", queue} + errorPolicyArguments());
+    if (!result.succeeded())
+        Logger::warn(logModule, compose("Could not set the error policy of {}: lpadmin exit {} {}", queue,
+                                        result.exitCode, result.excerpt(200)));
+    return result.succeeded();
 }
 
 void EngineQueueKeeper::rememberLastPageSize(const QString& key, QSizeF points) {

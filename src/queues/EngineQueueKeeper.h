@@ -1,6 +1,7 @@
 /// The print engine's care for its queues. It gives a printer that turns up on USB a queue, clears away the duplicates
 /// that the system adds for it in the minutes after, makes the size printed last a queue's default, and sees that
-/// every queue that leads to an engine aborts a job that broke off rather than stopping to send it again.
+/// every queue that leads to an engine, and every one of ours with the maker's driver, aborts a job that broke off
+/// rather than stopping or sending it again.
 /// The engine owns one.
 #pragma once
 
@@ -29,6 +30,11 @@ public:
     /// the thread that answers IPP, since CUPS asks the engine about a queue while it makes it.
     void tick(const QList<USBPrinter>& usb);
 
+    /// Whether the queue of this computer's CUPS that is printing its job `cupsJob` aborts it when the engine answers
+    /// that it broke off. One that would send it again is set to at once, since the next pass may be a minute away
+    /// and CUPS decides when the job's backend ends. Blocks, for a worker; any thread.
+    [[nodiscard]] bool abortsBrokenJob(int cupsJob);
+
     /// After a delivered job, with its `queueKey` and the size of its first page. Returns at once; any thread.
     void rememberLastPageSize(const QString& key, QSizeF points);
 
@@ -42,8 +48,10 @@ private:
     void addDueQueues(SteadyTime now);
     void addQueue(const USBPrinter& printer, QueueList& queues);
     void keepErrorPolicies(SteadyTime now);
+    [[nodiscard]] bool setErrorPolicy(const QString& queue);
 
     const Runtime m_runtime;
+    const PrintSystem& m_printSystem;
     QueueCore m_queues;
 
     QSet<QString> m_previousUSB;

@@ -41,6 +41,13 @@ bool QueueOwnership::isVelmoraQueue(const CupsQueue& queue) const {
     return queue.hasMakerIdentifier() || m_engines.sharedEngineInfo(queue.uri);
 }
 
+bool QueueOwnership::hasOurDriver(const CupsQueue& queue) const {
+    if (queue.isParked() || m_engines.sharedEngineInfo(queue.uri))
+        return false;
+    return isOurQueueName(queue.name) || queue.uri.startsWith("velble:", Qt::CaseInsensitive) ||
+           (queue.uri.startsWith("usb://TALVORIN/") && !isCupsAutoAddName(queue.name));
+}
+
 std::optional<QString> QueueOwnership::queueOwnerSerial(const QString& uri, const RegistryEntries& entries) const {
     if (const auto engine = m_engines.sharedEngineInfo(uri))
         return engine->isLocalHost() ? std::optional(engine->serial.toUpper()) : std::nullopt;

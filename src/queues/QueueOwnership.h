@@ -28,6 +28,10 @@ public:
     /// It carries one of the maker's identifiers, or prints through an engine on any computer.
     [[nodiscard]] bool isVelmoraQueue(const CupsQueue& queue) const;
 
+    /// One that this or an earlier version made with the maker's driver: ours by name, or on the maker's USB device
+    /// or the BLE backend, which only we install. Not one that leads to an engine, nor one parked on a file.
+    [[nodiscard]] bool hasOurDriver(const CupsQueue& queue) const;
+
     /// The upper-cased serial of the printer that this computer reaches by `uri`, when that is certain.
     [[nodiscard]] std::optional<QString> queueOwnerSerial(const QString& uri, const RegistryEntries& entries) const;
 

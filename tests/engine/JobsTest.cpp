@@ -2,6 +2,7 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "core/SharedFiles.h"
+#include "engine/ResendGuard.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "link/CrossProcessLock.h"
 #include "link/FirmwareHold.h"
@@ -239,20 +240,43 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     links.state.clearFrozen("10.0.0.5", PrinterLinkState::Announce::no);
     EXPECT_EQ(lan.received(), "");
 
+    // Every client hears that it broke off: CUPS then follows its queue's error policy.
+    platform.printSystem.printingJobs.insert(7, {"Labels", "abort-job"});
+    const auto fromCups = [&](const QString& queue, const QString& name) {
+        return await(begin(printJob(queue, zpl("some label")).keywords("job-name", {name}), thisComputer(), cupsAgent));
+    };
     for (const auto& [printer, queue] : {std::pair(&usb, usbQueue), std::pair(&lan, lanQueue)}) {
         printer->breakAfter(5);
-        const IppMessage reply = ask(printJob(queue, zpl("some label")));
+        const IppMessage reply = fromCups(queue, "7 - Parcel");
         EXPECT_EQ(reply.status(), 0x040E);
+        EXPECT_THAT(reply.text("status-message").value_or(""), HasText("Check whether its labels came out"));
         EXPECT_EQ(stateOf(reply.integer("job-id").value(), queue), IPP_JSTATE_ABORTED);
+        EXPECT_EQ(ask(printJob(queue, zpl("some label")).keywords("job-name", {"7 - Parcel"})).status(), 0x040E);
         // CUPS shows the printer's message beside its queue, until the next job has ended.
         const auto message = [&] {
             return ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue)).text("printer-state-message").value_or("");
         };
         EXPECT_THAT(message(), HasText("Check whether its labels came out"));
+
+        // The same CUPS job once more, sent again by a queue that keeps retry-job or restarted by hand: CUPS cancels
+        // it on that answer, under every policy.
+        const qsizetype sent = printer->received().size();
+        const IppMessage again = fromCups(queue, "7 - Parcel");
+        EXPECT_EQ(again.status(), 0x040A);
+        for (const char* text : {"status-message", "job-state-message"})
+            EXPECT_THAT(
+                again.text(text).value_or(""),
+                testing::AllOf(HasText("broke off before"), HasText("not sent again"), HasText("Check whether")));
+        EXPECT_EQ(stateOf(again.integer("job-id").value(), queue), IPP_JSTATE_CANCELED);
+        EXPECT_EQ(printer->received().size(), sent);
+        EXPECT_THAT(message(), HasText("Check whether its labels came out"));
+
         printer->breakAfter(std::nullopt);
-        ASSERT_EQ(ask(printJob(queue, zpl("next label"))).status(), IPP_STATUS_OK);
+        ASSERT_EQ(fromCups(queue, "8 - Parcel").status(), IPP_STATUS_OK); // A new print is a new CUPS job.
         EXPECT_EQ(message(), "");
     }
+    clock.advance(ResendGuard::memory);
+    EXPECT_EQ(fromCups(lanQueue, "7 - Parcel").status(), IPP_STATUS_OK);
 
     links.network.remove("10.0.0.5");
     links.bus.unplug(usbSerial);

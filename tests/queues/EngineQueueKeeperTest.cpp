@@ -68,14 +68,23 @@ TEST_F(Keeper, AddsNothingForAPrinterWithAQueueOrWithoutANameOrWhenTurnedOff) {
     EXPECT_THAT(tools.commandLines("lpadmin"), testing::Each(HasText("-o printer-error-policy=abort-job")));
 }
 
-TEST_F(Keeper, EveryQueueThatLeadsToAnEngineEndsABrokenJobRatherThanStopping) {
+TEST_F(Keeper, EveryQueueThatLeadsToAnEngineOrHasOurDriverEndsABrokenJobFromTheFirstTick) {
     cups.add({.name = "Velmora-7731R-USB", .uri = viaEngine(usbOnly, "usb")});
     cups.add({.name = "Shared", .uri = "ipp://host-b.local:6311/ipp/print/7731R00001E/lan"});
     cups.add({.name = "Desk", .uri = "socket://10.0.0.1"});
-    tickFor(5s, {});
+    // Made by earlier versions with the maker's driver, and those that are not ours or not in use.
+    cups.addVendorQueue("Velmora-7731R-LAN", "socket://10.0.0.2:9100");
+    cups.addVendorQueue("Packing", usbURI(secondUSBOnly));
+    cups.addVendorQueue("Label-BLE", "velble://aa-bb-cc-dd-ee-ff");
+    cups.add({.name = "_TALVORIN_TV", .uri = usbURI(usbOnly)});
+    cups.add({.name = "Velmora-Parked", .uri = "file:///dev/null"});
+    keeper.tick({});
     EXPECT_THAT(tools.commandLines("lpadmin"),
                 UnorderedElementsAre("lpadmin -p Velmora-7731R-USB -o printer-error-policy=abort-job",
-                                     "lpadmin -p Shared -o printer-error-policy=abort-job"));
+                                     "lpadmin -p Shared -o printer-error-policy=abort-job",
+                                     "lpadmin -p Velmora-7731R-LAN -o printer-error-policy=abort-job",
+                                     "lpadmin -p Packing -o printer-error-policy=abort-job",
+                                     "lpadmin -p Label-BLE -o printer-error-policy=abort-job"));
 
     // Once for each queue, until one is made anew under its name.
     tools.forgetRequests();
@@ -83,6 +92,28 @@ TEST_F(Keeper, EveryQueueThatLeadsToAnEngineEndsABrokenJobRatherThanStopping) {
     cups.add({.name = "Shared", .uri = "ipp://host-c.local:6311/ipp/print/7731R00001E/lan"});
     tickFor(125s, {});
     EXPECT_THAT(tools.commandLines("lpadmin"), ElementsAre("lpadmin -p Shared -o printer-error-policy=abort-job"));
+}
+
+TEST_F(Keeper, TheQueueThatSentABrokenJobIsMadeToAbortItBeforeCupsDecides) {
+    for (const char* queue : {"Kept", "Fresh", "Locked"})
+        cups.add({.name = queue, .uri = "ipp://localhost:6311/ipp/print/7731R00001E/lan"});
+    // Another application's queue, whose job's number a local program named.
+    cups.add({.name = "Office", .uri = "socket://10.0.0.9"});
+    platform.printSystem.printingJobs = {{1, {"Kept", "abort-job"}},
+                                         {2, {"Fresh", "retry-job"}},
+                                         {3, {"Locked", "stop-printer"}},
+                                         {5, {"Office", "retry-job"}}};
+    tools.on("lpadmin -p Locked", "lpadmin: Forbidden", 1);
+    EXPECT_TRUE(keeper.abortsBrokenJob(1));
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+    EXPECT_TRUE(keeper.abortsBrokenJob(2));
+    EXPECT_THAT(tools.commandLines("lpadmin"), ElementsAre("lpadmin -p Fresh -o printer-error-policy=abort-job"));
+    EXPECT_THAT(log.text(), HasText("Fresh would have sent a job that broke off again (retry-job)"));
+    EXPECT_FALSE(keeper.abortsBrokenJob(3));
+    EXPECT_FALSE(keeper.abortsBrokenJob(4));
+    tools.forgetRequests();
+    EXPECT_FALSE(keeper.abortsBrokenJob(5));
+    EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
 }
 
 TEST_F(Keeper, AStraysPlaceAsDefaultGoesToTheEngineQueueOnceTheStrayIsGone) {

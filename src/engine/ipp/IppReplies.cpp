@@ -66,7 +66,8 @@ ipp_status_t statusOf(const DeliveryOutcome& outcome) {
     case Kind::busy:
     case Kind::notConnectedNow: return IPP_STATUS_ERROR_BUSY;
     // CUPS's ipp backend stops the queue and keeps the job on 0x0500, and sends it again whole on several other
-    // failures. On this one it follows the queue's error policy, which the engine's queues set to abort the job.
+    // failures. On this one it follows the queue's error policy, which the engine's queues set to abort the job; a
+    // queue that keeps retry-job sends it again whole, and the engine refuses that.
     case Kind::transportFailed:
     case Kind::stillSending: break;
     }

@@ -12,8 +12,8 @@ namespace corvane::IppReplies {
 /// The refusal of a request that no operation could accept.
 [[nodiscard]] std::optional<IppMessage> objectionTo(const IppMessage& request);
 
-/// What CUPS's ipp backend does with each status is in docs/protocols.md: none of them makes it send a job again
-/// that may have reached the printer.
+/// What CUPS's ipp backend does with each status is in docs/protocols.md: none but a send that broke off makes it send
+/// a job again that may have reached the printer, and then only under the queue's `retry-job` policy.
 [[nodiscard]] ipp_status_t statusOf(const DeliveryOutcome& outcome);
 
 /// The outcome's reason for the user; for a send that broke off, with the advice to look at the labels.

@@ -63,6 +63,17 @@ struct IppService::Call {
     }
     [[nodiscard]] QString printerURI() const { return "ipp://" + authority + target->resourcePath(); }
     [[nodiscard]] bool mayChange(const Job& job) const { return mayChangeJob(job, client); }
+    /// Only CUPS sends a job again by itself, and only its job's number tells one of its jobs from another.
+    [[nodiscard]] std::optional<ResendGuard::Key> resendKey() const {
+        const QString name = readJobTicket(request).name;
+        if (!isFromCups || !cupsJobOf(name))
+            return std::nullopt;
+        return ResendGuard::Key{.peer = client.address.toString(),
+                                .printer = queueKey(),
+                                .jobName = name,
+                                .user = requestingUser(request),
+                                .uuid = request.text("job-uuid").value_or("")};
+    }
 
     [[nodiscard]] IppMessage reply(ipp_status_t status = IPP_STATUS_OK, const QString& message = {}) const {
         return IppReplies::to(request, status, message);
@@ -77,15 +88,17 @@ struct IppService::Call {
 };
 
 IppService::IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-                       HeldJobs& held, QString hostName)
+                       HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort)
     : m_runtime(runtime),
       m_served(served),
       m_sizes(sizes),
       m_printer(printer),
       m_held(held),
       m_hostName(std::move(hostName)),
+      m_makeSenderAbort(std::move(makeSenderAbort)),
       m_startedAt(runtime.clock.steadyNow()),
-      m_history(runtime.clock) {}
+      m_history(runtime.clock),
+      m_resends(runtime.clock) {}
 
 QCoro::Task<HttpResponse> IppService::answer(HttpRequest request) {
     auto decoded = IppMessage::decode(request.body);
@@ -138,6 +151,8 @@ QCoro::Task<IppMessage> IppService::perform(Call call) {
 }
 
 QCoro::Task<IppMessage> IppService::printJob(Call call) {
+    if (const auto key = call.resendKey(); key && m_resends.isResend(*key))
+        co_return refuseResend(call);
     const auto job = addJob(call);
     if (call.isFromCups)
         job->heldAs = co_await m_held.hold(call.path, call.client.address, call.request.encode() + call.document);
@@ -248,7 +263,26 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
     job->mayHavePrinted = outcome->mayHavePrinted();
     m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted,
                   IppReplies::messageOf(*outcome));
+    if (const auto key = call.resendKey(); job->mayHavePrinted && key) {
+        m_resends.rememberBrokenOff(*key);
+        // Only a queue of this computer can be asked; the CUPS job is not over until its backend has this answer.
+        if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback())
+            co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });
+    }
     co_return receipt(call, *job, IppReplies::statusOf(*outcome));
+}
+
+// CUPS's ipp backend cancels the job on this status, whatever its queue's error policy, and sends it no more; it
+// takes it for a document that the printer cannot print, which is not success.
+IppMessage IppService::refuseResend(const Call& call) {
+    const auto job = addJob(call);
+    job->mayHavePrinted = true; // By the send that broke off; the queue's message goes on saying so.
+    m_history.end(*job, Job::Stage::cancelled,
+                  "This job broke off before, after part of it may have reached the printer, so it is not sent "
+                  "again. Check whether its labels came out, and print it anew if they did not.");
+    EngineLog::warn(compose("job {} for {} not sent — {} sent it again after it broke off", job->id, job->queueKey,
+                            call.client.address.toString()));
+    return receipt(call, *job, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
 }
 
 IppMessage IppService::cancelJob(const Call& call) {

@@ -1,16 +1,20 @@
 /// The engine's eight IPP operations. A job's request is answered only once the printer has all of it or never will,
-/// so its status is the job's outcome. Main thread.
+/// so its status is the job's outcome; a CUPS job that its queue sends again after its send broke off is refused
+/// unsent. Main thread.
 #pragma once
 
 #include "core/Runtime.h"
 #include "engine/HeldJobs.h"
 #include "engine/JobHistory.h"
 #include "engine/JobPrinter.h"
+#include "engine/ResendGuard.h"
 #include "engine/ServedPrinters.h"
 #include "engine/http/HttpMessage.h"
 #include "engine/ipp/JobAttributes.h"
 
 #include <QCoroTask>
+
+#include <functional>
 
 namespace corvane {
 
@@ -19,8 +23,12 @@ public:
     /// How long after its arrival a job that an earlier engine held may still be printed.
     static constexpr Duration resumingTime = 10min;
 
+    /// Makes the queue of this computer's CUPS that is printing its job of this number abort it, rather than send it
+    /// again, when the engine answers that its send broke off. Blocks; called on a worker.
+    using SenderPolicy = std::function<void(int cupsJob)>;
+
     IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-               HeldJobs& held, QString hostName);
+               HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort);
 
     QCoro::Task<HttpResponse> answer(HttpRequest request);
 
@@ -45,6 +53,7 @@ private:
     [[nodiscard]] IppMessage getPrinterAttributes(const Call& call);
 
     QCoro::Task<IppMessage> deliver(Call call, std::shared_ptr<Job> job);
+    [[nodiscard]] IppMessage refuseResend(const Call& call);
     [[nodiscard]] std::shared_ptr<Job> addJob(const Call& call);
     [[nodiscard]] std::shared_ptr<Job> findJob(const Call& call);
     [[nodiscard]] IppMessage receipt(const Call& call, const Job& job, ipp_status_t status = IPP_STATUS_OK) const;
@@ -56,8 +65,10 @@ private:
     JobPrinter& m_printer;
     HeldJobs& m_held;
     const QString m_hostName;
+    const SenderPolicy m_makeSenderAbort;
     const SteadyTime m_startedAt;
     JobHistory m_history;
+    ResendGuard m_resends;
     struct Waiting {
         QString reason;
         SteadyTime since;

@@ -57,6 +57,13 @@ JobTicket readJobTicket(const IppMessage& request) {
             .media = readMedia(request)};
 }
 
+std::optional<int> cupsJobOf(const QString& jobName) {
+    if (!jobName.contains(" - "))
+        return std::nullopt;
+    const auto number = parseInteger(jobName.section(" - ", 0, 0));
+    return number && *number > 0 && std::in_range<int>(*number) ? std::optional(int(*number)) : std::nullopt;
+}
+
 std::optional<int> readJobID(const IppMessage& request) {
     if (const auto id = request.integer("job-id"))
         return id;

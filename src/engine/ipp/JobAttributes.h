@@ -18,6 +18,9 @@ struct UpTime {
 [[nodiscard]] QString requestingUser(const IppMessage& request);
 [[nodiscard]] JobTicket readJobTicket(const IppMessage& request);
 
+/// The number of the job in the client's CUPS, which its ipp backend puts before the job's name: "12 - Parcel".
+[[nodiscard]] std::optional<int> cupsJobOf(const QString& jobName);
+
 /// By `job-id`, or by the end of `job-uri`.
 [[nodiscard]] std::optional<int> readJobID(const IppMessage& request);
 

@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 #include "core/Mac.h"
+#include "platform/SchedulerConnection.h"
 
 #include <array>
 #include <memory>
@@ -13,18 +14,6 @@ namespace corvane {
 namespace {
 
 constexpr Duration schedulerTimeout = 10s;
-
-using Connection = std::unique_ptr<http_t, decltype(&httpClose)>;
-
-Connection connectToScheduler() {
-    constexpr int blocking = 1;
-    Connection connection(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), blocking,
-                                       static_cast<int>(wholeMilliseconds(schedulerTimeout)), nullptr),
-                          &httpClose);
-    if (connection)
-        httpSetTimeout(connection.get(), toSeconds(schedulerTimeout), nullptr, nullptr);
-    return connection;
-}
 
 /// The library does the percent-encoding.
 http_status_t request(http_t* connection, const QByteArray& resource) {
@@ -73,7 +62,7 @@ QueuePPD LinuxPrintSystem::queuePPD(const QString& queue) const {
 
     if (!Files::isPlainFileName(queue))
         return {.state = none};
-    const Connection connection = connectToScheduler();
+    const SchedulerConnection connection = connectToScheduler(schedulerTimeout);
     if (!connection)
         return {.state = unreadable};
 

@@ -40,4 +40,9 @@ BackendRelease FakePrintSystem::endUSBBackend(const QString& serial) {
     return {.pattern = "cups/backend/usb.*" + serial, .exitCode = 0};
 }
 
+std::optional<JobQueue> FakePrintSystem::queueOfPrintingJob(int job) const {
+    const auto found = printingJobs.constFind(job);
+    return found != printingJobs.cend() ? std::optional(*found) : std::nullopt;
+}
+
 }

@@ -14,6 +14,7 @@ public:
     PrintFolders folderPaths{.vendorPPDs = "/nowhere/ppd", .backends = "/nowhere/backend"};
     std::optional<QByteArray> generatedPPD;
     QStringList processes;
+    QMap<int, JobQueue> printingJobs; // By the scheduler's number.
 
     /// Usable from a scripted tool, on any thread.
     void setQueuePPD(const QString& queue, const QByteArray& content);
@@ -30,6 +31,7 @@ public:
     void setLastUsedPrinters(const QJsonArray& entries) override;
     BackendRelease endUSBBackend(const QString& serial) override;
     QStringList printingProcesses() const override { return processes; }
+    std::optional<JobQueue> queueOfPrintingJob(int job) const override;
 
 private:
     mutable std::mutex m_mutex;

@@ -41,6 +41,19 @@ TEST_F(Backend, SpoolsNothingWithoutAJobAndWithdrawsOneThatIsCancelled) {
     EXPECT_THAT(QDir(paths.spool).entryList(QDir::Files), IsEmpty());
 }
 
+TEST_F(Backend, AJobThatAConsumerHasTakenIsEndedWithTheAdviceAndNeverSpooledAgain) {
+    const auto backend = host.start(command("velble://aa-bb", document));
+    const QString job = spooledJob();
+    ASSERT_TRUE(QFile::rename(job + ".job", job + ".proc")); // As a consumer takes it, and then says nothing.
+
+    // CUPS cancels a job whose backend exits so, under every error policy, and shows the ERROR line with it.
+    const ProcessResult result = backend->stop();
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_THAT(result.output, HasText("\nERROR: Corvane is still sending the job — check whether the label came out "
+                                       "before you print again.\n"));
+    EXPECT_THAT(QDir(paths.spool).entryList(QDir::Files), ElementsAre(job.section(u'/', -1) + ".proc"));
+}
+
 TEST_F(Backend, AsRootItFollowsNoPlantedLinkAndPassesNoOrdersToTheScheduler) {
     host.installFile("/etc/cups/secret", "OK, top secret\n", 0600);
     auto running = onWorker([&] { return host.runAsRoot(command("velble://aa-bb", document)); });

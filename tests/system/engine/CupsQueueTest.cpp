@@ -20,8 +20,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
     }
 
-    static void lp(const Host& on, const QByteArray& document, const QStringList& options = {}) {
-        ASSERT_THAT(on.run(QStringList{"lp", "-d", "Labels"} + options + QStringList{saved(on, "job", document)}),
+    static void lp(const Host& on, const QByteArray& document, const QStringList& options = {},
+                   const QString& queue = "Labels") {
+        ASSERT_THAT(on.run(QStringList{"lp", "-d", queue} + options + QStringList{saved(on, "job", document)}),
                     Succeeded());
     }
 
@@ -47,7 +48,17 @@ protected:
         return QRegularExpression(R"(printer-error-policy[^=\n]*=\s*(\S+))").match(answer).captured(1);
     }
 
+    /// How many of the labels printed so far show this text.
+    [[nodiscard]] qsizetype labelsWith(const QString& text) const {
+        return std::ranges::count_if(
+            printer.labels(), [&](const sim::Label& printed) { return printed.texts.join(u' ').contains(text); });
+    }
+
     sim::NetworkPrinter printer{"10.77.0.2"};
+    // A job of two labels that breaks off once the printer has the first.
+    const QByteArray first = "^XA^FO40,40^BCN,100^FDFIRST0001^FS^XZ\n";
+    const QByteArray second = "^XA^FO40,40^BCN,100^FDSECOND0002^FS^XZ\n";
+    const sim::Faults breaksAfterFirst{.resetAfter = first.size() + 4};
 };
 
 TEST_F(CupsQueueTest, PrintsLabelsThatScanAtTheSizeAndInTheNumberAskedFor) {
@@ -144,21 +155,21 @@ TEST_F(CupsQueueTest, NeitherARefusedNorABrokenJobIsShownAsCompleted) {
 }
 
 TEST_F(CupsQueueTest, AJobThatBrokeOffAfterItsFirstLabelIsEndedAndNeverSentAgain) {
-    // Made as before engine queues ended such jobs: the engine mends it when it starts.
+    // Made as before our queues ended such jobs, with the maker's driver too: the engine mends them when it starts.
+    const QString driver = "/usr/share/ppd/corvane/7731R-Mac-Driver.ppd";
+    for (const auto& [queue, uri] : {std::pair("Velmora-7731R-LAN", "socket://10.77.0.2:9100"),
+                                     std::pair("Velmora-7731R-BLE-00001E", "velble://aa-bb-cc-dd-ee-ff")})
+        ASSERT_THAT(host.run({"lpadmin", "-p", queue, "-E", "-v", uri, "-P", driver}), Succeeded());
+    ASSERT_EQ(errorPolicy(host, "Velmora-7731R-BLE-00001E"), "retry-job");
     ASSERT_THAT(engine->stop(), Succeeded());
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
-    ASSERT_TRUE(eventually([&] { return errorPolicy(host, "Labels") == "abort-job"; }));
+    for (const char* queue : {"Labels", "Velmora-7731R-LAN", "Velmora-7731R-BLE-00001E"})
+        ASSERT_TRUE(eventually([&] { return errorPolicy(host, queue) == "abort-job"; })) << queue;
 
-    const QByteArray first = "^XA^FO40,40^BCN,100^FDFIRST0001^FS^XZ\n";
-    const QByteArray second = "^XA^FO40,40^BCN,100^FDSECOND0002^FS^XZ\n";
-    printer.setFaults({.resetAfter = first.size() + 4});
+    printer.setFaults(breaksAfterFirst);
     lp(host, first + second, {"-o", "raw"});
     EXPECT_EQ(endOfJob(host, 1), "aborted");
-    const auto firstLabels = [&] {
-        return std::ranges::count_if(
-            printer.labels(), [](const sim::Label& printed) { return printed.texts.join(u' ').contains("FIRST0001"); });
-    };
-    ASSERT_EQ(firstLabels(), 1);
+    ASSERT_EQ(labelsWith("FIRST0001"), 1);
     const QString state = host.run({"lpstat", "-l", "-p", "Labels"}).text();
     EXPECT_THAT(state, Not(HasText("disabled")));
     EXPECT_THAT(state, HasText("Check whether its labels came out"));
@@ -168,9 +179,49 @@ TEST_F(CupsQueueTest, AJobThatBrokeOffAfterItsFirstLabelIsEndedAndNeverSentAgain
     ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
     lp(host, second, {"-o", "raw"});
     EXPECT_EQ(endOfJob(host, 2), "completed");
-    EXPECT_EQ(firstLabels(), 1);
+    EXPECT_EQ(labelsWith("FIRST0001"), 1);
     EXPECT_EQ(printer.labelCount(), 2);
     EXPECT_THAT(host.run({"lpstat", "-l", "-p", "Labels"}).text(), Not(HasText("Check whether its labels")));
+}
+
+TEST_F(CupsQueueTest, AQueueThatKeepsTheDefaultPolicyGivesTheLabelsOfABrokenJobOnce) {
+    // Made by hand after the engine's pass over the queues, with the system's default policy, which would send the
+    // job again whole.
+    ASSERT_TRUE(eventually([&] { return errorPolicy(host, "Labels") == "abort-job"; }));
+    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Fresh", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
+    ASSERT_EQ(errorPolicy(host, "Fresh"), "retry-job");
+
+    printer.setFaults(breaksAfterFirst);
+    lp(host, first + second, {"-o", "raw"}, "Fresh");
+    EXPECT_EQ(endOfJob(host, 1), "aborted");
+    EXPECT_EQ(labelsWith("FIRST0001"), 1);
+    EXPECT_EQ(errorPolicy(host, "Fresh"), "abort-job");
+    const QString state = host.run({"lpstat", "-l", "-p", "Fresh"}).text();
+    EXPECT_THAT(state, Not(HasText("disabled")));
+    EXPECT_THAT(state, HasText("Check whether its labels came out"));
+
+    // Another computer's queues, made by hand: this one cannot set their policy. The one that keeps the default sends
+    // the job again whole, which the engine refuses; CUPS there cancels it.
+    const Host other("host-b", "10.77.0.101");
+    const QString uri = "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan";
+    ASSERT_NO_FATAL_FAILURE(addQueue(other, "Labels", uri));
+    ASSERT_EQ(errorPolicy(other, "Labels"), "retry-job");
+    printer.setFaults({.resetAfter = 100}); // Another computer may send no raw commands.
+    auto sends = printer.exchanges().size();
+    lp(other, pdf);
+    EXPECT_EQ(endOfJob(other, 1), "canceled");
+    EXPECT_EQ(printer.exchanges().size(), sends + 1);
+    EXPECT_THAT(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queueKey).send().text("printer-state-message").value_or(""),
+                HasText("Check whether its labels came out"));
+
+    // One made to abort such jobs ends it so, with the advice beside the queue there.
+    ASSERT_NO_FATAL_FAILURE(addQueue(other, "Careful", uri));
+    ASSERT_THAT(other.run({"lpadmin", "-p", "Careful", "-o", "printer-error-policy=abort-job"}), Succeeded());
+    sends = printer.exchanges().size();
+    lp(other, pdf, {}, "Careful");
+    EXPECT_EQ(endOfJob(other, 2), "aborted");
+    EXPECT_EQ(printer.exchanges().size(), sends + 1);
+    EXPECT_THAT(other.run({"lpstat", "-l", "-p", "Careful"}).text(), HasText("Check whether its labels came out"));
 }
 
 TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStillDoes) {
