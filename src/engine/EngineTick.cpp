@@ -35,10 +35,10 @@ EngineTick::EngineTick(Runtime runtime, Platform platform, Links& links, ServedP
       m_advertiser(runtime, platform.bonjour, platform.network, m_election, hostName),
       m_timer(runtime.clock) {}
 
-void EngineTick::start() {
+QCoro::Task<> EngineTick::start() {
     m_election.start(m_bonjour);
-    run(Round::atStart);
     m_timer.startRepeating(firstTickDelay, tickPeriod, [this] { run(Round::tick); });
+    co_await run(Round::atStart);
 }
 
 QCoro::Task<> EngineTick::run(Round round) {

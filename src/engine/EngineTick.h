@@ -22,7 +22,8 @@ public:
                PrinterSearch& search, const QString& hostName);
 
     /// Looks for printers at once, so that the jobs which waited for the engine need not wait for its first tick too.
-    void start();
+    /// Ends once that first look is over.
+    QCoro::Task<> start();
 
 private:
     enum class Round { atStart, tick };

@@ -54,8 +54,14 @@ Outcome PrintEngineServer::start() {
 }
 
 void PrintEngineServer::startServing() {
-    m_tick.start();
-    m_ipp.resumeHeldJobs();
+    beginServing();
+}
+
+QCoro::Task<> PrintEngineServer::beginServing() {
+    // Before the first look a kept job would find no printer served, and wait for a retry that a printer served all
+    // along need not have.
+    co_await m_tick.start();
+    co_await m_ipp.resumeHeldJobs();
 }
 
 HttpAdmission PrintEngineServer::admit(const HttpRequest& head) const {

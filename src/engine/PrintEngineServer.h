@@ -45,6 +45,7 @@ public:
     [[nodiscard]] const QString& hostName() const { return m_hostName; }
 
 private:
+    QCoro::Task<> beginServing();
     [[nodiscard]] RequestGuard::ThisComputer thisComputer() const;
 
     const QString m_hostName;
