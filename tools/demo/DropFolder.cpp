@@ -1,8 +1,13 @@
 #include "demo/DropFolder.h"
 
+#include "core/Compose.h"
+#include "core/Files.h"
+#include "demo/CupsJobs.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <iostream>
 
 namespace corvane {
@@ -41,15 +46,21 @@ bool isFolderName(const QString& queue) {
     return queue != "." && queue != ".." && !queue.contains(u'/');
 }
 
+QString reasonFile(const QString& document) {
+    return document + ".reason.txt";
 }
 
-DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::Host& host)
-    : m_folder(path), m_shownPath(std::move(shownPath)), m_host(host) {
+}
+
+DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::Host& host, const Clock& clock,
+                       Duration patience)
+    : m_folder(path), m_shownPath(std::move(shownPath)), m_host(host), m_clock(clock), m_patience(patience) {
     m_folder.mkpath(".");
     openToAll(m_folder.path());
 }
 
 void DropFolder::serve() {
+    m_jobs.removeIf([this](const Job& job) { return follow(job); });
     for (const auto& [queue, uri] : queuesOf(m_host)) {
         if (!isFolderName(queue))
             continue;
@@ -64,7 +75,9 @@ void DropFolder::serve() {
         const QDateTime settled = QDateTime::currentDateTime().addMSecs(-settledMilliseconds);
         // Only documents that are in the folder itself: a link could hand out whatever the host's user may read.
         for (const QFileInfo& document : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
-            if (document.lastModified() < settled)
+            const bool isPrinting =
+                std::ranges::any_of(m_jobs, [&](const Job& job) { return job.document == document.filePath(); });
+            if (!isPrinting && document.lastModified() < settled)
                 print(queue, document);
         }
     }
@@ -74,18 +87,49 @@ void DropFolder::print(const QString& queue, const QFileInfo& document) {
     const ProcessResult result =
         m_host.run({"lp", "-d", queue, "-t", document.fileName(), "--", document.filePath()}, {{"LC_ALL", "C"}});
     const QString answer = result.text().trimmed();
-    say(queue + ": " + document.fileName() + (result.succeeded() ? " sent: " : " not sent: ") + answer);
+    const auto job = result.succeeded() ? CupsJobs::jobOfLp(answer) : std::nullopt;
+    if (!job) {
+        say(compose("{}: {} not sent: {}", queue, document.fileName(), answer));
+        file(queue, document.filePath(), unprintedFolder, compose("lp did not take it: {}", answer));
+        return;
+    }
+    say(compose("{}: {} sent as job {}; it moves on once CUPS has done with it", queue, document.fileName(), *job));
+    m_jobs.append({queue, document.filePath(), *job, m_clock.steadyNow()});
+}
 
-    const QString outcome = result.succeeded() ? printedFolder : unprintedFolder;
-    QDir folder = document.dir();
+bool DropFolder::follow(const Job& job) {
+    const JobFiling::Filing filing =
+        JobFiling::file(CupsJobs::state(job.id), m_clock.steadyNow() - job.sentAt, m_patience);
+    const QString name = QFileInfo(job.document).fileName();
+    switch (filing.verdict) {
+    case JobFiling::Verdict::waiting: return false;
+    case JobFiling::Verdict::printed:
+        say(compose("{}: {} printed (job {} completed)", job.queue, name, job.id));
+        file(job.queue, job.document, printedFolder);
+        return true;
+    case JobFiling::Verdict::notPrinted:
+        say(compose("{}: {} not printed (job {}): {}", job.queue, name, job.id, filing.reason));
+        file(job.queue, job.document, unprintedFolder, compose("Job {} on {}: {}", job.id, job.queue, filing.reason));
+        return true;
+    }
+    return true;
+}
+
+void DropFolder::file(const QString& queue, const QString& document, const QString& outcome, const QString& reason) {
+    QDir folder = QFileInfo(document).dir();
     folder.mkpath(outcome);
     openToAll(folder.filePath(outcome));
-    const QString moved = folder.filePath(outcome + "/" + document.fileName());
+    const QString name = QFileInfo(document).fileName();
+    const QString moved = folder.filePath(outcome + "/" + name);
     QFile::remove(moved);
-    if (!QFile::rename(document.filePath(), moved)) {
-        say(queue + ": could not move " + document.fileName() + " out of the way, so it is deleted");
-        QFile::remove(document.filePath());
+    QFile::remove(reasonFile(moved)); // An earlier document's of that name.
+    if (!QFile::rename(document, moved)) {
+        say(queue + ": could not move " + name + " out of the way, so it is deleted");
+        QFile::remove(document);
+        return;
     }
+    if (!reason.isEmpty() && !Files::writeAtomically(reasonFile(moved), reason.toUtf8() + '\n'))
+        say(queue + ": could not write why " + name + " was not printed beside it");
 }
 
 }
