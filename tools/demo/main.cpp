@@ -1,6 +1,7 @@
 /// `scripts/run --simulated`: the real application on a test host, among simulated printers of every kind.
-/// Its argument is the name, outside the host, of the build's `test-output` folder, to tell the user where the printed
-/// labels are, where to drop documents and how to print with `lp` from outside.
+/// `CORVANE_TEST_SHOWN_OUTPUT` names the build's `test-output` folder as the user sees it, outside the host, to tell
+/// where the printed labels are, where to drop documents and how to print with `lp` from outside. (It is not an
+/// argument, as the test host gives arguments in the build folder its own name for that folder.)
 #include "core/Clock.h"
 #include "core/Files.h"
 #include "demo/DropFolder.h"
@@ -137,5 +138,5 @@ int main(int argc, char** argv) {
     const QGuiApplication application(arguments.count(), arguments.values());
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, [](int) { corvane::isInterrupted = 1; });
-    return corvane::run(QCoreApplication::arguments().value(1, "the build's test-output"));
+    return corvane::run(qEnvironmentVariable("CORVANE_TEST_SHOWN_OUTPUT", "the build's test-output"));
 }
