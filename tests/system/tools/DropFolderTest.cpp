@@ -5,9 +5,12 @@
 
 #include "core/Compose.h"
 #include "core/Files.h"
+#include "core/Json.h"
 #include "kit/Await.h"
 #include "kit/HostTest.h"
 #include "kit/TestClocks.h"
+#include "link/EngineStatusFiles.h"
+#include "link/LookupSnapshot.h"
 #include "printer-sim/LanPort.h"
 
 #include <QTemporaryDir>
@@ -29,10 +32,31 @@ protected:
         documents.serve(); // Makes the queues' folders.
     }
 
+    /// A queue through the engine, for the network printer.
+    void addEngineQueue() {
+        const QJsonArray registry{QJsonObject{{"serialNumber", printer.serial()},
+                                              {"model", printer.identity().model},
+                                              {"connectionType", "LAN"},
+                                              {"ipAddress", printer.lan.address()}}};
+        ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(paths), registry));
+        engine = host.start({"corvane", "--print-engine"});
+        const QString served = printer.serial() + "/lan";
+        ASSERT_TRUE(eventually([&] {
+            return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths))).contains(served);
+        })) << engine->output().toStdString();
+        ASSERT_THAT(host.run({"lpadmin", "-p", "Engine", "-E", "-v", "ipp://localhost:6311/ipp/print/" + served, "-m",
+                              "everywhere"}),
+                    Succeeded());
+        ASSERT_TRUE(eventually([&] {
+            return host.run({"lpoptions", "-p", "Engine", "-l"}).output.contains("PageSize");
+        }));
+        documents.serve();
+    }
+
     /// As a person drops it, finished a while ago.
-    void drop(const QString& queue, const QString& name) {
+    void drop(const QString& queue, const QString& name, const QByteArray& content = label) {
         const QString path = compose("{}/{}/{}", folder.path(), queue, name);
-        ASSERT_TRUE(Files::writeAtomically(path, label));
+        ASSERT_TRUE(Files::writeAtomically(path, content));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
@@ -53,6 +77,7 @@ protected:
     }
 
     sim::NetworkPrinter printer{"10.77.0.2"};
+    std::unique_ptr<Process> engine;
     const QTemporaryDir folder;
     ManualClock steady;
     DropFolder documents{folder.path(), "shown", host, steady, 1min};
@@ -88,6 +113,16 @@ TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseG
     EXPECT_THAT(reason("Stopped/not printed/held.zpl"), HasText("The job was still pending after 1 min"));
     EXPECT_FALSE(isIn("Stopped/printed"));
     EXPECT_EQ(printer.labelCount(), 1);
+}
+
+TEST_F(DropFolderTest, ADocumentThatTheEngineRefusesIsNotPrintedWithCupsReason) {
+    ASSERT_NO_FATAL_FAILURE(addEngineQueue());
+    drop("Engine", "noise.bin", QByteArray("not a document \0\1\2", 18));
+    ASSERT_TRUE(filed("Engine/not printed/noise.bin"));
+    EXPECT_THAT(reason("Engine/not printed/noise.bin"), HasText("Print job was not accepted"));
+    EXPECT_FALSE(isIn("Engine/printed"));
+    EXPECT_EQ(printer.labelCount(), 0);
+    EXPECT_THAT(engine->stop(), Succeeded());
 }
 
 }
