@@ -34,20 +34,28 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
          "CUPS canceled the job: job-canceled-by-user"},
         {JobState{IPP_JSTATE_ABORTED, {"none"}}, 1s, Verdict::notPrinted, "CUPS aborted the job: CUPS gave no reason"},
         {JobState{}, 1s, Verdict::notPrinted, "CUPS no longer knows the job"},
-        // On its way, or held in a stopped queue: waited for, and then told as the state that it waits in.
+        {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", "Paused"}, 1s, Verdict::notPrinted,
+         "CUPS canceled the job"},
+        // On its way: waited for, and then told as the state that it waits in.
         {JobState{IPP_JSTATE_PROCESSING, {"job-printing"}, "Sending"}, 2min, Verdict::waiting, ""},
-        {JobState{IPP_JSTATE_PENDING, {"printer-stopped"}, "Paused"}, patience, Verdict::notPrinted,
-         "The job was still pending after 3 min: Paused; printer-stopped. CUPS keeps it, so it may print yet."},
-        {JobState{IPP_JSTATE_HELD, {"job-hold-until-specified"}}, 4min, Verdict::notPrinted, "still held after 4 min"},
+        {JobState{IPP_JSTATE_PENDING, {"none"}}, patience, Verdict::overdue,
+         "The job was still pending after 3 min: CUPS gave no reason. CUPS keeps it, so it may print yet."},
+        {JobState{IPP_JSTATE_PROCESSING, {"job-printing"}, "Sending"}, 4min, Verdict::overdue, "still processing"},
+        // Waiting for a person, however long: CUPS prints it once it is let go.
+        {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1s, Verdict::held, "its queue is stopped: Paused"},
+        {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1h, Verdict::held, "its queue is stopped: Paused"},
+        {JobState{IPP_JSTATE_HELD, {"job-hold-until-specified"}}, 4min, Verdict::held,
+         "CUPS holds the job: job-hold-until-specified"},
         // CUPS did not answer this time.
         {std::nullopt, 1s, Verdict::waiting, ""},
-        {std::nullopt, patience, Verdict::notPrinted, "CUPS did not answer for 3 min"},
+        {std::nullopt, patience, Verdict::overdue, "CUPS did not answer for 3 min"},
     };
     for (const auto& row : cases) {
         const JobFiling::Filing filing = JobFiling::file(row.job, row.waited, patience);
         EXPECT_EQ(filing.verdict, row.verdict) << row.reason;
         EXPECT_THAT(filing.reason, HasText(row.reason));
-        EXPECT_EQ(filing.reason.isEmpty(), row.verdict != Verdict::notPrinted) << row.reason;
+        EXPECT_EQ(filing.reason.isEmpty(), row.verdict == Verdict::waiting || row.verdict == Verdict::printed)
+            << row.reason;
     }
 }
 

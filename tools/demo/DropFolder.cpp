@@ -60,7 +60,8 @@ DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::H
 }
 
 void DropFolder::serve() {
-    m_jobs.removeIf([this](const Job& job) { return follow(job); });
+    for (auto job = m_jobs.begin(); job != m_jobs.end();)
+        job = follow(*job) ? m_jobs.erase(job) : job + 1;
     for (const auto& [queue, uri] : queuesOf(m_host)) {
         if (!isFolderName(queue))
             continue;
@@ -97,39 +98,65 @@ void DropFolder::print(const QString& queue, const QFileInfo& document) {
     m_jobs.append({queue, document.filePath(), *job, m_clock.steadyNow()});
 }
 
-bool DropFolder::follow(const Job& job) {
-    const JobFiling::Filing filing =
-        JobFiling::file(CupsJobs::state(job.id), m_clock.steadyNow() - job.sentAt, m_patience);
+bool DropFolder::follow(Job& job) {
+    const SteadyTime now = m_clock.steadyNow();
+    const JobFiling::Filing filing = JobFiling::file(CupsJobs::state(job.id, job.queue), now - job.since, m_patience);
     const QString name = QFileInfo(job.document).fileName();
+    const QString why = compose("Job {} on {}: {}", job.id, job.queue, filing.reason);
+    if (filing.verdict != JobFiling::Verdict::held)
+        job.isToldHeld = false;
     switch (filing.verdict) {
     case JobFiling::Verdict::waiting: return false;
+    case JobFiling::Verdict::held:
+        job.since = now; // The patience is for a job that CUPS is free to print.
+        if (!job.isToldHeld)
+            say(compose("{}: {} waits (job {}), as {}; it stays there until CUPS lets the job go", job.queue, name,
+                        job.id, filing.reason));
+        job.isToldHeld = true;
+        return false;
+    case JobFiling::Verdict::overdue:
+        if (!job.isFiledUnprinted) {
+            say(compose("{}: {} not printed (job {}): {}", job.queue, name, job.id, filing.reason));
+            job.document = file(job.queue, job.document, unprintedFolder, why).value_or(job.document);
+            job.isFiledUnprinted = true;
+        }
+        return false;
     case JobFiling::Verdict::printed:
-        say(compose("{}: {} printed (job {} completed)", job.queue, name, job.id));
+        say(job.isFiledUnprinted ? compose("{}: {} printed after all (job {} completed), so it moves on into \"{}\"",
+                                           job.queue, name, job.id, printedFolder)
+                                 : compose("{}: {} printed (job {} completed)", job.queue, name, job.id));
         file(job.queue, job.document, printedFolder);
         return true;
     case JobFiling::Verdict::notPrinted:
         say(compose("{}: {} not printed (job {}): {}", job.queue, name, job.id, filing.reason));
-        file(job.queue, job.document, unprintedFolder, compose("Job {} on {}: {}", job.id, job.queue, filing.reason));
+        file(job.queue, job.document, unprintedFolder, why);
         return true;
     }
     return true;
 }
 
-void DropFolder::file(const QString& queue, const QString& document, const QString& outcome, const QString& reason) {
-    QDir folder = QFileInfo(document).dir();
-    folder.mkpath(outcome);
-    openToAll(folder.filePath(outcome));
+std::optional<QString> DropFolder::file(const QString& queue, const QString& document, const QString& outcome,
+                                        const QString& reason) {
+    const QDir folder(m_folder.filePath(queue + "/" + outcome));
+    folder.mkpath(".");
+    openToAll(folder.path());
     const QString name = QFileInfo(document).fileName();
-    const QString moved = folder.filePath(outcome + "/" + name);
-    QFile::remove(moved);
-    QFile::remove(reasonFile(moved)); // An earlier document's of that name.
-    if (!QFile::rename(document, moved)) {
-        say(queue + ": could not move " + name + " out of the way, so it is deleted");
-        QFile::remove(document);
-        return;
+    const QString moved = folder.filePath(name);
+    if (moved != document) { // It is already there when it was filed as overdue and has now ended.
+        if (!QFile::exists(document))
+            return std::nullopt; // The person took it away.
+        QFile::remove(moved);
+        QFile::remove(reasonFile(moved));    // An earlier document's of that name.
+        QFile::remove(reasonFile(document)); // Its own, when it was told overdue.
+        if (!QFile::rename(document, moved)) {
+            say(queue + ": could not move " + name + " out of the way, so it is deleted");
+            QFile::remove(document);
+            return std::nullopt;
+        }
     }
     if (!reason.isEmpty() && !Files::writeAtomically(reasonFile(moved), reason.toUtf8() + '\n'))
         say(queue + ": could not write why " + name + " was not printed beside it");
+    return moved;
 }
 
 }

@@ -1,7 +1,9 @@
 /// Prints, through the test host's CUPS, what a person drops into a folder outside it: the folder has one folder for
 /// each print queue, made as the queue appears, and a document dropped into one is printed on that queue with `lp`,
 /// as any program would print. It stays there while CUPS has its job, and then moves on into "printed" when the job
-/// completed, or into "not printed" with a text file of CUPS's reason beside it. Used on one thread.
+/// completed, or into "not printed" with a text file of CUPS's reason beside it. A job that is held, or waits in a
+/// stopped queue, is told at once and waited for; one that takes too long otherwise is told as not printed, and moves
+/// on into "printed" if it completes after all. Used on one thread.
 #pragma once
 
 #include "core/Clock.h"
@@ -27,15 +29,19 @@ public:
 private:
     struct Job {
         QString queue;
-        QString document; // Its path.
+        QString document; // Its path now.
         int id = 0;
-        SteadyTime sentAt;
+        SteadyTime since; // When it was sent, or last held.
+        bool isToldHeld = false;
+        bool isFiledUnprinted = false; // As overdue; it moves on again once the job ends.
     };
 
     void print(const QString& queue, const QFileInfo& document);
     /// Whether it has ended, and is filed.
-    bool follow(const Job& job);
-    void file(const QString& queue, const QString& document, const QString& outcome, const QString& reason = {});
+    bool follow(Job& job);
+    /// Into the queue's folder `outcome`, with `reason` beside it; its path there, unless it could not be moved.
+    std::optional<QString> file(const QString& queue, const QString& document, const QString& outcome,
+                                const QString& reason = {});
 
     QDir m_folder;
     const QString m_shownPath;

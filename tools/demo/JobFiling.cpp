@@ -39,13 +39,18 @@ JobFiling::Filing JobFiling::file(const std::optional<JobState>& job, Duration w
         return {Verdict::printed};
     if (job && *job->state >= IPP_JSTATE_CANCELED)
         return {Verdict::notPrinted, compose("CUPS {} the job: {}", nameIn(stateNames, *job->state), cupsWords(*job))};
+    // Waiting for a person, not stuck: told at once, and never given up on, as CUPS prints it once it is let go.
+    if (job && job->queueStopped)
+        return {Verdict::held, compose("its queue is stopped: {}", *job->queueStopped)};
+    if (job && *job->state == IPP_JSTATE_HELD)
+        return {Verdict::held, compose("CUPS holds the job: {}", cupsWords(*job))};
     if (waited < patience)
         return {Verdict::waiting};
     if (!job)
-        return {Verdict::notPrinted,
+        return {Verdict::overdue,
                 compose("CUPS did not answer for {}, so whether it printed cannot be told.", minutes(waited))};
-    return {Verdict::notPrinted, compose("The job was still {} after {}: {}. CUPS keeps it, so it may print yet.",
-                                         nameIn(stateNames, *job->state), minutes(waited), cupsWords(*job))};
+    return {Verdict::overdue, compose("The job was still {} after {}: {}. CUPS keeps it, so it may print yet.",
+                                      nameIn(stateNames, *job->state), minutes(waited), cupsWords(*job))};
 }
 
 }

@@ -1,6 +1,6 @@
 /// Where a document that was dropped into a queue's folder goes once CUPS has its job: into "printed" only when CUPS
-/// says that the job completed, into "not printed" with CUPS's reason when it ended otherwise or waited too long, and
-/// nowhere while it is on its way. Pure, so any thread.
+/// says that the job completed, into "not printed" with CUPS's reason when it ended otherwise or took too long, and
+/// nowhere while it is on its way or held. Pure, so any thread.
 #pragma once
 
 #include "core/Time.h"
@@ -18,17 +18,25 @@ struct JobState {
     std::optional<ipp_jstate_t> state; // None when CUPS does not know the job.
     QStringList reasons;               // `job-state-reasons`
     QString message;                   // `job-printer-state-message`: what the filter or backend said last.
+    /// Why its queue is stopped, in CUPS's words; none while the queue runs. CUPS does not say it of the job.
+    std::optional<QString> queueStopped;
 };
 
-enum class Verdict { waiting, printed, notPrinted };
+enum class Verdict {
+    waiting,
+    held,    // Until someone releases the job or resumes its queue: it stays where it was dropped.
+    overdue, // Not ended after the patience: told as not printed, and still followed, as it may print yet.
+    printed,
+    notPrinted, // It has ended so.
+};
 
 struct Filing {
     Verdict verdict = Verdict::waiting;
-    QString reason; // For "not printed": why, in CUPS's words.
+    QString reason; // Why, in CUPS's words: for "held", "overdue" and "not printed".
 };
 
-/// `job` is nothing when CUPS could not be asked this time. A job that has not ended after `patience` is reported as
-/// not printed, with the state that it waits in: it is never taken for printed.
+/// `job` is nothing when CUPS could not be asked this time. A job that has neither ended nor been held after
+/// `patience` is overdue, with the state that it waits in: it is never taken for printed.
 [[nodiscard]] Filing file(const std::optional<JobState>& job, Duration waited, Duration patience);
 
 }

@@ -106,12 +106,28 @@ TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseG
     ASSERT_TRUE(filed("Stopped/not printed/canceled.zpl"));
     EXPECT_THAT(reason("Stopped/not printed/canceled.zpl"), HasText("CUPS canceled the job: "));
 
+    // However long its queue stays stopped, it is not given up on: it prints when the queue is resumed.
+    steady.advance(10min);
     documents.serve();
     EXPECT_TRUE(isIn("Stopped/held.zpl"));
+    EXPECT_FALSE(isIn("Stopped/not printed/held.zpl"));
+    ASSERT_THAT(host.run({"cupsenable", "Stopped"}), Succeeded());
+    ASSERT_TRUE(filed("Stopped/printed/held.zpl"));
+    EXPECT_EQ(printer.labelCount(), 2);
+}
+
+TEST_F(DropFolderTest, AJobThatTakesTooLongIsNotPrintedUntilItCompletesAfterAll) {
+    printer.setFaults({.stalled = true});
+    drop("Raw", "slow.zpl");
+    documents.serve();
     steady.advance(1min);
-    ASSERT_TRUE(filed("Stopped/not printed/held.zpl"));
-    EXPECT_THAT(reason("Stopped/not printed/held.zpl"), HasText("The job was still pending after 1 min"));
-    EXPECT_FALSE(isIn("Stopped/printed"));
+    ASSERT_TRUE(filed("Raw/not printed/slow.zpl"));
+    EXPECT_THAT(reason("Raw/not printed/slow.zpl"), HasText("CUPS keeps it, so it may print yet"));
+
+    printer.setFaults({});
+    ASSERT_TRUE(filed("Raw/printed/slow.zpl"));
+    EXPECT_FALSE(isIn("Raw/not printed/slow.zpl"));
+    EXPECT_FALSE(isIn("Raw/not printed/slow.zpl.reason.txt"));
     EXPECT_EQ(printer.labelCount(), 1);
 }
 
