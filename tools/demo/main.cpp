@@ -19,6 +19,8 @@
 #include <csignal>
 #include <iostream>
 
+#include <sys/un.h>
+
 namespace corvane {
 
 namespace {
@@ -49,6 +51,9 @@ struct Warehouse {
 /// The test host's CUPS answers on a socket in the build's folder too, which the user's own `lp` reaches with `-h`:
 /// its own socket and port are in the host's namespaces, out of the user's sight.
 const char cupsSocket[] = "cups.sock";
+
+/// The longest path that a client can connect to: a longer one is cut short, and then names no socket.
+constexpr qsizetype longestSocketPath = sizeof(sockaddr_un::sun_path) - 1;
 
 void openCupsToOutside(const testhost::Host& host) {
     const QString socket = testhost::outputFile(cupsSocket);
@@ -104,11 +109,18 @@ int run(const QString& outside) {
             << "There is no display here, so only the print engine ran. Run this on a desktop to see the window.\n";
         return EXIT_SUCCESS;
     }
+    const QString shownSocket = outside + '/' + cupsSocket;
     std::cout << "Each print queue that Corvane makes gets a folder in " << qPrintable(outside)
               << "/print: a document dropped into one is printed on that queue through CUPS.\n"
-              << "To print from your own shell, name the simulation's CUPS: lp -h " << qPrintable(outside) << '/'
-              << cupsSocket << " -d QUEUE DOCUMENT\n"
-              << "Press Ctrl+C here to end." << std::endl;
+              << "To print from your own shell, name the simulation's CUPS: lp -h \"" << qPrintable(shownSocket)
+              << "\" -d QUEUE DOCUMENT\n";
+    if (shownSocket.toUtf8().size() > longestSocketPath) {
+        std::cout << "That path is longer than the " << longestSocketPath
+                  << " bytes that lp can name, and lp would then say that the queue does not exist: make a shorter "
+                     "link to it, such as ln -s \""
+                  << qPrintable(shownSocket) << "\" ~/cups.sock, and name that.\n";
+    }
+    std::cout << "Press Ctrl+C here to end." << std::endl;
     DropFolder documents(testhost::outputFile("print"), outside + "/print", host, clock);
     std::optional<ProcessResult> window;
     for (int round = 0; !isInterrupted; clock.sleepFor(200ms), ++round) {
