@@ -5,6 +5,7 @@
 #include "core/UniqueFd.h"
 #include "label/RenderExchange.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <condition_variable>
@@ -219,7 +220,8 @@ RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSe
 QString IsolatedRenderer::program() {
     const QString folder = QFileInfo("/proc/self/exe").canonicalPath();
     const QString beside = folder + "/corvane-render";
-    return QFileInfo::exists(beside) ? beside : folder + "/../lib/corvane/corvane-render";
+    // Clean, as the path is shown when the program cannot be started, and is looked up by it in the manual.
+    return QFileInfo::exists(beside) ? beside : QDir::cleanPath(folder + "/../lib/corvane/corvane-render");
 }
 
 std::unique_ptr<IsolatedRenderer::Child> IsolatedRenderer::takeChild() {
