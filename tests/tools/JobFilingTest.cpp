@@ -67,7 +67,8 @@ TEST(JobFiling, TheJobIsKnownByTheNumberThatLpGives) {
 
 TEST(LabelFolder, AnEarlierRunsPicturesGoAndNothingElse) {
     const QTemporaryDir folder;
-    const QStringList earlier{"7731R00001E-0001.png", "7731R00001E-0007.png", "7731R00001E-selftest-0002.png"};
+    const QStringList earlier{"7731R00001E-0001.png", "7731R00001E-0007.png", "7731R00001E-selftest-0002.png",
+                              "7731R00001E-10000.png"};
     const QStringList others{"notes.txt", "photo.png", "7731R00001E-1.png"};
     for (const QString& name : earlier + others) {
         QFile file(folder.filePath(name));
