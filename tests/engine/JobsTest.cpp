@@ -275,7 +275,7 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
         ASSERT_EQ(fromCups(queue, "8 - Parcel").status(), IPP_STATUS_OK); // A new print is a new CUPS job.
         EXPECT_EQ(message(), "");
     }
-    clock.advance(ResendGuard::memory);
+    clock.sleepFor(ResendGuard::memory);
     EXPECT_EQ(fromCups(lanQueue, "7 - Parcel").status(), IPP_STATUS_OK);
 
     links.network.remove("10.0.0.5");
