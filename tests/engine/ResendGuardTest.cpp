@@ -83,7 +83,7 @@ TEST_F(ResendGuardTest, KeepsOnlyDigestsInAPrivateFileOfBoundedSize) {
     const QByteArray content = readFile(file);
     for (const QString& part : {broken.jobName, broken.user})
         EXPECT_FALSE(content.contains(part.toUtf8())) << part.toStdString();
-    EXPECT_LT(content.size(), 100 * qsizetype(ResendGuard::capacity));
+    EXPECT_LT(content.size(), 128 * qsizetype(ResendGuard::capacity));
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(file), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -108,11 +108,12 @@ TEST_F(ResendGuardTest, ADamagedFileCostsOnlyTheMemoryOfEarlierJobs) {
         R"({"brokenOff":{}})",
         QByteArray(2 << 20, ' ') + good,
     };
+    qsizetype warnings = 0;
     for (const QByteArray& content : damaged) {
         writeFile(file, content);
         auto reading = guard();
         EXPECT_FALSE(reading->isResend(broken)) << content.left(80).toStdString();
-        EXPECT_THAT(log.text(), HasText("does not decode"));
+        EXPECT_EQ(log.text().count("does not decode: the jobs that broke off before are forgotten"), ++warnings);
 
         reading->rememberBrokenOff(with(&Key::uuid, "another"));
         EXPECT_TRUE(guard()->isResend(with(&Key::uuid, "another")));

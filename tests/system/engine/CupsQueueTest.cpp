@@ -325,6 +325,17 @@ TEST_F(PeerQueueTest, AQueueThatStopsOnABrokenJobHasItRefusedWhenResumedAfterBot
     EXPECT_EQ(firstLabels(), 2);
 }
 
+TEST_F(PeerQueueTest, AQueueThatRetriesABrokenJobHasItRefusedByAnEngineThatRestartedMeanwhile) {
+    const int job = breakOff("Retries");
+    // CUPS sends it again a few seconds after it heard that the send broke off; until the engine is back, it waits.
+    ASSERT_TRUE(eventually([&] { return logText("structured.log").contains("not delivered — "); }));
+    ASSERT_THAT(engine->stop(), Succeeded());
+    printer.setFaults({});
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    EXPECT_EQ(endOfJob(other, job), "canceled");
+    EXPECT_EQ(firstLabels(), 1);
+}
+
 TEST_F(PeerQueueTest, AComputerThatSendsABrokenJobAgainFromASecondAddressHasItRefused) {
     expectRefusedAfter({"Stops", "Retries"}, [&] {
         administer(other, {"ip", "route", "replace", "10.77.0.100", "dev", "eth0", "src", "10.77.0.102"});
