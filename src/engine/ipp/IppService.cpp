@@ -264,7 +264,7 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
     m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted,
                   IppReplies::messageOf(*outcome));
     if (const auto key = call.resendKey(); job->mayHavePrinted && key) {
-        co_await onWorker([&] { m_resends.rememberBrokenOff(*key); });
+        co_await onWorker([guard = &m_resends, job = *key] { guard->rememberBrokenOff(job); });
         // Only a queue of this computer can be asked; the CUPS job is not over until its backend has this answer.
         if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback())
             co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });
