@@ -19,6 +19,11 @@ constexpr qint64 maxFileSize = 1 << 20;
 
 constexpr qsizetype fingerprintLength = 32;
 
+/// Half of what a time can hold either side of 1970 (some 146 years), so that a time read from the file neither
+/// overflows when made one nor when the clock's time is taken from it.
+constexpr qint64 maxUnixSeconds =
+    std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count() / 2;
+
 qint64 unixSecondsOf(WallTime time) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
@@ -91,9 +96,10 @@ void ResendGuard::load() {
         const QByteArray hex = reader.required<QString>("job").toLatin1();
         const QByteArray job = QByteArray::fromHex(hex);
         const auto seconds = reader.required<qint64>("brokeOffAt");
-        if (job.size() != fingerprintLength || job.toHex() != hex)
+        if (job.size() != fingerprintLength || job.toHex() != hex || seconds < -maxUnixSeconds ||
+            seconds > maxUnixSeconds)
             reader.fail();
-        return reader.result(Entry{job, WallTime(std::chrono::seconds(seconds))});
+        return reader.result(Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime()});
     };
     std::optional<QList<Entry>> entries;
     if (info.size() <= maxFileSize)

@@ -106,6 +106,8 @@ TEST_F(ResendGuardTest, ADamagedFileCostsOnlyTheMemoryOfEarlierJobs) {
         QByteArray(good).replace("brokeOffAt", "brokeOffOn"),
         QByteArray(good).replace(R"("job":")", R"("job":"zz)"),
         R"({"brokenOff":{}})",
+        QByteArray(good).replace(QByteArray::number(qint64(toUnixSeconds(clock.now()))), "9223372036854775807"),
+        QByteArray(good).replace(QByteArray::number(qint64(toUnixSeconds(clock.now()))), "-9223372036854775808"),
         QByteArray(2 << 20, ' ') + good,
     };
     qsizetype warnings = 0;
