@@ -30,7 +30,9 @@ public:
     /// its own number for it and its title ("12 - Parcel"), and sends its user; its `job-uuid` only where it gives
     /// one. Not the document: CUPS's filters make it anew at each try, with bytes that differ.
     struct Key {
-        QString printer; // The engine's printer: serial and transport.
+        // The engine's printer, by its serial: the job sent again over another of its transports, as a queue that
+        // names none is when the first is gone, prints its labels a second time too.
+        QString printer;
         // This computer's CUPS and another's count their jobs apart. Two other computers' jobs of the same number,
         // title and user stay alike: the one sent after the other broke off is refused too.
         bool fromThisComputer = false;

@@ -13,7 +13,7 @@ namespace {
 
 using Key = ResendGuard::Key;
 
-const Key broken{.printer = "7731R00001E/lan",
+const Key broken{.printer = "7731R00001E",
                  .jobName = "12 - Parcel",
                  .user = "packer",
                  .uuid = "urn:uuid:7a1c0f9e-2b3d-4e5f-8a9b-0c1d2e3f4a5b"};
@@ -44,7 +44,7 @@ TEST_F(ResendGuardTest, RefusesTheSameCupsJobForDaysAcrossRestartsOfTheEngine) {
     fromThisComputer.fromThisComputer = true;
     const Key others[] = {
         fromThisComputer,
-        with(&Key::printer, "7731R00001E/usb"),
+        with(&Key::printer, "7731R00002E"),
         with(&Key::jobName, "13 - Parcel"),
         with(&Key::jobName, "12 - Parcel (2)"),
         with(&Key::user, "office"),

@@ -68,7 +68,7 @@ struct IppService::Call {
         const QString name = readJobTicket(request).name;
         if (!isFromCups || !cupsJobOf(name))
             return std::nullopt;
-        return ResendGuard::Key{.printer = queueKey(),
+        return ResendGuard::Key{.printer = queue ? queue->printer.serial : target->serial,
                                 .fromThisComputer = client.isLoopback(),
                                 .jobName = name,
                                 .user = requestingUser(request),
