@@ -267,11 +267,12 @@ protected:
         return ++jobs;
     }
 
-    /// Each queue's job, broken off and sent again from where `move` takes the other computer, is refused.
-    void expectRefusedAfter(const QStringList& queues, const std::function<void()>& move) {
+    /// Each queue's job, broken off and sent again from `address`, where `move` takes the other computer, is refused.
+    void expectRefusedAfter(const QStringList& queues, const QString& address, const std::function<void()>& move) {
         for (const QString& queue : queues) {
             SCOPED_TRACE(queue.toStdString());
             const qsizetype before = firstLabels();
+            const qsizetype refusalsBefore = refusalsOfResendsFrom(address);
             const int job = breakOff(queue, move);
             if (queue == "Stops") {
                 ASSERT_TRUE(eventually([&] { return isStopped(queue); }));
@@ -280,10 +281,15 @@ protected:
             }
             EXPECT_EQ(endOfJob(other, job), "canceled");
             EXPECT_EQ(firstLabels(), before + 1);
+            EXPECT_GT(refusalsOfResendsFrom(address), refusalsBefore);
             printer.setFaults({});
             resolveTo("10.77.0.100");
             std::ignore = other.runAsRoot({"ip", "route", "del", "10.77.0.100"});
         }
+    }
+
+    [[nodiscard]] qsizetype refusalsOfResendsFrom(const QString& address) const {
+        return logText("structured.log").count(compose("— {} sent it again after it broke off", address));
     }
 
     [[nodiscard]] qsizetype firstLabels() const {
@@ -337,13 +343,13 @@ TEST_F(PeerQueueTest, AQueueThatRetriesABrokenJobHasItRefusedByAnEngineThatResta
 }
 
 TEST_F(PeerQueueTest, AComputerThatSendsABrokenJobAgainFromASecondAddressHasItRefused) {
-    expectRefusedAfter({"Stops", "Retries"}, [&] {
+    expectRefusedAfter({"Stops", "Retries"}, "10.77.0.102", [&] {
         administer(other, {"ip", "route", "replace", "10.77.0.100", "dev", "eth0", "src", "10.77.0.102"});
     });
 }
 
 TEST_F(PeerQueueTest, AComputerThatSendsABrokenJobAgainOverIPv6HasItRefused) {
-    expectRefusedAfter({"Stops", "Retries", "RetriesAtOnce"}, [&] { resolveTo("fd77::100"); });
+    expectRefusedAfter({"Stops", "Retries", "RetriesAtOnce"}, "fd77::101", [&] { resolveTo("fd77::100"); });
 }
 
 TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStillDoes) {
