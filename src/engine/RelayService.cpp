@@ -36,6 +36,9 @@ constexpr qsizetype longestPeerText = 100;
 // behind the spool's other jobs, gets a while longer for its answer, and is then answered as still being sent.
 constexpr SpoolWait bluetoothWait{.forClaim = 30s, .forAnswer = 45s, .keepsPlaceInLine = true};
 constexpr Duration usbReadTimeout = 3s;
+// The relay client waits a minute for an action and a minute and a half for raw data: what waits longer in the
+// printer's line is answered as busy while the client still listens, as a send that waited for the printer's lock was.
+constexpr Duration longestWaitInLine = 40s;
 
 constexpr struct {
     const char* member;
@@ -126,11 +129,14 @@ QCoro::Task<HttpResponse> RelayService::handleRelay(HttpRequest request) const {
     Answer answer{notLocal()};
     if (RelayPeerPolicy::isPrivate(peer))
         answer = co_await onWorker([&] { return relay(route, request.body, request.client.isLoopback()); });
+    if (auto* delivery = std::get_if<Delivery>(&answer.result))
+        answer.result = co_await deliverInTurn(std::move(*delivery), request.client);
 
+    const RelayReply& reply = std::get<RelayReply>(answer.result);
     logReply(peer, answer.client,
              route.kind == RelayRoute::Kind::raw ? compose("raw {}B", request.body.size()) : forLog(route.text()),
-             answer.reply);
-    co_return toHttp(answer.reply);
+             reply);
+    co_return toHttp(reply);
 }
 
 HttpAdmission RelayService::admit(const HttpRequest& head, RequestGuard::Verdict verdict) const {
@@ -300,7 +306,8 @@ std::optional<QString> RelayService::readAllConfigUSB(const ServedPrinter& print
     return responseToString(result.reply);
 }
 
-RelayReply RelayService::action(const SharedEntry& entry, const QJsonObject& request, const QString& client) const {
+RelayService::Result RelayService::action(const SharedEntry& entry, const QJsonObject& request,
+                                          const QString& client) const {
     const auto name = Json::as<QString>(request.value("action"));
     if (!name)
         return badRequest("Missing action.");
@@ -315,11 +322,11 @@ RelayReply RelayService::action(const SharedEntry& entry, const QJsonObject& req
         return badRequest(*name == RelayAction::calibrate ? compose("Unknown calibration mode “{}”.", *mode)
                                                           : "That action is not available.");
     }
-    return deliver(*payload, entry.queue,
-                   compose("relay action {}{} from {}", *name, mode ? u' ' + forLog(*mode) : QString(), client));
+    return delivery(*payload, entry.queue,
+                    compose("relay action {}{} from {}", *name, mode ? u' ' + forLog(*mode) : QString(), client));
 }
 
-RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) const {
+RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArray& data) const {
     if (!entry.allows(RelayAction::raw))
         return turnedOff("Raw Print");
     if (data.isEmpty())
@@ -328,12 +335,33 @@ RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) c
         return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
     if (const auto refusal = RawCommandFilter::check(data))
         return RelayReply::error(422, "refused-setting-command", refusalMessage(*refusal));
-    return deliver(data, entry.queue, compose("relay raw {}B", data.size()));
+    return delivery(data, entry.queue, compose("relay raw {}B", data.size()));
 }
 
-RelayReply RelayService::deliver(const QByteArray& data, const ServedQueue& queue, const QString& note) const {
-    const LabelJob job = PrinterSender::withParserReset(LabelJob::raw(data), queue.transport);
-    return replyTo(m_sender.send(job, queue, note, bluetoothWait), queue.transport);
+RelayService::Delivery RelayService::delivery(const QByteArray& data, const ServedQueue& queue, const QString& note) {
+    return {PrinterSender::withParserReset(LabelJob::raw(data), queue.transport), queue, note};
+}
+
+QCoro::Task<RelayReply> RelayService::deliverInTurn(Delivery delivery, HttpClient client) const {
+    const QString serial = delivery.queue.printer.serial;
+    const EngineTransport transport = delivery.queue.transport;
+    const DeliveryOutcome busy{DeliveryOutcome::Kind::busy, "Too many jobs are waiting for this printer."};
+    if (!m_turns.hasRoom(serial, client, delivery.data.size()))
+        co_return replyTo(busy, transport);
+    const PrinterTurns::Place place(m_turns, serial, client, delivery.data.size());
+    if (!place.hasTurn()) {
+        // A caller that has left would not hear how it went; its data would only keep the printer from the next job.
+        const std::stop_callback onLeaving(client.hasLeft, [&] { place.interrupt(); });
+        std::ignore = co_await place.wait(m_runtime.clock, longestWaitInLine);
+        if (!place.hasTurn())
+            co_return replyTo(busy, transport);
+    }
+    // Anew: during the wait the printer may have moved or gone.
+    const auto queue = m_served.find(delivery.queue.uri());
+    if (!queue)
+        co_return replyTo({DeliveryOutcome::Kind::notConnectedNow, "The printer is no longer connected."}, transport);
+    co_return co_await onWorker(
+        [&] { return replyTo(m_sender.send(delivery.data, *queue, delivery.note, bluetoothWait), queue->transport); });
 }
 
 RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {

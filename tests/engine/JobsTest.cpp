@@ -158,7 +158,7 @@ TEST_F(JobsTest, AStalledPrinterKeepsItsJobsInOrderAndHoldsUpNobodyElse) {
 
 TEST_F(JobsTest, WhatPilesUpForOnePrinterIsBounded) {
     auto release = stallUSB();
-    const QByteArray large = zpl(QByteArray(PrinterTurns::maxBytes / 2, 'x'));
+    const QByteArray large = zpl(QByteArray(TurnRule::Limits().localBytes / 2, 'x'));
     auto first = begin(printJob(usbQueue, zpl("1")));
     auto second = begin(printJob(usbQueue, large));
     EXPECT_EQ(ask(printJob(usbQueue, large)).status(), IPP_STATUS_ERROR_BUSY);
