@@ -3,6 +3,7 @@
 #include "core/Json.h"
 #include "core/SharedFiles.h"
 #include "engine/ResendGuard.h"
+#include "engine/TurnRule.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "link/CrossProcessLock.h"
 #include "link/FirmwareHold.h"

@@ -1,4 +1,5 @@
 #include "core/Json.h"
+#include "engine/TurnRule.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "sample-label/SampleLabel.h"
 #include "share/ShareSettings.h"
@@ -89,6 +90,27 @@ TEST_F(PrinterLineTest, AnotherComputersWaitingJobsGoAfterThisComputersAndBeyond
     const QByteArrayList sessions = usb.sessions();
     ASSERT_GE(sessions.size(), 3);
     EXPECT_EQ(sessions.mid(1, 2), QByteArrayList({zpl("local"), zpl("local 2")}));
+}
+
+TEST_F(PrinterLineTest, OtherComputersTogetherCannotFillTheLineForThisComputer) {
+    auto underWay = begin(printJob(zpl("local")));
+    ASSERT_NO_FATAL_FAILURE(waitForFirstJob());
+    // As many as the whole line once held, from computers that each stay within their share.
+    std::vector<QCoro::Task<IppMessage>> sent;
+    for (int job = 0; job < 128; ++job)
+        sent.push_back(begin(printJob(pdf), neighbour(qPrintable(QString("192.168.1.%1").arg(20 + job / 8)))));
+    const qsizetype part = TurnRule::Limits().neighbourJobs;
+    const auto answered = [&] { return std::ranges::count_if(sent, [](const auto& task) { return task.isReady(); }); };
+    ASSERT_TRUE(eventually([&] { return answered() == 128 - part; })) << answered();
+    for (auto& task : sent) {
+        if (task.isReady())
+            EXPECT_EQ(await(std::move(task)).status(), IPP_STATUS_ERROR_BUSY);
+    }
+    EXPECT_EQ(ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, usbQueue)).integer("queued-job-count"), 1 + part);
+    auto local = begin(printJob(zpl("local 2")));
+    letPrinterGo();
+    EXPECT_EQ(await(std::move(local)).status(), IPP_STATUS_OK);
+    EXPECT_EQ(usb.sessions().mid(0, 2), QByteArrayList({zpl("local"), zpl("local 2")}));
 }
 
 TEST_F(PrinterLineTest, RawDataFromAnotherComputerWaitsInTheSameLineBehindThisComputersJobs) {
