@@ -353,7 +353,7 @@ QCoro::Task<RelayReply> RelayService::deliverInTurn(Delivery delivery, HttpClien
         // A caller that has left would not hear how it went; its data would only keep the printer from the next job.
         const std::stop_callback onLeaving(client.hasLeft, [&] { place.interrupt(); });
         std::ignore = co_await place.wait(m_runtime.clock, longestWaitInLine);
-        if (!place.hasTurn())
+        if (!place.hasTurn() || client.hasLeft.stop_requested())
             co_return replyTo(busy, transport);
     }
     // Anew: during the wait the printer may have moved or gone.

@@ -129,12 +129,19 @@ TEST_F(PrinterLineTest, RawDataFromAnotherComputerWaitsInTheSameLineBehindThisCo
               QByteArrayList({prefix + zpl("raw 1"), zpl("local"), prefix + zpl("raw 2"), prefix + zpl("raw 3")}));
 }
 
-TEST_F(PrinterLineTest, RawDataThatWaitsTooLongIsAnsweredBusyWhileItsClientStillListensAndIsNotSent) {
+TEST_F(PrinterLineTest, RawDataWhoseClientLeftOrThatWaitsTooLongIsAnsweredBusyAndNotSent) {
     auto underWay = begin(printJob(zpl("local")));
     ASSERT_NO_FATAL_FAILURE(waitForFirstJob());
     const SteadyTime waitedFrom = clock.steadyNow();
+    std::stop_source leaving;
+    HttpClient leaver = neighbour("192.168.1.21");
+    leaver.hasLeft = leaving.get_token();
+    auto abandoned = relayRaw(zpl("abandoned"), leaver);
     auto relayed = relayRaw(zpl("raw"), neighbour("192.168.1.20"));
     letRelayRequestsArrive();
+    leaving.request_stop();
+    ASSERT_TRUE(eventually([&] { return abandoned.isReady(); }));
+    EXPECT_EQ(await(std::move(abandoned)).value().status, 409);
     // The printer is held, so nothing comes to rest: the timers are fired one by one.
     ASSERT_TRUE(eventually([&] { return clock.advanceToNextTimer() && relayed.isReady(); }));
     EXPECT_GE(clock.steadyNow() - waitedFrom, 40s);
