@@ -118,6 +118,7 @@ TEST_F(PrinterLineTest, RawDataFromAnotherComputerWaitsInTheSameLineBehindThisCo
     auto underWay = relayRaw(zpl("raw 1"), other);
     ASSERT_NO_FATAL_FAILURE(waitForFirstJob());
     auto second = relayRaw(zpl("raw 2"), other);
+    letRelayRequestsArrive(); // Each is judged on a worker of its own: sent together, either might join first.
     auto third = relayRaw(zpl("raw 3"), neighbour("192.168.1.21"));
     letRelayRequestsArrive();
     auto local = begin(printJob(zpl("local")));
