@@ -88,8 +88,8 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
             m_held.release(held);
         isLetGo = true;
     };
-    const DeliveryOutcome outcome =
-        co_await onWorker([&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualWait, letGo); });
+    const DeliveryOutcome outcome = co_await onWorker(
+        [&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualWait, letGo, clientLeft); });
     if (isLetGo)
         job->heldAs.clear();
 

@@ -37,7 +37,8 @@ constexpr qsizetype longestPeerText = 100;
 constexpr SpoolWait bluetoothWait{.forClaim = 30s, .forAnswer = 45s, .keepsPlaceInLine = true};
 constexpr Duration usbReadTimeout = 3s;
 // The relay client waits a minute for an action and a minute and a half for raw data: what waits longer in the
-// printer's line is answered as busy while the client still listens, as a send that waited for the printer's lock was.
+// printer's line is answered as busy while the client still listens. The printer's lock and LAN claim, which something
+// outside the line may hold, can take the rest of that minute; what the client gives up on meanwhile is not sent.
 constexpr Duration longestWaitInLine = 40s;
 
 constexpr struct {
@@ -360,8 +361,10 @@ QCoro::Task<RelayReply> RelayService::deliverInTurn(Delivery delivery, HttpClien
     const auto queue = m_served.find(delivery.queue.uri());
     if (!queue)
         co_return replyTo({DeliveryOutcome::Kind::notConnectedNow, "The printer is no longer connected."}, transport);
-    co_return co_await onWorker(
-        [&] { return replyTo(m_sender.send(delivery.data, *queue, delivery.note, bluetoothWait), queue->transport); });
+    co_return co_await onWorker([&] {
+        return replyTo(m_sender.send(delivery.data, *queue, delivery.note, bluetoothWait, {}, client.hasLeft),
+                       queue->transport);
+    });
 }
 
 RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {
