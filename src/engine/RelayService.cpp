@@ -130,8 +130,8 @@ QCoro::Task<HttpResponse> RelayService::handleRelay(HttpRequest request) const {
     Answer answer{notLocal()};
     if (RelayPeerPolicy::isPrivate(peer))
         answer = co_await onWorker([&] { return relay(route, request.body, request.client.isLoopback()); });
-    if (auto* delivery = std::get_if<Delivery>(&answer.result))
-        answer.result = co_await deliverInTurn(std::move(*delivery), request.client);
+    if (!std::holds_alternative<RelayReply>(answer.result))
+        answer.result = co_await inTurn(std::move(answer.result), request.client);
 
     const RelayReply& reply = std::get<RelayReply>(answer.result);
     logReply(peer, answer.client,
@@ -211,8 +211,12 @@ RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArr
         return {RelayReply::error(409, "busy", FirmwareHold::refusal), client};
     if (route.kind == Kind::labelSizes)
         return {labelSizes(entry->queue.printer.serial)};
-    if (route.kind == Kind::info)
-        return {info(entry->queue, route.refresh)};
+    if (route.kind == Kind::info) {
+        // Only a printer on USB is read: the read waits for its turn in the printer's line.
+        if (route.refresh && entry->queue.printer.transport("usb"))
+            return {Reading{entry->queue}};
+        return {info(entry->queue, route.refresh, std::nullopt)};
+    }
     return {route.kind == Kind::action ? action(*entry, request, client) : raw(*entry, body), client};
 }
 
@@ -268,10 +272,9 @@ RelayReply RelayService::labelSizes(const QString& serial) const {
     return RelayReply::ok("ok", {}, {{"default", preferred.id}, {"sizes", sizes}});
 }
 
-RelayReply RelayService::info(const ServedQueue& queue, bool refresh) const {
+RelayReply RelayService::info(const ServedQueue& queue, bool refresh, const std::optional<QString>& live) const {
     const AllConfigCache cache(m_runtime);
     const QString& serial = queue.printer.serial;
-    const auto live = refresh ? readAllConfigUSB(queue.printer) : std::nullopt;
     if (live)
         cache.store(serial, *live);
     const auto report = live ? AllConfigCache::Report{*live, m_runtime.clock.now()} : cache.load(serial);
@@ -343,28 +346,38 @@ RelayService::Delivery RelayService::delivery(const QByteArray& data, const Serv
     return {PrinterSender::withParserReset(LabelJob::raw(data), queue.transport), queue, note};
 }
 
-QCoro::Task<RelayReply> RelayService::deliverInTurn(Delivery delivery, HttpClient client) const {
-    const QString serial = delivery.queue.printer.serial;
-    const EngineTransport transport = delivery.queue.transport;
-    const DeliveryOutcome busy{DeliveryOutcome::Kind::busy, "Too many jobs are waiting for this printer."};
-    if (!m_turns.hasRoom(serial, client, delivery.data.size()))
-        co_return replyTo(busy, transport);
-    const PrinterTurns::Place place(m_turns, serial, client, delivery.data.size());
-    if (!place.hasTurn()) {
-        // A caller that has left would not hear how it went; its data would only keep the printer from the next job.
-        const std::stop_callback onLeaving(client.hasLeft, [&] { place.interrupt(); });
-        std::ignore = co_await place.wait(m_runtime.clock, longestWaitInLine);
-        if (!place.hasTurn() || client.hasLeft.stop_requested())
-            co_return replyTo(busy, transport);
+QCoro::Task<RelayReply> RelayService::inTurn(Result work, HttpClient client) const {
+    const Delivery* delivery = std::get_if<Delivery>(&work);
+    const ServedQueue asked = delivery ? delivery->queue : std::get<Reading>(work).queue;
+    const qint64 bytes = delivery ? delivery->data.size() : 0;
+    std::optional<PrinterTurns::Place> place;
+    if (m_turns.hasRoom(asked.printer.serial, client, bytes))
+        place.emplace(m_turns, asked.printer.serial, client, bytes);
+    if (place && !place->hasTurn()) {
+        // A caller that has left would not hear how it went; its request would only keep the printer from the next.
+        const std::stop_callback onLeaving(client.hasLeft, [&] { place->interrupt(); });
+        std::ignore = co_await place->wait(m_runtime.clock, longestWaitInLine);
     }
+    const bool hadTurn = place && place->hasTurn() && !client.hasLeft.stop_requested();
     // Anew: during the wait the printer may have moved or gone.
-    const auto queue = m_served.find(delivery.queue.uri());
-    if (!queue)
-        co_return replyTo({DeliveryOutcome::Kind::notConnectedNow, "The printer is no longer connected."}, transport);
+    const auto queue = hadTurn ? m_served.find(asked.uri()) : std::nullopt;
     co_return co_await onWorker([&] {
-        return replyTo(m_sender.send(delivery.data, *queue, delivery.note, bluetoothWait, {}, client.hasLeft),
-                       queue->transport);
+        if (delivery)
+            return deliver(*delivery, queue, hadTurn, client.hasLeft);
+        // Without its turn, a read gives the stored report, as one that found the printer silent does.
+        return info(queue.value_or(asked), true, queue ? readAllConfigUSB(queue->printer) : std::nullopt);
     });
+}
+
+RelayReply RelayService::deliver(const Delivery& delivery, const std::optional<ServedQueue>& queue, bool hadTurn,
+                                 std::stop_token clientLeft) const {
+    const EngineTransport& transport = delivery.queue.transport;
+    if (!hadTurn)
+        return replyTo({DeliveryOutcome::Kind::busy, "Too many jobs are waiting for this printer."}, transport);
+    if (!queue)
+        return replyTo({DeliveryOutcome::Kind::notConnectedNow, "The printer is no longer connected."}, transport);
+    return replyTo(m_sender.send(delivery.data, *queue, delivery.note, bluetoothWait, {}, std::move(clientLeft)),
+                   queue->transport);
 }
 
 RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {

@@ -1,8 +1,8 @@
 /// Answers the relay's requests (docs/protocols.md): other computers on the local network read a shared printer's data,
 /// and send it the controls that its owner allows. Callers on this computer are not held to the share settings, so its
 /// web pages are kept out by `RequestGuard` first. Keeps no state; each request is judged on a worker of its own, and
-/// what it sends to a printer waits for its turn in the printer's line, as a print job does, and is sent on a worker.
-/// Main thread.
+/// what it sends to a printer, or reads from it, waits for its turn in the printer's line, as a print job does, and
+/// then goes on a worker. Main thread.
 #pragma once
 
 #include "core/Runtime.h"
@@ -55,7 +55,11 @@ private:
         ServedQueue queue;
         QString note;
     };
-    using Result = std::variant<RelayReply, Delivery>;
+    /// A live read of the printer's report over USB, once it is the request's turn.
+    struct Reading {
+        ServedQueue queue;
+    };
+    using Result = std::variant<RelayReply, Delivery, Reading>;
 
     struct Answer {
         Result result;
@@ -71,13 +75,18 @@ private:
 
     [[nodiscard]] static RelayReply capabilities(const QList<SharedEntry>& entries);
     [[nodiscard]] RelayReply labelSizes(const QString& serial) const;
-    [[nodiscard]] RelayReply info(const ServedQueue& queue, bool refresh) const;
+    /// `live`: the report just read, if a refresh read one.
+    [[nodiscard]] RelayReply info(const ServedQueue& queue, bool refresh, const std::optional<QString>& live) const;
     [[nodiscard]] Result action(const SharedEntry& entry, const QJsonObject& request, const QString& client) const;
     [[nodiscard]] Result raw(const SharedEntry& entry, const QByteArray& data) const;
 
     [[nodiscard]] std::optional<QString> readAllConfigUSB(const ServedPrinter& printer) const;
     [[nodiscard]] static Delivery delivery(const QByteArray& data, const ServedQueue& queue, const QString& note);
-    QCoro::Task<RelayReply> deliverInTurn(Delivery delivery, HttpClient client) const;
+    /// Waits for the request's turn in the printer's line, then sends or reads.
+    QCoro::Task<RelayReply> inTurn(Result work, HttpClient client) const;
+    /// Once the turn has come, or has not: `queue` is the printer as served now, if it still is and had the turn.
+    [[nodiscard]] RelayReply deliver(const Delivery& delivery, const std::optional<ServedQueue>& queue, bool hadTurn,
+                                     std::stop_token clientLeft) const;
 
     Runtime m_runtime;
     const ServedPrinters& m_served;

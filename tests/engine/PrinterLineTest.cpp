@@ -113,7 +113,7 @@ TEST_F(PrinterLineTest, OtherComputersTogetherCannotFillTheLineForThisComputer) 
     EXPECT_EQ(usb.sessions().mid(0, 2), QByteArrayList({zpl("local"), zpl("local 2")}));
 }
 
-TEST_F(PrinterLineTest, RawDataFromAnotherComputerWaitsInTheSameLineBehindThisComputersJobs) {
+TEST_F(PrinterLineTest, RawDataAndReadsFromOtherComputersWaitInTheSameLineBehindThisComputersJobs) {
     const HttpClient other = neighbour("192.168.1.20");
     auto underWay = relayRaw(zpl("raw 1"), other);
     ASSERT_NO_FATAL_FAILURE(waitForFirstJob());
@@ -121,12 +121,20 @@ TEST_F(PrinterLineTest, RawDataFromAnotherComputerWaitsInTheSameLineBehindThisCo
     letRelayRequestsArrive(); // Each is judged on a worker of its own: sent together, either might join first.
     auto third = relayRaw(zpl("raw 3"), neighbour("192.168.1.21"));
     letRelayRequestsArrive();
+    auto read =
+        server.answer({.method = "GET", .path = "/vel/v1/printers/7731R00001U/usb/info?refresh=1", .client = other});
+    letRelayRequestsArrive();
     auto local = begin(printJob(zpl("local")));
     letPrinterGo();
     EXPECT_EQ(await(std::move(local)).status(), IPP_STATUS_OK);
     for (auto* relayed : {&underWay, &second, &third})
         EXPECT_EQ(await(std::move(*relayed)).value().status, 200);
-    EXPECT_EQ(usb.sessions(),
+    // The printer gives no report, and none is stored.
+    EXPECT_EQ(await(std::move(read)).value().status, 503);
+    QByteArrayList sessions = usb.sessions();
+    ASSERT_EQ(sessions.size(), 5);
+    EXPECT_TRUE(sessions.takeLast().contains("ALLCONFIG"));
+    EXPECT_EQ(sessions,
               QByteArrayList({prefix + zpl("raw 1"), zpl("local"), prefix + zpl("raw 2"), prefix + zpl("raw 3")}));
 }
 
