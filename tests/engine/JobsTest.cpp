@@ -3,6 +3,7 @@
 #include "core/Json.h"
 #include "core/SharedFiles.h"
 #include "engine/ResendGuard.h"
+#include "engine/TurnRule.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "link/CrossProcessLock.h"
 #include "link/FirmwareHold.h"
@@ -158,7 +159,7 @@ TEST_F(JobsTest, AStalledPrinterKeepsItsJobsInOrderAndHoldsUpNobodyElse) {
 
 TEST_F(JobsTest, WhatPilesUpForOnePrinterIsBounded) {
     auto release = stallUSB();
-    const QByteArray large = zpl(QByteArray(PrinterTurns::maxBytes / 2, 'x'));
+    const QByteArray large = zpl(QByteArray(TurnRule::Limits().localBytes / 2, 'x'));
     auto first = begin(printJob(usbQueue, zpl("1")));
     auto second = begin(printJob(usbQueue, large));
     EXPECT_EQ(ask(printJob(usbQueue, large)).status(), IPP_STATUS_ERROR_BUSY);
@@ -194,9 +195,9 @@ TEST_F(JobsTest, APrinterTakingNewFirmwareIsBusyForEveryJobWhoeverSendsIt) {
     EXPECT_NE(usb.received(), "");
 }
 
-TEST_F(JobsTest, AnUploadThatBeginsWhileAJobWaitsForThePrinterKeepsThatJobOut) {
+TEST_F(JobsTest, AnUploadThatBeginsOrASenderThatLeavesWhileAJobWaitsForThePrinterKeepsThatJobOut) {
     // The uploader holds the printer's lock from before its image's first byte: a job that waited for that lock looks
-    // at the hold again once it has it.
+    // at the hold again once it has it. A sender that gave up meanwhile would not hear that the job went.
     FastClock fast(10);
     OfflineLinks fastLinks(runtime(fast));
     PrinterSender sender(runtime(fast), fastLinks, platform.network, probeSocket);
@@ -213,19 +214,30 @@ TEST_F(JobsTest, AnUploadThatBeginsWhileAJobWaitsForThePrinterKeepsThatJobOut) {
          TCPTransfer::lockKey("10.0.0.5"),
          overLAN},
     };
-    for (const auto& road : roads) {
-        SCOPED_TRACE(road.queue.key().toStdString());
-        auto lock = CrossProcessLock::acquire(runtime(fast), road.lock, 0s);
-        ASSERT_TRUE(lock);
-        auto outcome =
-            std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), road.queue, "job"); });
-        fast.sleepFor(3s); // It found no hold and waits for the lock.
-        const FirmwareHold hold(paths, {.serial = road.queue.printer.serial});
-        ASSERT_EQ(hold.renew(fast.now()), FirmwareHold::Renewal::held);
-        lock.reset();
-        EXPECT_EQ(outcome.get(), (DeliveryOutcome{DeliveryOutcome::Kind::busy, PrinterSender::firmwareHoldReason}));
-        EXPECT_EQ(road.printer.received(), "");
-        hold.lift();
+    for (const bool uploadBegins : {true, false}) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.queue.key().toStdString() + (uploadBegins ? " upload" : " sender left"));
+            auto lock = CrossProcessLock::acquire(runtime(fast), road.lock, 0s);
+            ASSERT_TRUE(lock);
+            std::stop_source leaving;
+            auto outcome = std::async(std::launch::async, [&] {
+                return sender.send(LabelJob::raw(zpl("a")), road.queue, "job", BLESpoolWriter::usualWait, {},
+                                   leaving.get_token());
+            });
+            fast.sleepFor(3s); // It found no hold and waits for the lock.
+            const FirmwareHold hold(paths, {.serial = road.queue.printer.serial});
+            if (uploadBegins)
+                ASSERT_EQ(hold.renew(fast.now()), FirmwareHold::Renewal::held);
+            else
+                leaving.request_stop();
+            lock.reset();
+            const DeliveryOutcome busy{DeliveryOutcome::Kind::busy,
+                                       uploadBegins ? PrinterSender::firmwareHoldReason
+                                                    : "The sender left while the job waited for the printer."};
+            EXPECT_EQ(outcome.get(), busy);
+            EXPECT_EQ(road.printer.received(), "");
+            hold.lift();
+        }
     }
 }
 
