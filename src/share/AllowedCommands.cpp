@@ -84,6 +84,7 @@ constexpr std::array table{
     inLabel("^MN"),
     inLabel("^MM"),
     inLabel("^MT"),
+    inLabel("^MC"),
     inLabel("^JM"),
     inLabel("^CI"),
     inLabel("^CF"),

@@ -210,6 +210,7 @@ TEST(RawCommandFilter, PassesLabelProgramsOfBothLanguages) {
         {"size 50 mm,30 mm\r\ncls\r\ntext 10,10,\"1\",0,1,1,\"lower case\"\r\nprint 1\r\n", ""},
         {"^XA^MNY^MMT^PW812^LL1218^FO0,0^GFA,2,2,1,:Z64:eJxrAAAAgQCA:51C6^FS^PQ1^XZ", ""},
         {"~SD15^XA~TA000~JSN^LT0^MNW^MTT^PON^PMN^LH0,0^JMA^PR4,4^MD10^LRN^CI28^XZ", ""},
+        {"^XA^MCY^PMN^PW812^LL1218^LS0^FWN^FO20,20^ADN,36,20^FDFrom: Depot 3^FS^XZ", ""},
         {"^FX Shipping label, made by hand\r\n^XA\r\n^CF0,40\r\n^FO50,50^A0N,40,40^FB400,2,0,L^FDParcel 7^FS\r\n"
          "^FO50,120^BY2^BCN,80,Y,N,N^FD123456^FS\r\n^FO50,250^GB700,3,3^FS\r\n^FO400,300^BQN,2,6^FDQA,track 1^FS\r\n"
          "^FO50,400^FH^FDCaf_C3_A9 \xC3\xA9^FS\r\n^FO0,0^XGR:LOGO.GRF,1,1^FS\r\n^PQ2,0,1,Y^XZ\r\n",
