@@ -52,7 +52,7 @@ constexpr std::array table{
     word("PDF417"),
     word("AZTEC"),
     word("MAXICODE"),
-    // TSPL: printing it, moving the paper, the buzzer, and comments.
+    // TSPL: printing it, moving the paper, the buzzer, and comments. Not a pause, which would hold the printer up.
     word("PRINT"),
     word("FEED"),
     word("BACKFEED"),
@@ -61,7 +61,6 @@ constexpr std::array table{
     word("CUT"),
     word("SOUND"),
     word("BEEP"),
-    word("DELAY"),
     word("REM"),
 
     // ZPL: a label, its comments, and the set-up that label software sends before or inside it.

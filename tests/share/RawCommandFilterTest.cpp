@@ -87,6 +87,7 @@ TEST(RawCommandFilter, LetsGoOnlyTheCommandsThatALabelNeedsWhereItNeedsThem) {
     expectVerdicts({
         {"CLS\r\nSETTING 1\r\n", "unknown SETTING"},
         {"CLS\r\nPUTBMP 10,10,\"LOGO.BMP\"\r\n", "unknown PUTBMP"},
+        {"CLS\r\nDELAY 86400000\r\nPRINT 1\r\n", "unknown DELAY"},
         {"\xC5\xBF"
          "et x\r\n",
          "unknown 0xc5"},
