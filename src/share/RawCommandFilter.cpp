@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,8 +34,6 @@ std::optional<std::size_t> codeIndex(char prefix, char first, char second) {
            static_cast<std::size_t>(upper(second));
 }
 
-constexpr std::size_t codeCount = 1U << 15;
-
 /// Both tables, arranged for looking up each form.
 struct Lookup {
     struct Code {
@@ -43,7 +42,7 @@ struct Lookup {
     };
 
     std::array<std::string_view, 256> controlNames; // By byte; empty for a byte that is no denied command.
-    std::vector<Code> codes = std::vector<Code>(codeCount);
+    std::unordered_map<std::size_t, Code> codes;    // By `codeIndex`: a few hundred, of the 32,768 places.
     std::unordered_set<std::string_view> deniedWords;
     std::unordered_set<std::string_view> allowedWords;
 
@@ -103,7 +102,8 @@ QString upperCase(QByteArrayView name) {
 std::optional<Refusal> judgeZpl(const Command& command) {
     const QByteArrayView name = command.name;
     const auto index = codeIndex(name[0], name[1], name[2]);
-    const Lookup::Code code = index ? lookup().codes[*index] : Lookup::Code{};
+    const auto found = index ? lookup().codes.find(*index) : lookup().codes.end();
+    const Lookup::Code code = found == lookup().codes.end() ? Lookup::Code{} : found->second;
     if (!code.denied.empty())
         return Refusal{.kind = Kind::denied, .name = QString::fromLatin1(code.denied)};
     if (!code.allowed)
