@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "share/RawCommandFilter.h"
 #include "share/ShareSeenStore.h"
 #include "ui/settings/fakes/ToolsWindowTest.h"
 #include "ui/settings/model/ToolTiles.h"
@@ -141,6 +142,18 @@ TEST_F(ToolsTabTest, PastedCodeKeepsItsBytesAndOnlyFilesCanBeDropped) {
     settle();
     EXPECT_THAT(shown(), HasText("✗ Send failed: "));
     screenshot(*openDialog(*window), "tools-raw-print-failed");
+}
+
+// The printer runs a line only at its line end, and a sharing computer refuses data that ends inside one.
+TEST_F(ToolsTabTest, TypedCodeWhoseLastLineHasNoEndGetsOne) {
+    open(queue);
+    press("Raw Print\nZPL/TSPL");
+    paste("SIZE 2,1\nCLS\nPRINT 1");
+    click(*window, "Send to Printer");
+    settle();
+    EXPECT_EQ(printer.received(), "SIZE 2,1\nCLS\nPRINT 1\r\n");
+    EXPECT_EQ(subsheets().rawPrintStatus, "✓ Sent 22 byte(s) successfully.");
+    EXPECT_EQ(RawCommandFilter::check(printer.received()), std::nullopt);
 }
 
 TEST_F(ToolsTabTest, SupportSeesTheTranscriptWithoutItsSecrets) {
