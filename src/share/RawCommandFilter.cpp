@@ -176,7 +176,8 @@ QString RawCommandFilter::message(const Refusal& refusal) {
                        "otherwise, and then its bytes as commands.",
                        name);
     case Kind::unfinished:
-        return compose("Refused: the data ends inside “{}”, and the printer would read the next job as the rest of it.",
+        return compose("Refused: the data ends inside “{}”, and the printer would read the next job as the rest of it. "
+                       "Data must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ.",
                        name);
     }
     return {};

@@ -66,7 +66,7 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
         // Every other refusal keeps the code, and says why in a sentence that other computers show as it stands.
         {"usb/raw", "BITMAP 0,0,1,26,0,",
          "422 refused-setting-command: Refused: the data ends inside “BITMAP”, and the printer would read the next job "
-         "as the rest of it."},
+         "as the rest of it. Data must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ."},
         {"usb/raw", "^XA^GFB,+3,3,1,abc^XZ",
          "422 refused-setting-command: Refused: the data holds an image of “^GFB” whose header or length the printer "
          "could read otherwise, and then its bytes as commands."},

@@ -176,9 +176,11 @@ TEST_F(RelayTest, RawPrintingGrantsNoControlThatTheOwnerLeftOff) {
     // The first job of each pair would take the second's parser reset and header for its image, and the printer
     // would then read the second's image as commands.
     EXPECT_EQ(refusal("BITMAP 0,0,1,26,0,"),
-              "Refused: the data ends inside “BITMAP”, and the printer would read the next job as the rest of it.");
+              "Refused: the data ends inside “BITMAP”, and the printer would read the next job as the rest of it. Data "
+              "must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ.");
     EXPECT_EQ(refusal("^XA^GFB,24,24,1,"),
-              "Refused: the data ends inside “^GFB”, and the printer would read the next job as the rest of it.");
+              "Refused: the data ends inside “^GFB”, and the printer would read the next job as the rest of it. Data "
+              "must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ.");
     // ZPL's prefixes spelled another way, a tool that the owner left off, and a request for a reply.
     for (const QByteArray& data :
          {QByteArray("^XA\x1eJUS^XZ"), QByteArray("\x10JR"), QByteArray("^XA\x1eKNevil^XZ"),
