@@ -1,5 +1,7 @@
 #include "share/RawStreamReader.h"
 
+#include "share/CountedGraphic.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -40,9 +42,6 @@ constexpr Bytes nextCommand("^~\x1b\x1e\x10");
 constexpr Bytes nextCommandOrLine("^~\x1b\x1e\x10\n");
 constexpr Bytes lineEnd("\r\n");
 constexpr Bytes blankOrLineEnd(" \t\r\n");
-// The characters of an ASCII graphic: hexadecimal, ZPL's own compression, and base 64 with its ":Z64:" or ":B64:"
-// mark and check.
-constexpr Bytes graphicText("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/=:,!\r\n");
 
 char upper(char byte) {
     return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
@@ -283,8 +282,9 @@ private:
         return std::nullopt;
     }
 
-    /// "^GFA,bytes,total,bytesPerRow,data" in text up to the next command; "^GFC" the same with exactly `bytes`
-    /// compressed bytes, as a printer that counts them reads them too.
+    /// "^GFA,bytes,total,bytesPerRow,data" in text up to the next command, with nothing but line ends after the data
+    /// that `bytes` takes; "^GFC" the same with exactly `bytes` compressed bytes. A printer that counts them reads
+    /// what follows as commands.
     std::optional<Refusal> asciiGraphic(std::string_view parameters) const {
         const char form = parameters.empty() ? 0 : upper(parameters.front());
         const auto fields =
@@ -293,8 +293,12 @@ private:
         if (!fields || name == "^GF" || fields->first[0] == 0)
             return refusal(Kind::image, name);
         std::string_view data = parameters.substr(2 + fields->second);
-        if (form == 'A')
-            return std::ranges::all_of(data, graphicText) ? std::nullopt : std::optional(refusal(Kind::image, name));
+        if (form == 'A') {
+            const auto end = CountedGraphic::end(data, fields->first[0], fields->first[2]);
+            return end && std::all_of(data.begin() + static_cast<std::ptrdiff_t>(*end), data.end(), lineEnd)
+                       ? std::nullopt
+                       : std::optional(refusal(Kind::image, name));
+        }
         while (!data.empty() && lineEnd(data.back()))
             data.remove_suffix(1);
         return data.size() == fields->first[0] ? std::nullopt : std::optional(refusal(Kind::image, name));
