@@ -275,6 +275,8 @@ TEST(RawCommandFilter, ReadsTheLargestBodyInOnePass) {
         "^XA" + field.repeated(8 * 1024 * 1024 / field.size() - 1) + "^XZ",
         "CLS\r\nBITMAP 0,0,4000,2097,0," + QByteArray(4000 * 2097, '\x1b') + "\r\nPRINT 1\r\n",
         "^XA^FX" + QByteArray(8 * 1024 * 1024 - 10, 'x') + "^XZ",
+        // Hundreds of thousands of commands, each of which ends only where the next begins.
+        "^XA" + QByteArray("^FX^FS").repeated(2 * 1024 * 1024 / 6) + "^XZ",
     };
     for (const QByteArray& body : bodies) {
         QElapsedTimer timer;

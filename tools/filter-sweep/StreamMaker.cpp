@@ -130,13 +130,21 @@ QByteArray StreamMaker::bitmap() {
     const int height = 1 + below(24);
     const QByteArray header = "BITMAP " + QByteArray::number(below(20)) + ",0," + count(width) + "," + count(height) +
                               "," + (chance(95) ? "0" : "3") + ",";
-    return (chance(95) ? header : header.toLower()) + pixels(width * height + (chance(10) ? below(5) - 2 : 0));
+    return (chance(95) ? header : header.toLower()) + pixels(width * height + (chance(10) ? below(5) - 2 : 0)) +
+           afterImage();
 }
 
 QByteArray StreamMaker::binaryGraphic() {
     const int size = 1 + below(40);
     return "^GFB," + count(size) + "," + QByteArray::number(chance(90) ? size : below(50)) + ",1," +
-           pixels(size + (chance(10) ? below(5) - 2 : 0));
+           pixels(size + (chance(10) ? below(5) - 2 : 0)) + afterImage();
+}
+
+/// Now and then, right after an image's last byte, a command of either language or a TSPL image.
+QByteArray StreamMaker::afterImage() {
+    if (!chance(12))
+        return {};
+    return chance(70) ? pick(reaching) + lineEnd() : bitmap();
 }
 
 QByteArray StreamMaker::textGraphic() {

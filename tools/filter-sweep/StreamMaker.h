@@ -32,6 +32,7 @@ private:
     [[nodiscard]] QByteArray pixels(qsizetype size);
     [[nodiscard]] QByteArray bitmap();
     [[nodiscard]] QByteArray binaryGraphic();
+    [[nodiscard]] QByteArray afterImage();
     [[nodiscard]] QByteArray textGraphic();
     [[nodiscard]] QByteArray stray();
     [[nodiscard]] QByteArray spoilt(QByteArray piece);

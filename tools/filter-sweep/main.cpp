@@ -22,6 +22,11 @@ void timeTheFilter() {
         {"ZPL fields", "^XA" + field.repeated(largestBody / field.size() - 1) + "^XZ"},
         {"one BITMAP", "CLS\r\nBITMAP 0,0,4000,2097,0," + QByteArray(4000 * 2097, '\x1b') + "\r\nPRINT 1\r\n"},
         {"one ZPL comment", "^XA^FX" + QByteArray(largestBody - 10, 'x') + "^XZ"},
+        // The most commands that a body can hold, each as short as the languages allow.
+        {"TSPL CLS lines", QByteArray("CLS\n").repeated(largestBody / 4)},
+        {"ZPL ^FS", "^XA" + QByteArray("^FS").repeated(largestBody / 3 - 2) + "^XZ"},
+        {"ZPL ^A0", "^XA" + QByteArray("^A0").repeated(largestBody / 3 - 2) + "^XZ"},
+        {"ZPL ^GFB images of one byte", "^XA" + QByteArray("^GFB,1,1,1,x").repeated(largestBody / 12 - 1) + "^XZ"},
     };
     for (const auto& [name, body] : bodies) {
         qint64 slowest = 0;
@@ -41,7 +46,7 @@ void timeTheFilter() {
 }
 
 int main(int argc, char** argv) {
-    const int streams = argc > 1 ? std::atoi(argv[1]) : 2'000'000;
+    const int streams = argc > 1 ? std::atoi(argv[1]) : 4'000'000;
     const auto seed = static_cast<quint32>(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1);
     timeTheFilter();
     QElapsedTimer timer;
