@@ -22,6 +22,7 @@ void timeTheFilter() {
         {"ZPL fields", "^XA" + field.repeated(largestBody / field.size() - 1) + "^XZ"},
         {"one BITMAP", "CLS\r\nBITMAP 0,0,4000,2097,0," + QByteArray(4000 * 2097, '\x1b') + "\r\nPRINT 1\r\n"},
         {"one ZPL comment", "^XA^FX" + QByteArray(largestBody - 10, 'x') + "^XZ"},
+        {"one ZPL picture in text", "^XA^GFA,4194000,4194000,100," + QByteArray(8388000, 'F') + "^FS^XZ"},
         // The most commands that a body can hold, each as short as the languages allow.
         {"TSPL CLS lines", QByteArray("CLS\n").repeated(largestBody / 4)},
         {"ZPL ^FS", "^XA" + QByteArray("^FS").repeated(largestBody / 3 - 2) + "^XZ"},
