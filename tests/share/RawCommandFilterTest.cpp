@@ -218,6 +218,7 @@ TEST(RawCommandFilter, PassesLabelProgramsOfBothLanguages) {
         {"SIZE 2,1\nBLINE 2 mm,0 mm\nCLS\nTEXT 10,10,\"2\",0,1,1,\"Pick 12\"\nPRINT 1\nFEED 10\nHOME\n", ""},
         {"size 50 mm,30 mm\r\ncls\r\ntext 10,10,\"1\",0,1,1,\"lower case\"\r\nprint 1\r\n", ""},
         {"^XA^MNY^MMT^PW812^LL1218^FO0,0^GFA,2,2,1,:Z64:eJxrAAAAgQCA:51C6^FS^PQ1^XZ", ""},
+        {"^XA^PW400^LL200^FO50,50^GFA,60,60,10,,\r\n:\r\ngF\r\nFFFFFFFFFF0000000000\r\n!\r\nK0L1,\r\n^FS^XZ\r\n", ""},
         {"~SD15^XA~TA000~JSN^LT0^MNW^MTT^PON^PMN^LH0,0^JMA^PR4,4^MD10^LRN^CI28^XZ", ""},
         {"^XA^MCY^PMN^PW812^LL1218^LS0^FWN^FO20,20^ADN,36,20^FDFrom: Depot 3^FS^XZ", ""},
         {"^FX Shipping label, made by hand\r\n^XA\r\n^CF0,40\r\n^FO50,50^A0N,40,40^FB400,2,0,L^FDParcel 7^FS\r\n"
