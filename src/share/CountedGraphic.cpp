@@ -77,7 +77,7 @@ std::optional<std::size_t> CountedGraphic::end(std::string_view data, std::size_
         if (have >= wanted)
             return at + 1;
     }
-    return data.size();
+    return std::nullopt;
 }
 
 }

@@ -14,8 +14,9 @@
 
 namespace corvane::CountedGraphic {
 
-/// The position in `data` just after the last character that a picture of `bytes` bytes, `bytesPerRow` a row, takes;
-/// the end of the data when that runs short. Nothing when the data is in no form of a picture.
+/// The position in `data` just after the last character that a picture of `bytes` bytes, `bytesPerRow` a row, takes.
+/// Nothing when the data is in no form of a picture, or runs short: a printer that counts would take the next
+/// commands, or the next job, for the rest.
 [[nodiscard]] std::optional<std::size_t> end(std::string_view data, std::size_t bytes, std::size_t bytesPerRow);
 
 }

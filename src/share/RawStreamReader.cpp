@@ -282,9 +282,9 @@ private:
         return std::nullopt;
     }
 
-    /// "^GFA,bytes,total,bytesPerRow,data" in text up to the next command, with nothing but line ends after the data
-    /// that `bytes` takes; "^GFC" the same with exactly `bytes` compressed bytes. A printer that counts them reads
-    /// what follows as commands.
+    /// "^GFA,bytes,total,bytesPerRow,data" in text up to the next command, whose data fills `bytes` and is followed by
+    /// nothing but line ends; "^GFC" the same with exactly `bytes` compressed bytes. A printer that counts them reads
+    /// what follows as commands, and takes what follows for what is missing.
     std::optional<Refusal> asciiGraphic(std::string_view parameters) const {
         const char form = parameters.empty() ? 0 : upper(parameters.front());
         const auto fields =

@@ -121,12 +121,12 @@ TEST(RawCommandFilter, SkipsImagesByTheirCountAndRefusesHeadersInAnyOtherForm) {
         {"^XA^FO0,0^GFC,3,3,1,\x01\x02\x03^FS^XZ", ""},
         {"^XA^FO0,0^GFA,4,4,2,,\r\n!^FS^XZ", ""},
         {"^XA^FO0,0^GFA,20,20,10,gF\r\n:^FS^XZ", ""},
-        {"^XA^FO0,0^GFA,8,8,1,FF^FS^XZ", ""},
         // A printer that counts a picture's bytes reads what comes after them as commands.
         {"^XA^FO0,0^GFA,1,1,1,FF\r\nINITIALPRINTER\r\n^FS^XZ", "image ^GFA"},
         {"^XA^FO0,0^GFA,2,2,1,IFSELFTEST^FS^XZ", "image ^GFA"},
         {"^XA^FO0,0^GFA,2,2,1,:Z64:eJxrAAAAgQCA:51C6SELFTEST^FS^XZ", "image ^GFA"},
         {"^XA^FO0,0^GFA,2,2,0,FFFF^FS^XZ", "image ^GFA"},
+        {"^XA^FO0,0^GFA,8,8,1,FF^FS^XZ\r\nSELFTEST\r\n", "image ^GFA"},
 
         {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,+1,3,0,defPRINT 1\r\n", "image BITMAP"},
         {"BITMAP 0,0, 1,3,0,abc\r\n", "image BITMAP"},
