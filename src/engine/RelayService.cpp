@@ -65,12 +65,6 @@ QString forLog(const QString& text) {
     return withoutControlCharacters(text.left(longestPeerText));
 }
 
-/// One answer for every refusal, an image command's included: other computers show it as it stands.
-QString refusalMessage(const RawCommandFilter::Refusal& refusal) {
-    return compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a reply.",
-                   refusal.name);
-}
-
 QString clientLabel(const QJsonObject& request) {
     const QJsonObject client = request.value("client").toObject();
     QString label = client.value("name").toString();
@@ -338,7 +332,7 @@ RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArra
     if (data.size() > largestRawData)
         return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
     if (const auto refusal = RawCommandFilter::check(data))
-        return RelayReply::error(422, "refused-setting-command", refusalMessage(*refusal));
+        return RelayReply::error(422, "refused-setting-command", RawCommandFilter::message(*refusal));
     return delivery(data, entry.queue, compose("relay raw {}B", data.size()));
 }
 
