@@ -139,6 +139,40 @@ TEST_F(HttpListenerTest, ABodyEarnsItsTimeByWhatHasArrivedNotByTheRoomKeptForIt)
     EXPECT_TRUE(body.gets("408"));
 }
 
+/// An answer far larger than what the system's buffers of both ends take in.
+QCoro::Task<std::optional<HttpResponse>> longAnswer(HttpRequest) {
+    co_return HttpResponse{.contentType = "text/plain", .body = QByteArray(24'000'000, 'x')};
+}
+
+TEST_F(HttpListenerTest, ALongAnswerGoesOutToASlowReaderForAsLongAsItKeepsReading) {
+    HttpListener roomy(clock, longAnswer, {}, {.bytes = 100'000'000});
+    ASSERT_TRUE(roomy.open(0, QHostAddress::LocalHost).ok);
+    Client& reader = clients.emplace_back();
+    reader.setReadBufferSize(256 * 1024);
+    reader.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(reader.waitForConnected());
+    reader.send("GET / HTTP/1.1\r\n\r\n");
+    // A piece every 10 s, for many times as long as an answer that is not read at all is waited for.
+    qsizetype received = 0;
+    for (int step = 0; step < 1000 && received < 24'000'000 && reader.state() == Client::ConnectedState; ++step) {
+        clock.advance(10s);
+        const qsizetype before = received;
+        std::ignore = eventually([&] { return (received += reader.readAll().size()) > before; });
+    }
+    EXPECT_GT(received, 24'000'000);
+
+    // One that reads nothing is given up as before; it gets only what the system had taken in by then.
+    Client& idle = clients.emplace_back();
+    idle.setReadBufferSize(1024);
+    idle.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(idle.waitForConnected());
+    idle.send("GET / HTTP/1.1\r\n\r\n");
+    clock.advance(31s);
+    idle.setReadBufferSize(0);
+    EXPECT_TRUE(idle.getsClosed());
+    EXPECT_LT(idle.received.size() + idle.readAll().size(), 24'000'000);
+}
+
 TEST_F(HttpListenerTest, DawdlersMakeRoomForTheNextClient) {
     Client& waiting = connect(held);
     Client& oldest = connect();
