@@ -91,7 +91,8 @@ SteadyTime HttpConnection::deadline() const {
     case Phase::idle: return m_phaseStart + idleTimeout;
     case Phase::header: return m_phaseStart + headerTimeout;
     case Phase::body: return earnedDeadline(m_phaseStart, m_lastInput, m_parser.bytesReceived(), bodySilence);
-    case Phase::replying: return earnedDeadline(m_phaseStart, m_lastOutput, m_delivered, replySilence);
+    case Phase::replying:
+        return earnedDeadline(m_phaseStart, m_lastOutput, m_delivered - m_deliveredBeforeReply, replySilence);
     case Phase::draining: return m_phaseStart + drainTimeout;
     default: return SteadyTime::max();
     }
@@ -114,7 +115,7 @@ void HttpConnection::noteDelivery() {
     int unacknowledged = 0;
     if (::ioctl(m_socket.get(), TIOCOUTQ, &unacknowledged) != 0)
         unacknowledged = 0;
-    if (const qsizetype delivered = m_outputSent - unacknowledged; delivered > m_delivered) {
+    if (const qint64 delivered = m_handedOver - unacknowledged; delivered > m_delivered) {
         m_delivered = delivered;
         m_lastOutput = m_clock.steadyNow();
     }
@@ -228,7 +229,7 @@ void HttpConnection::reply(const HttpResponse& response) {
     enter(Phase::replying);
     m_isLastReply = response.closesConnection;
     m_output += response.toBytes();
-    m_delivered = m_outputSent;
+    m_deliveredBeforeReply = m_delivered;
     m_lastOutput = m_clock.steadyNow();
     // From the event loop, so that a train of requests neither deepens the stack nor keeps other clients waiting.
     m_writable.setEnabled(true);
@@ -244,6 +245,7 @@ void HttpConnection::write() {
         return;
     }
     m_outputSent += std::max<ssize_t>(count, 0);
+    m_handedOver += std::max<ssize_t>(count, 0);
     const bool isAllSent = m_outputSent == m_output.size();
     m_writable.setEnabled(!isAllSent);
     if (!isAllSent)

@@ -76,8 +76,11 @@ private:
     qsizetype m_bytesServed = 0; // The request that the handler has.
     QByteArray m_output;
     qsizetype m_outputSent = 0; // To the system, of `m_output`, which is let go once it has all gone.
-    qsizetype m_delivered = 0;  // To the client, of `m_output`, as far as the answer's time is concerned.
-    SteadyTime m_lastOutput;    // When the client last took in more of it.
+    // Over the connection's life, since the system may still hold the end of one answer when the next begins.
+    qint64 m_handedOver = 0;
+    qint64 m_delivered = 0; // Taken in by the client, as far as can be told.
+    qint64 m_deliveredBeforeReply = 0;
+    SteadyTime m_lastOutput; // When the client last took in more.
     bool m_isLastReply = false;
     std::stop_source m_clientLeft;
 };
