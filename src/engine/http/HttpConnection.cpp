@@ -11,6 +11,10 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
+#ifdef __linux__
+#include <linux/sockios.h>
+#endif
+
 namespace corvane {
 
 namespace {
@@ -53,6 +57,17 @@ HttpScreen screenOf(const HttpScreen& screen, const QHostAddress& peer) {
 SteadyTime earnedDeadline(SteadyTime start, SteadyTime lastProgress, qsizetype bytes, Duration silence) {
     const std::chrono::seconds earned(bytes / bytesPerSecond);
     return std::min<SteadyTime>(lastProgress, start + earned) + silence;
+}
+
+/// What the system still holds of what it has been handed for the socket, not yet taken in by the client; none where
+/// the system does not tell.
+std::optional<qint64> bytesNotTakenIn(int socket) {
+#ifdef __linux__
+    int bytes = 0;
+    if (::ioctl(socket, SIOCOUTQ, &bytes) == 0)
+        return bytes;
+#endif
+    return std::nullopt;
 }
 
 bool shouldTryAgain() {
@@ -111,11 +126,10 @@ void HttpConnection::closeIfOverdue() {
 
 void HttpConnection::noteDelivery() {
     // The system keeps megabytes of what it has been handed until the client has taken them in, so a client that
-    // reads slowly is seen by what leaves that store, long before there is room to hand it more.
-    int unacknowledged = 0;
-    if (::ioctl(m_socket.get(), TIOCOUTQ, &unacknowledged) != 0)
-        unacknowledged = 0;
-    if (const qint64 delivered = m_handedOver - unacknowledged; delivered > m_delivered) {
+    // reads slowly is seen by what leaves that store, long before there is room to hand it more. Where the system
+    // does not tell, what it has been handed counts: a client that reads nothing still runs out of time once the
+    // system takes no more.
+    if (const qint64 delivered = m_handedOver - bytesNotTakenIn(m_socket.get()).value_or(0); delivered > m_delivered) {
         m_delivered = delivered;
         m_lastOutput = m_clock.steadyNow();
     }
