@@ -173,6 +173,40 @@ TEST_F(HttpListenerTest, ALongAnswerGoesOutToASlowReaderForAsLongAsItKeepsReadin
     EXPECT_LT(idle.received.size() + idle.readAll().size(), 24'000'000);
 }
 
+TEST_F(HttpListenerTest, AnswersOnOneConnectionGoOutWholeAndInOrderThoughTheSystemTakesThemPieceByPiece) {
+    HttpListener roomy(clock, [this](HttpRequest request) { return answer(std::move(request)); }, {},
+                       {.bytes = 100'000'000});
+    ASSERT_TRUE(roomy.open(0, QHostAddress::LocalHost).ok);
+    // Far more than the system's buffers take at once, and no two pieces alike.
+    const auto pattern = [](qsizetype size, int seed) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype index = 0; index < size; ++index)
+            bytes[index] = char('a' + (index / 7 + seed) % 26);
+        return bytes;
+    };
+    const QByteArray first = pattern(6'000'000, 0);
+    const QByteArray last = pattern(5'000'000, 11);
+    const auto post = [](const QByteArray& fields, const QByteArray& body) {
+        return "POST / HTTP/1.1\r\n" + fields + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+               body;
+    };
+    const auto echo = [](const QByteArray& body, bool closes = false) {
+        return HttpResponse{.contentType = "text/plain", .body = '<' + body + '>', .closesConnection = closes}
+            .toBytes();
+    };
+
+    Client& client = clients.emplace_back();
+    client.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(client.waitForConnected());
+    // Sent and read as the event loop goes, which serves the listener too.
+    client.write(post("Expect: 100-continue\r\n", first) + ping + post("Connection: close\r\n", last));
+    ASSERT_TRUE(client.getsClosed());
+    client.received += client.readAll();
+    const QByteArray expected = "HTTP/1.1 100 Continue\r\n\r\n" + echo(first) + echo("ping") + echo(last, true);
+    EXPECT_EQ(client.received.size(), expected.size());
+    EXPECT_TRUE(client.received == expected);
+}
+
 TEST_F(HttpListenerTest, DawdlersMakeRoomForTheNextClient) {
     Client& waiting = connect(held);
     Client& oldest = connect();
