@@ -161,6 +161,22 @@ TEST_F(HttpListenerTest, ALongAnswerGoesOutToASlowReaderForAsLongAsItKeepsReadin
     }
     EXPECT_GT(received, 24'000'000);
 
+    // One that keeps reading, never silent for long, but less than 4 KB a second, earns no more time than it takes
+    // in: it is given up long before the end.
+    Client& trickle = clients.emplace_back();
+    trickle.setReadBufferSize(32 * 1024);
+    trickle.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(trickle.waitForConnected());
+    trickle.send("GET / HTTP/1.1\r\n\r\n");
+    for (int step = 0; step < 100; ++step) {
+        clock.advance(10s);
+        settle();
+        trickle.received += trickle.read(32 * 1024);
+    }
+    trickle.setReadBufferSize(0);
+    EXPECT_TRUE(trickle.getsClosed());
+    EXPECT_LT(trickle.received.size() + trickle.readAll().size(), 24'000'000);
+
     // One that reads nothing is given up as before; it gets only what the system had taken in by then.
     Client& idle = clients.emplace_back();
     idle.setReadBufferSize(1024);
