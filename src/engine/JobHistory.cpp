@@ -62,12 +62,22 @@ void JobHistory::forget(const Job& job) {
 
 void JobHistory::prune() {
     qsizetype ended = 0;
-    for (qsizetype index = m_jobs.size() - 1; index >= 0; --index) {
-        Job& job = *m_jobs[index];
-        if (job.stage == Job::Stage::parked && m_clock.steadyNow() - job.createdAt >= parkingTime)
-            end(job, Job::Stage::aborted, "The job's document never arrived.");
-        if (job.hasEnded() && ++ended > maxEnded)
-            m_jobs.removeAt(index);
+    for (const auto& job : std::as_const(m_jobs)) {
+        if (job->stage == Job::Stage::parked && m_clock.steadyNow() - job->createdAt >= parkingTime)
+            end(*job, Job::Stage::aborted, "The job's document never arrived.");
+        ended += job->hasEnded();
+    }
+    // Other computers' ended jobs make room first, oldest first, so that however many of theirs end, this computer's
+    // own stay in the list.
+    for (const bool isLocal : {false, true}) {
+        for (qsizetype index = 0; ended > maxEnded && index < m_jobs.size();) {
+            if (const Job& job = *m_jobs[index]; job.hasEnded() && job.isLocal == isLocal) {
+                m_jobs.removeAt(index);
+                --ended;
+            } else {
+                ++index;
+            }
+        }
     }
 }
 

@@ -47,6 +47,7 @@ struct Job {
 
 class JobHistory {
 public:
+    /// Of all computers together; other computers' make room before this computer's.
     static constexpr qsizetype maxEnded = 500;
     /// Jobs that wait for their documents: of each computer, this one among them, and of all others together. A client
     /// sends a job's document as soon as it has made it, so a computer needs few; one that has more waiting is told to

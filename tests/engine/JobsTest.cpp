@@ -520,6 +520,22 @@ TEST_F(JobsTest, TheHistoryIsBoundedAndParkedJobsExpire) {
     EXPECT_EQ(stateOf(parked), IPP_JSTATE_ABORTED);
 }
 
+TEST_F(JobsTest, AnotherComputersEndedJobsMakeRoomBeforeThisComputers) {
+    const auto ended = [&](const HttpClient& from) {
+        const int job = ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue), from).integer("job-id").value();
+        EXPECT_EQ(ask(about(job, IPP_OP_CANCEL_JOB), from).status(), IPP_STATUS_OK);
+        return job;
+    };
+    const int theirs = ended(anotherComputer());
+    const int own = ended(thisComputer());
+    for (int made = 0; made < JobHistory::maxEnded; ++made)
+        ended(anotherComputer());
+    EXPECT_EQ(stateOf(own), IPP_JSTATE_CANCELED);
+    EXPECT_EQ(stateOf(theirs), 0);
+    const IppMessage listed = ask(IppRequest(IPP_OP_GET_JOBS, usbQueue).keywords("which-jobs", {"completed"}));
+    EXPECT_EQ(jobsIn(listed).size(), JobHistory::maxEnded);
+}
+
 TEST_F(JobsTest, EachComputerHasItsOwnRoomForJobsThatWaitForTheirDocuments) {
     const auto create = [&](const HttpClient& from) { return ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue), from); };
     const auto fill = [&](const HttpClient& from, qsizetype count) {
