@@ -540,18 +540,63 @@ TEST_F(JobsTest, AnotherComputerSeesOnlyOfItsOwnJobsWhatTheyAreCalledAndWhoSentT
 }
 
 TEST_F(JobsTest, TheHistoryIsBoundedAndParkedJobsExpire) {
-    const int count = JobHistory::maxEnded + JobHistory::maxParked + 1;
-    for (int made = 0; made < count; ++made)
-        ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue));
+    for (int made = 0; made <= JobHistory::maxEnded; ++made)
+        ask(about(ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue)).integer("job-id").value(), IPP_OP_CANCEL_JOB));
     EXPECT_EQ(stateOf(1), 0);
-    EXPECT_EQ(stateOf(2), IPP_JSTATE_ABORTED);
-    EXPECT_EQ(stateOf(count), IPP_JSTATE_PENDING);
-    EXPECT_EQ(stateOf(count, lanQueue), 0);
+    EXPECT_EQ(stateOf(2), IPP_JSTATE_CANCELED);
 
+    const int parked = ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue)).integer("job-id").value();
+    EXPECT_EQ(stateOf(parked, lanQueue), 0);
     clock.sleepFor(JobHistory::parkingTime);
-    EXPECT_EQ(ask(sendDocument(count, pdf)).status(), IPP_STATUS_ERROR_NOT_POSSIBLE);
+    EXPECT_EQ(ask(sendDocument(parked, pdf)).status(), IPP_STATUS_ERROR_NOT_POSSIBLE);
+    EXPECT_EQ(stateOf(parked), IPP_JSTATE_ABORTED);
 }
 
+TEST_F(JobsTest, AnotherComputersEndedJobsMakeRoomBeforeThisComputers) {
+    const auto ended = [&](const HttpClient& from) {
+        const int job = ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue), from).integer("job-id").value();
+        EXPECT_EQ(ask(about(job, IPP_OP_CANCEL_JOB), from).status(), IPP_STATUS_OK);
+        return job;
+    };
+    const int theirs = ended(anotherComputer());
+    const int own = ended(thisComputer());
+    for (int made = 0; made < JobHistory::maxEnded; ++made)
+        ended(anotherComputer());
+    EXPECT_EQ(stateOf(own), IPP_JSTATE_CANCELED);
+    EXPECT_EQ(stateOf(theirs), 0);
+    const IppMessage listed = ask(IppRequest(IPP_OP_GET_JOBS, usbQueue).keywords("which-jobs", {"completed"}));
+    EXPECT_EQ(jobsIn(listed).size(), JobHistory::maxEnded);
+}
+
+TEST_F(JobsTest, EachComputerHasItsOwnRoomForJobsThatWaitForTheirDocuments) {
+    const auto create = [&](const HttpClient& from) { return ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue), from); };
+    const auto fill = [&](const HttpClient& from, qsizetype count) {
+        for (qsizetype made = 0; made < count; ++made)
+            ASSERT_EQ(create(from).status(), IPP_STATUS_OK);
+    };
+    const auto computer = [](int number) {
+        return HttpClient{.address = QHostAddress(compose("192.168.1.{}", number))};
+    };
+
+    const int first = create(thisComputer()).integer("job-id").value();
+    fill(thisComputer(), JobHistory::maxParkedPerComputer - 1);
+    // Other computers can have their own, each as many as this one, and all of them together a few times that.
+    for (int number = 1; number * JobHistory::maxParkedPerComputer <= JobHistory::maxParkedOfOthers; ++number)
+        fill(computer(number), JobHistory::maxParkedPerComputer);
+    for (const HttpClient& full : {thisComputer(), computer(1), computer(99)}) {
+        const IppMessage refused = create(full);
+        EXPECT_EQ(refused.status(), IPP_STATUS_ERROR_BUSY) << full.address.toString().toStdString();
+        EXPECT_EQ(refused.text("status-message"), "Too many jobs are waiting for their documents.");
+    }
+    EXPECT_EQ(ask(sendDocument(first, pdf)).status(), IPP_STATUS_OK);
+    EXPECT_EQ(create(thisComputer()).status(), IPP_STATUS_OK);
+    EXPECT_EQ(create(computer(1)).status(), IPP_STATUS_ERROR_BUSY);
+
+    // Jobs of this computer at any of its loopback addresses are one computer's.
+    EXPECT_EQ(create({.address = QHostAddress(QHostAddress::LocalHostIPv6)}).status(), IPP_STATUS_ERROR_BUSY);
+    clock.sleepFor(JobHistory::parkingTime);
+    EXPECT_EQ(create(computer(1)).status(), IPP_STATUS_OK);
+}
 }
 
 }
