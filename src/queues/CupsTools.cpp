@@ -3,6 +3,8 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 
+#include <QRegularExpression>
+
 namespace corvane {
 
 namespace {
@@ -76,6 +78,30 @@ CommandResult CupsTools::cancel(const QStringList& arguments) {
     return runCommand("/usr/bin/cancel", arguments);
 }
 
+std::optional<QString> CupsTools::jobHoldDefault(const QString& queue) {
+    if (queue.isEmpty() || queue.startsWith(u'-'))
+        return std::nullopt;
+    const CommandResult result = lpoptions({"-p", queue});
+    // "copies=1 … job-hold-until=no-hold job-priority=50 …", with quotes only around values that hold blanks.
+    static const QRegularExpression option("(?:^|\\s)job-hold-until=([^\\s'\"]+)");
+    const QRegularExpressionMatch match = option.match(result.output);
+    if (!result.succeeded() || !match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+CommandResult CupsTools::setJobHoldDefault(const QString& queue, const QString& value) {
+    if (queue.isEmpty() || queue.startsWith(u'-') || value.isEmpty() || value.contains(u' '))
+        return {compose("'{}' cannot be set on '{}'", value, queue), 1};
+    return lpadmin({"-p", queue, "-o", "job-hold-until-default=" + value});
+}
+
+CommandResult CupsTools::releaseJob(const QString& job) {
+    if (job.isEmpty() || job.startsWith(u'-'))
+        return {compose("'{}' cannot be used as a job", job), 1};
+    return runCommand("/usr/bin/lp", {"-i", job, "-H", "resume"});
+}
+
 // These tools know no "--", so a name that begins with a dash would be read as an option.
 CommandResult CupsTools::runOnQueue(const QString& path, const QString& queue, const QStringList& options) {
     if (queue.isEmpty() || queue.startsWith(u'-'))
@@ -133,6 +159,11 @@ std::optional<QueueStop::State> CupsTools::queueStop(const QString& queue) {
     if (!result.succeeded() || states.size() != 1)
         return std::nullopt;
     return states.begin().value();
+}
+
+std::optional<QueueJobs::Jobs> CupsTools::jobsNotEnded() {
+    const auto text = lpstatOfAllQueues({"-l", "-o"});
+    return text ? std::optional(QueueJobs::parse(*text)) : std::nullopt;
 }
 
 std::optional<QString> CupsTools::queueDescription(const QString& queue) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ProcessRunner.h"
+#include "queues/QueueJobs.h"
 #include "queues/QueueList.h"
 #include "queues/QueueStop.h"
 
@@ -52,6 +53,14 @@ public:
     /// Ends `holdNewJobs`, and only that: a stopped queue stays stopped.
     CommandResult releaseNewJobs(const QString& queue);
     CommandResult cancel(const QStringList& arguments);
+    /// When a new job that asks for nothing else may start: "no-hold" (at once), "indefinite" (once it is released)
+    /// or a time of day, as `lpoptions -p` shows it. Nothing when CUPS could not tell.
+    [[nodiscard]] std::optional<QString> jobHoldDefault(const QString& queue);
+    /// For the jobs that come from now on. The job under way goes on, and so do those in line: the queue's PPD is left
+    /// as it is, since CUPS starts its job again when that changes.
+    CommandResult setJobHoldDefault(const QString& queue, const QString& value);
+    /// Lets a held job, such as "Shipping-12", start in its turn.
+    CommandResult releaseJob(const QString& job);
 
     /// Nothing when CUPS could not be asked, which is logged. That is not the same as no queues: `lpadmin -p`
     /// overwrites without asking, so nothing may be created without a list.
@@ -66,6 +75,9 @@ public:
     [[nodiscard]] std::optional<QueueStop::States> queueStops();
     /// The same for one queue; nothing also when there is no such queue.
     [[nodiscard]] std::optional<QueueStop::State> queueStop(const QString& queue);
+
+    /// The jobs of every queue that have not ended. Nothing when CUPS could not be asked.
+    [[nodiscard]] std::optional<QueueJobs::Jobs> jobsNotEnded();
 
     /// Nothing when it is empty.
     [[nodiscard]] std::optional<QString> queueDescription(const QString& queue);

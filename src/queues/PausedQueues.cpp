@@ -58,7 +58,7 @@ PausedQueues::Enabling PausedQueues::restoreLeftovers(CupsTools& tools) const {
     QMap<QString, QStringList> paused = load();
     Enabling all;
     for (QStringList& names : paused) {
-        Enabling enabling = enableOwn(tools, names);
+        Enabling enabling = enableOwn(tools, names, {});
         all.enabled += enabling.enabled;
         all.keptStopped += enabling.keptStopped;
         names = std::move(enabling.left);
@@ -70,19 +70,34 @@ PausedQueues::Enabling PausedQueues::restoreLeftovers(CupsTools& tools) const {
     return all;
 }
 
-PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringList& names) {
+PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringList& names, const NewJobsHeld& held) {
     if (names.isEmpty())
         return {};
     const std::optional<QueueStop::States> stops = tools.queueStops();
     if (!stops)
         return {.left = names};
+    // First, so that no more come held; then the jobs that came meanwhile are all in the list.
+    QStringList notGivenBack;
+    for (auto queue = held.previousDefaults.begin(); queue != held.previousDefaults.end(); ++queue) {
+        if (stops->contains(queue.key()) && !tools.setJobHoldDefault(queue.key(), queue.value()).succeeded())
+            notGivenBack += queue.key();
+    }
+    const std::optional<QueueJobs::Jobs> jobs =
+        held.previousDefaults.isEmpty() ? std::optional(QueueJobs::Jobs()) : tools.jobsNotEnded();
     Enabling enabling;
     for (const QString& name : names) {
         if (!stops->contains(name))
             continue; // Removed meanwhile.
         // Before it is enabled, while it can start nothing; also one that stays stopped, which would otherwise print
         // nothing once its owner enables it. It shows nowhere but in the long listing: always asked.
-        const bool isReleased = tools.releaseNewJobs(name).succeeded();
+        bool isReleased = tools.releaseNewJobs(name).succeeded() && !notGivenBack.contains(name);
+        if (held.previousDefaults.contains(name)) {
+            isReleased = isReleased && jobs;
+            for (const QueueJobs::Job& job : QueueJobs::of(jobs.value_or(QueueJobs::Jobs()), name)) {
+                if (job.isHeld && job.number > held.lastJobBefore)
+                    isReleased = tools.releaseJob(job.id).succeeded() && isReleased;
+            }
+        }
         const QueueStop::State stop = stops->value(name);
         if (stop.isStopped && !QueueStop::isStoppedFor(stop, QueueStop::firmwareUpload)) {
             enabling.keptStopped += name;

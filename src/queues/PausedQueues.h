@@ -5,6 +5,7 @@
 
 #include "core/Paths.h"
 
+#include <QHash>
 #include <QMap>
 #include <QStringList>
 
@@ -15,14 +16,15 @@ class CupsTools;
 class PausedQueues {
 public:
     static constexpr char fileName[] = "paused-queues.json";
-    /// For `Enabling::keptStopped` of a file that an earlier version left, with their names: it stopped queues under
-    /// jobs that may have printed already, and CUPS put those jobs back in line.
+    /// For `Enabling::keptStopped`, with their names: CUPS stops a queue by itself when a job's send fails, and keeps
+    /// that job to send it again from its start; an earlier version stopped queues under jobs too.
     static constexpr char keptStoppedNotice[] =
         "⚠️ Not resumed: {} — stopped meanwhile for another reason, which CUPS shows beside it. A job that it holds may "
         "have printed already: check its labels before you resume it.";
-    /// For `Enabling::keptStopped` of an upload that stopped no queue under a job on its way, with their names.
-    static constexpr char stoppedByOthersNotice[] =
-        "Not resumed: {} — stopped meanwhile for another reason, which CUPS shows beside it.";
+
+    /// For `Enabling::left`, with their names: the next start tries again.
+    static constexpr char notRestoredNotice[] =
+        "⚠️ Failed to restore queue(s): {} — check their labels before you resume them.";
 
     explicit PausedQueues(const Paths& paths) : m_path(paths.supportFile(fileName)) {}
 
@@ -42,9 +44,16 @@ public:
     /// is forgotten as it is; one that could not be enabled stays for the next start.
     Enabling restoreLeftovers(CupsTools& tools) const;
 
-    /// Enables those of `names` that are still stopped for an upload, and lets all of them start jobs again, should
-    /// the upload have held their new jobs while one was under way.
-    [[nodiscard]] static Enabling enableOwn(CupsTools& tools, const QStringList& names);
+    /// What an upload did to keep CUPS from starting new jobs on its queues while it stopped them.
+    struct NewJobsHeld {
+        QHash<QString, QString> previousDefaults; // By queue, its default hold before new jobs came held.
+        int lastJobBefore = 0;                    // Of those held on these queues, the later ones came held.
+    };
+
+    /// Enables those of `names` that are still stopped for an upload, gives back each queue's default hold, and
+    /// releases the jobs that came held meanwhile, on every queue of `held`: one that stays stopped prints them once
+    /// its owner resumes it. An earlier version asked its queues to hold new jobs, which ends for all of them.
+    [[nodiscard]] static Enabling enableOwn(CupsTools& tools, const QStringList& names, const NewJobsHeld& held);
 
 private:
     [[nodiscard]] QMap<QString, QStringList> load() const;

@@ -29,8 +29,15 @@ QString describe(const FakeQueue& queue, const QStringList& arguments) {
         return compose("device for {}: {}\n", queue.name, queue.uri.startsWith("file:") ? queue.uri.mid(5) : queue.uri);
     QString text;
     if (arguments.contains("-o")) {
-        for (const QString& job : queue.jobs)
+        for (const QString& job : queue.jobs) {
             text += job + "  tester  1024   Mon Jan  5 09:30:00 2026\n";
+            if (!arguments.contains("-l"))
+                continue;
+            const char* reason = queue.heldJobs.contains(job) ? "job-hold-until-specified"
+                                 : queue.printing == job      ? "job-printing"
+                                                              : "none";
+            text += compose("\tAlerts: {}\n\tqueued for {}\n", reason, queue.name);
+        }
         return text;
     }
     const QString state = !queue.isEnabled           ? "disabled"
@@ -54,6 +61,8 @@ FakeCups::FakeCups(ScriptedRunner& tools, FakePrintSystem& printSystem) : m_prin
         writeFile(m_drivers.filePath(VendorDrivers::ppdFileName(model)), vendorPPD());
     for (const QString tool : {"lpstat", "lpadmin", "lpoptions", "cupsenable", "cupsdisable", "cancel"})
         tools.on(tool, [this, tool](const ProcessRequest& request) { return run(tool, request.arguments); });
+    // Not a prefix of the others.
+    tools.on("lp ", [this](const ProcessRequest& request) { return run("lp", request.arguments); });
 }
 
 QByteArray FakeCups::vendorPPD() {
@@ -75,6 +84,14 @@ void FakeCups::setPrinting(const QString& name, const QString& job, const QStrin
         queue.jobs += job;
     queue.printing = job;
     queue.stateMessage = message;
+}
+
+void FakeCups::submit(const QString& name, const QString& job) {
+    const std::scoped_lock lock(m_mutex);
+    FakeQueue& queue = m_queues[name.toLower()];
+    queue.jobs += job;
+    if (queue.jobHoldDefault == "indefinite")
+        queue.heldJobs += job;
 }
 
 void FakeCups::add(const FakeQueue& queue) {
@@ -140,6 +157,20 @@ ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
     if (tool == "lpadmin" && arguments.value(0) == "-p")
         return define(arguments.value(1), arguments);
 
+    if (tool == "lp" && arguments.value(0) == "-i" && arguments.mid(2) == QStringList{"-H", "resume"}) {
+        for (FakeQueue& queue : m_queues) {
+            if (queue.heldJobs.removeOne(arguments.value(1)))
+                return {};
+        }
+        return failure("lp", compose("Job #{} does not exist.", arguments.value(1).section(u'-', -1)));
+    }
+    if (tool == "lpoptions" && arguments.size() == 2 && arguments[0] == "-p") {
+        if (!m_queues.contains(arguments[1].toLower()))
+            return unknownQueue(tool);
+        return {.output = compose("copies=1 device-uri={} job-hold-until={} job-priority=50\n", uri(arguments[1]),
+                                  queue(arguments[1]).jobHoldDefault)
+                              .toUtf8()};
+    }
     const QString operand = arguments.value(arguments.size() - 1);
     if (tool == "cancel") {
         for (FakeQueue& queue : m_queues)
@@ -195,7 +226,10 @@ ProcessResult FakeCups::define(const QString& name, const QStringList& arguments
     }
     if (valueOf("-m", arguments) == "everywhere")
         queue.ppd = m_builtDriver.value_or(queue.ppd);
-    if (const QString option = valueOf("-o", arguments).value_or(QString()); option.startsWith("PageSize="))
+    if (const QString option = valueOf("-o", arguments).value_or(QString());
+        option.startsWith("job-hold-until-default="))
+        queue.jobHoldDefault = option.section(u'=', 1);
+    else if (option.startsWith("PageSize="))
         queue.ppd = QString::fromLatin1(queue.ppd)
                         .replace(QRegularExpression("DefaultPageSize:.*"), "DefaultPageSize: " + option.mid(9))
                         .toLatin1();

@@ -136,7 +136,7 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
         clock.advance(1s);
     for (const auto& [name, uri, message, isStoppedAtOnce] : queues) {
         EXPECT_EQ(cups.queue(name).isEnabled, !isStoppedAtOnce) << name;
-        EXPECT_EQ(cups.queue(name).isHoldingNewJobs, !isStoppedAtOnce) << name << ": a next job may start";
+        EXPECT_EQ(cups.queue(name).jobHoldDefault, "indefinite") << name << ": a new job may start before the stop";
         EXPECT_EQ(cups.queue(name).jobs.size(), 1) << name;
     }
     EXPECT_EQ(cups.queue("EngineWaiting").stateMessage, QueueStop::firmwareUpload)
@@ -153,11 +153,19 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
         EXPECT_EQ(cups.queue(name).stateMessage, QueueStop::firmwareUpload) << name;
     }
     EXPECT_EQ(sheet->model().statusMessage(), "Pausing print queue…") << "one is still under way";
+    cups.submit("EngineSending", "EngineSending-9");
+    EXPECT_THAT(cups.queue("EngineSending").heldJobs, ElementsAre("EngineSending-9"));
     cups.setPrinting("SocketHoldText", {});
     finish();
     EXPECT_THAT(sheet->model().statusMessage(), HasText("Upload complete."));
     for (const auto& [name, uri, message, isStoppedAtOnce] : queues) {
-        EXPECT_TRUE(cups.queue(name).isEnabled && !cups.queue(name).isHoldingNewJobs) << name;
+        EXPECT_TRUE(cups.queue(name).isEnabled && cups.queue(name).jobHoldDefault == "no-hold") << name;
+        EXPECT_THAT(cups.queue(name).heldJobs, IsEmpty()) << name << ": one that came held was not released";
+        // CUPS starts what the stop put back in line, and the job that came held; both print.
+        for (const QString& job : cups.queue(name).jobs) {
+            cups.setPrinting(name, job);
+            cups.setPrinting(name, {});
+        }
     }
     EXPECT_THAT(installerLog(),
                 HasText("Waiting up to 120 s for the job under way in EngineSending, "

@@ -146,13 +146,13 @@ QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
     m_holdRenewer.stop();
     const PausedQueues::Enabling restored = co_await onWorker([this] { return m_pause->restore(); });
     if (!restored.left.isEmpty())
-        m_report.log("⚠️ Failed to restore queue(s): " + restored.left.join(", "));
+        m_report.log(compose(PausedQueues::notRestoredNotice, restored.left.join(", ")));
     else if (!restored.keptStopped.isEmpty() && !restored.enabled.isEmpty())
         m_report.log("Restored queue(s): " + restored.enabled.join(", "));
     else if (restored.keptStopped.isEmpty() && !m_pausedNames.isEmpty())
         m_report.log("Restored queue(s): " + m_pausedNames);
     if (!restored.keptStopped.isEmpty())
-        m_report.log(compose(PausedQueues::stoppedByOthersNotice, restored.keptStopped.join(", ")));
+        m_report.log(compose(PausedQueues::keptStoppedNotice, restored.keptStopped.join(", ")));
 }
 
 QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTransport transport) {

@@ -71,37 +71,60 @@ QueuePause::Paused QueuePause::pause(WallTime now) {
         }
     }
     std::ignore = m_record.record(m_printer.serial, taken);
+    m_paused = taken;
+    holdNewJobs(taken);
 
     Paused paused{.names = taken, .notPaused = unknown, .isHeld = renewal == FirmwareHold::Renewal::held};
-    for (const QString& name : std::as_const(taken)) {
-        m_paused += name;
-        const Step step = stopWhereSafe(name, stops->value(name));
-        if (step == Step::failed)
-            paused.notPaused += name;
-        else if (step == Step::waiting)
-            paused.waiting += name;
-    }
-    m_waiting = paused.waiting;
+    const Pass pass = stopAllWhereSafe();
+    paused.notPaused += pass.failed;
+    paused.waiting = m_waiting = pass.waiting;
     return paused;
+}
+
+void QueuePause::holdNewJobs(const QStringList& names) {
+    // Jobs held before are the user's to release; those with a later number came held for the upload.
+    const std::optional<QueueJobs::Jobs> before = m_tools.jobsNotEnded();
+    if (!before)
+        return; // Which to release could not be told: new jobs come as they would, and a queue is stopped when idle.
+    m_newJobsHeld.lastJobBefore = QueueJobs::lastNumber(*before);
+    for (const QString& name : names) {
+        const QString previous = m_tools.jobHoldDefault(name).value_or("no-hold");
+        // A queue whose user holds every job already has nothing to give back.
+        if (previous != "indefinite" && m_tools.setJobHoldDefault(name, "indefinite").succeeded())
+            m_newJobsHeld.previousDefaults.insert(name, previous);
+    }
 }
 
 QStringList QueuePause::stopWhereSafe() {
     const std::scoped_lock lock(m_mutex);
-    if (m_paused.isEmpty())
-        return {};
-    const std::optional<QueueStop::States> stops = m_tools.queueStops();
-    if (!stops)
-        return m_waiting; // Nothing is known to have ended.
-    m_waiting.clear();
-    for (const QString& name : std::as_const(m_paused)) {
-        if (const auto stop = stops->constFind(name);
-            stop != stops->constEnd() && stopWhereSafe(name, *stop) == Step::waiting)
-            m_waiting += name;
-    }
+    m_waiting = stopAllWhereSafe().waiting;
     return m_waiting;
 }
 
-QueuePause::Step QueuePause::stopWhereSafe(const QString& name, const QueueStop::State& stop) {
+QueuePause::Pass QueuePause::stopAllWhereSafe() {
+    if (m_paused.isEmpty())
+        return {};
+    // In this order: a job that was in line, or under way, when the jobs were listed shows in one of the two looks,
+    // and one that comes later comes held.
+    const std::optional<QueueJobs::Jobs> jobs = m_tools.jobsNotEnded();
+    const std::optional<QueueStop::States> stops = m_tools.queueStops();
+    if (!stops)
+        return {.waiting = m_paused}; // Nothing is known to have ended.
+    Pass pass;
+    for (const QString& name : std::as_const(m_paused)) {
+        const auto stop = stops->constFind(name);
+        if (stop == stops->constEnd())
+            continue; // Removed meanwhile.
+        if (const Step step = stopWhereSafe(name, *stop, jobs); step == Step::waiting)
+            pass.waiting += name;
+        else if (step == Step::failed)
+            pass.failed += name;
+    }
+    return pass;
+}
+
+QueuePause::Step QueuePause::stopWhereSafe(const QString& name, const QueueStop::State& stop,
+                                           const std::optional<QueueJobs::Jobs>& jobs) {
     const auto disable = [&] {
         return m_tools.cupsdisable(name, QueueStop::firmwareUpload).succeeded() ? Step::settled : Step::failed;
     };
@@ -113,16 +136,17 @@ QueuePause::Step QueuePause::stopWhereSafe(const QString& name, const QueueStop:
     // Once the engine has held a job for the upload, it holds every try of that job until the upload is over.
     if (QueueStop::jobOf(stop, m_engineQueues.contains(name)) == QueueStop::Job::waitsAtHold)
         m_waitingAtHold[name] = stop.job;
-    if (stop.job.isEmpty())
-        return disable();
+    if (stop.job.isEmpty()) {
+        // A job in line starts as soon as CUPS gets round to it. One whose new jobs could not be held may also start a
+        // new one in the instant before its stop: nothing better is left.
+        return !jobs || QueueJobs::mayStart(*jobs, name) ? Step::waiting : disable();
+    }
     if (m_waitingAtHold.value(name) == stop.job) {
         m_stoppedUnderWaitingJob += name;
         return disable();
     }
-    // Its job goes on to its end. Where CUPS honours the hold, none follows it; Debian 12's starts the next all the
-    // same, which is then waited for in turn.
-    if (!m_holdingNewJobs.contains(name) && m_tools.holdNewJobs(name).succeeded())
-        m_holdingNewJobs += name;
+    // Its job goes on to its end, and so do those in line behind it: CUPS starts each of them as soon as the one
+    // before has ended, however it is asked to hold its jobs.
     return Step::waiting;
 }
 
@@ -138,7 +162,16 @@ PausedQueues::Enabling QueuePause::restore() {
     if (m_wasTaken)
         return {};
     m_isOver = true;
-    PausedQueues::Enabling enabling = PausedQueues::enableOwn(m_tools, std::exchange(m_paused, {}));
+    // One stopped under a job that only waited at the hold is the upload's own, though CUPS cleared its reason.
+    if (const std::optional<QueueStop::States> stops =
+            m_stoppedUnderWaitingJob.isEmpty() ? std::nullopt : m_tools.queueStops()) {
+        for (const QString& name : std::as_const(m_stoppedUnderWaitingJob)) {
+            if (const QueueStop::State stop = stops->value(name); stop.isStopped && stop.message == QueueStop::noReason)
+                std::ignore = m_tools.cupsdisable(name, QueueStop::firmwareUpload);
+        }
+    }
+    PausedQueues::Enabling enabling =
+        PausedQueues::enableOwn(m_tools, std::exchange(m_paused, {}), std::exchange(m_newJobsHeld, {}));
     std::ignore = m_record.record(m_printer.serial, enabling.left);
 
     const std::scoped_lock holding(m_holdMutex);

@@ -255,9 +255,11 @@ TEST_F(Guides, AQueueWhoseEngineJobWaitsAtTheHoldIsStoppedAtOnceKeepsItsReasonAn
     ASSERT_THAT(pause.pause(clock.now()).names, ElementsAre("Network"));
     const auto state = [&] { return host.run({"lpstat", "-p", "Network"}).text(); };
 
-    // As the system enables a queue whose printer is back; a job then reaches the engine, which holds it.
+    // As the system enables a queue whose printer is back; a job then reaches the engine, which holds it. New jobs
+    // come held during the upload, unless they ask to start at once.
     ASSERT_THAT(host.run({"cupsenable", "Network"}), Succeeded());
-    print("Network");
+    writeFile("/tmp/label.pdf", sample::ShippingLabel().as(sample::Format::pdf));
+    ASSERT_THAT(host.run({"lp", "-d", "Network", "-H", "immediate", "/tmp/label.pdf"}), Succeeded());
     ASSERT_TRUE(eventually([&] {
         pause.renewHold(clock.now());
         return state().contains(FirmwareHold::jobsWait);
