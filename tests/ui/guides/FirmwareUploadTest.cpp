@@ -72,15 +72,23 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_THAT(cups.names(), Not(Contains("_Stray")));
     EXPECT_EQ(cups.queue("E").stateMessage, QueueStop::firmwareUpload);
     EXPECT_TRUE(cups.queue("OtherRadio").isEnabled);
+    EXPECT_EQ(cups.queue("B").jobHoldDefault, "indefinite");
+    EXPECT_EQ(cups.queue("OtherHost").jobHoldDefault, "no-hold");
     expectStoppedByOthers();
 
-    // The window that paused them is gone without restoring them; meanwhile the user paused A.
+    // The window that paused them is gone without restoring them; meanwhile the user paused A, and a job came held.
     ASSERT_TRUE(cupsTools.cupsdisable("A").succeeded());
+    cups.submit("B", "B-3");
     const PausedQueues::Enabling leftovers = PausedQueues(paths).restoreLeftovers(cupsTools);
     EXPECT_THAT(leftovers.enabled, ElementsAre("B", "C", "E"));
     EXPECT_THAT(leftovers.keptStopped, ElementsAre("A")) << "and said so";
     EXPECT_TRUE(cups.queue("B").isEnabled && cups.queue("E").isEnabled);
     EXPECT_FALSE(cups.queue("A").isEnabled);
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        EXPECT_EQ(cups.queue(name).jobHoldDefault, "no-hold") << name;
+    EXPECT_THAT(cups.queue("B").heldJobs, IsEmpty()) << "the job that came held was not released";
+    cups.setPrinting("B", "B-3"); // And it prints.
+    cups.setPrinting("B", {});
     expectStoppedByOthers();
     EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools).enabled, IsEmpty());
     ASSERT_TRUE(cupsTools.cupsenable("A").succeeded());

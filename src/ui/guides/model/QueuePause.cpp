@@ -88,10 +88,18 @@ void QueuePause::holdNewJobs(const QStringList& names) {
         return; // Which to release could not be told: new jobs come as they would, and a queue is stopped when idle.
     m_newJobsHeld.lastJobBefore = QueueJobs::lastNumber(*before);
     for (const QString& name : names) {
-        const QString previous = m_tools.jobHoldDefault(name).value_or("no-hold");
         // A queue whose user holds every job already has nothing to give back.
-        if (previous != "indefinite" && m_tools.setJobHoldDefault(name, "indefinite").succeeded())
+        if (const QString previous = m_tools.jobHoldDefault(name).value_or("no-hold"); previous != "indefinite")
             m_newJobsHeld.previousDefaults.insert(name, previous);
+    }
+    // On disk first, for the next start to give them back should this process die; giving back one that was never
+    // changed changes nothing.
+    std::ignore = m_record.record(m_printer.serial, names, m_newJobsHeld);
+    for (auto queue = m_newJobsHeld.previousDefaults.begin(); queue != m_newJobsHeld.previousDefaults.end();) {
+        if (m_tools.setJobHoldDefault(queue.key(), "indefinite").succeeded())
+            ++queue;
+        else
+            queue = m_newJobsHeld.previousDefaults.erase(queue);
     }
 }
 
@@ -170,9 +178,9 @@ PausedQueues::Enabling QueuePause::restore() {
                 std::ignore = m_tools.cupsdisable(name, QueueStop::firmwareUpload);
         }
     }
-    PausedQueues::Enabling enabling =
-        PausedQueues::enableOwn(m_tools, std::exchange(m_paused, {}), std::exchange(m_newJobsHeld, {}));
-    std::ignore = m_record.record(m_printer.serial, enabling.left);
+    const NewJobsHeld held = std::exchange(m_newJobsHeld, {});
+    PausedQueues::Enabling enabling = PausedQueues::enableOwn(m_tools, std::exchange(m_paused, {}), held);
+    std::ignore = m_record.record(m_printer.serial, enabling.left, held);
 
     const std::scoped_lock holding(m_holdMutex);
     m_isHoldLifted = true;

@@ -314,6 +314,8 @@ TEST_F(GuidesDeathTest, TheNextStartEnablesTheQueuesThatAWindowKilledDuringAnUpl
 
     const auto next = host.start({"corvane"}, {{"QT_QPA_PLATFORM", "offscreen"}});
     EXPECT_TRUE(eventually([&] { return isEnabled("Shipping"); })) << next->output().toStdString();
+    EXPECT_THAT(host.run({"lpoptions", "-p", "Shipping"}).text(), HasText("job-hold-until=no-hold"))
+        << "new jobs would come held for ever";
     EXPECT_FALSE(QFile::exists(paths.supportFile(PausedQueues::fileName)));
     EXPECT_THAT(logText(Logger::fileName), HasText("left paused by an interrupted upload: Shipping"));
     EXPECT_TRUE(eventually([&] { return !FirmwareHold::holdsSerial(paths, serial, clock.now()); },
