@@ -170,6 +170,12 @@ PausedQueues::Enabling QueuePause::restore() {
     if (m_wasTaken)
         return {};
     m_isOver = true;
+    {
+        // First: a job that the queues start now would otherwise be answered as busy, and wait for CUPS's next try.
+        const std::scoped_lock holding(m_holdMutex);
+        m_isHoldLifted = true;
+        m_hold.lift();
+    }
     // One stopped under a job that only waited at the hold is the upload's own, though CUPS cleared its reason.
     if (const std::optional<QueueStop::States> stops =
             m_stoppedUnderWaitingJob.isEmpty() ? std::nullopt : m_tools.queueStops()) {
@@ -181,10 +187,6 @@ PausedQueues::Enabling QueuePause::restore() {
     const NewJobsHeld held = std::exchange(m_newJobsHeld, {});
     PausedQueues::Enabling enabling = PausedQueues::enableOwn(m_tools, std::exchange(m_paused, {}), held);
     std::ignore = m_record.record(m_printer.serial, enabling.left, held);
-
-    const std::scoped_lock holding(m_holdMutex);
-    m_isHoldLifted = true;
-    m_hold.lift();
     return enabling;
 }
 

@@ -65,8 +65,8 @@ public:
     /// Once a second, apart from `keepPaused`, whose tools may take a while: a hold that is not renewed expires.
     void renewHold(WallTime now);
 
-    /// Enables those that are still stopped for the upload, once, releases the jobs that came held meanwhile, and lets
-    /// go of the printer. Those that could not be enabled stay on disk for the next start.
+    /// Lets go of the printer, then enables those that are still stopped for the upload, once, and releases the jobs
+    /// that came held meanwhile. Those that could not be enabled stay on disk for the next start.
     PausedQueues::Enabling restore();
 
 private:
