@@ -97,7 +97,7 @@ protected:
 
 TEST_P(UploadPauseTiming, AJobSentWhileThePauseStopsTheQueuesPrintsOnceAndNoQueueIsLeftStopped) {
     const QueuePause::Printer target{.serial = printer.serial(), .ipAddress = lanAddress};
-    // How long a pause takes here with no job, over which the jobs' moments are spread.
+    // How long a pause and its restore take here with no job, over which the jobs' moments are spread.
     const SteadyTime begun = clock.steadyNow();
     {
         QueuePause pause(installer().queues.cups.tools, paths, target);
@@ -112,7 +112,7 @@ TEST_P(UploadPauseTiming, AJobSentWhileThePauseStopsTheQueuesPrintsOnceAndNoQueu
         const QString queue = queues[number % queues.size()];
         QueuePause pause(installer().queues.cups.tools, paths, target);
         std::future<PausedQueues::Enabling> restored = std::async(std::launch::async, [&] { return runPause(pause); });
-        std::this_thread::sleep_for(span * number / (moments - 1) / 2);
+        std::this_thread::sleep_for(span * number / (moments - 1));
         ASSERT_THAT(host.run({"lp", "-d", queue, "-o", "raw", job}), Succeeded());
         const PausedQueues::Enabling enabling = restored.get();
 
