@@ -128,6 +128,8 @@ PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringLi
         const QueueStop::State stop = stops->value(name);
         if (stop.isStopped && !QueueStop::isStoppedFor(stop, QueueStop::firmwareUpload)) {
             enabling.keptStopped += name;
+            if (!isReleased)
+                enabling.left += name; // Its jobs that came held are released at the next start.
             continue;
         }
         if (stop.isStopped)

@@ -127,12 +127,9 @@ TEST_P(UploadPauseTiming, AJobSentWhileThePauseStopsTheQueuesPrintsOnceAndNoQueu
         const QString first = compose("first-{}", number);
         EXPECT_TRUE(eventually([&] { return countLabels(compose("second-{}", number)) > 0; }, 30s))
             << "job " << number << " did not print";
-        EXPECT_TRUE(eventually(
-            [&] {
-                return host.run({"lpstat", "-o"}).text().isEmpty();
-            },
-            10s))
-            << "a job is left in line: " << host.run({"lpstat", "-o"}).text().toStdString();
+        const auto jobsInLine = [&] { return host.run({"lpstat", "-o"}).text(); };
+        EXPECT_TRUE(eventually([&] { return jobsInLine().isEmpty(); }, 10s))
+            << "a job is left in line: " << jobsInLine().toStdString();
         EXPECT_EQ(countLabels(first), 1) << "job " << number;
     }
     // A job that was put back in line would print again once its queue takes jobs.
