@@ -3,8 +3,6 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 
-#include <QRegularExpression>
-
 namespace corvane {
 
 namespace {
@@ -76,18 +74,6 @@ CommandResult CupsTools::cupsaccept(const QString& queue) {
 
 CommandResult CupsTools::cancel(const QStringList& arguments) {
     return runCommand("/usr/bin/cancel", arguments);
-}
-
-std::optional<QString> CupsTools::jobHoldDefault(const QString& queue) {
-    if (queue.isEmpty() || queue.startsWith(u'-'))
-        return std::nullopt;
-    const CommandResult result = lpoptions({"-p", queue});
-    // "copies=1 … job-hold-until=no-hold job-priority=50 …", with quotes only around values that hold blanks.
-    static const QRegularExpression option("(?:^|\\s)job-hold-until=([^\\s'\"]+)");
-    const QRegularExpressionMatch match = option.match(result.output);
-    if (!result.succeeded() || !match.hasMatch())
-        return std::nullopt;
-    return match.captured(1);
 }
 
 CommandResult CupsTools::setJobHoldDefault(const QString& queue, const QString& value) {

@@ -53,9 +53,6 @@ public:
     /// Ends `holdNewJobs`, and only that: a stopped queue stays stopped.
     CommandResult releaseNewJobs(const QString& queue);
     CommandResult cancel(const QStringList& arguments);
-    /// When a new job that asks for nothing else may start: "no-hold" (at once), "indefinite" (once it is released)
-    /// or a time of day, as `lpoptions -p` shows it. Nothing when CUPS could not tell.
-    [[nodiscard]] std::optional<QString> jobHoldDefault(const QString& queue);
     /// For the jobs that come from now on. The job under way goes on, and so do those in line: the queue's PPD is left
     /// as it is, since CUPS starts its job again when that changes.
     CommandResult setJobHoldDefault(const QString& queue, const QString& value);

@@ -63,6 +63,10 @@ FakeCups::FakeCups(ScriptedRunner& tools, FakePrintSystem& printSystem) : m_prin
         tools.on(tool, [this, tool](const ProcessRequest& request) { return run(tool, request.arguments); });
     // Not a prefix of the others.
     tools.on("lp ", [this](const ProcessRequest& request) { return run("lp", request.arguments); });
+    printSystem.jobHoldDefaults = [this](const QString& name) -> std::optional<QString> {
+        const FakeQueue found = queue(name);
+        return found.name.isEmpty() ? std::nullopt : std::optional(found.jobHoldDefault);
+    };
 }
 
 QByteArray FakeCups::vendorPPD() {
@@ -163,13 +167,6 @@ ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
                 return {};
         }
         return failure("lp", compose("Job #{} does not exist.", arguments.value(1).section(u'-', -1)));
-    }
-    if (tool == "lpoptions" && arguments.size() == 2 && arguments[0] == "-p") {
-        if (!m_queues.contains(arguments[1].toLower()))
-            return unknownQueue(tool);
-        return {.output = compose("copies=1 device-uri={} job-hold-until={} job-priority=50\n", uri(arguments[1]),
-                                  queue(arguments[1]).jobHoldDefault)
-                              .toUtf8()};
     }
     const QString operand = arguments.value(arguments.size() - 1);
     if (tool == "cancel") {

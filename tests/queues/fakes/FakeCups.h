@@ -1,7 +1,7 @@
 /// A CUPS that remembers: it answers `lpstat`, `lpadmin`, `lpoptions`, `cupsenable`, `cupsdisable`, `cancel` and the
-/// release of a job by `lp` as the real tools do, and serves its queues' PPDs through the print system. The maker's
-/// five drivers are installed. Usable from any thread. To make one command fail, add a rule to the runner:
-/// `tools.on("lpadmin -x", "busy", 1)`.
+/// release of a job by `lp` as the real tools do, and serves its queues' PPDs and default holds through the print
+/// system. The maker's five drivers are installed. Usable from any thread. To make one command fail, add a rule to the
+/// runner: `tools.on("lpadmin -x", "busy", 1)`.
 #pragma once
 
 #include "kit/ScriptedRunner.h"

@@ -61,9 +61,12 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     CupsTools& cupsTools = installer.queues.cups.tools;
     const Paths& paths = services.runtime.paths;
 
-    EXPECT_THAT(QueuePause(cupsTools, paths, {.serial = "", .ipAddress = " "}).pause(clock.now()).names, IsEmpty());
+    EXPECT_THAT(
+        QueuePause(cupsTools, platform.printSystem, paths, {.serial = "", .ipAddress = " "}).pause(clock.now()).names,
+        IsEmpty());
     tools.on(compose("cupsdisable -r {} D", QueueStop::firmwareUpload), "busy", 1);
-    QueuePause killed(cupsTools, paths, {.serial = serial, .ipAddress = ip, .bluetoothMac = "DC-0D-30-00-00-01"});
+    QueuePause killed(cupsTools, platform.printSystem, paths,
+                      {.serial = serial, .ipAddress = ip, .bluetoothMac = "DC-0D-30-00-00-01"});
     const QueuePause::Paused paused = killed.pause(clock.now());
     EXPECT_THAT(paused.names, ElementsAre("A", "B", "C", "D", "E"));
     EXPECT_THAT(paused.notPaused, ElementsAre("D"));
@@ -93,10 +96,10 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools).enabled, IsEmpty());
     ASSERT_TRUE(cupsTools.cupsenable("A").succeeded());
 
-    QueuePause pause(cupsTools, paths, {.serial = serial, .ipAddress = ip});
+    QueuePause pause(cupsTools, platform.printSystem, paths, {.serial = serial, .ipAddress = ip});
     EXPECT_TRUE(pause.pause(clock.now()).isTaken) << "the dead window's hold has not expired yet";
     clock.advance(FirmwareHold::lifetime);
-    QueuePause next(cupsTools, paths, {.serial = serial, .ipAddress = ip});
+    QueuePause next(cupsTools, platform.printSystem, paths, {.serial = serial, .ipAddress = ip});
     EXPECT_THAT(next.pause(clock.now()).names, ElementsAre("A", "B", "C"));
     // The system enables a queue whose printer comes back; the user pauses another.
     ASSERT_TRUE(cupsTools.cupsenable("A").succeeded() && cupsTools.cupsdisable("C").succeeded());
@@ -313,7 +316,7 @@ TEST_F(FirmwareUploads, ASecondUploadToAPrinterTakingOneIsRefusedAndLeavesTheFir
     printer.on("ALLCONFIG", "Version: 2.0\r\n");
     const InstalledPrinter queue = addUSBQueue(serial);
     // The first upload, from another window or another computer's user, has the printer and its queue.
-    QueuePause first(installer.queues.cups.tools, services.runtime.paths, {.serial = serial});
+    QueuePause first(installer.queues.cups.tools, platform.printSystem, services.runtime.paths, {.serial = serial});
     ASSERT_TRUE(first.pause(clock.now()).isHeld);
     const qsizetype disabling = tools.commandLines("cupsdisable").size();
 

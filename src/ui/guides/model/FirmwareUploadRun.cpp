@@ -28,10 +28,10 @@ FirmwareUploadRun::FirmwareUploadRun(AppServices services, PrinterAddress printe
       m_bluetoothMac(bluetoothMac),
       m_report(std::move(reports)),
       m_start(services.runtime.clock.steadyNow()),
-      m_pause(std::make_shared<QueuePause>(services.installer.queues.cups.tools, services.runtime.paths,
-                                           QueuePause::Printer{.serial = m_printer.serial,
-                                                               .ipAddress = m_printer.ipAddress,
-                                                               .bluetoothMac = std::move(bluetoothMac)})),
+      m_pause(std::make_shared<QueuePause>(
+          services.installer.queues.cups.tools, services.platform.printSystem, services.runtime.paths,
+          QueuePause::Printer{
+              .serial = m_printer.serial, .ipAddress = m_printer.ipAddress, .bluetoothMac = std::move(bluetoothMac)})),
       m_keeper(services.runtime.clock),
       m_holdRenewer(services.runtime.clock) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &FirmwareUploadRun::finishBeforeQuitting);

@@ -1,6 +1,7 @@
 #include "ui/guides/model/QueuePause.h"
 
 #include "core/Mac.h"
+#include "platform/PrintSystem.h"
 #include "queues/CupsTools.h"
 #include "queues/DeviceURI.h"
 
@@ -89,7 +90,7 @@ void QueuePause::holdNewJobs(const QStringList& names) {
     m_newJobsHeld.lastJobBefore = QueueJobs::lastNumber(*before);
     for (const QString& name : names) {
         // A queue whose user holds every job already has nothing to give back.
-        if (const QString previous = m_tools.jobHoldDefault(name).value_or("no-hold"); previous != "indefinite")
+        if (const QString previous = m_printSystem.jobHoldDefault(name).value_or("no-hold"); previous != "indefinite")
             m_newJobsHeld.previousDefaults.insert(name, previous);
     }
     // On disk first, for the next start to give them back should this process die; giving back one that was never

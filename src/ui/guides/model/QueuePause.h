@@ -22,6 +22,7 @@
 namespace corvane {
 
 class CupsTools;
+class PrintSystem;
 
 class QueuePause {
 public:
@@ -35,8 +36,12 @@ public:
         bool isTaken = false;  // Another upload holds the printer: nothing was paused, and nothing may be sent.
     };
 
-    QueuePause(CupsTools& tools, const Paths& paths, Printer printer)
-        : m_tools(tools), m_record(paths), m_hold(paths, printer), m_printer(std::move(printer)) {
+    QueuePause(CupsTools& tools, const PrintSystem& printSystem, const Paths& paths, Printer printer)
+        : m_tools(tools),
+          m_printSystem(printSystem),
+          m_record(paths),
+          m_hold(paths, printer),
+          m_printer(std::move(printer)) {
         m_printer.ipAddress = m_printer.ipAddress.trimmed();
     }
 
@@ -88,6 +93,7 @@ private:
     Pass stopAllWhereSafe();
 
     CupsTools& m_tools;
+    const PrintSystem& m_printSystem;
     const PausedQueues m_record;
     const FirmwareHold m_hold;
     Printer m_printer;

@@ -147,6 +147,14 @@ TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
         }
     };
 
+    // The user's own choice for their jobs, which `lpoptions` shows as if it were the queue's.
+    ASSERT_THAT(host.run({"lpoptions", "-p", "Shipping", "-o", "job-hold-until=weekend"}), Succeeded());
+    const auto queuesDefaultHold = [&] {
+        const QString attributes =
+            host.run({"ipptool", "-tv", "ipp://localhost/printers/Shipping", "get-printer-attributes.test"}).text();
+        return attributes.section("job-hold-until-default (keyword) = ", 1).section(u'\n', 0, 0);
+    };
+
     FirmwareUploadSheet sheet(
         services(),
         {.displayName = "Shipping", .connectionType = "USB", .ipAddress = address, .serialNumber = printer.serial()});
@@ -156,10 +164,12 @@ TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
     ASSERT_TRUE(comesToShow(sheet, "Validating firmware"));
     EXPECT_THAT(sheet.model().logLines().join(u'\n') + u'\n', HasText("Paused queue(s): Shipping\n"));
     EXPECT_THAT(state("Shipping"), HasText(QueueStop::firmwareUpload));
+    EXPECT_EQ(queuesDefaultHold(), "indefinite");
     expectStoppedByOthers();
 
     ASSERT_TRUE(comesToShow(sheet, "Upload complete."));
     EXPECT_TRUE(isEnabled("Shipping"));
+    EXPECT_EQ(queuesDefaultHold(), "no-hold") << "every user's jobs would wait for the weekend";
     expectStoppedByOthers();
     EXPECT_FALSE(QFile::exists(paths.supportFile(PausedQueues::fileName)));
 }
@@ -251,7 +261,8 @@ TEST_F(Guides, AQueueWhoseEngineJobWaitsAtTheHoldIsStoppedAtOnceKeepsItsReasonAn
     sim::UsbPrinter printer(sim::Identity::ethernet());
     const sim::LanPort lan(printer, lanAddress);
     ASSERT_NO_FATAL_FAILURE(serveOverTheLAN(printer));
-    QueuePause pause(installer().queues.cups.tools, paths, {.serial = printer.serial(), .ipAddress = lanAddress});
+    QueuePause pause(installer().queues.cups.tools, services().platform.printSystem, paths,
+                     {.serial = printer.serial(), .ipAddress = lanAddress});
     ASSERT_THAT(pause.pause(clock.now()).names, ElementsAre("Network"));
     const auto state = [&] { return host.run({"lpstat", "-p", "Network"}).text(); };
 

@@ -100,7 +100,7 @@ TEST_P(UploadPauseTiming, AJobSentWhileThePauseStopsTheQueuesPrintsOnceAndNoQueu
     // How long a pause and its restore take here with no job, over which the jobs' moments are spread.
     const SteadyTime begun = clock.steadyNow();
     {
-        QueuePause pause(installer().queues.cups.tools, paths, target);
+        QueuePause pause(installer().queues.cups.tools, services().platform.printSystem, paths, target);
         std::ignore = runPause(pause);
     }
     const Duration span = clock.steadyNow() - begun;
@@ -110,7 +110,7 @@ TEST_P(UploadPauseTiming, AJobSentWhileThePauseStopsTheQueuesPrintsOnceAndNoQueu
     for (int number = 0; number < moments; ++number) {
         const QString job = writeJob(number);
         const QString queue = queues[number % queues.size()];
-        QueuePause pause(installer().queues.cups.tools, paths, target);
+        QueuePause pause(installer().queues.cups.tools, services().platform.printSystem, paths, target);
         std::future<PausedQueues::Enabling> restored = std::async(std::launch::async, [&] { return runPause(pause); });
         std::this_thread::sleep_for(span * number / (moments - 1));
         ASSERT_THAT(host.run({"lp", "-d", queue, "-o", "raw", job}), Succeeded());
