@@ -72,6 +72,10 @@ CommandResult CupsTools::cupsaccept(const QString& queue) {
     return runOnQueue("/usr/sbin/cupsaccept", queue);
 }
 
+CommandResult CupsTools::cupsreject(const QString& queue, const QString& reason) {
+    return runOnQueue("/usr/sbin/cupsreject", queue, {"-r", reason});
+}
+
 CommandResult CupsTools::cancel(const QStringList& arguments) {
     return runCommand("/usr/bin/cancel", arguments);
 }
@@ -145,6 +149,11 @@ std::optional<QueueStop::State> CupsTools::queueStop(const QString& queue) {
     if (!result.succeeded() || states.size() != 1)
         return std::nullopt;
     return states.begin().value();
+}
+
+std::optional<QStringList> CupsTools::queuesNotAccepting() {
+    const auto text = lpstatOfAllQueues({"-a"});
+    return text ? std::optional(QueueStop::notAccepting(*text)) : std::nullopt;
 }
 
 std::optional<QueueJobs::Jobs> CupsTools::jobsNotEnded() {

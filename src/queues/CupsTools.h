@@ -47,6 +47,9 @@ public:
     /// With a reason, CUPS shows it as the queue's state message until the queue is enabled again.
     CommandResult cupsdisable(const QString& queue, const QString& reason = {});
     CommandResult cupsaccept(const QString& queue);
+    /// New jobs for it are refused from now on, until `cupsaccept`, which clears the state message too. With a reason,
+    /// CUPS shows it as the queue's state message.
+    CommandResult cupsreject(const QString& queue, const QString& reason);
     /// Asks the queue to start no more jobs, but lets the one that it prints go on to its end; the queue stays enabled.
     /// Debian 12's CUPS shows it ("is holding new jobs.") yet starts the queue's jobs all the same.
     CommandResult holdNewJobs(const QString& queue);
@@ -72,6 +75,9 @@ public:
     [[nodiscard]] std::optional<QueueStop::States> queueStops();
     /// The same for one queue; nothing also when there is no such queue.
     [[nodiscard]] std::optional<QueueStop::State> queueStop(const QString& queue);
+
+    /// Those that refuse new jobs. Nothing when CUPS could not be asked.
+    [[nodiscard]] std::optional<QStringList> queuesNotAccepting();
 
     /// The jobs of every queue that have not ended. Nothing when CUPS could not be asked.
     [[nodiscard]] std::optional<QueueJobs::Jobs> jobsNotEnded();

@@ -49,6 +49,7 @@ QMap<QString, PausedQueues::Entry> PausedQueues::load() const {
                 read.held.previousDefaults.insert(queue.key(), queue.value().toString());
         }
         read.held.lastJobBefore = std::max(fields.value("lastJobBefore").toInt(), 0);
+        read.held.refusing = namesIn(fields.value("refusing").toArray());
         paused.insert(entry.key(), read);
     }
     paused.removeIf([](const auto& entry) { return entry.value().names.isEmpty(); });
@@ -65,7 +66,8 @@ bool PausedQueues::save(const QMap<QString, Entry>& paused) const {
             defaults.insert(queue.key(), queue.value());
         object.insert(entry.key(), QJsonObject{{"queues", QJsonArray::fromStringList(entry->names)},
                                                {"defaultHolds", defaults},
-                                               {"lastJobBefore", entry->held.lastJobBefore}});
+                                               {"lastJobBefore", entry->held.lastJobBefore},
+                                               {"refusing", QJsonArray::fromStringList(entry->held.refusing)}});
     }
     return Files::writeAtomically(m_path, Json::serialize(object, Json::Layout::pretty), 0600);
 }
@@ -111,6 +113,9 @@ PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringLi
     }
     const std::optional<QueueJobs::Jobs> jobs =
         held.previousDefaults.isEmpty() ? std::optional(QueueJobs::Jobs()) : tools.jobsNotEnded();
+    // Left so by a process that died in the moment of their stop.
+    const QStringList refusing =
+        held.refusing.isEmpty() ? QStringList() : tools.queuesNotAccepting().value_or(held.refusing);
     Enabling enabling;
     for (const QString& name : names) {
         if (!stops->contains(name))
@@ -126,6 +131,8 @@ PausedQueues::Enabling PausedQueues::enableOwn(CupsTools& tools, const QStringLi
             }
         }
         const QueueStop::State stop = stops->value(name);
+        if (held.refusing.contains(name) && refusing.contains(name, Qt::CaseInsensitive))
+            isReleased = tools.cupsaccept(name).succeeded() && isReleased;
         if (stop.isStopped && !QueueStop::isStoppedFor(stop, QueueStop::firmwareUpload)) {
             enabling.keptStopped += name;
             if (!isReleased)

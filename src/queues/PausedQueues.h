@@ -17,6 +17,7 @@ class CupsTools;
 struct NewJobsHeld {
     QHash<QString, QString> previousDefaults; // By queue, its default hold before new jobs came held.
     int lastJobBefore = 0;                    // Of those held on these queues, the later ones came held.
+    QStringList refusing;                     // Those that refuse new jobs for the moment of their stop.
 
     bool operator==(const NewJobsHeld&) const = default;
 };

@@ -50,6 +50,14 @@ TEST(QueueStops, TellTheJobUnderWayAndWhetherNothingOfItCanHaveGoneOut) {
     EXPECT_EQ(QueueStop::jobOf(states.value("Idle"), true), none);
 }
 
+TEST(QueueStops, TellWhichRefuseNewJobs) {
+    EXPECT_THAT(QueueStop::notAccepting("Shipping accepting requests since Tue Dec 29 19:57:31 2026\n"
+                                        "Q-a not accepting requests since Tue Dec 29 19:57:31 2026 -\n"
+                                        "\tRejecting Jobs\n"
+                                        "Idle accepting requests since Tue Dec 29 19:57:31 2026\n"),
+                ElementsAre("Q-a"));
+}
+
 TEST(QueueJobs, TellWhichJobsCupsMayStartOnAQueueAndWhichCameLater) {
     // As this cupsd's `lpstat -l -o` writes them; a queue's name may hold a dash.
     const QueueJobs::Jobs jobs = QueueJobs::parse("Q-a-1                   tester          200704   Tue Dec 29 2026\n"

@@ -25,6 +25,11 @@ std::optional<QString> valueOf(const QString& option, const QStringList& argumen
 }
 
 QString describe(const FakeQueue& queue, const QStringList& arguments) {
+    if (arguments.contains("-a")) {
+        return queue.isAccepting ? compose("{} accepting requests since Mon Jan  5 09:00:00 2026\n", queue.name)
+                                 : compose("{} not accepting requests since Mon Jan  5 09:00:00 2026 -\n\t{}\n",
+                                           queue.name, queue.stateMessage);
+    }
     if (arguments.contains("-v"))
         return compose("device for {}: {}\n", queue.name, queue.uri.startsWith("file:") ? queue.uri.mid(5) : queue.uri);
     QString text;
@@ -59,7 +64,8 @@ FakeCups::FakeCups(ScriptedRunner& tools, FakePrintSystem& printSystem) : m_prin
     printSystem.folderPaths.vendorPPDs = m_drivers.path();
     for (const char* model : {"7731R", "7731M", "7731W", "7731HG", "9902F"})
         writeFile(m_drivers.filePath(VendorDrivers::ppdFileName(model)), vendorPPD());
-    for (const QString tool : {"lpstat", "lpadmin", "lpoptions", "cupsenable", "cupsdisable", "cancel"})
+    for (const QString tool :
+         {"lpstat", "lpadmin", "lpoptions", "cupsenable", "cupsdisable", "cupsaccept", "cupsreject", "cancel"})
         tools.on(tool, [this, tool](const ProcessRequest& request) { return run(tool, request.arguments); });
     // Not a prefix of the others.
     tools.on("lp ", [this](const ProcessRequest& request) { return run("lp", request.arguments); });
@@ -90,12 +96,20 @@ void FakeCups::setPrinting(const QString& name, const QString& job, const QStrin
     queue.stateMessage = message;
 }
 
-void FakeCups::submit(const QString& name, const QString& job) {
+bool FakeCups::submit(const QString& name, const QString& job, bool startsAtOnce) {
     const std::scoped_lock lock(m_mutex);
     FakeQueue& queue = m_queues[name.toLower()];
+    if (!queue.isAccepting)
+        return false;
     queue.jobs += job;
-    if (queue.jobHoldDefault == "indefinite")
+    if (queue.jobHoldDefault == "indefinite" && !startsAtOnce)
         queue.heldJobs += job;
+    return true;
+}
+
+void FakeCups::onEachCommand(std::function<void(const QString& commandLine)> act) {
+    const std::scoped_lock lock(m_mutex);
+    m_onEachCommand = std::move(act);
 }
 
 void FakeCups::add(const FakeQueue& queue) {
@@ -154,6 +168,8 @@ QString FakeCups::defaultQueue() const {
 
 ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
     const std::scoped_lock lock(m_mutex);
+    if (m_onEachCommand)
+        m_onEachCommand((QStringList(tool) + arguments).join(u' '));
     if (!m_isRunning)
         return failure(tool, "Scheduler is not running.");
     if (tool == "lpstat")
@@ -184,6 +200,9 @@ ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
         queue.isHoldingNewJobs = true;
     } else if (arguments.contains("--release")) {
         queue.isHoldingNewJobs = false;
+    } else if (tool == "cupsaccept" || tool == "cupsreject") {
+        queue.isAccepting = tool == "cupsaccept";
+        queue.stateMessage = valueOf("-r", arguments).value_or(queue.isAccepting ? QString() : "Rejecting Jobs");
     } else if (tool == "cupsenable") {
         queue.isEnabled = true;
         queue.stateMessage.clear();

@@ -1,4 +1,5 @@
-/// A CUPS that remembers: it answers `lpstat`, `lpadmin`, `lpoptions`, `cupsenable`, `cupsdisable`, `cancel` and the
+/// A CUPS that remembers: it answers `lpstat`, `lpadmin`, `lpoptions`, `cupsenable`, `cupsdisable`, `cupsaccept`,
+/// `cupsreject`, `cancel` and the
 /// release of a job by `lp` as the real tools do, and serves its queues' PPDs and default holds through the print
 /// system. The maker's five drivers are installed. Usable from any thread. To make one command fail, add a rule to the
 /// runner: `tools.on("lpadmin -x", "busy", 1)`.
@@ -26,6 +27,7 @@ struct FakeQueue {
     QStringList jobs;     // Ids such as "Velmora-7731R-12".
     QString printing;     // The one of `jobs` under way. A stop puts it back and clears the state message.
     bool isHoldingNewJobs = false;
+    bool isAccepting = true;
     QString jobHoldDefault = "no-hold"; // New jobs come held when it is "indefinite".
     QStringList heldJobs;               // Those of `jobs` that wait until they are released.
 };
@@ -46,8 +48,11 @@ public:
     /// Starts or, with none, ends one of its jobs; the backend shows `message` meanwhile.
     void setPrinting(const QString& name, const QString& job, const QString& message = {});
     void setDefault(const QString& name);
-    /// A job that comes into its line, held as its default says, and starts only when asked to by `setPrinting`.
-    void submit(const QString& name, const QString& job);
+    /// A job that comes into its line, held as its default says unless it asks to start at once, and starts only when
+    /// asked to by `setPrinting`. False when the queue refuses new jobs.
+    bool submit(const QString& name, const QString& job, bool startsAtOnce = false);
+    /// Called with each command line before it is answered, for a test to act at that moment.
+    void onEachCommand(std::function<void(const QString& commandLine)> act);
 
     /// What `-m everywhere` yields from now on. With nothing, `lpadmin` succeeds and no driver ever appears.
     void setBuiltDriver(std::optional<QByteArray> ppd);
@@ -74,6 +79,7 @@ private:
     QString m_default;
     std::optional<QByteArray> m_builtDriver = driverlessPPD();
     bool m_isRunning = true;
+    std::function<void(const QString&)> m_onEachCommand;
 };
 
 }

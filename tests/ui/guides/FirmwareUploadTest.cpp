@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "core/Files.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
 #include "link/FirmwareHold.h"
@@ -120,6 +121,53 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools).enabled, IsEmpty());
     EXPECT_EQ(tools.commandLines("cupsenable B").size(), attempts + 1) << "what failed is tried again";
     EXPECT_TRUE(QFile::exists(paths.supportFile(PausedQueues::fileName))) << "and again at the next start";
+}
+
+/// New jobs come held during the upload, but not one that asks to start at once, nor one whose sender read the queue's
+/// default hold just before the upload set it: CUPS may start such a job at the last moment before the stop.
+TEST_F(FirmwareUploads, AJobThatComesAtTheMomentOfTheStopIsRefusedForAMomentNotCut) {
+    cups.addVendorQueue("Shipping", compose("usb://TALVORIN/TV-7731R?serial={}", serial));
+    cups.add({.name = "Closed", .uri = compose("socket://{}", ip), .stateMessage = "Closed", .isAccepting = false});
+    bool isRefused = false;
+    cups.onEachCommand([&](const QString& line) {
+        const FakeQueue shipping = cups.queue("Shipping");
+        if (line.startsWith("cupsdisable") && line.endsWith(" Shipping") && shipping.isEnabled &&
+            shipping.jobs.isEmpty()) {
+            isRefused = !cups.submit("Shipping", "Shipping-5", true);
+            if (!isRefused)
+                cups.setPrinting("Shipping", "Shipping-5");
+        }
+    });
+    QueuePause pause(installer.queues.cups.tools, platform.printSystem, services.runtime.paths,
+                     {.serial = serial, .ipAddress = ip});
+    const QueuePause::Paused paused = pause.pause(clock.now());
+    cups.onEachCommand({});
+    EXPECT_THAT(paused.names, ElementsAre("Closed", "Shipping"));
+    EXPECT_THAT(paused.waiting, IsEmpty());
+    EXPECT_TRUE(isRefused) << "the job was cut by the stop, to print again from its start";
+    EXPECT_EQ(cups.queue("Shipping").stateMessage, QueueStop::firmwareUpload);
+    EXPECT_TRUE(cups.queue("Shipping").isAccepting) << "new jobs are refused for the whole upload";
+    EXPECT_FALSE(cups.queue("Closed").isAccepting) << "the user's refusal is the user's to end";
+
+    EXPECT_THAT(pause.restore().enabled, ElementsAre("Closed", "Shipping"));
+    EXPECT_FALSE(cups.queue("Closed").isAccepting);
+
+    // A window that dies in that moment leaves the queue refusing new jobs.
+    QueuePause next(installer.queues.cups.tools, platform.printSystem, services.runtime.paths, {.serial = serial});
+    const QString record = services.runtime.paths.supportFile(PausedQueues::fileName);
+    QByteArray recordAtTheMoment;
+    cups.onEachCommand([&](const QString& line) {
+        if (line.startsWith("cupsreject"))
+            recordAtTheMoment = Files::read(record).value_or("");
+    });
+    ASSERT_THAT(next.pause(clock.now()).names, ElementsAre("Shipping"));
+    cups.onEachCommand({});
+    std::ignore = next.restore();
+    writeFile(record, recordAtTheMoment);
+    ASSERT_TRUE(installer.queues.cups.tools.cupsreject("Shipping", QueueStop::firmwareUpload).succeeded());
+    EXPECT_THAT(PausedQueues(services.runtime.paths).restoreLeftovers(installer.queues.cups.tools).left, IsEmpty());
+    EXPECT_TRUE(cups.queue("Shipping").isAccepting) << "it would refuse new jobs for good";
+    EXPECT_FALSE(cups.queue("Closed").isAccepting);
 }
 
 TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOneThatStaysUnderWayStopsTheUpload) {

@@ -120,6 +120,7 @@ QueuePause::Pass QueuePause::stopAllWhereSafe() {
     if (!stops)
         return {.waiting = m_paused}; // Nothing is known to have ended.
     Pass pass;
+    QStringList idle;
     for (const QString& name : std::as_const(m_paused)) {
         const auto stop = stops->constFind(name);
         if (stop == stops->constEnd())
@@ -128,31 +129,79 @@ QueuePause::Pass QueuePause::stopAllWhereSafe() {
             pass.waiting += name;
         else if (step == Step::failed)
             pass.failed += name;
+        else if (step == Step::idle)
+            idle += name;
     }
+    const Pass stopped = stopRefusingNewJobs(idle);
+    pass.waiting += stopped.waiting;
+    pass.failed += stopped.failed;
+    return pass;
+}
+
+QueuePause::Step QueuePause::disable(const QString& name) {
+    return m_tools.cupsdisable(name, QueueStop::firmwareUpload).succeeded() ? Step::settled : Step::failed;
+}
+
+QueuePause::Pass QueuePause::stopRefusingNewJobs(const QStringList& idle) {
+    if (idle.isEmpty())
+        return {};
+    // A job that comes in the instant between the look and the stop may start at once: one that asks to, or whose
+    // sender read the default hold before the upload set it. While its queue refuses new jobs, a look sees every job
+    // that CUPS can start on it. A sender is told to try again, as another computer's CUPS does.
+    const std::optional<QStringList> refusing = m_tools.queuesNotAccepting();
+    if (!refusing)
+        return {.waiting = idle};
+    // One that its user set to refuse jobs goes on refusing them.
+    std::ranges::copy_if(idle, std::back_inserter(m_newJobsHeld.refusing),
+                         [&](const QString& name) { return !refusing->contains(name, Qt::CaseInsensitive); });
+    if (!m_newJobsHeld.refusing.isEmpty())
+        std::ignore = m_record.record(m_printer.serial, m_paused, m_newJobsHeld);
+    // Those whose `cupsaccept` failed before are taken again.
+    m_newJobsHeld.refusing.removeDuplicates();
+    const QStringList refused = std::exchange(m_newJobsHeld.refusing, {});
+    Pass pass;
+    for (const QString& name : refused) {
+        if (!m_tools.cupsreject(name, QueueStop::firmwareUpload).succeeded())
+            pass.waiting += name;
+    }
+    const std::optional<QueueJobs::Jobs> jobs = m_tools.jobsNotEnded();
+    for (const QString& name : idle) {
+        if (pass.waiting.contains(name))
+            continue;
+        const Step step = jobs && !QueueJobs::mayStart(*jobs, name) ? disable(name) : Step::waiting;
+        if (step == Step::waiting)
+            pass.waiting += name;
+        else if (step == Step::failed)
+            pass.failed += name;
+        if (!refused.contains(name))
+            continue;
+        // Which also clears the reason that the stop gave; a stopped queue starts nothing, and takes jobs again.
+        if (!m_tools.cupsaccept(name).succeeded())
+            m_newJobsHeld.refusing += name; // For the restore.
+        if (step == Step::settled)
+            std::ignore = disable(name);
+    }
+    if (!refused.isEmpty())
+        std::ignore = m_record.record(m_printer.serial, m_paused, m_newJobsHeld);
     return pass;
 }
 
 QueuePause::Step QueuePause::stopWhereSafe(const QString& name, const QueueStop::State& stop,
                                            const std::optional<QueueJobs::Jobs>& jobs) {
-    const auto disable = [&] {
-        return m_tools.cupsdisable(name, QueueStop::firmwareUpload).succeeded() ? Step::settled : Step::failed;
-    };
     if (stop.isStopped) {
         // A stop that someone else made stays theirs to end; only the upload's own reason is put back.
         const bool isReasonCleared = m_stoppedUnderWaitingJob.contains(name) && stop.message == QueueStop::noReason;
-        return isReasonCleared ? disable() : Step::settled;
+        return isReasonCleared ? disable(name) : Step::settled;
     }
     // Once the engine has held a job for the upload, it holds every try of that job until the upload is over.
     if (QueueStop::jobOf(stop, m_engineQueues.contains(name)) == QueueStop::Job::waitsAtHold)
         m_waitingAtHold[name] = stop.job;
-    if (stop.job.isEmpty()) {
-        // A job in line starts as soon as CUPS gets round to it. One whose new jobs could not be held may also start a
-        // new one in the instant before its stop: nothing better is left.
-        return !jobs || QueueJobs::mayStart(*jobs, name) ? Step::waiting : disable();
-    }
+    // A job in line starts as soon as CUPS gets round to it.
+    if (stop.job.isEmpty())
+        return !jobs || QueueJobs::mayStart(*jobs, name) ? Step::waiting : Step::idle;
     if (m_waitingAtHold.value(name) == stop.job) {
         m_stoppedUnderWaitingJob += name;
-        return disable();
+        return disable(name);
     }
     // Its job goes on to its end, and so do those in line behind it: CUPS starts each of them as soon as the one
     // before has ended, however it is asked to hold its jobs.

@@ -2,9 +2,10 @@
 /// jobs are stopped with the upload's own reason, and a hold tells the engine, the relay and the Bluetooth spool of
 /// every process to keep what they have for it. A queue is stopped only once nothing of its job may be on its way to
 /// the printer, since CUPS prints a job that it stopped again from its start, and its backend sends all of it all the
-/// same. CUPS may start a job at any moment between a look at a queue and its stop, so new jobs come held first: a
-/// queue that then shows no job under way and none in line can start none before it is stopped. Only what it
-/// stopped is enabled again, and only the jobs that came held meanwhile are released.
+/// same. CUPS may start a job at any moment between a look at a queue and its stop, so new jobs come held first, and a
+/// queue that then shows no job under way and none in line is stopped while it refuses new jobs for a moment, against
+/// one that comes unheld all the same. Only what it stopped is enabled again, and only the jobs that came held
+/// meanwhile are released.
 /// Every operation blocks, so call it on a worker; usable from any thread. Nothing is disabled or held again once
 /// `restore` has run.
 #pragma once
@@ -79,7 +80,12 @@ private:
     [[nodiscard]] bool isOverNetworkOrEngine(const CupsQueue& queue) const;
     [[nodiscard]] bool isOverBluetooth(const CupsQueue& queue) const;
     [[nodiscard]] bool isSerial(const std::optional<QString>& serial) const;
-    enum class Step { settled, waiting, failed };
+    enum class Step {
+        settled,
+        waiting,
+        failed,
+        idle // Showed no job that CUPS may start: `stopRefusingNewJobs` stops it.
+    };
     /// Under `m_mutex`: new jobs for them come held from now on.
     void holdNewJobs(const QStringList& names);
     /// Of one that it paused, under `m_mutex`, from a look at the jobs and then at the queues: `waiting` while a job
@@ -91,6 +97,10 @@ private:
     };
     /// All that it paused, under `m_mutex`.
     Pass stopAllWhereSafe();
+    /// Under `m_mutex`, with the upload's reason.
+    Step disable(const QString& name);
+    /// Under `m_mutex`: stops those that still show none once they refuse new jobs, and lets them take jobs again.
+    Pass stopRefusingNewJobs(const QStringList& idle);
 
     CupsTools& m_tools;
     const PrintSystem& m_printSystem;

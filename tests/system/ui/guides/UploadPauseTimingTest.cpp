@@ -113,7 +113,15 @@ TEST_P(UploadPauseTiming, AJobSentWhileThePauseStopsTheQueuesPrintsOnceAndNoQueu
         QueuePause pause(installer().queues.cups.tools, services().platform.printSystem, paths, target);
         std::future<PausedQueues::Enabling> restored = std::async(std::launch::async, [&] { return runPause(pause); });
         std::this_thread::sleep_for(span * number / (moments - 1));
-        ASSERT_THAT(host.run({"lp", "-d", queue, "-o", "raw", job}), Succeeded());
+        // Every other one asks to start at once, as one whose sender read the queue's default hold before the pause
+        // set it does; a sender refused in the moment of a stop tries again, as CUPS's own backends do.
+        const QStringList start = number % 2 == 1 ? QStringList{"-H", "immediate"} : QStringList();
+        ProcessResult sent = host.run(QStringList{"lp", "-d", queue, "-o", "raw"} + start + QStringList(job));
+        for (int again = 0; again < 20 && sent.text().contains("not accepting jobs"); ++again) {
+            std::this_thread::sleep_for(50ms);
+            sent = host.run(QStringList{"lp", "-d", queue, "-o", "raw"} + start + QStringList(job));
+        }
+        ASSERT_THAT(sent, Succeeded());
         const PausedQueues::Enabling enabling = restored.get();
 
         EXPECT_THAT(enabling.keptStopped, IsEmpty()) << "job " << number;
