@@ -73,7 +73,7 @@ CommandResult CupsTools::cupsaccept(const QString& queue) {
 }
 
 CommandResult CupsTools::cupsreject(const QString& queue, const QString& reason) {
-    return runOnQueue("/usr/sbin/cupsreject", queue, {"-r", reason});
+    return runOnQueue("/usr/sbin/cupsreject", queue, reason.isEmpty() ? QStringList() : QStringList{"-r", reason});
 }
 
 CommandResult CupsTools::cancel(const QStringList& arguments) {

@@ -49,7 +49,7 @@ public:
     CommandResult cupsaccept(const QString& queue);
     /// New jobs for it are refused from now on, until `cupsaccept`, which clears the state message too. With a reason,
     /// CUPS shows it as the queue's state message.
-    CommandResult cupsreject(const QString& queue, const QString& reason);
+    CommandResult cupsreject(const QString& queue, const QString& reason = {});
     /// Asks the queue to start no more jobs, but lets the one that it prints go on to its end; the queue stays enabled.
     /// Debian 12's CUPS shows it ("is holding new jobs.") yet starts the queue's jobs all the same.
     CommandResult holdNewJobs(const QString& queue);

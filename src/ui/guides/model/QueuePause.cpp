@@ -4,6 +4,7 @@
 #include "platform/PrintSystem.h"
 #include "queues/CupsTools.h"
 #include "queues/DeviceURI.h"
+#include "queues/IdleStop.h"
 
 namespace corvane {
 
@@ -143,47 +144,23 @@ QueuePause::Step QueuePause::disable(const QString& name) {
 }
 
 QueuePause::Pass QueuePause::stopRefusingNewJobs(const QStringList& idle) {
-    if (idle.isEmpty())
-        return {};
-    // A job that comes in the instant between the look and the stop may start at once: one that asks to, or whose
-    // sender read the default hold before the upload set it. While its queue refuses new jobs, a look sees every job
-    // that CUPS can start on it. A sender is told to try again, as another computer's CUPS does.
-    const std::optional<QStringList> refusing = m_tools.queuesNotAccepting();
-    if (!refusing)
-        return {.waiting = idle};
-    // One that its user set to refuse jobs goes on refusing them.
-    std::ranges::copy_if(idle, std::back_inserter(m_newJobsHeld.refusing),
-                         [&](const QString& name) { return !refusing->contains(name, Qt::CaseInsensitive); });
-    if (!m_newJobsHeld.refusing.isEmpty())
+    // A job that comes unheld all the same may start in the instant before the stop: one that asks to start at once,
+    // or whose sender read the default hold before the upload set it.
+    const QStringList earlier = m_newJobsHeld.refusing; // Those whose `cupsaccept` failed, for the restore.
+    QStringList refused;
+    const IdleStop::Result result =
+        IdleStop::stop(m_tools, idle, QueueStop::firmwareUpload, [&](const QStringList& names) {
+            refused = names;
+            m_newJobsHeld.refusing = earlier + names;
+            std::ignore = m_record.record(m_printer.serial, m_paused, m_newJobsHeld);
+        });
+    if (!refused.isEmpty()) {
+        m_newJobsHeld.refusing = earlier;
+        m_newJobsHeld.refusing.removeIf([&](const QString& name) { return refused.contains(name); });
+        m_newJobsHeld.refusing += result.refusing;
         std::ignore = m_record.record(m_printer.serial, m_paused, m_newJobsHeld);
-    // Those whose `cupsaccept` failed before are taken again.
-    m_newJobsHeld.refusing.removeDuplicates();
-    const QStringList refused = std::exchange(m_newJobsHeld.refusing, {});
-    Pass pass;
-    for (const QString& name : refused) {
-        if (!m_tools.cupsreject(name, QueueStop::firmwareUpload).succeeded())
-            pass.waiting += name;
     }
-    const std::optional<QueueJobs::Jobs> jobs = m_tools.jobsNotEnded();
-    for (const QString& name : idle) {
-        if (pass.waiting.contains(name))
-            continue;
-        const Step step = jobs && !QueueJobs::mayStart(*jobs, name) ? disable(name) : Step::waiting;
-        if (step == Step::waiting)
-            pass.waiting += name;
-        else if (step == Step::failed)
-            pass.failed += name;
-        if (!refused.contains(name))
-            continue;
-        // Which also clears the reason that the stop gave; a stopped queue starts nothing, and takes jobs again.
-        if (!m_tools.cupsaccept(name).succeeded())
-            m_newJobsHeld.refusing += name; // For the restore.
-        if (step == Step::settled)
-            std::ignore = disable(name);
-    }
-    if (!refused.isEmpty())
-        std::ignore = m_record.record(m_printer.serial, m_paused, m_newJobsHeld);
-    return pass;
+    return {.waiting = result.busy, .failed = result.failed};
 }
 
 QueuePause::Step QueuePause::stopWhereSafe(const QString& name, const QueueStop::State& stop,
