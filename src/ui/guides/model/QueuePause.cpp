@@ -115,7 +115,7 @@ QueuePause::Pass QueuePause::stopAllWhereSafe() {
     if (m_paused.isEmpty())
         return {};
     // In this order: a job that was in line, or under way, when the jobs were listed shows in one of the two looks,
-    // and one that comes later comes held.
+    // and one that comes later comes held, or is refused in the moment of the stop.
     const std::optional<QueueJobs::Jobs> jobs = m_tools.jobsNotEnded();
     const std::optional<QueueStop::States> stops = m_tools.queueStops();
     if (!stops)
