@@ -4,6 +4,7 @@
 #include "inventory/QueueStates.h"
 #include "link/PrinterCommands.h"
 #include "printer/USBPrinters.h"
+#include "queues/IdleStop.h"
 
 namespace corvane {
 
@@ -56,16 +57,24 @@ std::optional<QString> USBReportRead::recover(const PrinterInfo& printer, const 
         return std::nullopt;
     }
     // Its backend may be sending one of them: ended halfway, the job would be kept and go again whole on re-enabling.
-    if (tools.holdsJobs(queue) != false) {
+    // CUPS may also start one that comes between this look and the stop, which the stop itself rules out.
+    const auto skip = [&] {
         log(compose("URI-swap recovery: '{}' has jobs under way — skipping retry, so that none prints twice.", queue));
         return std::nullopt;
-    }
+    };
+    if (tools.holdsJobs(queue) != false)
+        return skip();
     log("URI-swap recovery: savedURI=" + savedURI);
     const bool wasEnabled = states->value(queue).status != PrinterConnectionStatus::offline;
 
     // A queue that runs while it points at /dev/null reports its jobs as printed and throws them away.
-    const CommandResult disabling = tools.cupsdisable(queue);
+    const IdleStop::Result stop = IdleStop::stop(tools, {queue}, {});
+    if (!stop.busy.isEmpty())
+        return skip();
+    const CommandResult disabling = stop.stops.value(queue);
     logStep(compose("cupsdisable '{}'", queue), disabling);
+    if (!stop.refusing.isEmpty())
+        log(compose("WARNING: queue '{}' refuses new jobs. Then run: cupsaccept {}", queue, queue));
     if (disabling.succeeded())
         logStep("lpadmin redirect to file:/dev/null", tools.lpadmin({"-p", queue, "-v", "file:/dev/null"}));
 

@@ -4,6 +4,8 @@
 #include "platform/SchedulerConnection.h"
 #include "platform/ToolText.h"
 
+#include <QUrl>
+
 #include <memory>
 
 namespace corvane {
@@ -64,6 +66,16 @@ std::optional<JobQueue> PosixPrintSystem::queueOfPrintingJob(int job) const {
     if (name.isEmpty())
         return std::nullopt;
     return JobQueue{.queue = name, .errorPolicy = textOf(printer.get(), "printer-error-policy")};
+}
+
+std::optional<QString> PosixPrintSystem::jobHoldDefault(const QString& queue) const {
+    if (queue.isEmpty())
+        return std::nullopt;
+    static const char* const attributes[] = {"job-hold-until-default"};
+    const Message printer =
+        ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "ipp://localhost/printers/" + QUrl::toPercentEncoding(queue), attributes, 1);
+    const QString value = textOf(printer.get(), "job-hold-until-default");
+    return value.isEmpty() ? std::nullopt : std::optional(value);
 }
 
 std::optional<QByteArray> PosixPrintSystem::generatePPD(const QString& uri, Duration timeout) const {

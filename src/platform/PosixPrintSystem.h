@@ -13,6 +13,7 @@ public:
     QStringList printingProcesses() const override;
     /// Asks the scheduler over IPP, as both systems' schedulers answer it.
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
+    std::optional<QString> jobHoldDefault(const QString& queue) const override;
 
 protected:
     struct Dialect {

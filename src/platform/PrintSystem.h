@@ -72,6 +72,12 @@ public:
     /// such job, or is not printing it, or cannot be asked. Blocks.
     [[nodiscard]] virtual std::optional<JobQueue> queueOfPrintingJob(int job) const = 0;
 
+    /// When a new job of the queue that asks for nothing else may start (its `job-hold-until-default`: "no-hold",
+    /// "indefinite", a time of day…), as the scheduler keeps it. The user's own options, which `lpoptions` mixes in,
+    /// do not count: they are sent with that user's jobs alone. None when the scheduler cannot be asked, or has no such
+    /// queue. Blocks.
+    [[nodiscard]] virtual std::optional<QString> jobHoldDefault(const QString& queue) const = 0;
+
     /// The lines of `ps` (id, user, command) about CUPS and the printers' drivers. Blocks.
     [[nodiscard]] virtual QStringList printingProcesses() const = 0;
 };

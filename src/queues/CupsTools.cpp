@@ -72,8 +72,24 @@ CommandResult CupsTools::cupsaccept(const QString& queue) {
     return runOnQueue("/usr/sbin/cupsaccept", queue);
 }
 
+CommandResult CupsTools::cupsreject(const QString& queue, const QString& reason) {
+    return runOnQueue("/usr/sbin/cupsreject", queue, reason.isEmpty() ? QStringList() : QStringList{"-r", reason});
+}
+
 CommandResult CupsTools::cancel(const QStringList& arguments) {
     return runCommand("/usr/bin/cancel", arguments);
+}
+
+CommandResult CupsTools::setJobHoldDefault(const QString& queue, const QString& value) {
+    if (queue.isEmpty() || queue.startsWith(u'-') || value.isEmpty() || value.contains(u' '))
+        return {compose("'{}' cannot be set on '{}'", value, queue), 1};
+    return lpadmin({"-p", queue, "-o", "job-hold-until-default=" + value});
+}
+
+CommandResult CupsTools::releaseJob(const QString& job) {
+    if (job.isEmpty() || job.startsWith(u'-'))
+        return {compose("'{}' cannot be used as a job", job), 1};
+    return runCommand("/usr/bin/lp", {"-i", job, "-H", "resume"});
 }
 
 // These tools know no "--", so a name that begins with a dash would be read as an option.
@@ -133,6 +149,16 @@ std::optional<QueueStop::State> CupsTools::queueStop(const QString& queue) {
     if (!result.succeeded() || states.size() != 1)
         return std::nullopt;
     return states.begin().value();
+}
+
+std::optional<QStringList> CupsTools::queuesNotAccepting() {
+    const auto text = lpstatOfAllQueues({"-a"});
+    return text ? std::optional(QueueStop::notAccepting(*text)) : std::nullopt;
+}
+
+std::optional<QueueJobs::Jobs> CupsTools::jobsNotEnded() {
+    const auto text = lpstatOfAllQueues({"-l", "-o"});
+    return text ? std::optional(QueueJobs::parse(*text)) : std::nullopt;
 }
 
 std::optional<QString> CupsTools::queueDescription(const QString& queue) {

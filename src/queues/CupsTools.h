@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ProcessRunner.h"
+#include "queues/QueueJobs.h"
 #include "queues/QueueList.h"
 #include "queues/QueueStop.h"
 
@@ -46,12 +47,20 @@ public:
     /// With a reason, CUPS shows it as the queue's state message until the queue is enabled again.
     CommandResult cupsdisable(const QString& queue, const QString& reason = {});
     CommandResult cupsaccept(const QString& queue);
+    /// New jobs for it are refused from now on, until `cupsaccept`, which clears the state message too. With a reason,
+    /// CUPS shows it as the queue's state message.
+    CommandResult cupsreject(const QString& queue, const QString& reason = {});
     /// Asks the queue to start no more jobs, but lets the one that it prints go on to its end; the queue stays enabled.
     /// Debian 12's CUPS shows it ("is holding new jobs.") yet starts the queue's jobs all the same.
     CommandResult holdNewJobs(const QString& queue);
     /// Ends `holdNewJobs`, and only that: a stopped queue stays stopped.
     CommandResult releaseNewJobs(const QString& queue);
     CommandResult cancel(const QStringList& arguments);
+    /// For the jobs that come from now on. The job under way goes on, and so do those in line: the queue's PPD is left
+    /// as it is, since CUPS starts its job again when that changes.
+    CommandResult setJobHoldDefault(const QString& queue, const QString& value);
+    /// Lets a held job, such as "Shipping-12", start in its turn.
+    CommandResult releaseJob(const QString& job);
 
     /// Nothing when CUPS could not be asked, which is logged. That is not the same as no queues: `lpadmin -p`
     /// overwrites without asking, so nothing may be created without a list.
@@ -66,6 +75,12 @@ public:
     [[nodiscard]] std::optional<QueueStop::States> queueStops();
     /// The same for one queue; nothing also when there is no such queue.
     [[nodiscard]] std::optional<QueueStop::State> queueStop(const QString& queue);
+
+    /// Those that refuse new jobs. Nothing when CUPS could not be asked.
+    [[nodiscard]] std::optional<QStringList> queuesNotAccepting();
+
+    /// The jobs of every queue that have not ended. Nothing when CUPS could not be asked.
+    [[nodiscard]] std::optional<QueueJobs::Jobs> jobsNotEnded();
 
     /// Nothing when it is empty.
     [[nodiscard]] std::optional<QString> queueDescription(const QString& queue);

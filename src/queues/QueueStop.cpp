@@ -31,6 +31,17 @@ States parse(const QString& lpstatP) {
     return states;
 }
 
+QStringList notAccepting(const QString& lpstatA) {
+    QStringList names;
+    // "<name> accepting requests since <date>", or "<name> not accepting requests since <date> -" and the reason,
+    // indented, on the next line.
+    for (const QString& line : nonEmptyLines(lpstatA)) {
+        if (!line.front().isSpace() && line.section(u' ', 1, 3) == "not accepting requests")
+            names += line.section(u' ', 0, 0);
+    }
+    return names;
+}
+
 bool isStoppedFor(const State& state, const QString& reason) {
     return state.isStopped && !reason.isEmpty() && state.message == reason;
 }

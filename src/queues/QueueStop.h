@@ -29,6 +29,9 @@ using States = QHash<QString, State>; // By queue name.
 /// From the output of `lpstat -p`, with or without `-l`, for any number of queues.
 [[nodiscard]] States parse(const QString& lpstatP);
 
+/// The names of those that refuse new jobs, from the output of `lpstat -a`.
+[[nodiscard]] QStringList notAccepting(const QString& lpstatA);
+
 /// Whether the queue is stopped with exactly that reason, so that whoever gave it may enable it again.
 [[nodiscard]] bool isStoppedFor(const State& state, const QString& reason);
 

@@ -155,18 +155,24 @@ TEST_F(Properties, ABusyPrinterIsFreedWithoutItsQueueEverRunningIntoTheVoid) {
         bool wasEnabled;
         QStringList changes;
         bool holdsJob = false; // Ending its backend would end a job in mid-label, which CUPS keeps to send again.
+        bool jobComesAtTheStop = false; // One that CUPS would start in the instant between the look and the stop.
     };
     const QString disable = "cupsdisable " + printer.name;
+    const QString reject = "cupsreject " + printer.name;
+    const QString accept = "cupsaccept " + printer.name;
+    // It refuses new jobs for the moment of its stop, which clears the state message that the stop gave.
+    const QStringList stop{reject, disable, accept, disable};
     const QString enable = "cupsenable " + printer.name;
     const QString redirect = compose("lpadmin -p {} -v file:/dev/null", printer.name);
     const QString restore = compose("lpadmin -p {} -v {}", printer.name, printer.deviceURI);
     // A tool that has been made to fail stays so for the cases after it.
     const Case cases[] = {
         {nullptr, false, true, {}},
-        {nullptr, true, true, {disable, redirect, restore, enable}},
-        {nullptr, true, false, {disable, redirect, restore}},
-        {"lpadmin", true, true, {disable, redirect, restore}},
-        {"cupsdisable", true, true, {disable, enable}},
+        {nullptr, true, true, stop + QStringList{redirect, restore, enable}},
+        {nullptr, true, true, {reject, accept}, false, true},
+        {nullptr, true, false, stop + QStringList{redirect, restore}},
+        {"lpadmin", true, true, stop + QStringList{redirect, restore}},
+        {"cupsdisable", true, true, {reject, disable, accept, enable}},
         {nullptr, true, true, {}, true},
     };
     for (const Case& each : cases) {
@@ -179,14 +185,21 @@ TEST_F(Properties, ABusyPrinterIsFreedWithoutItsQueueEverRunningIntoTheVoid) {
                   .jobs = each.holdsJob ? QStringList{printer.name + "-1"} : QStringList()});
         if (each.failingTool)
             tools.on(each.failingTool, "busy", 1);
+        cups.onEachCommand([&](const QString& line) {
+            if (each.jobComesAtTheStop && line == reject)
+                cups.submit(printer.name, printer.name + "-2", true);
+        });
         links.bus.failToOpen(
             serial, {.kind = USBError::Kind::deviceBusy, .isHeldByAnotherProgram = each.isHeldByAnotherProgram});
         tools.forgetRequests();
         query();
 
         EXPECT_EQ(tools.commandLines().filter(QRegularExpression("^(?!lpstat)")), each.changes);
-        EXPECT_EQ(registry.find(serial, "USB")->propertiesVerified, each.isHeldByAnotherProgram && !each.holdsJob);
+        EXPECT_EQ(registry.find(serial, "USB")->propertiesVerified,
+                  each.isHeldByAnotherProgram && !each.holdsJob && !each.jobComesAtTheStop);
+        EXPECT_TRUE(cups.queue(printer.name).isAccepting);
     }
+    cups.onEachCommand({});
     EXPECT_EQ(platform.printSystem.endedBackends(), QStringList(4, serial));
 }
 

@@ -4,6 +4,7 @@
 #include "queues/MigrationPlan.h"
 #include "queues/PPDText.h"
 #include "queues/Printers.h"
+#include "queues/QueueJobs.h"
 #include "queues/QueueStop.h"
 #include "queues/ShareDisplay.h"
 #include "queues/fakes/QueuesTest.h"
@@ -47,6 +48,42 @@ TEST(QueueStops, TellTheJobUnderWayAndWhetherNothingOfItCanHaveGoneOut) {
     EXPECT_EQ(QueueStop::jobOf(states.value("Sock"), false), mayBeUnderWay);
     EXPECT_EQ(QueueStop::jobOf(states.value("Sock"), true), mayBeUnderWay);
     EXPECT_EQ(QueueStop::jobOf(states.value("Idle"), true), none);
+}
+
+TEST(QueueStops, TellWhichRefuseNewJobs) {
+    EXPECT_THAT(QueueStop::notAccepting("Shipping accepting requests since Tue Dec 29 19:57:31 2026\n"
+                                        "Q-a not accepting requests since Tue Dec 29 19:57:31 2026 -\n"
+                                        "\tRejecting Jobs\n"
+                                        "Idle accepting requests since Tue Dec 29 19:57:31 2026\n"),
+                ElementsAre("Q-a"));
+}
+
+TEST(QueueJobs, TellWhichJobsCupsMayStartOnAQueueAndWhichCameLater) {
+    // As this cupsd's `lpstat -l -o` writes them; a queue's name may hold a dash.
+    const QueueJobs::Jobs jobs = QueueJobs::parse("Q-a-1                   tester          200704   Tue Dec 29 2026\n"
+                                                  "\tStatus: Waiting for printer to finish.\n"
+                                                  "\tAlerts: job-printing\n"
+                                                  "\tqueued for Q-a\n"
+                                                  "Q-a-2                   tester          200704   Tue Dec 29 2026\n"
+                                                  "\tAlerts: job-hold-until-specified\n"
+                                                  "\tqueued for Q-a\n"
+                                                  "Held-7                  tester          200704   Tue Dec 29 2026\n"
+                                                  "\tAlerts: printer-stopped job-hold-until-specified\n"
+                                                  "\tqueued for Held\n"
+                                                  "Idle-3                  tester          200704   Tue Dec 29 2026\n"
+                                                  "\tAlerts: none\n"
+                                                  "\tqueued for IDLE\n");
+    EXPECT_THAT(jobs, ElementsAre(QueueJobs::Job{.id = "Q-a-1", .number = 1, .queue = "Q-a"},
+                                  QueueJobs::Job{.id = "Q-a-2", .number = 2, .queue = "Q-a", .isHeld = true},
+                                  QueueJobs::Job{.id = "Held-7", .number = 7, .queue = "Held", .isHeld = true},
+                                  QueueJobs::Job{.id = "Idle-3", .number = 3, .queue = "IDLE"}));
+    EXPECT_TRUE(QueueJobs::mayStart(jobs, "Q-a")) << "one is under way";
+    EXPECT_FALSE(QueueJobs::mayStart(jobs, "Held"));
+    EXPECT_TRUE(QueueJobs::mayStart(jobs, "Idle")) << "CUPS may change the letter case of a name";
+    EXPECT_FALSE(QueueJobs::mayStart(jobs, "Q"));
+    EXPECT_EQ(QueueJobs::lastNumber(jobs), 7);
+    EXPECT_EQ(QueueJobs::lastNumber({}), 0);
+    EXPECT_THAT(QueueJobs::parse("garbage\n\tAlerts: none\n"), IsEmpty());
 }
 
 TEST(DeviceURIs, YieldTheirHostAndSerial) {

@@ -5,6 +5,7 @@
 
 #include <QMap>
 
+#include <functional>
 #include <mutex>
 
 namespace corvane::test {
@@ -15,6 +16,8 @@ public:
     std::optional<QByteArray> generatedPPD;
     QStringList processes;
     QMap<int, JobQueue> printingJobs; // By the scheduler's number.
+    /// By queue; none for every queue when it is not set.
+    std::function<std::optional<QString>(const QString& queue)> jobHoldDefaults;
 
     /// Usable from a scripted tool, on any thread.
     void setQueuePPD(const QString& queue, const QByteArray& content);
@@ -32,6 +35,9 @@ public:
     BackendRelease endUSBBackend(const QString& serial) override;
     QStringList printingProcesses() const override { return processes; }
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
+    std::optional<QString> jobHoldDefault(const QString& queue) const override {
+        return jobHoldDefaults ? jobHoldDefaults(queue) : std::nullopt;
+    }
 
 private:
     mutable std::mutex m_mutex;

@@ -25,12 +25,24 @@ std::optional<QString> valueOf(const QString& option, const QStringList& argumen
 }
 
 QString describe(const FakeQueue& queue, const QStringList& arguments) {
+    if (arguments.contains("-a")) {
+        return queue.isAccepting ? compose("{} accepting requests since Mon Jan  5 09:00:00 2026\n", queue.name)
+                                 : compose("{} not accepting requests since Mon Jan  5 09:00:00 2026 -\n\t{}\n",
+                                           queue.name, queue.stateMessage);
+    }
     if (arguments.contains("-v"))
         return compose("device for {}: {}\n", queue.name, queue.uri.startsWith("file:") ? queue.uri.mid(5) : queue.uri);
     QString text;
     if (arguments.contains("-o")) {
-        for (const QString& job : queue.jobs)
+        for (const QString& job : queue.jobs) {
             text += job + "  tester  1024   Mon Jan  5 09:30:00 2026\n";
+            if (!arguments.contains("-l"))
+                continue;
+            const char* reason = queue.heldJobs.contains(job) ? "job-hold-until-specified"
+                                 : queue.printing == job      ? "job-printing"
+                                                              : "none";
+            text += compose("\tAlerts: {}\n\tqueued for {}\n", reason, queue.name);
+        }
         return text;
     }
     const QString state = !queue.isEnabled           ? "disabled"
@@ -52,8 +64,15 @@ FakeCups::FakeCups(ScriptedRunner& tools, FakePrintSystem& printSystem) : m_prin
     printSystem.folderPaths.vendorPPDs = m_drivers.path();
     for (const char* model : {"7731R", "7731M", "7731W", "7731HG", "9902F"})
         writeFile(m_drivers.filePath(VendorDrivers::ppdFileName(model)), vendorPPD());
-    for (const QString tool : {"lpstat", "lpadmin", "lpoptions", "cupsenable", "cupsdisable", "cancel"})
+    for (const QString tool :
+         {"lpstat", "lpadmin", "lpoptions", "cupsenable", "cupsdisable", "cupsaccept", "cupsreject", "cancel"})
         tools.on(tool, [this, tool](const ProcessRequest& request) { return run(tool, request.arguments); });
+    // Not a prefix of the others.
+    tools.on("lp ", [this](const ProcessRequest& request) { return run("lp", request.arguments); });
+    printSystem.jobHoldDefaults = [this](const QString& name) -> std::optional<QString> {
+        const FakeQueue found = queue(name);
+        return found.name.isEmpty() ? std::nullopt : std::optional(found.jobHoldDefault);
+    };
 }
 
 QByteArray FakeCups::vendorPPD() {
@@ -75,6 +94,22 @@ void FakeCups::setPrinting(const QString& name, const QString& job, const QStrin
         queue.jobs += job;
     queue.printing = job;
     queue.stateMessage = message;
+}
+
+bool FakeCups::submit(const QString& name, const QString& job, bool startsAtOnce) {
+    const std::scoped_lock lock(m_mutex);
+    FakeQueue& queue = m_queues[name.toLower()];
+    if (!queue.isAccepting)
+        return false;
+    queue.jobs += job;
+    if (queue.jobHoldDefault == "indefinite" && !startsAtOnce)
+        queue.heldJobs += job;
+    return true;
+}
+
+void FakeCups::onEachCommand(std::function<void(const QString& commandLine)> act) {
+    const std::scoped_lock lock(m_mutex);
+    m_onEachCommand = std::move(act);
 }
 
 void FakeCups::add(const FakeQueue& queue) {
@@ -133,6 +168,8 @@ QString FakeCups::defaultQueue() const {
 
 ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
     const std::scoped_lock lock(m_mutex);
+    if (m_onEachCommand)
+        m_onEachCommand((QStringList(tool) + arguments).join(u' '));
     if (!m_isRunning)
         return failure(tool, "Scheduler is not running.");
     if (tool == "lpstat")
@@ -140,6 +177,13 @@ ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
     if (tool == "lpadmin" && arguments.value(0) == "-p")
         return define(arguments.value(1), arguments);
 
+    if (tool == "lp" && arguments.value(0) == "-i" && arguments.mid(2) == QStringList{"-H", "resume"}) {
+        for (FakeQueue& queue : m_queues) {
+            if (queue.heldJobs.removeOne(arguments.value(1)))
+                return {};
+        }
+        return failure("lp", compose("Job #{} does not exist.", arguments.value(1).section(u'-', -1)));
+    }
     const QString operand = arguments.value(arguments.size() - 1);
     if (tool == "cancel") {
         for (FakeQueue& queue : m_queues)
@@ -156,6 +200,9 @@ ProcessResult FakeCups::run(const QString& tool, const QStringList& arguments) {
         queue.isHoldingNewJobs = true;
     } else if (arguments.contains("--release")) {
         queue.isHoldingNewJobs = false;
+    } else if (tool == "cupsaccept" || tool == "cupsreject") {
+        queue.isAccepting = tool == "cupsaccept";
+        queue.stateMessage = valueOf("-r", arguments).value_or(queue.isAccepting ? QString() : "Rejecting Jobs");
     } else if (tool == "cupsenable") {
         queue.isEnabled = true;
         queue.stateMessage.clear();
@@ -195,7 +242,10 @@ ProcessResult FakeCups::define(const QString& name, const QStringList& arguments
     }
     if (valueOf("-m", arguments) == "everywhere")
         queue.ppd = m_builtDriver.value_or(queue.ppd);
-    if (const QString option = valueOf("-o", arguments).value_or(QString()); option.startsWith("PageSize="))
+    if (const QString option = valueOf("-o", arguments).value_or(QString());
+        option.startsWith("job-hold-until-default="))
+        queue.jobHoldDefault = option.section(u'=', 1);
+    else if (option.startsWith("PageSize="))
         queue.ppd = QString::fromLatin1(queue.ppd)
                         .replace(QRegularExpression("DefaultPageSize:.*"), "DefaultPageSize: " + option.mid(9))
                         .toLatin1();

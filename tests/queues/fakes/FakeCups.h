@@ -1,6 +1,8 @@
-/// A CUPS that remembers: it answers `lpstat`, `lpadmin`, `lpoptions`, `cupsenable`, `cupsdisable` and `cancel` as the
-/// real tools do, and serves its queues' PPDs through the print system. The maker's five drivers are installed.
-/// Usable from any thread. To make one command fail, add a rule to the runner: `tools.on("lpadmin -x", "busy", 1)`.
+/// A CUPS that remembers: it answers `lpstat`, `lpadmin`, `lpoptions`, `cupsenable`, `cupsdisable`, `cupsaccept`,
+/// `cupsreject`, `cancel` and the
+/// release of a job by `lp` as the real tools do, and serves its queues' PPDs and default holds through the print
+/// system. The maker's five drivers are installed. Usable from any thread. To make one command fail, add a rule to the
+/// runner: `tools.on("lpadmin -x", "busy", 1)`.
 #pragma once
 
 #include "kit/ScriptedRunner.h"
@@ -25,6 +27,9 @@ struct FakeQueue {
     QStringList jobs;     // Ids such as "Velmora-7731R-12".
     QString printing;     // The one of `jobs` under way. A stop puts it back and clears the state message.
     bool isHoldingNewJobs = false;
+    bool isAccepting = true;
+    QString jobHoldDefault = "no-hold"; // New jobs come held when it is "indefinite".
+    QStringList heldJobs;               // Those of `jobs` that wait until they are released.
 };
 
 class FakeCups {
@@ -43,6 +48,11 @@ public:
     /// Starts or, with none, ends one of its jobs; the backend shows `message` meanwhile.
     void setPrinting(const QString& name, const QString& job, const QString& message = {});
     void setDefault(const QString& name);
+    /// A job that comes into its line, held as its default says unless it asks to start at once, and starts only when
+    /// asked to by `setPrinting`. False when the queue refuses new jobs.
+    bool submit(const QString& name, const QString& job, bool startsAtOnce = false);
+    /// Called with each command line before it is answered, for a test to act at that moment.
+    void onEachCommand(std::function<void(const QString& commandLine)> act);
 
     /// What `-m everywhere` yields from now on. With nothing, `lpadmin` succeeds and no driver ever appears.
     void setBuiltDriver(std::optional<QByteArray> ppd);
@@ -69,6 +79,7 @@ private:
     QString m_default;
     std::optional<QByteArray> m_builtDriver = driverlessPPD();
     bool m_isRunning = true;
+    std::function<void(const QString&)> m_onEachCommand;
 };
 
 }

@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "core/Files.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
 #include "link/FirmwareHold.h"
@@ -61,9 +62,12 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     CupsTools& cupsTools = installer.queues.cups.tools;
     const Paths& paths = services.runtime.paths;
 
-    EXPECT_THAT(QueuePause(cupsTools, paths, {.serial = "", .ipAddress = " "}).pause(clock.now()).names, IsEmpty());
+    EXPECT_THAT(
+        QueuePause(cupsTools, platform.printSystem, paths, {.serial = "", .ipAddress = " "}).pause(clock.now()).names,
+        IsEmpty());
     tools.on(compose("cupsdisable -r {} D", QueueStop::firmwareUpload), "busy", 1);
-    QueuePause killed(cupsTools, paths, {.serial = serial, .ipAddress = ip, .bluetoothMac = "DC-0D-30-00-00-01"});
+    QueuePause killed(cupsTools, platform.printSystem, paths,
+                      {.serial = serial, .ipAddress = ip, .bluetoothMac = "DC-0D-30-00-00-01"});
     const QueuePause::Paused paused = killed.pause(clock.now());
     EXPECT_THAT(paused.names, ElementsAre("A", "B", "C", "D", "E"));
     EXPECT_THAT(paused.notPaused, ElementsAre("D"));
@@ -72,23 +76,31 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_THAT(cups.names(), Not(Contains("_Stray")));
     EXPECT_EQ(cups.queue("E").stateMessage, QueueStop::firmwareUpload);
     EXPECT_TRUE(cups.queue("OtherRadio").isEnabled);
+    EXPECT_EQ(cups.queue("B").jobHoldDefault, "indefinite");
+    EXPECT_EQ(cups.queue("OtherHost").jobHoldDefault, "no-hold");
     expectStoppedByOthers();
 
-    // The window that paused them is gone without restoring them; meanwhile the user paused A.
+    // The window that paused them is gone without restoring them; meanwhile the user paused A, and a job came held.
     ASSERT_TRUE(cupsTools.cupsdisable("A").succeeded());
+    cups.submit("B", "B-3");
     const PausedQueues::Enabling leftovers = PausedQueues(paths).restoreLeftovers(cupsTools);
     EXPECT_THAT(leftovers.enabled, ElementsAre("B", "C", "E"));
     EXPECT_THAT(leftovers.keptStopped, ElementsAre("A")) << "and said so";
     EXPECT_TRUE(cups.queue("B").isEnabled && cups.queue("E").isEnabled);
     EXPECT_FALSE(cups.queue("A").isEnabled);
+    for (const char* name : {"A", "B", "C", "D", "E"})
+        EXPECT_EQ(cups.queue(name).jobHoldDefault, "no-hold") << name;
+    EXPECT_THAT(cups.queue("B").heldJobs, IsEmpty()) << "the job that came held was not released";
+    cups.setPrinting("B", "B-3"); // And it prints.
+    cups.setPrinting("B", {});
     expectStoppedByOthers();
     EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools).enabled, IsEmpty());
     ASSERT_TRUE(cupsTools.cupsenable("A").succeeded());
 
-    QueuePause pause(cupsTools, paths, {.serial = serial, .ipAddress = ip});
+    QueuePause pause(cupsTools, platform.printSystem, paths, {.serial = serial, .ipAddress = ip});
     EXPECT_TRUE(pause.pause(clock.now()).isTaken) << "the dead window's hold has not expired yet";
     clock.advance(FirmwareHold::lifetime);
-    QueuePause next(cupsTools, paths, {.serial = serial, .ipAddress = ip});
+    QueuePause next(cupsTools, platform.printSystem, paths, {.serial = serial, .ipAddress = ip});
     EXPECT_THAT(next.pause(clock.now()).names, ElementsAre("A", "B", "C"));
     // The system enables a queue whose printer comes back; the user pauses another.
     ASSERT_TRUE(cupsTools.cupsenable("A").succeeded() && cupsTools.cupsdisable("C").succeeded());
@@ -109,6 +121,53 @@ TEST_F(FirmwareUploads, OnlyThisPrintersQueuesArePausedOnEveryRoadAndTheNextStar
     EXPECT_THAT(PausedQueues(paths).restoreLeftovers(cupsTools).enabled, IsEmpty());
     EXPECT_EQ(tools.commandLines("cupsenable B").size(), attempts + 1) << "what failed is tried again";
     EXPECT_TRUE(QFile::exists(paths.supportFile(PausedQueues::fileName))) << "and again at the next start";
+}
+
+/// New jobs come held during the upload, but not one that asks to start at once, nor one whose sender read the queue's
+/// default hold just before the upload set it: CUPS may start such a job at the last moment before the stop.
+TEST_F(FirmwareUploads, AJobThatComesAtTheMomentOfTheStopIsRefusedForAMomentNotCut) {
+    cups.addVendorQueue("Shipping", compose("usb://TALVORIN/TV-7731R?serial={}", serial));
+    cups.add({.name = "Closed", .uri = compose("socket://{}", ip), .stateMessage = "Closed", .isAccepting = false});
+    bool isRefused = false;
+    cups.onEachCommand([&](const QString& line) {
+        const FakeQueue shipping = cups.queue("Shipping");
+        if (line.startsWith("cupsdisable") && line.endsWith(" Shipping") && shipping.isEnabled &&
+            shipping.jobs.isEmpty()) {
+            isRefused = !cups.submit("Shipping", "Shipping-5", true);
+            if (!isRefused)
+                cups.setPrinting("Shipping", "Shipping-5");
+        }
+    });
+    QueuePause pause(installer.queues.cups.tools, platform.printSystem, services.runtime.paths,
+                     {.serial = serial, .ipAddress = ip});
+    const QueuePause::Paused paused = pause.pause(clock.now());
+    cups.onEachCommand({});
+    EXPECT_THAT(paused.names, ElementsAre("Closed", "Shipping"));
+    EXPECT_THAT(paused.waiting, IsEmpty());
+    EXPECT_TRUE(isRefused) << "the job was cut by the stop, to print again from its start";
+    EXPECT_EQ(cups.queue("Shipping").stateMessage, QueueStop::firmwareUpload);
+    EXPECT_TRUE(cups.queue("Shipping").isAccepting) << "new jobs are refused for the whole upload";
+    EXPECT_FALSE(cups.queue("Closed").isAccepting) << "the user's refusal is the user's to end";
+
+    EXPECT_THAT(pause.restore().enabled, ElementsAre("Closed", "Shipping"));
+    EXPECT_FALSE(cups.queue("Closed").isAccepting);
+
+    // A window that dies in that moment leaves the queue refusing new jobs.
+    QueuePause next(installer.queues.cups.tools, platform.printSystem, services.runtime.paths, {.serial = serial});
+    const QString record = services.runtime.paths.supportFile(PausedQueues::fileName);
+    QByteArray recordAtTheMoment;
+    cups.onEachCommand([&](const QString& line) {
+        if (line.startsWith("cupsreject"))
+            recordAtTheMoment = Files::read(record).value_or("");
+    });
+    ASSERT_THAT(next.pause(clock.now()).names, ElementsAre("Shipping"));
+    cups.onEachCommand({});
+    std::ignore = next.restore();
+    writeFile(record, recordAtTheMoment);
+    ASSERT_TRUE(installer.queues.cups.tools.cupsreject("Shipping", QueueStop::firmwareUpload).succeeded());
+    EXPECT_THAT(PausedQueues(services.runtime.paths).restoreLeftovers(installer.queues.cups.tools).left, IsEmpty());
+    EXPECT_TRUE(cups.queue("Shipping").isAccepting) << "it would refuse new jobs for good";
+    EXPECT_FALSE(cups.queue("Closed").isAccepting);
 }
 
 TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOneThatStaysUnderWayStopsTheUpload) {
@@ -136,7 +195,7 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
         clock.advance(1s);
     for (const auto& [name, uri, message, isStoppedAtOnce] : queues) {
         EXPECT_EQ(cups.queue(name).isEnabled, !isStoppedAtOnce) << name;
-        EXPECT_EQ(cups.queue(name).isHoldingNewJobs, !isStoppedAtOnce) << name << ": a next job may start";
+        EXPECT_EQ(cups.queue(name).jobHoldDefault, "indefinite") << name << ": a new job may start before the stop";
         EXPECT_EQ(cups.queue(name).jobs.size(), 1) << name;
     }
     EXPECT_EQ(cups.queue("EngineWaiting").stateMessage, QueueStop::firmwareUpload)
@@ -153,11 +212,19 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
         EXPECT_EQ(cups.queue(name).stateMessage, QueueStop::firmwareUpload) << name;
     }
     EXPECT_EQ(sheet->model().statusMessage(), "Pausing print queue…") << "one is still under way";
+    cups.submit("EngineSending", "EngineSending-9");
+    EXPECT_THAT(cups.queue("EngineSending").heldJobs, ElementsAre("EngineSending-9"));
     cups.setPrinting("SocketHoldText", {});
     finish();
     EXPECT_THAT(sheet->model().statusMessage(), HasText("Upload complete."));
     for (const auto& [name, uri, message, isStoppedAtOnce] : queues) {
-        EXPECT_TRUE(cups.queue(name).isEnabled && !cups.queue(name).isHoldingNewJobs) << name;
+        EXPECT_TRUE(cups.queue(name).isEnabled && cups.queue(name).jobHoldDefault == "no-hold") << name;
+        EXPECT_THAT(cups.queue(name).heldJobs, IsEmpty()) << name << ": one that came held was not released";
+        // CUPS starts what the stop put back in line, and the job that came held; both print.
+        for (const QString& job : cups.queue(name).jobs) {
+            cups.setPrinting(name, job);
+            cups.setPrinting(name, {});
+        }
     }
     EXPECT_THAT(installerLog(),
                 HasText("Waiting up to 120 s for the job under way in EngineSending, "
@@ -297,7 +364,7 @@ TEST_F(FirmwareUploads, ASecondUploadToAPrinterTakingOneIsRefusedAndLeavesTheFir
     printer.on("ALLCONFIG", "Version: 2.0\r\n");
     const InstalledPrinter queue = addUSBQueue(serial);
     // The first upload, from another window or another computer's user, has the printer and its queue.
-    QueuePause first(installer.queues.cups.tools, services.runtime.paths, {.serial = serial});
+    QueuePause first(installer.queues.cups.tools, platform.printSystem, services.runtime.paths, {.serial = serial});
     ASSERT_TRUE(first.pause(clock.now()).isHeld);
     const qsizetype disabling = tools.commandLines("cupsdisable").size();
 

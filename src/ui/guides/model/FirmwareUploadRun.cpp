@@ -28,10 +28,10 @@ FirmwareUploadRun::FirmwareUploadRun(AppServices services, PrinterAddress printe
       m_bluetoothMac(bluetoothMac),
       m_report(std::move(reports)),
       m_start(services.runtime.clock.steadyNow()),
-      m_pause(std::make_shared<QueuePause>(services.installer.queues.cups.tools, services.runtime.paths,
-                                           QueuePause::Printer{.serial = m_printer.serial,
-                                                               .ipAddress = m_printer.ipAddress,
-                                                               .bluetoothMac = std::move(bluetoothMac)})),
+      m_pause(std::make_shared<QueuePause>(
+          services.installer.queues.cups.tools, services.platform.printSystem, services.runtime.paths,
+          QueuePause::Printer{
+              .serial = m_printer.serial, .ipAddress = m_printer.ipAddress, .bluetoothMac = std::move(bluetoothMac)})),
       m_keeper(services.runtime.clock),
       m_holdRenewer(services.runtime.clock) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, &FirmwareUploadRun::finishBeforeQuitting);
@@ -146,13 +146,13 @@ QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
     m_holdRenewer.stop();
     const PausedQueues::Enabling restored = co_await onWorker([this] { return m_pause->restore(); });
     if (!restored.left.isEmpty())
-        m_report.log("⚠️ Failed to restore queue(s): " + restored.left.join(", "));
+        m_report.log(compose(PausedQueues::notRestoredNotice, restored.left.join(", ")));
     else if (!restored.keptStopped.isEmpty() && !restored.enabled.isEmpty())
         m_report.log("Restored queue(s): " + restored.enabled.join(", "));
     else if (restored.keptStopped.isEmpty() && !m_pausedNames.isEmpty())
         m_report.log("Restored queue(s): " + m_pausedNames);
     if (!restored.keptStopped.isEmpty())
-        m_report.log(compose(PausedQueues::stoppedByOthersNotice, restored.keptStopped.join(", ")));
+        m_report.log(compose(PausedQueues::keptStoppedNotice, restored.keptStopped.join(", ")));
 }
 
 QCoro::Task<FirmwareResult> FirmwareUploadRun::send(QByteArray image, FirmwareTransport transport) {

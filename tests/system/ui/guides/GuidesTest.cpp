@@ -147,6 +147,14 @@ TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
         }
     };
 
+    // The user's own choice for their jobs, which `lpoptions` shows as if it were the queue's.
+    ASSERT_THAT(host.run({"lpoptions", "-p", "Shipping", "-o", "job-hold-until=weekend"}), Succeeded());
+    const auto queuesDefaultHold = [&] {
+        const QString attributes =
+            host.run({"ipptool", "-tv", "ipp://localhost/printers/Shipping", "get-printer-attributes.test"}).text();
+        return attributes.section("job-hold-until-default (keyword) = ", 1).section(u'\n', 0, 0);
+    };
+
     FirmwareUploadSheet sheet(
         services(),
         {.displayName = "Shipping", .connectionType = "USB", .ipAddress = address, .serialNumber = printer.serial()});
@@ -156,10 +164,12 @@ TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
     ASSERT_TRUE(comesToShow(sheet, "Validating firmware"));
     EXPECT_THAT(sheet.model().logLines().join(u'\n') + u'\n', HasText("Paused queue(s): Shipping\n"));
     EXPECT_THAT(state("Shipping"), HasText(QueueStop::firmwareUpload));
+    EXPECT_EQ(queuesDefaultHold(), "indefinite");
     expectStoppedByOthers();
 
     ASSERT_TRUE(comesToShow(sheet, "Upload complete."));
     EXPECT_TRUE(isEnabled("Shipping"));
+    EXPECT_EQ(queuesDefaultHold(), "no-hold") << "every user's jobs would wait for the weekend";
     expectStoppedByOthers();
     EXPECT_FALSE(QFile::exists(paths.supportFile(PausedQueues::fileName)));
 }
@@ -251,13 +261,16 @@ TEST_F(Guides, AQueueWhoseEngineJobWaitsAtTheHoldIsStoppedAtOnceKeepsItsReasonAn
     sim::UsbPrinter printer(sim::Identity::ethernet());
     const sim::LanPort lan(printer, lanAddress);
     ASSERT_NO_FATAL_FAILURE(serveOverTheLAN(printer));
-    QueuePause pause(installer().queues.cups.tools, paths, {.serial = printer.serial(), .ipAddress = lanAddress});
+    QueuePause pause(installer().queues.cups.tools, services().platform.printSystem, paths,
+                     {.serial = printer.serial(), .ipAddress = lanAddress});
     ASSERT_THAT(pause.pause(clock.now()).names, ElementsAre("Network"));
     const auto state = [&] { return host.run({"lpstat", "-p", "Network"}).text(); };
 
-    // As the system enables a queue whose printer is back; a job then reaches the engine, which holds it.
+    // As the system enables a queue whose printer is back; a job then reaches the engine, which holds it. New jobs
+    // come held during the upload, unless they ask to start at once.
     ASSERT_THAT(host.run({"cupsenable", "Network"}), Succeeded());
-    print("Network");
+    writeFile("/tmp/label.pdf", sample::ShippingLabel().as(sample::Format::pdf));
+    ASSERT_THAT(host.run({"lp", "-d", "Network", "-H", "immediate", "/tmp/label.pdf"}), Succeeded());
     ASSERT_TRUE(eventually([&] {
         pause.renewHold(clock.now());
         return state().contains(FirmwareHold::jobsWait);
@@ -312,6 +325,8 @@ TEST_F(GuidesDeathTest, TheNextStartEnablesTheQueuesThatAWindowKilledDuringAnUpl
 
     const auto next = host.start({"corvane"}, {{"QT_QPA_PLATFORM", "offscreen"}});
     EXPECT_TRUE(eventually([&] { return isEnabled("Shipping"); })) << next->output().toStdString();
+    EXPECT_THAT(host.run({"lpoptions", "-p", "Shipping"}).text(), HasText("job-hold-until=no-hold"))
+        << "new jobs would come held for ever";
     EXPECT_FALSE(QFile::exists(paths.supportFile(PausedQueues::fileName)));
     EXPECT_THAT(logText(Logger::fileName), HasText("left paused by an interrupted upload: Shipping"));
     EXPECT_TRUE(eventually([&] { return !FirmwareHold::holdsSerial(paths, serial, clock.now()); },
