@@ -8,6 +8,9 @@
 #include "label/LabelRenderer.h"
 #include "label/RenderExchange.h"
 #include "render/MemoryWatch.h"
+#include "render/Warmup.h"
+
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -15,7 +18,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include <malloc.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -25,7 +28,9 @@ namespace {
 
 constexpr int channel = 3;
 constexpr int usageError = 2;
-constexpr int manyPages = 20;
+/// How long a renderer that a job left larger waits for the next before it starts afresh. Long enough that the jobs
+/// of a busy printer find it warm.
+constexpr int restMilliseconds = 2000;
 
 std::optional<qint64> option(char** argv, int index, const char* name) {
     if (qstrcmp(argv[index], name) != 0)
@@ -33,23 +38,42 @@ std::optional<qint64> option(char** argv, int index, const char* name) {
     return parseInteger(QString::fromUtf8(argv[index + 1]));
 }
 
-/// None at the end of the channel.
-std::optional<QByteArray> readExactly(qint64 size) {
-    QByteArray bytes(size, Qt::Uninitialized);
+/// False at the end of the channel.
+bool readExactly(qint64 size, QByteArray& bytes) {
+    bytes.resize(size);
     for (qsizetype received = 0; received < size;) {
         const ssize_t count = ::read(channel, bytes.data() + received, static_cast<size_t>(size - received));
         if (count == 0 || (count < 0 && errno != EINTR))
-            return std::nullopt;
+            return false;
         received += std::max<ssize_t>(count, 0);
     }
-    return bytes;
+    return true;
 }
 
-std::optional<RenderExchange::Request> nextRequest() {
-    const auto header = readExactly(RenderExchange::frameHeaderSize);
-    const auto length = header ? RenderExchange::frameLength(*header) : std::nullopt;
-    const auto message = length ? readExactly(*length) : std::nullopt;
-    return message ? RenderExchange::decodeRequest(*message) : std::nullopt;
+/// A frame's message, into `bytes`.
+bool readFrame(QByteArray& bytes) {
+    QByteArray header;
+    const auto length =
+        readExactly(RenderExchange::frameHeaderSize, header) ? RenderExchange::frameLength(header) : std::nullopt;
+    return length && readExactly(*length, bytes);
+}
+
+/// The settings' frame, then the document's, read straight into `document`. Its room stays from one document to the
+/// next, as a fresh buffer of megabytes costs a page fault for every 4 kB of it.
+std::optional<RenderSettings> nextRequest(QByteArray& document) {
+    QByteArray message;
+    auto settings = readFrame(message) ? RenderExchange::decodeSettings(message) : std::nullopt;
+    return settings && readFrame(document) ? settings : std::nullopt;
+}
+
+/// Whether the channel has something to read, or has closed, within that time.
+bool isReadableWithin(int milliseconds) {
+    pollfd ready{.fd = channel, .events = POLLIN, .revents = 0};
+    int count = 0;
+    do
+        count = ::poll(&ready, 1, milliseconds);
+    while (count < 0 && errno == EINTR);
+    return count != 0;
 }
 
 }
@@ -68,16 +92,28 @@ int main(int argc, char** argv) {
     MemoryWatch::start(*memoryBound);
 
     LabelRenderer renderer(static_cast<int>(*threads));
-    while (const auto request = nextRequest()) {
-        MemoryWatch::beginWork();
-        const RenderResult result = renderer.render(request->document, request->settings);
-        MemoryWatch::endWork();
-        if (!Files::writeAll(channel, RenderExchange::framed(RenderExchange::encodeReply(result))))
+    Warmup::run(renderer);
+    const qint64 freshBytes = MemoryWatch::privateBytes();
+    QByteArray document;
+    for (;;) {
+        // A job leaves its heap, its threads' stacks and the libraries' caches behind, and trimming the heap gives back
+        // only a part; a process that holds a tenth more than it started with and then waits for a while runs itself
+        // again in place. The engine sees the same process on the same channel, in which a document that comes
+        // meanwhile waits for it.
+        if (MemoryWatch::privateBytes() > freshBytes * 11 / 10 && !isReadableWithin(restMilliseconds)) {
+            // By its own name, which the process then keeps. Returns only when it fails (the program was replaced,
+            // say), and this process goes on as it is.
+            const QByteArray program = QFileInfo("/proc/self/exe").canonicalFilePath().toLocal8Bit();
+            ::execv(program.constData(), argv);
+        }
+        const auto settings = nextRequest(document);
+        if (!settings)
             break;
-        // What a long job held goes back to the system while this process waits for the next. After a short one the
-        // next would only have to fault the same pages in again.
-        if (result.pageCount >= manyPages)
-            ::malloc_trim(0);
+        MemoryWatch::beginWork();
+        const RenderResult result = renderer.render(document, *settings);
+        MemoryWatch::endWork();
+        if (!Files::writeAll(channel, RenderExchange::replyFrame(result)))
+            break;
     }
     // The pages' threads and the libraries' caches need no tidying in a process that ends now.
     ::_exit(EXIT_SUCCESS);

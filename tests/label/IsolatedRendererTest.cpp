@@ -4,6 +4,7 @@
 #include "label/IsolatedRenderer.h"
 
 #include "core/Compose.h"
+#include "core/Files.h"
 #include "kit/Await.h"
 #include "kit/Printing.h"
 #include "kit/Renderers.h"
@@ -73,7 +74,7 @@ TEST(IsolatedRenderer, EndsADocumentThatRendersPastTheTimeBoundOrWhoseJobIsStopp
 TEST(IsolatedRenderer, EndsADocumentThatNeedsMoreMemoryThanTheBound) {
     const RenderBudget budget{.memoryBytes = 100'000'000};
     IsolatedRenderer renderer(budget);
-    // Read as 125 MB, about the most that Qt's reader takes, and turned grey beside that, from a few hundred kilobytes.
+    // Read as 125 MB and turned grey beside that, from a few hundred kilobytes.
     QImage picture(5600, 5600, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const QByteArray large = sample::writePicture(picture, "jpeg");
@@ -99,6 +100,32 @@ TEST(IsolatedRenderer, ARendererThatDiesFailsItsOwnJobWhileOthersRender) {
     EXPECT_EQ(crashed.status, Status::refused);
     EXPECT_THAT(crashed.reason, HasText(compose("The renderer stopped with signal {}", SIGKILL)));
     EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
+}
+
+/// Resident and not of a file: its heap and stacks.
+qint64 privateBytes(qint64 pid) {
+    const QList<QByteArray> pages = Files::read(compose("/proc/{}/statm", pid)).value_or("").split(' ');
+    return (pages.value(1).toLongLong() - pages.value(2).toLongLong()) * ::sysconf(_SC_PAGESIZE);
+}
+
+// Once the jobs stop, the renderer last at work is the one that waits, and what a long job left in it goes; the same
+// process renders the next job.
+TEST(IsolatedRenderer, AQuietEngineKeepsOneRendererAsLargeAsAtItsStart) {
+    IsolatedRenderer renderer;
+    const auto render = [&](int pages) {
+        return renderer.render(sample::ShippingLabel{.pages = pages}.as(Format::urf), settings).status;
+    };
+    ASSERT_EQ(render(1), Status::rendered);
+    ASSERT_TRUE(eventually([] { return renderers(::getpid()).size() == 2; })) << "one at work, one started beside it";
+    ASSERT_TRUE(eventually([&] { return renderers(::getpid()).size() == 1; }, 10s));
+    const qint64 worker = renderers(::getpid()).first();
+    const qint64 usual = privateBytes(worker);
+
+    ASSERT_EQ(render(30), Status::rendered);
+    ASSERT_GT(privateBytes(worker), usual * 11 / 10) << "the long job left the renderer larger";
+    EXPECT_TRUE(eventually(
+        [&] { return renderers(::getpid()) == QList{worker} && privateBytes(worker) < usual * 11 / 10; }, 10s));
+    EXPECT_EQ(render(1), Status::rendered);
 }
 
 TEST(IsolatedRenderer, ARendererEndedWhileItWaitedIsNotGivenTheNextJob) {
