@@ -38,32 +38,37 @@ std::optional<qint64> option(char** argv, int index, const char* name) {
     return parseInteger(QString::fromUtf8(argv[index + 1]));
 }
 
-/// False at the end of the channel.
-bool readExactly(qint64 size, QByteArray& bytes) {
-    bytes.resize(size);
+/// None at the end of the channel.
+std::optional<QByteArray> readExactly(qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype received = 0; received < size;) {
         const ssize_t count = ::read(channel, bytes.data() + received, static_cast<size_t>(size - received));
         if (count == 0 || (count < 0 && errno != EINTR))
-            return false;
+            return std::nullopt;
         received += std::max<ssize_t>(count, 0);
     }
-    return true;
+    return bytes;
 }
 
-/// A frame's message, into `bytes`.
-bool readFrame(QByteArray& bytes) {
-    QByteArray header;
-    const auto length =
-        readExactly(RenderExchange::frameHeaderSize, header) ? RenderExchange::frameLength(header) : std::nullopt;
-    return length && readExactly(*length, bytes);
+std::optional<QByteArray> readFrame() {
+    const auto header = readExactly(RenderExchange::frameHeaderSize);
+    const auto length = header ? RenderExchange::frameLength(*header) : std::nullopt;
+    return length ? readExactly(*length) : std::nullopt;
 }
 
-/// The settings' frame, then the document's, read straight into `document`. Its room stays from one document to the
-/// next, as a fresh buffer of megabytes costs a page fault for every 4 kB of it.
-std::optional<RenderSettings> nextRequest(QByteArray& document) {
-    QByteArray message;
-    auto settings = readFrame(message) ? RenderExchange::decodeSettings(message) : std::nullopt;
-    return settings && readFrame(document) ? settings : std::nullopt;
+struct Request {
+    RenderSettings settings;
+    QByteArray document;
+};
+
+/// The settings' frame, then the document's, read straight into the one buffer that it is rendered from.
+std::optional<Request> nextRequest() {
+    const auto message = readFrame();
+    auto settings = message ? RenderExchange::decodeSettings(*message) : std::nullopt;
+    auto document = settings ? readFrame() : std::nullopt;
+    if (!document)
+        return std::nullopt;
+    return Request{*std::move(settings), *std::move(document)};
 }
 
 /// Whether the channel has something to read, or has closed, within that time.
@@ -94,7 +99,6 @@ int main(int argc, char** argv) {
     LabelRenderer renderer(static_cast<int>(*threads));
     Warmup::run(renderer);
     const qint64 freshBytes = MemoryWatch::privateBytes();
-    QByteArray document;
     for (;;) {
         // A job leaves its heap, its threads' stacks and the libraries' caches behind, and trimming the heap gives back
         // only a part; a process that holds a tenth more than it started with and then waits for a while runs itself
@@ -106,11 +110,11 @@ int main(int argc, char** argv) {
             const QByteArray program = QFileInfo("/proc/self/exe").canonicalFilePath().toLocal8Bit();
             ::execv(program.constData(), argv);
         }
-        const auto settings = nextRequest(document);
-        if (!settings)
+        const auto request = nextRequest();
+        if (!request)
             break;
         MemoryWatch::beginWork();
-        const RenderResult result = renderer.render(document, *settings);
+        const RenderResult result = renderer.render(request->document, request->settings);
         MemoryWatch::endWork();
         if (!Files::writeAll(channel, RenderExchange::replyFrame(result)))
             break;
