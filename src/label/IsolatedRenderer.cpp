@@ -4,6 +4,7 @@
 #include "core/ProcessRunner.h"
 #include "core/UniqueFd.h"
 #include "label/RenderExchange.h"
+#include "label/SharedDocument.h"
 
 #include <QFileInfo>
 
@@ -108,12 +109,12 @@ public:
     [[nodiscard]] Clock::time_point idleSince() const { return m_idleSince; }
     void markIdle() { m_idleSince = Clock::now(); }
 
-    /// The reply to one request, or none when the child has ended or the deadline has passed. The document goes from
-    /// where the engine holds it, uncopied.
-    [[nodiscard]] std::optional<QByteArray> exchange(const QByteArray& document, const RenderSettings& settings,
-                                                     Clock::time_point deadline) {
-        if (!m_socket || !send(RenderExchange::settingsFrame(settings), deadline) ||
-            !send(RenderExchange::frameHeader(document.size()), deadline) || !send(document, deadline))
+    /// The reply to one request, or none when the child has ended or the deadline has passed. The document goes as
+    /// `SharedDocument` memory of `size` bytes beside its frame's header.
+    [[nodiscard]] std::optional<QByteArray> exchange(const UniqueFd& document, qint64 size,
+                                                     const RenderSettings& settings, Clock::time_point deadline) {
+        if (!m_socket || !send(RenderExchange::settingsFrame(settings), deadline) || !waitFor(POLLOUT, deadline) ||
+            !SharedDocument::sendWith(m_socket.get(), RenderExchange::frameHeader(size), document.get()))
             return std::nullopt;
         const auto header = receive(RenderExchange::frameHeaderSize, deadline);
         const auto length = header ? RenderExchange::frameLength(*header) : std::nullopt;
@@ -205,12 +206,15 @@ RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSe
     if (!turn)
         return {.status = RenderResult::Status::cancelled};
 
+    const UniqueFd shared = SharedDocument::create(document);
+    if (!shared)
+        return refused("There is not enough memory to prepare the document for printing.");
     const Clock::time_point deadline = Clock::now() + m_budget.time;
     std::unique_ptr<Child> child = takeChild();
     std::optional<QByteArray> reply;
     {
         const std::stop_callback onStop(stop, [&] { child->stop(); });
-        reply = child->exchange(document, settings, deadline);
+        reply = child->exchange(shared, document.size(), settings, deadline);
     }
     if (reply) {
         auto result = RenderExchange::decodeReply(*reply);

@@ -21,7 +21,7 @@ inline constexpr qint64 maxFrameSize = 256'000'000;
 /// None for a header that cannot be one.
 [[nodiscard]] std::optional<qint64> frameLength(QByteArrayView header);
 
-/// A request is two frames: this one, then the document's bytes as they are, which neither end then copies.
+/// A request is this frame, then the document's header alone, beside which the document goes as `SharedDocument`.
 [[nodiscard]] QByteArray settingsFrame(const RenderSettings& settings);
 /// From the message of the first frame.
 [[nodiscard]] std::optional<RenderSettings> decodeSettings(const QByteArray& message);

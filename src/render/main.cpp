@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "label/LabelRenderer.h"
 #include "label/RenderExchange.h"
+#include "label/SharedDocument.h"
 #include "render/MemoryWatch.h"
 #include "render/Warmup.h"
 
@@ -58,17 +59,21 @@ std::optional<QByteArray> readFrame() {
 
 struct Request {
     RenderSettings settings;
-    QByteArray document;
+    UniqueFd document; // SharedDocument memory
+    qint64 size = 0;
 };
 
-/// The settings' frame, then the document's, read straight into the one buffer that it is rendered from.
+/// The settings' frame, then the document's header with the document's memory beside it.
 std::optional<Request> nextRequest() {
     const auto message = readFrame();
     auto settings = message ? RenderExchange::decodeSettings(*message) : std::nullopt;
-    auto document = settings ? readFrame() : std::nullopt;
-    if (!document)
+    QByteArray header;
+    auto document =
+        settings ? SharedDocument::receiveWith(channel, header, RenderExchange::frameHeaderSize) : std::nullopt;
+    const auto size = document ? RenderExchange::frameLength(header) : std::nullopt;
+    if (!size)
         return std::nullopt;
-    return Request{*std::move(settings), *std::move(document)};
+    return Request{*std::move(settings), *std::move(document), *size};
 }
 
 /// Whether the channel has something to read, or has closed, within that time.
@@ -113,8 +118,12 @@ int main(int argc, char** argv) {
         const auto request = nextRequest();
         if (!request)
             break;
+        // Before the result, which may share its bytes, and so outlives it.
+        const SharedDocument::Mapping document(request->document, request->size);
         MemoryWatch::beginWork();
-        const RenderResult result = renderer.render(request->document, request->settings);
+        const RenderResult result =
+            document.isValid() ? renderer.render(document.bytes(), request->settings)
+                               : RenderResult{.reason = "The renderer could not read the document from the engine."};
         MemoryWatch::endWork();
         if (!Files::writeAll(channel, RenderExchange::replyFrame(result)))
             break;
