@@ -1,23 +1,120 @@
 #include "engine/ResendGuard.h"
 
+#include "core/Compose.h"
+#include "core/Files.h"
+#include "core/Json.h"
+#include "engine/EngineLog.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace corvane {
 
+namespace {
+
+/// Far more than `capacity` entries take: a larger file is none of ours.
+constexpr qint64 maxFileSize = 1 << 20;
+
+constexpr qsizetype fingerprintLength = 32;
+
+/// Half of what a time can hold either side of 1970 (some 146 years), so that a time read from the file neither
+/// overflows when made one nor when the clock's time is taken from it.
+constexpr qint64 maxUnixSeconds =
+    std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count() / 2;
+
+qint64 unixSecondsOf(WallTime time) {
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+}
+
+ResendGuard::ResendGuard(const Clock& clock, QString file) : m_clock(clock), m_file(std::move(file)) {
+    load();
+}
+
+QByteArray ResendGuard::fingerprint(const Key& key) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Each part with its length, so that no two keys run together into the same bytes.
+    const auto add = [&](QByteArrayView part) {
+        hash.addData(QByteArray::number(part.size()) + ':');
+        hash.addData(part);
+    };
+    add(key.printer.toUtf8());
+    add(key.fromThisComputer ? "this computer" : "another computer");
+    for (const QString* part : {&key.jobName, &key.user, &key.uuid})
+        add(part->toUtf8());
+    return hash.result();
+}
+
+bool ResendGuard::isCurrent(const Entry& entry, WallTime now) const {
+    // Either way: a clock put back must not make an entry last for ever.
+    return now - entry.brokeOffAt < memory && entry.brokeOffAt - now < memory;
+}
+
 void ResendGuard::rememberBrokenOff(const Key& key) {
-    const SteadyTime now = m_clock.steadyNow();
-    const std::scoped_lock lock(m_mutex);
-    std::erase_if(m_entries, [&](const Entry& entry) { return entry.key == key || now - entry.brokeOffAt >= memory; });
-    m_entries.push_back({key, now});
-    while (m_entries.size() > capacity)
-        m_entries.pop_front();
+    const QByteArray job = fingerprint(key);
+    const WallTime now = m_clock.now();
+    const std::scoped_lock fileLock(m_fileMutex);
+    QByteArray content;
+    {
+        const std::scoped_lock lock(m_mutex);
+        std::erase_if(m_entries, [&](const Entry& entry) { return entry.job == job || !isCurrent(entry, now); });
+        m_entries.push_back({job, now});
+        while (m_entries.size() > capacity)
+            m_entries.pop_front();
+        content = encode();
+    }
+    if (!Files::writeAtomically(m_file, content, 0600))
+        EngineLog::warn(
+            compose("Could not write {}: a broken job sent again after the engine restarts may print again", m_file));
 }
 
 bool ResendGuard::isResend(const Key& key) const {
-    const SteadyTime now = m_clock.steadyNow();
+    const QByteArray job = fingerprint(key);
+    const WallTime now = m_clock.now();
     const std::scoped_lock lock(m_mutex);
     return std::ranges::any_of(m_entries,
-                               [&](const Entry& entry) { return entry.key == key && now - entry.brokeOffAt < memory; });
+                               [&](const Entry& entry) { return entry.job == job && isCurrent(entry, now); });
+}
+
+QByteArray ResendGuard::encode() const {
+    QJsonArray jobs;
+    for (const Entry& entry : m_entries)
+        jobs.append(QJsonObject{{"job", QString::fromLatin1(entry.job.toHex())},
+                                {"brokeOffAt", unixSecondsOf(entry.brokeOffAt)}});
+    return Json::serialize(QJsonObject{{"brokenOff", jobs}});
+}
+
+void ResendGuard::load() {
+    const QFileInfo info(m_file);
+    if (!info.exists())
+        return;
+    const auto decodeEntry = [](const QJsonValue& value) -> std::optional<Entry> {
+        JsonReader reader(value);
+        const QByteArray hex = reader.required<QString>("job").toLatin1();
+        const QByteArray job = QByteArray::fromHex(hex);
+        const auto seconds = reader.required<qint64>("brokeOffAt");
+        if (job.size() != fingerprintLength || job.toHex() != hex || seconds < -maxUnixSeconds ||
+            seconds > maxUnixSeconds)
+            reader.fail();
+        return reader.result(Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime()});
+    };
+    std::optional<QList<Entry>> entries;
+    if (info.size() <= maxFileSize)
+        entries = Json::decodeArray(Json::readFile(m_file)["brokenOff"], decodeEntry);
+    if (!entries) {
+        EngineLog::warn(compose("{} does not decode: the jobs that broke off before are forgotten", m_file));
+        return;
+    }
+    const WallTime now = m_clock.now();
+    std::ranges::sort(*entries, {}, &Entry::brokeOffAt);
+    for (const Entry& entry : std::as_const(*entries))
+        if (isCurrent(entry, now))
+            m_entries.push_back(entry);
+    while (m_entries.size() > capacity)
+        m_entries.pop_front();
 }
 
 }

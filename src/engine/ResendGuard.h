@@ -1,11 +1,15 @@
-/// Remembers for a while the CUPS jobs whose send through the engine broke off, so that the same CUPS job sent again
-/// is not printed a second time: its first labels may have come out. CUPS sends it again whole under a queue's
-/// `retry-job` policy, and when the user restarts it by hand; the request cannot tell the two apart. The IPP service
-/// owns one; any thread.
+/// Remembers the CUPS jobs whose send through the engine broke off, so that the same CUPS job sent again is not
+/// printed a second time: its first labels may have come out. CUPS sends it again whole under a queue's `retry-job`
+/// policy, when the user resumes a queue that `stop-printer` stopped on it, and when the user restarts it by hand; the
+/// request cannot tell these apart. Such a queue keeps the job for as long as nobody resumes it, across a restart of
+/// either computer, so the guard keeps its memory in the engine's state folder. It knows a job by what the job
+/// carries, never by the address that it came from: a computer reaches the engine over IPv4 and IPv6, and from each
+/// of its addresses. The IPP service owns one; any thread.
 #pragma once
 
 #include "core/Clock.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
@@ -15,40 +19,54 @@ namespace corvane {
 
 class ResendGuard {
 public:
-    /// Longer than CUPS's five tries at its default interval of 30 s.
-    static constexpr Duration memory = 10min;
-    /// Many more jobs than break off in that time; beyond it the oldest is forgotten.
-    static constexpr std::size_t capacity = 300;
+    /// A stopped queue holds its job until someone looks at it, which may be after a long weekend or a week of
+    /// holiday; a job that CUPS still has after that has long been printed anew by hand. Refusing a job too late costs
+    /// only that advice; sending it again whole costs a label twice.
+    static constexpr Duration memory = std::chrono::days(7);
+    /// Many more jobs than break off in that time; beyond it the oldest is forgotten. It bounds the file too.
+    static constexpr std::size_t capacity = 1000;
 
-    /// One CUPS job: each has its own number in the name that CUPS's ipp backend gives it, "12 - Parcel".
+    /// One CUPS job for one of our printers, by what its every try carries. CUPS's ipp backend names the job after
+    /// its own number for it and its title ("12 - Parcel"), and sends its user; its `job-uuid` only where it gives
+    /// one. Not the document: CUPS's filters make it anew at each try, with bytes that differ.
     struct Key {
-        QString peer;    // The client's address.
-        QString printer; // The engine's printer: serial and transport.
+        // The engine's printer, by its serial: the job sent again over another of its transports, as a queue that
+        // names none is when the first is gone, prints its labels a second time too.
+        QString printer;
+        // This computer's CUPS and another's count their jobs apart. Two other computers' jobs of the same number,
+        // title and user stay alike: the one sent after the other broke off is refused too.
+        bool fromThisComputer = false;
         QString jobName;
-        // Two computers behind one address may each have a job of that number and title; CUPS sends the same
-        // `job-uuid` again with the job, where it gives one.
         QString user;
         QString uuid;
-
-        bool operator==(const Key&) const = default;
     };
 
-    explicit ResendGuard(const Clock& clock) : m_clock(clock) {}
+    /// Reads what an engine before this one remembered. Blocks.
+    ResendGuard(const Clock& clock, QString file);
 
-    /// After a send of this job broke off.
+    /// After a send of this job broke off. Blocks: the memory is on disk before the client hears of it.
     void rememberBrokenOff(const Key& key);
 
     /// Whether a send of this job broke off less than `memory` ago.
     [[nodiscard]] bool isResend(const Key& key) const;
 
+    /// What is kept of a job: a digest, since its title and its user are the client's business.
+    [[nodiscard]] static QByteArray fingerprint(const Key& key);
+
 private:
     struct Entry {
-        Key key;
-        SteadyTime brokeOffAt;
+        QByteArray job; // Its fingerprint.
+        WallTime brokeOffAt;
     };
 
+    [[nodiscard]] bool isCurrent(const Entry& entry, WallTime now) const;
+    void load();
+    [[nodiscard]] QByteArray encode() const;
+
     const Clock& m_clock;
+    const QString m_file;
     mutable std::mutex m_mutex;
+    std::mutex m_fileMutex;      // Taken before `m_mutex`, so that the files are written in the order of the changes.
     std::deque<Entry> m_entries; // The oldest first.
 };
 

@@ -6,6 +6,7 @@
 #include "label/RenderExchange.h"
 #include "label/SharedDocument.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <condition_variable>
@@ -31,9 +32,11 @@ RenderResult refused(QString reason) {
     return {.status = RenderResult::Status::refused, .reason = std::move(reason)};
 }
 
-QString whyItStopped(const ProcessResult& ended) {
+/// A renderer that cannot be started is most often one that is not installed where it is looked for: the path says.
+QString whyItStopped(const ProcessResult& ended, const QString& program) {
     switch (ended.end) {
-    case ProcessResult::End::failedToStart: return "The renderer could not be started: " + ended.startError;
+    case ProcessResult::End::failedToStart:
+        return compose("The renderer {} could not be started: {}", program, ended.startError);
     case ProcessResult::End::signalled:
         return compose("The renderer stopped with signal {} while preparing the document for printing.",
                        ended.exitCode);
@@ -182,8 +185,8 @@ private:
     std::thread m_thread; // Last: it uses all of the above.
 };
 
-IsolatedRenderer::IsolatedRenderer(RenderBudget budget, int parallelism)
-    : m_budget(budget), m_parallelism(parallelism), m_program(program()), m_turns(parallelism) {
+IsolatedRenderer::IsolatedRenderer(RenderBudget budget, int parallelism, QString program)
+    : m_budget(budget), m_parallelism(parallelism), m_program(std::move(program)), m_turns(parallelism) {
     const std::scoped_lock lock(m_idleMutex);
     m_idle.push_back(startChild());
     m_tidying = std::jthread([this](const std::stop_token& stop) {
@@ -237,13 +240,14 @@ RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSe
         return refused(m_budget.memoryExceeded());
     if (isOverTime)
         return refused(m_budget.timeExceeded());
-    return refused(whyItStopped(ended));
+    return refused(whyItStopped(ended, m_program));
 }
 
 QString IsolatedRenderer::program() {
     const QString folder = QFileInfo("/proc/self/exe").canonicalPath();
     const QString beside = folder + "/corvane-render";
-    return QFileInfo::exists(beside) ? beside : folder + "/../lib/corvane/corvane-render";
+    // Clean, as the path is shown when the program cannot be started, and is looked up by it in the manual.
+    return QFileInfo::exists(beside) ? beside : QDir::cleanPath(folder + "/../lib/corvane/corvane-render");
 }
 
 std::unique_ptr<IsolatedRenderer::Child> IsolatedRenderer::takeChild() {

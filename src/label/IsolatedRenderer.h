@@ -22,7 +22,8 @@ namespace corvane {
 
 class IsolatedRenderer {
 public:
-    explicit IsolatedRenderer(RenderBudget budget = {}, int parallelism = LabelRenderer::defaultParallelism());
+    explicit IsolatedRenderer(RenderBudget budget = {}, int parallelism = LabelRenderer::defaultParallelism(),
+                              QString program = IsolatedRenderer::program());
     ~IsolatedRenderer();
 
     /// As `LabelRenderer::render`.

@@ -25,6 +25,7 @@ constexpr Duration actionTimeout = 60s;
 constexpr Duration rawTimeout = 90s;
 constexpr qsizetype largestRawData = 8'000'000;
 constexpr char badAddress[] = "Bad share address.";
+constexpr char stillSending[] = "still-sending";
 
 /// For a refusal that brings no message of its own.
 constexpr struct {
@@ -37,9 +38,17 @@ constexpr struct {
     {"busy", "The printer is busy — try again in a moment."},
     {"not-connected", "The printer is not connected to the computer that shares it right now."},
     {"refused-setting-command", "Refused: the data would change printer settings."},
-    {"still-sending", "The computer that shares this printer is still sending it, and it may still print — check "
-                      "whether the label came out before you send it again."},
+    {stillSending, "The computer that shares this printer is still sending it, and it may still print — check "
+                   "whether the label came out before you send it again."},
 };
+
+QString refusalText(const QString& code, int status) {
+    for (const auto& refusal : refusals) {
+        if (code == refusal.code)
+            return refusal.message;
+    }
+    return compose("The request failed ({}).", code.isEmpty() ? compose("HTTP {}", status) : code);
+}
 
 /// A request body that cannot be rewound. Given one that can, Qt posts it again when a connection ends without an
 /// answer, and the label could come out twice.
@@ -74,14 +83,20 @@ QNetworkRequest makeRequest(const QUrl& url, const char* contentType, qsizetype 
     return request;
 }
 
-Outcome noAnswer(const QUrl& url, const QString& error) {
+using Answer = ShareRelayClient::Answer;
+
+Answer failed(QString reason) {
+    return {Outcome::failure(std::move(reason))};
+}
+
+Answer noAnswer(const QUrl& url, const QString& error) {
     const QString message = compose("The computer sharing this printer did not answer ({}).", error);
     Logger::warn(module, compose("{} → {}", url.path(), message));
-    return Outcome::failure(message);
+    return failed(message);
 }
 
 // The flows take the clock by pointer, as it outlives them, so that they hold no reference parameter.
-QCoro::Task<Outcome> post(Clock* clock, QUrl url, QByteArray bytes, const char* contentType, Duration timeout) {
+QCoro::Task<Answer> post(Clock* clock, QUrl url, QByteArray bytes, const char* contentType, Duration timeout) {
     OneShotBody body(std::move(bytes));
     QNetworkAccessManager session;
     session.setProxy(QNetworkProxy::NoProxy);
@@ -100,26 +115,27 @@ QCoro::Task<Outcome> post(Clock* clock, QUrl url, QByteArray bytes, const char* 
         co_return noAnswer(url, wasCutOff ? "Connection closed" : reply->errorString());
     }
 
-    const Outcome outcome = ShareRelayClient::describe(status, reply->readAll());
-    Logger::info(module, compose("{} → {}: {}", url.path(), outcome.ok ? "ok" : "failed", outcome.text));
+    const Answer outcome = ShareRelayClient::describe(status, reply->readAll());
+    Logger::info(module, compose("{} → {}: {}", url.path(),
+                                 outcome.ok ? "ok" : (outcome.isUnderWay ? "still sending" : "failed"), outcome.text));
     co_return outcome;
 }
 
-QCoro::Task<Outcome> sendAction(Clock* clock, ShareRelayClient::Target target, ShareRelayClient::Action action) {
+QCoro::Task<Answer> sendAction(Clock* clock, ShareRelayClient::Target target, ShareRelayClient::Action action) {
     const auto address = ShareRelayClient::url(target, "action");
     if (!address)
-        co_return Outcome::failure(badAddress);
+        co_return failed(badAddress);
     co_return co_await post(clock, *address, ShareRelayClient::actionBody(action), "application/json", actionTimeout);
 }
 
-QCoro::Task<Outcome> sendRaw(Clock* clock, ShareRelayClient::Target target, QByteArray data) {
+QCoro::Task<Answer> sendRaw(Clock* clock, ShareRelayClient::Target target, QByteArray data) {
     const auto address = ShareRelayClient::url(target, "raw");
     if (!address)
-        co_return Outcome::failure(badAddress);
+        co_return failed(badAddress);
     if (data.isEmpty())
-        co_return Outcome::failure("Nothing to print.");
+        co_return failed("Nothing to print.");
     if (data.size() > largestRawData)
-        co_return Outcome::failure("Raw data is larger than 8 MB.");
+        co_return failed("Raw data is larger than 8 MB.");
     co_return co_await post(clock, *address, std::move(data), "application/octet-stream", rawTimeout);
 }
 
@@ -148,11 +164,11 @@ std::optional<ShareRelayClient::Action> ShareRelayClient::relayAction(const QStr
     return std::nullopt;
 }
 
-QCoro::Task<Outcome> ShareRelayClient::action(Clock& clock, Target target, Action action) {
+QCoro::Task<ShareRelayClient::Answer> ShareRelayClient::action(Clock& clock, Target target, Action action) {
     return sendAction(&clock, std::move(target), std::move(action));
 }
 
-QCoro::Task<Outcome> ShareRelayClient::raw(Clock& clock, Target target, QByteArray data) {
+QCoro::Task<ShareRelayClient::Answer> ShareRelayClient::raw(Clock& clock, Target target, QByteArray data) {
     return sendRaw(&clock, std::move(target), std::move(data));
 }
 
@@ -173,25 +189,20 @@ QByteArray ShareRelayClient::actionBody(const Action& action) {
     return Json::serialize(body);
 }
 
-Outcome ShareRelayClient::describe(int status, const QByteArray& body) {
+Answer ShareRelayClient::describe(int status, const QByteArray& body) {
     const QJsonObject reply = Json::parse(body).toObject();
     const auto saysOK = Json::as<bool>(reply.value("ok"));
     if (!saysOK)
-        return Outcome::failure(
+        return failed(
             "The computer sharing this printer has no printer-control service (it may need an Corvane update).");
 
-    const bool ok = *saysOK && status >= 200 && status <= 299;
-    if (const QString message = reply.value("message").toString(); !message.isEmpty())
-        return {ok, message};
-    if (ok)
-        return Outcome::success("Sent to the printer.");
-
+    const QString message = reply.value("message").toString();
+    if (*saysOK && status >= 200 && status <= 299)
+        return {Outcome::success(message.isEmpty() ? "Sent to the printer." : message)};
     const QString code = reply.value("code").toString();
-    for (const auto& refusal : refusals) {
-        if (code == refusal.code)
-            return Outcome::failure(refusal.message);
-    }
-    return Outcome::failure(compose("The request failed ({}).", code.isEmpty() ? compose("HTTP {}", status) : code));
+    const QString reason = message.isEmpty() ? refusalText(code, status) : message;
+    // Taken and not finished: it may still print, so it is not told as a failure.
+    return {Outcome::failure(reason), code == stillSending};
 }
 
 }

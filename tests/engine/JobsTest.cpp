@@ -275,7 +275,7 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
         ASSERT_EQ(fromCups(queue, "8 - Parcel").status(), IPP_STATUS_OK); // A new print is a new CUPS job.
         EXPECT_EQ(message(), "");
     }
-    clock.advance(ResendGuard::memory);
+    clock.sleepFor(ResendGuard::memory);
     EXPECT_EQ(fromCups(lanQueue, "7 - Parcel").status(), IPP_STATUS_OK);
 
     links.network.remove("10.0.0.5");
@@ -288,6 +288,26 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     EXPECT_EQ(unanswered.status(), 0x0507);
     EXPECT_EQ(unanswered.text("status-message"), "timed out waiting for the Bluetooth agent (is Corvane running?)");
     EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
+}
+
+TEST_F(JobsTest, ABrokenJobIsRefusedOnWhicheverTransportOfItsPrinterItComesBack) {
+    // A queue whose address names no transport reaches the printer's first; once that is gone, its next.
+    ScriptedPrinter& overUSB = links.bus.plug("7731R00001E");
+    tick(2);
+    const auto fromCups = [&](const QString& name) {
+        return await(
+            begin(printJob("7731R00001E", zpl("some label")).keywords("job-name", {name}), thisComputer(), cupsAgent));
+    };
+    overUSB.breakAfter(5);
+    ASSERT_EQ(fromCups("9 - Parcel").status(), 0x040E);
+    ASSERT_NE(overUSB.received(), "");
+
+    links.bus.unplug("7731R00001E");
+    tick(4);
+    EXPECT_EQ(fromCups("9 - Parcel").status(), 0x040A);
+    EXPECT_EQ(lan.received(), "");
+    ASSERT_EQ(fromCups("10 - Parcel").status(), IPP_STATUS_OK);
+    EXPECT_NE(lan.received(), "");
 }
 
 TEST_F(JobsTest, StoppingWaitsForWhatTheRelaySendsAndStartsNothingNew) {

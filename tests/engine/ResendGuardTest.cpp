@@ -1,7 +1,11 @@
 #include "engine/ResendGuard.h"
 
+#include "core/Json.h"
 #include "kit/Sandbox.h"
-#include "kit/TestClocks.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace corvane::test {
 
@@ -9,67 +13,124 @@ namespace {
 
 using Key = ResendGuard::Key;
 
-const Key broken{.peer = "10.77.0.2",
-                 .printer = "7731R00001E/lan",
+const Key broken{.printer = "7731R00001E",
                  .jobName = "12 - Parcel",
                  .user = "packer",
                  .uuid = "urn:uuid:7a1c0f9e-2b3d-4e5f-8a9b-0c1d2e3f4a5b"};
 
+Key with(QString Key::*part, const QString& value) {
+    Key key = broken;
+    key.*part = value;
+    return key;
 }
 
-TEST(ResendGuard, RefusesTheSameCupsJobForTenMinutesAfterItBrokeOff) {
-    ManualClock clock;
-    ResendGuard guard(clock);
-    EXPECT_FALSE(guard.isResend(broken));
+class ResendGuardTest : public SandboxTest {
+protected:
+    [[nodiscard]] std::unique_ptr<ResendGuard> guard() const { return std::make_unique<ResendGuard>(clock, file); }
 
-    guard.rememberBrokenOff(broken);
-    // Each part of the key tells another job: a new print has a new number, and numbers repeat across computers
-    // (also two behind one address), their schedulers and our printers.
-    const auto with = [](QString Key::*part, const QString& value) {
-        Key key = broken;
-        key.*part = value;
-        return key;
-    };
+    const QString file = paths.supportFile("engine-broken-jobs.json");
+};
+
+}
+
+TEST_F(ResendGuardTest, RefusesTheSameCupsJobForDaysAcrossRestartsOfTheEngine) {
+    auto first = guard();
+    EXPECT_FALSE(first->isResend(broken));
+    first->rememberBrokenOff(broken);
+
+    // Each part of the key tells another job: a new print has a new number, and numbers repeat across computers,
+    // their schedulers and our printers.
+    Key fromThisComputer = broken;
+    fromThisComputer.fromThisComputer = true;
     const Key others[] = {
-        with(&Key::peer, "10.77.0.3"),
-        with(&Key::peer, "127.0.0.1"),
-        with(&Key::printer, "7731R00001E/usb"),
+        fromThisComputer,
+        with(&Key::printer, "7731R00002E"),
         with(&Key::jobName, "13 - Parcel"),
         with(&Key::jobName, "12 - Parcel (2)"),
         with(&Key::user, "office"),
         with(&Key::uuid, "urn:uuid:0d4e6a2c-9f1b-4c3d-a5e7-b8f9c0d1e2f3"),
+        with(&Key::uuid, ""),
     };
     for (const Key& other : others)
-        EXPECT_FALSE(guard.isResend(other))
-            << other.peer.toStdString() << ' ' << other.printer.toStdString() << ' ' << other.jobName.toStdString();
+        EXPECT_FALSE(first->isResend(other)) << other.printer.toStdString() << ' ' << other.jobName.toStdString();
 
+    first.reset();
     clock.sleepFor(ResendGuard::memory - 1s);
-    EXPECT_TRUE(guard.isResend(broken));
-    EXPECT_TRUE(guard.isResend(broken)); // Asking does not use it up: CUPS may send it again several times.
+    const auto next = guard(); // After the engine's restart, with what the first left on disk.
+    EXPECT_TRUE(next->isResend(broken));
+    EXPECT_TRUE(next->isResend(broken)); // Asking does not use it up: CUPS may send it again several times.
     clock.sleepFor(1s);
-    EXPECT_FALSE(guard.isResend(broken));
+    EXPECT_FALSE(next->isResend(broken));
+    EXPECT_FALSE(guard()->isResend(broken));
 
-    // It breaks off again, printed anew after that time.
-    guard.rememberBrokenOff(broken);
+    // It breaks off again, and is refused anew from then.
+    next->rememberBrokenOff(broken);
     clock.sleepFor(ResendGuard::memory / 2);
-    EXPECT_TRUE(guard.isResend(broken));
+    EXPECT_TRUE(guard()->isResend(broken));
 }
 
-TEST(ResendGuard, ForgetsTheOldestBeyondItsCapacity) {
-    ManualClock clock;
-    ResendGuard guard(clock);
-    const auto job = [](std::size_t number) {
-        return Key{.peer = "10.77.0.2", .printer = "7731R00001E/lan", .jobName = QString::number(number) + " - a"};
-    };
+TEST_F(ResendGuardTest, KeepsOnlyDigestsInAPrivateFileOfBoundedSize) {
+    const auto job = [](std::size_t number) { return with(&Key::uuid, QString::number(number)); };
+    QJsonArray full; // As an engine leaves it after so many jobs broke off, one a minute.
     for (std::size_t number = 0; number < ResendGuard::capacity; ++number)
-        guard.rememberBrokenOff(job(number));
-    guard.rememberBrokenOff(job(0)); // Broken off again: now the newest.
-    guard.rememberBrokenOff(job(ResendGuard::capacity));
+        full.append(QJsonObject{{"job", QString::fromLatin1(ResendGuard::fingerprint(job(number)).toHex())},
+                                {"brokeOffAt", qint64(toUnixSeconds(clock.now())) - 60 * qint64(number)}});
+    ASSERT_TRUE(Json::writeFile(file, QJsonObject{{"brokenOff", full}}));
+    auto remembering = guard();
+    remembering->rememberBrokenOff(job(ResendGuard::capacity - 2)); // Broken off again: now the newest.
+    remembering->rememberBrokenOff(job(ResendGuard::capacity));     // The oldest is forgotten.
 
-    EXPECT_TRUE(guard.isResend(job(0)));
-    EXPECT_FALSE(guard.isResend(job(1)));
-    for (std::size_t number = 2; number <= ResendGuard::capacity; ++number)
-        ASSERT_TRUE(guard.isResend(job(number))) << number;
+    const QByteArray content = readFile(file);
+    for (const QString& part : {broken.jobName, broken.user})
+        EXPECT_FALSE(content.contains(part.toUtf8())) << part.toStdString();
+    EXPECT_LT(content.size(), 128 * qsizetype(ResendGuard::capacity));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(file), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    const auto expectTheNewest = [&](const ResendGuard& reading) {
+        EXPECT_FALSE(reading.isResend(job(ResendGuard::capacity - 1)));
+        for (std::size_t number = 0; number <= ResendGuard::capacity; ++number)
+            if (number != ResendGuard::capacity - 1)
+                ASSERT_TRUE(reading.isResend(job(number))) << number;
+    };
+    expectTheNewest(*remembering);
+    expectTheNewest(*guard()); // As the next engine reads it.
+}
+
+TEST_F(ResendGuardTest, ADamagedFileCostsOnlyTheMemoryOfEarlierJobs) {
+    guard()->rememberBrokenOff(broken);
+    const QByteArray good = readFile(file);
+    const QByteArray damaged[] = {
+        good.left(good.size() / 2),
+        QByteArray(good).replace("brokeOffAt", "brokeOffOn"),
+        QByteArray(good).replace(R"("job":")", R"("job":"zz)"),
+        R"({"brokenOff":{}})",
+        QByteArray(good).replace(QByteArray::number(qint64(toUnixSeconds(clock.now()))), "9223372036854775807"),
+        QByteArray(good).replace(QByteArray::number(qint64(toUnixSeconds(clock.now()))), "-9223372036854775808"),
+        QByteArray(2 << 20, ' ') + good,
+    };
+    qsizetype warnings = 0;
+    for (const QByteArray& content : damaged) {
+        writeFile(file, content);
+        auto reading = guard();
+        EXPECT_FALSE(reading->isResend(broken)) << content.left(80).toStdString();
+        EXPECT_EQ(log.text().count("does not decode: the jobs that broke off before are forgotten"), ++warnings);
+
+        reading->rememberBrokenOff(with(&Key::uuid, "another"));
+        EXPECT_TRUE(guard()->isResend(with(&Key::uuid, "another")));
+    }
+
+    // One from the future, written before the clock was put back far, does not last for ever.
+    const auto at = [&](WallTime time) {
+        const QJsonObject entry{{"job", QString::fromLatin1(ResendGuard::fingerprint(broken).toHex())},
+                                {"brokeOffAt", qint64(toUnixSeconds(time))}};
+        return Json::serialize(QJsonObject{{"brokenOff", QJsonArray{entry}}});
+    };
+    writeFile(file, at(clock.now() + ResendGuard::memory / 2));
+    EXPECT_TRUE(guard()->isResend(broken));
+    writeFile(file, at(clock.now() + ResendGuard::memory));
+    EXPECT_FALSE(guard()->isResend(broken));
 }
 
 }

@@ -148,5 +148,14 @@ TEST(IsolatedRenderer, ARendererEndedWhileItWaitedIsNotGivenTheNextJob) {
     }
 }
 
+TEST(IsolatedRenderer, ARendererThatCannotBeStartedIsNamedByItsPath) {
+    const QString missing = "/nonexistent/lib/corvane/corvane-render";
+    IsolatedRenderer renderer({}, 1, missing);
+    const RenderResult job = renderer.render(sample::ShippingLabel{}.as(Format::pdf), settings);
+    EXPECT_EQ(job.status, Status::refused);
+    EXPECT_THAT(job.reason, HasText(compose("The renderer {} could not be started: ", missing)));
+    EXPECT_THAT(job.reason, HasText("No such file or directory"));
+}
+
 }
 }

@@ -107,11 +107,13 @@ TEST(ShareRelayClient, SuccessNeedsBothTheStatusAndTheWord) {
               Outcome::failure("The printer is busy — try again in a moment."));
     EXPECT_EQ(describe(404, R"({"ok":false})"), Outcome::failure("The request failed (HTTP 404)."));
     EXPECT_EQ(describe(400, R"({"ok":false,"code":"new"})"), Outcome::failure("The request failed (new)."));
-    // Accepted, not done: it may still print.
-    EXPECT_EQ(describe(202, R"({"ok":false,"code":"still-sending","message":"Still sending."})"),
-              Outcome::failure("Still sending."));
-    EXPECT_THAT(describe(202, R"({"ok":false,"code":"still-sending"})").text,
-                HasText("check whether the label came out"));
+    // Taken, not done: it may still print, which is neither success nor failure.
+    const ShareRelayClient::Answer sending = describe(202, R"({"ok":false,"code":"still-sending","message":"Still."})");
+    EXPECT_EQ(sending, (ShareRelayClient::Answer{Outcome::failure("Still."), true}));
+    const ShareRelayClient::Answer unworded = describe(202, R"({"ok":false,"code":"still-sending"})");
+    EXPECT_TRUE(unworded.isUnderWay);
+    EXPECT_THAT(unworded.text, HasText("check whether the label came out"));
+    EXPECT_FALSE(describe(409, R"({"ok":false,"code":"busy"})").isUnderWay);
     for (const char* body : {"", "<html>", "[]", R"({"ok":1})"}) {
         EXPECT_FALSE(describe(200, body).ok);
         EXPECT_THAT(describe(200, body).text, HasText("has no printer-control service"));

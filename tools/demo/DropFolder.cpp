@@ -1,8 +1,13 @@
 #include "demo/DropFolder.h"
 
+#include "core/Compose.h"
+#include "core/Files.h"
+#include "demo/CupsJobs.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <iostream>
 
 namespace corvane {
@@ -41,15 +46,22 @@ bool isFolderName(const QString& queue) {
     return queue != "." && queue != ".." && !queue.contains(u'/');
 }
 
+QString reasonFile(const QString& document) {
+    return document + ".reason.txt";
 }
 
-DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::Host& host)
-    : m_folder(path), m_shownPath(std::move(shownPath)), m_host(host) {
+}
+
+DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::Host& host, const Clock& clock,
+                       Duration patience)
+    : m_folder(path), m_shownPath(std::move(shownPath)), m_host(host), m_clock(clock), m_patience(patience) {
     m_folder.mkpath(".");
     openToAll(m_folder.path());
 }
 
 void DropFolder::serve() {
+    for (auto job = m_jobs.begin(); job != m_jobs.end();)
+        job = follow(*job) ? m_jobs.erase(job) : job + 1;
     for (const auto& [queue, uri] : queuesOf(m_host)) {
         if (!isFolderName(queue))
             continue;
@@ -64,7 +76,9 @@ void DropFolder::serve() {
         const QDateTime settled = QDateTime::currentDateTime().addMSecs(-settledMilliseconds);
         // Only documents that are in the folder itself: a link could hand out whatever the host's user may read.
         for (const QFileInfo& document : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
-            if (document.lastModified() < settled)
+            const bool isPrinting =
+                std::ranges::any_of(m_jobs, [&](const Job& job) { return job.document == document.filePath(); });
+            if (!isPrinting && document.lastModified() < settled)
                 print(queue, document);
         }
     }
@@ -74,18 +88,75 @@ void DropFolder::print(const QString& queue, const QFileInfo& document) {
     const ProcessResult result =
         m_host.run({"lp", "-d", queue, "-t", document.fileName(), "--", document.filePath()}, {{"LC_ALL", "C"}});
     const QString answer = result.text().trimmed();
-    say(queue + ": " + document.fileName() + (result.succeeded() ? " sent: " : " not sent: ") + answer);
-
-    const QString outcome = result.succeeded() ? printedFolder : unprintedFolder;
-    QDir folder = document.dir();
-    folder.mkpath(outcome);
-    openToAll(folder.filePath(outcome));
-    const QString moved = folder.filePath(outcome + "/" + document.fileName());
-    QFile::remove(moved);
-    if (!QFile::rename(document.filePath(), moved)) {
-        say(queue + ": could not move " + document.fileName() + " out of the way, so it is deleted");
-        QFile::remove(document.filePath());
+    const auto job = result.succeeded() ? CupsJobs::jobOfLp(answer) : std::nullopt;
+    if (!job) {
+        say(compose("{}: {} not sent: {}", queue, document.fileName(), answer));
+        file(queue, document.filePath(), unprintedFolder, compose("lp did not take it: {}", answer));
+        return;
     }
+    say(compose("{}: {} sent as job {}; it moves on once CUPS has done with it", queue, document.fileName(), *job));
+    m_jobs.append({queue, document.filePath(), *job, m_clock.steadyNow()});
+}
+
+bool DropFolder::follow(Job& job) {
+    const SteadyTime now = m_clock.steadyNow();
+    const JobFiling::Filing filing = JobFiling::file(CupsJobs::state(job.id, job.queue), now - job.since, m_patience);
+    const QString name = QFileInfo(job.document).fileName();
+    const QString why = compose("Job {} on {}: {}", job.id, job.queue, filing.reason);
+    if (filing.verdict != JobFiling::Verdict::held)
+        job.isToldHeld = false;
+    switch (filing.verdict) {
+    case JobFiling::Verdict::waiting: return false;
+    case JobFiling::Verdict::held:
+        job.since = now; // The patience is for a job that CUPS is free to print.
+        if (!job.isToldHeld)
+            say(compose("{}: {} waits (job {}), as {}; it stays there until CUPS lets the job go", job.queue, name,
+                        job.id, filing.reason));
+        job.isToldHeld = true;
+        return false;
+    case JobFiling::Verdict::overdue:
+        if (!job.isFiledUnprinted) {
+            say(compose("{}: {} not printed (job {}): {}", job.queue, name, job.id, filing.reason));
+            job.document = file(job.queue, job.document, unprintedFolder, why).value_or(job.document);
+            job.isFiledUnprinted = true;
+        }
+        return false;
+    case JobFiling::Verdict::printed:
+        say(job.isFiledUnprinted ? compose("{}: {} printed after all (job {} completed), so it moves on into \"{}\"",
+                                           job.queue, name, job.id, printedFolder)
+                                 : compose("{}: {} printed (job {} completed)", job.queue, name, job.id));
+        file(job.queue, job.document, printedFolder);
+        return true;
+    case JobFiling::Verdict::notPrinted:
+        say(compose("{}: {} not printed (job {}): {}", job.queue, name, job.id, filing.reason));
+        file(job.queue, job.document, unprintedFolder, why);
+        return true;
+    }
+    return true;
+}
+
+std::optional<QString> DropFolder::file(const QString& queue, const QString& document, const QString& outcome,
+                                        const QString& reason) {
+    const QDir folder(m_folder.filePath(queue + "/" + outcome));
+    folder.mkpath(".");
+    openToAll(folder.path());
+    const QString name = QFileInfo(document).fileName();
+    const QString moved = folder.filePath(name);
+    if (moved != document) { // It is already there when it was filed as overdue and has now ended.
+        if (!QFile::exists(document))
+            return std::nullopt; // The person took it away.
+        QFile::remove(moved);
+        QFile::remove(reasonFile(moved));    // An earlier document's of that name.
+        QFile::remove(reasonFile(document)); // Its own, when it was told overdue.
+        if (!QFile::rename(document, moved)) {
+            say(queue + ": could not move " + name + " out of the way, so it is deleted");
+            QFile::remove(document);
+            return std::nullopt;
+        }
+    }
+    if (!reason.isEmpty() && !Files::writeAtomically(reasonFile(moved), reason.toUtf8() + '\n'))
+        say(queue + ": could not write why " + name + " was not printed beside it");
+    return moved;
 }
 
 }

@@ -1,7 +1,9 @@
 /// `scripts/run --simulated`: the real application on a test host, among simulated printers of every kind.
-/// Its two arguments are the names, outside the host, of the folder of the printed labels and of the folder for a
-/// person's own documents, to tell the user.
+/// `CORVANE_TEST_SHOWN_OUTPUT` names the build's `test-output` folder as the user sees it, outside the host, to tell
+/// where the printed labels are, where to drop documents and how to print with `lp` from outside. (It is not an
+/// argument, as the test host gives arguments in the build folder its own name for that folder.)
 #include "core/Clock.h"
+#include "core/Files.h"
 #include "demo/DropFolder.h"
 #include "ipp-client/IppRequest.h"
 #include "printer-sim/LabelFolder.h"
@@ -16,6 +18,8 @@
 
 #include <csignal>
 #include <iostream>
+
+#include <sys/un.h>
 
 namespace corvane {
 
@@ -44,6 +48,24 @@ struct Warehouse {
     sim::LabelFolder labels{testhost::outputFile("labels")};
 };
 
+/// The test host's CUPS answers on a socket in the build's folder too, which the user's own `lp` reaches with `-h`:
+/// its own socket and port are in the host's namespaces, out of the user's sight.
+const char cupsSocket[] = "cups.sock";
+
+/// The longest path that a client can connect to: a longer one is cut short, and then names no socket.
+constexpr qsizetype longestSocketPath = sizeof(sockaddr_un::sun_path) - 1;
+
+void openCupsToOutside(const testhost::Host& host) {
+    const QString socket = testhost::outputFile(cupsSocket);
+    QFile::remove(socket); // An earlier run's, which ended with its host.
+    const auto configuration = Files::read("/etc/cups/cupsd.conf");
+    if (!configuration)
+        throw std::runtime_error("could not read CUPS's configuration");
+    host.installFile("/etc/cups/cupsd.conf", *configuration + "Listen " + socket.toUtf8() + "\n");
+    host.stopService(testhost::Service::cups);
+    host.startService(testhost::Service::cups);
+}
+
 bool isServed(const QString& queue) {
     try {
         return IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue).send().status() == IPP_STATUS_OK;
@@ -62,15 +84,16 @@ bool printSample(const sim::SimulatedPrinter& printer, Clock& clock) {
     return false;
 }
 
-int run(const QString& labelsFolder, const QString& printFolder) {
+int run(const QString& outside) {
+    const testhost::Host& host = testhost::Host::local();
+    openCupsToOutside(host);
     Warehouse warehouse;
     std::cout << "Simulated: a USB, a network, a Bluetooth Classic and a Bluetooth LE printer.\n"
               << "Their labels, and what they print for a tool such as a configuration page or a calibration, appear "
                  "as pictures in "
-              << qPrintable(labelsFolder) << std::endl;
+              << qPrintable(outside) << "/labels, which is emptied at each start." << std::endl;
 
     const QString display = qEnvironmentVariable("CORVANE_TEST_DISPLAY");
-    const auto& host = testhost::Host::local();
     const auto corvane = display.isEmpty()
                              ? host.start({"corvane", "--print-engine"})
                              : host.start({"corvane"}, {{"DISPLAY", display}, {"XAUTHORITY", "/tmp/display.key"}});
@@ -86,23 +109,35 @@ int run(const QString& labelsFolder, const QString& printFolder) {
             << "There is no display here, so only the print engine ran. Run this on a desktop to see the window.\n";
         return EXIT_SUCCESS;
     }
-    std::cout << "Each print queue that Corvane makes gets a folder in " << qPrintable(printFolder)
-              << ": a document dropped into one is printed on that queue through CUPS.\n"
-              << "Close Corvane's window to end." << std::endl;
-    DropFolder documents(testhost::outputFile("print"), printFolder, host);
-    for (int round = 0; corvane->isRunning() && !isInterrupted; clock.sleepFor(200ms), ++round) {
+    const QString shownSocket = outside + '/' + cupsSocket;
+    std::cout << "Each print queue that Corvane makes gets a folder in " << qPrintable(outside)
+              << "/print: a document dropped into one is printed on that queue through CUPS.\n"
+              << "To print from your own shell, name the simulation's CUPS: lp -h \"" << qPrintable(shownSocket)
+              << "\" -d QUEUE DOCUMENT\n";
+    if (shownSocket.toUtf8().size() > longestSocketPath) {
+        std::cout << "That path is longer than the " << longestSocketPath
+                  << " bytes that lp can name, and lp would then say that the queue does not exist: make a shorter "
+                     "link to it, such as ln -s \""
+                  << qPrintable(shownSocket) << "\" ~/cups.sock, and name that.\n";
+    }
+    std::cout << "Press Ctrl+C here to end." << std::endl;
+    DropFolder documents(testhost::outputFile("print"), outside + "/print", host, clock);
+    std::optional<ProcessResult> window;
+    for (int round = 0; !isInterrupted; clock.sleepFor(200ms), ++round) {
         if (round % 5 == 0)
             documents.serve();
         warehouse.saveNewLabels();
+        if (!window && !corvane->isRunning()) {
+            window = corvane->wait();
+            if (!window->succeeded())
+                std::cerr << "Corvane's window ended with status " << window->exitCode << ". It said:\n"
+                          << corvane->output().constData() << '\n';
+            std::cout << "Corvane's window is closed. Its print engine and Bluetooth agent, CUPS and the simulated "
+                         "printers go on, as they would on a desk: print as above. Press Ctrl+C to end them all."
+                      << std::endl;
+        }
     }
-    if (isInterrupted)
-        return EXIT_SUCCESS;
-    if (const auto ending = corvane->wait(); !ending.succeeded()) {
-        std::cerr << "Corvane ended with status " << ending.exitCode << ". It said:\n"
-                  << corvane->output().constData() << '\n';
-        return EXIT_FAILURE;
-    }
-    return EXIT_SUCCESS;
+    return window && !window->succeeded() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }
@@ -115,6 +150,5 @@ int main(int argc, char** argv) {
     const QGuiApplication application(arguments.count(), arguments.values());
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, [](int) { corvane::isInterrupted = 1; });
-    return corvane::run(QCoreApplication::arguments().value(1, "the build's test-output/labels"),
-                        QCoreApplication::arguments().value(2, "the build's test-output/print"));
+    return corvane::run(qEnvironmentVariable("CORVANE_TEST_SHOWN_OUTPUT", "the build's test-output"));
 }

@@ -1,11 +1,19 @@
 #include "printer-sim/LabelFolder.h"
 
+#include <QRegularExpression>
+
 #include <iostream>
 
 namespace corvane::sim {
 
 LabelFolder::LabelFolder(const QString& path) : m_folder(path) {
     m_folder.mkpath(".");
+    // Numbered from 1 again, this run's would replace some of them and leave the rest beside them as if just printed.
+    static const QRegularExpression earlier(R"(^.+-\d{4,}\.png$)");
+    for (const QString& name : m_folder.entryList({"*.png"}, QDir::Files)) {
+        if (earlier.match(name).hasMatch())
+            m_folder.remove(name);
+    }
 }
 
 void LabelFolder::saveNewLabels(const SimulatedPrinter& printer) {

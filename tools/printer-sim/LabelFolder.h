@@ -1,4 +1,5 @@
 /// Saves what a simulated printer prints as pictures, and says so on standard output, for a person who is watching.
+/// The pictures of an earlier run in the folder are removed when it is made, so that what is there is this run's.
 #pragma once
 
 #include "printer-sim/SimulatedPrinter.h"

@@ -68,8 +68,8 @@ struct IppService::Call {
         const QString name = readJobTicket(request).name;
         if (!isFromCups || !cupsJobOf(name))
             return std::nullopt;
-        return ResendGuard::Key{.peer = client.address.toString(),
-                                .printer = queueKey(),
+        return ResendGuard::Key{.printer = queue ? queue->printer.serial : target->serial,
+                                .fromThisComputer = client.isLoopback(),
                                 .jobName = name,
                                 .user = requestingUser(request),
                                 .uuid = request.text("job-uuid").value_or("")};
@@ -98,7 +98,7 @@ IppService::IppService(Runtime runtime, const ServedPrinters& served, const Labe
       m_makeSenderAbort(std::move(makeSenderAbort)),
       m_startedAt(runtime.clock.steadyNow()),
       m_history(runtime.clock),
-      m_resends(runtime.clock) {}
+      m_resends(runtime.clock, runtime.paths.supportFile("engine-broken-jobs.json")) {}
 
 QCoro::Task<HttpResponse> IppService::answer(HttpRequest request) {
     auto decoded = IppMessage::decode(request.body);
@@ -264,7 +264,7 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
     m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted,
                   IppReplies::messageOf(*outcome));
     if (const auto key = call.resendKey(); job->mayHavePrinted && key) {
-        m_resends.rememberBrokenOff(*key);
+        co_await onWorker([guard = &m_resends, job = *key] { guard->rememberBrokenOff(job); });
         // Only a queue of this computer can be asked; the CUPS job is not over until its backend has this answer.
         if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback())
             co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });

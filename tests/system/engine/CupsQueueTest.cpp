@@ -1,3 +1,4 @@
+#include "core/Compose.h"
 #include "share/ShareSettings.h"
 #include "system/engine/EngineHostTest.h"
 
@@ -222,6 +223,133 @@ TEST_F(CupsQueueTest, AQueueThatKeepsTheDefaultPolicyGivesTheLabelsOfABrokenJobO
     EXPECT_EQ(endOfJob(other, 2), "aborted");
     EXPECT_EQ(printer.exchanges().size(), sends + 1);
     EXPECT_THAT(other.run({"lpstat", "-l", "-p", "Careful"}).text(), HasText("Check whether its labels came out"));
+}
+
+/// Another computer whose queues reach this one by its name "host-a", at whichever address its hosts file gives.
+class PeerQueueTest : public CupsQueueTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CupsQueueTest::SetUp());
+        administer(host, {"ip", "-6", "addr", "add", "fd77::100/64", "dev", "eth0", "nodad"});
+        administer(other, {"ip", "-6", "addr", "add", "fd77::101/64", "dev", "eth0", "nodad"});
+        administer(other, {"ip", "addr", "add", "10.77.0.102/24", "dev", "eth0"});
+        resolveTo("10.77.0.100");
+        for (const auto& [queue, policy] : {std::pair("Stops", "stop-printer"), std::pair("Retries", "retry-job"),
+                                            std::pair("RetriesAtOnce", "retry-current-job")}) {
+            ASSERT_NO_FATAL_FAILURE(addQueue(other, queue, "ipp://host-a:6311/ipp/print/7731R00001E/lan"));
+            ASSERT_THAT(other.run({"lpadmin", "-p", queue, "-o", QString("printer-error-policy=") + policy}),
+                        Succeeded());
+        }
+
+        // Printed once whole, it shows where the printer has all of the first label.
+        lp(other, twoLabels.as(sample::Format::pdf), {}, "Stops");
+        ASSERT_EQ(endOfJob(other, ++jobs), "completed");
+        const qsizetype firstEnd = printer.received().indexOf("^XZ");
+        ASSERT_GT(firstEnd, 0);
+        breaksAfterFirstLabel = {.resetAfter = firstEnd + 16};
+        printer.forget();
+    }
+
+    void resolveTo(const QString& address) const {
+        other.installFile("/etc/hosts", compose("127.0.0.1 localhost\n::1 localhost\n{} host-a\n", address).toUtf8());
+    }
+
+    /// Sends the document from that queue and breaks it off after its first label, once `meanwhile` has run while the
+    /// engine had the request. Returns the other computer's number of the job.
+    int breakOff(
+        const QString& queue, const std::function<void()>& meanwhile = [] {}) {
+        printer.setFaults({.stalled = true});
+        const auto sessions = printer.sessions().size();
+        lp(other, twoLabels.as(sample::Format::pdf), {}, queue);
+        EXPECT_TRUE(eventually([&] { return printer.sessions().size() > sessions; }));
+        meanwhile();
+        printer.setFaults(breaksAfterFirstLabel);
+        return ++jobs;
+    }
+
+    /// Each queue's job, broken off and sent again from `address`, where `move` takes the other computer, is refused.
+    void expectRefusedAfter(const QStringList& queues, const QString& address, const std::function<void()>& move) {
+        for (const QString& queue : queues) {
+            SCOPED_TRACE(queue.toStdString());
+            const qsizetype before = firstLabels();
+            const qsizetype refusalsBefore = refusalsOfResendsFrom(address);
+            const int job = breakOff(queue, move);
+            if (queue == "Stops") {
+                ASSERT_TRUE(eventually([&] { return isStopped(queue); }));
+                EXPECT_EQ(firstLabels(), before + 1);
+                ASSERT_THAT(other.run({"cupsenable", queue}), Succeeded());
+            }
+            EXPECT_EQ(endOfJob(other, job), "canceled");
+            EXPECT_EQ(firstLabels(), before + 1);
+            EXPECT_GT(refusalsOfResendsFrom(address), refusalsBefore);
+            printer.setFaults({});
+            resolveTo("10.77.0.100");
+            std::ignore = other.runAsRoot({"ip", "route", "del", "10.77.0.100"});
+        }
+    }
+
+    [[nodiscard]] qsizetype refusalsOfResendsFrom(const QString& address) const {
+        return logText("structured.log").count(compose("— {} sent it again after it broke off", address));
+    }
+
+    [[nodiscard]] qsizetype firstLabels() const {
+        return std::ranges::count_if(printer.labels(), [&](const sim::Label& printed) {
+            return printed.barcodeTexts().contains(twoLabels.barcodeOn(0));
+        });
+    }
+
+    [[nodiscard]] bool isStopped(const QString& queue) const {
+        return other.run({"lpstat", "-p", queue}).text().contains("disabled");
+    }
+
+    const Host other{"host-b", "10.77.0.101"};
+    const sample::ShippingLabel twoLabels{.barcode = "BROKE0001", .pages = 2};
+    sim::Faults breaksAfterFirstLabel;
+    int jobs = 0;
+};
+
+TEST_F(PeerQueueTest, AQueueThatStopsOnABrokenJobHasItRefusedWhenResumedAfterBothComputersRestarted) {
+    const int job = breakOff("Stops");
+    ASSERT_TRUE(eventually([&] { return isStopped("Stops"); }));
+    EXPECT_EQ(firstLabels(), 1);
+    EXPECT_THAT(other.run({"lpstat", "-l", "-p", "Stops"}).text(), HasText("Check whether its labels came out"));
+
+    // Both computers restart before its user resumes the queue.
+    ASSERT_THAT(engine->stop(), Succeeded());
+    other.stopService(Service::cups);
+    other.startService(Service::cups);
+    printer.setFaults({});
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    ASSERT_TRUE(isStopped("Stops"));
+    ASSERT_THAT(other.run({"cupsenable", "Stops"}), Succeeded());
+    EXPECT_EQ(endOfJob(other, job), "canceled");
+    EXPECT_EQ(firstLabels(), 1);
+
+    // The same document printed anew is a new job.
+    lp(other, twoLabels.as(sample::Format::pdf), {}, "Stops");
+    EXPECT_EQ(endOfJob(other, ++jobs), "completed");
+    EXPECT_EQ(firstLabels(), 2);
+}
+
+TEST_F(PeerQueueTest, AQueueThatRetriesABrokenJobHasItRefusedByAnEngineThatRestartedMeanwhile) {
+    const int job = breakOff("Retries");
+    // CUPS sends it again a few seconds after it heard that the send broke off; until the engine is back, it waits.
+    ASSERT_TRUE(eventually([&] { return logText("structured.log").contains("not delivered — "); }));
+    ASSERT_THAT(engine->stop(), Succeeded());
+    printer.setFaults({});
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    EXPECT_EQ(endOfJob(other, job), "canceled");
+    EXPECT_EQ(firstLabels(), 1);
+}
+
+TEST_F(PeerQueueTest, AComputerThatSendsABrokenJobAgainFromASecondAddressHasItRefused) {
+    expectRefusedAfter({"Stops", "Retries"}, "10.77.0.102", [&] {
+        administer(other, {"ip", "route", "replace", "10.77.0.100", "dev", "eth0", "src", "10.77.0.102"});
+    });
+}
+
+TEST_F(PeerQueueTest, AComputerThatSendsABrokenJobAgainOverIPv6HasItRefused) {
+    expectRefusedAfter({"Stops", "Retries", "RetriesAtOnce"}, "fd77::101", [&] { resolveTo("fd77::100"); });
 }
 
 TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStillDoes) {

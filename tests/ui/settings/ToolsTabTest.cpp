@@ -8,6 +8,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <map>
 
 namespace corvane::test {
 
@@ -141,6 +145,43 @@ TEST_F(ToolsTabTest, PastedCodeKeepsItsBytesAndOnlyFilesCanBeDropped) {
     settle();
     EXPECT_THAT(shown(), HasText("✗ Send failed: "));
     screenshot(*openDialog(*window), "tools-raw-print-failed");
+}
+
+/// The computer that shares the printer has taken each request and is still sending it over Bluetooth.
+TEST_F(ToolsTabTest, WhatTheSharingComputerIsStillSendingIsNotCalledAFailure) {
+    QTcpServer relay; // At an address that is not this computer's by name, as another computer's is.
+    ASSERT_TRUE(relay.listen(QHostAddress("127.0.0.2")));
+    std::map<QTcpSocket*, QByteArray> requests;
+    QObject::connect(&relay, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = relay.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, [&requests, socket] {
+            if (!(requests[socket] += socket->readAll()).endsWith('}'))
+                return;
+            socket->write("HTTP/1.1 202 Accepted\r\nConnection: close\r\n\r\n"
+                          R"({"ok":false,"code":"still-sending"})");
+            socket->disconnectFromHost();
+        });
+    });
+    ShareSeenStore::save({{"7731W00002W/bt", {.api = 1, .allowed = {"identify", "raw"}}}}, ShareSeenStore::path(paths));
+    open({.connectionType = "Bluetooth",
+          .status = PrinterConnectionStatus::online,
+          .serialNumber = "7731W00002W",
+          .deviceURI = compose("ipp://127.0.0.2:{}/ipp/print/7731W00002W/bt", relay.serverPort())});
+    const QString stillSending = "The computer that shares this printer is still sending it, and it may still print";
+
+    // In real time: the manual clock would run out the relay's wait while the answer is on its way.
+    click(*window, "Identify\nPrinter");
+    ASSERT_TRUE(eventually([&] { return window->model().resultAlert.isOpen(); }));
+    const QString identified = result();
+    EXPECT_THAT(identified, HasText(stillSending));
+    EXPECT_THAT(identified, Not(HasText("failed")));
+
+    press("Raw Print\nZPL/TSPL");
+    paste("^XA^FDonce^FS^XZ}");
+    click(*window, "Send to Printer");
+    EXPECT_TRUE(eventually([&] { return subsheets().rawPrintStatus.contains(stillSending); }));
+    EXPECT_THAT(subsheets().rawPrintStatus, Not(HasText("✗")));
+    EXPECT_EQ(requests.size(), 2);
 }
 
 TEST_F(ToolsTabTest, SupportSeesTheTranscriptWithoutItsSecrets) {

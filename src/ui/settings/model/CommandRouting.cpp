@@ -71,7 +71,13 @@ QCoro::Task<> CommandRouting::sendRawCommand(QByteArray data, QString message) {
 QCoro::Task<> CommandRouting::relayToShare(ShareRelayClient::Target target, ShareRelayClient::Action action,
                                            QString message) {
     const auto self = shared_from_this();
-    report(co_await ShareRelayClient::action(m_target.services.runtime.clock, target, action), message);
+    const ShareRelayClient::Answer answer =
+        co_await ShareRelayClient::action(m_target.services.runtime.clock, target, action);
+    // One still being sent says so itself. Told as a failure, it would be sent again, and might print twice.
+    if (answer.isUnderWay)
+        m_window->showResult(answer.text);
+    else
+        report(answer, message);
 }
 
 QCoro::Task<QString> CommandRouting::sendPrinterCommandWithResult(QString command) {

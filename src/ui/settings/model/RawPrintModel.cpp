@@ -45,21 +45,33 @@ PrintableFiles printableFiles(const QList<QUrl>& urls) {
     return sorted;
 }
 
-QString textSummary(bool wasRelayed, qsizetype bytes, const Outcome& outcome) {
+QString textSummary(bool wasRelayed, qsizetype bytes, const ShareRelayClient::Answer& outcome) {
+    if (outcome.isUnderWay)
+        return "⚠️ " + outcome.text;
     if (!outcome.ok)
         return (wasRelayed ? "✗ " : "✗ Send failed: ") + outcome.text;
     return wasRelayed ? compose("✓ Sent {} byte(s) through the computer that shares this printer.", bytes)
                       : compose("✓ Sent {} byte(s) successfully.", bytes);
 }
 
-QString filesSummary(bool wasRelayed, qsizetype total, const QStringList& failures) {
-    const qsizetype sent = total - failures.size();
-    if (failures.isEmpty()) {
+/// Those that did not end as sent, each with its reason.
+struct Unsent {
+    QStringList underWay;
+    QStringList failed;
+};
+
+QString filesSummary(bool wasRelayed, qsizetype total, const Unsent& unsent) {
+    const qsizetype sent = total - unsent.failed.size() - unsent.underWay.size();
+    if (unsent.failed.isEmpty() && unsent.underWay.isEmpty()) {
         return wasRelayed ? compose("✓ Sent {} file(s) through the computer that shares this printer.", sent)
                           : compose("✓ Sent {} of {} file(s) successfully.", sent, total);
     }
-    return wasRelayed ? compose("Sent {}; failed: {}", sent, failures.join("; "))
-                      : compose("Sent {} of {}. Failed: {}", sent, total, failures.join("; "));
+    QString summary = wasRelayed ? compose("Sent {}", sent) : compose("Sent {} of {}", sent, total);
+    if (!unsent.underWay.isEmpty())
+        summary += "; still being sent: " + unsent.underWay.join("; ");
+    if (!unsent.failed.isEmpty())
+        summary += (wasRelayed ? "; failed: " : ". Failed: ") + unsent.failed.join("; ");
+    return summary;
 }
 
 }
@@ -86,7 +98,7 @@ QCoro::Task<> RawPrintModel::sendRawPrintText() {
     const QByteArray data = m_text.toUtf8();
     const Relay relay = m_routing->shareTarget();
     setProgress(true, compose("Sending {} byte(s)…", data.size()));
-    const Outcome outcome = co_await send(relay, data);
+    const ShareRelayClient::Answer outcome = co_await send(relay, data);
     setProgress(false, textSummary(relay.has_value(), data.size(), outcome));
 }
 
@@ -96,12 +108,14 @@ QCoro::Task<> RawPrintModel::sendRawPrintFiles(QStringList paths) {
     const auto self = keepAlive();
     const Relay relay = m_routing->shareTarget();
     setProgress(true, compose("Sending {} file(s)…", paths.size()));
-    QStringList failures;
+    Unsent unsent;
     for (const QString& path : std::as_const(paths)) {
-        if (const Outcome outcome = co_await sendFile(relay, path); !outcome.ok)
-            failures.append(compose("{} — {}", QFileInfo(path).fileName(), outcome.text));
+        if (const ShareRelayClient::Answer outcome = co_await sendFile(relay, path); !outcome.ok) {
+            (outcome.isUnderWay ? unsent.underWay : unsent.failed)
+                .append(compose("{} — {}", QFileInfo(path).fileName(), outcome.text));
+        }
     }
-    setProgress(false, filesSummary(relay.has_value(), paths.size(), failures));
+    setProgress(false, filesSummary(relay.has_value(), paths.size(), unsent));
 }
 
 void RawPrintModel::dropFiles(const QList<QUrl>& urls) {
@@ -111,18 +125,20 @@ void RawPrintModel::dropFiles(const QList<QUrl>& urls) {
         change(m_status, "✗ Nothing to print: " + dropped.skipped.join("; "));
 }
 
-QCoro::Task<Outcome> RawPrintModel::send(Relay relay, QByteArray data) {
-    return relay ? ShareRelayClient::raw(m_runtime.clock, *relay, data) : m_routing->sendData(data);
+QCoro::Task<ShareRelayClient::Answer> RawPrintModel::send(Relay relay, QByteArray data) {
+    if (relay)
+        co_return co_await ShareRelayClient::raw(m_runtime.clock, *relay, data);
+    co_return {co_await m_routing->sendData(data)};
 }
 
-QCoro::Task<Outcome> RawPrintModel::sendFile(Relay relay, QString path) {
+QCoro::Task<ShareRelayClient::Answer> RawPrintModel::sendFile(Relay relay, QString path) {
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const FileContent content = co_await onWorker([path] { return readWhole(path); });
     if (!content.bytes.isEmpty())
         co_return co_await send(relay, content.bytes);
     if (relay)
-        co_return Outcome::failure("could not read");
-    co_return Outcome::failure(content.error ? "read failed: " + *content.error : "empty file");
+        co_return {Outcome::failure("could not read")};
+    co_return {Outcome::failure(content.error ? "read failed: " + *content.error : "empty file")};
 }
 
 void RawPrintModel::setProgress(bool isBusy, const QString& status) {

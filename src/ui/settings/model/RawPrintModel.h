@@ -38,8 +38,9 @@ public:
 private:
     using Relay = std::optional<ShareRelayClient::Target>;
 
-    QCoro::Task<Outcome> send(Relay relay, QByteArray data);
-    QCoro::Task<Outcome> sendFile(Relay relay, QString path);
+    // Only what goes through a relay can end under way.
+    QCoro::Task<ShareRelayClient::Answer> send(Relay relay, QByteArray data);
+    QCoro::Task<ShareRelayClient::Answer> sendFile(Relay relay, QString path);
     void setProgress(bool isBusy, const QString& status);
 
     const Runtime m_runtime;

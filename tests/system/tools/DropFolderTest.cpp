@@ -1,0 +1,144 @@
+// Documents dropped into a queue's folder of the simulation, printed through the host's real CUPS, and filed by how
+// CUPS ended their jobs.
+
+#include "demo/DropFolder.h"
+
+#include "core/Compose.h"
+#include "core/Files.h"
+#include "core/Json.h"
+#include "kit/Await.h"
+#include "kit/HostTest.h"
+#include "kit/TestClocks.h"
+#include "link/EngineStatusFiles.h"
+#include "link/LookupSnapshot.h"
+#include "printer-sim/LanPort.h"
+
+#include <QTemporaryDir>
+
+namespace corvane::test {
+
+using namespace testing;
+
+namespace {
+
+const QByteArray label = "^XA^FO20,20^A0N,30,30^FDonce^FS^XZ";
+
+class DropFolderTest : public HostTest {
+protected:
+    void SetUp() override {
+        for (const char* queue : {"Raw", "Stopped"})
+            ASSERT_THAT(host.run({"lpadmin", "-p", queue, "-E", "-v", "socket://10.77.0.2:9100"}), Succeeded());
+        ASSERT_THAT(host.run({"cupsdisable", "Stopped"}), Succeeded());
+        documents.serve(); // Makes the queues' folders.
+    }
+
+    /// A queue through the engine, for the network printer.
+    void addEngineQueue() {
+        const QJsonArray registry{QJsonObject{{"serialNumber", printer.serial()},
+                                              {"model", printer.identity().model},
+                                              {"connectionType", "LAN"},
+                                              {"ipAddress", printer.lan.address()}}};
+        ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(paths), registry));
+        engine = host.start({"corvane", "--print-engine"});
+        const QString served = printer.serial() + "/lan";
+        ASSERT_TRUE(eventually([&] {
+            return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths))).contains(served);
+        })) << engine->output().toStdString();
+        ASSERT_THAT(host.run({"lpadmin", "-p", "Engine", "-E", "-v", "ipp://localhost:6311/ipp/print/" + served, "-m",
+                              "everywhere"}),
+                    Succeeded());
+        ASSERT_TRUE(eventually([&] {
+            return host.run({"lpoptions", "-p", "Engine", "-l"}).output.contains("PageSize");
+        }));
+        documents.serve();
+    }
+
+    /// As a person drops it, finished a while ago.
+    void drop(const QString& queue, const QString& name, const QByteArray& content = label) {
+        const QString path = compose("{}/{}/{}", folder.path(), queue, name);
+        ASSERT_TRUE(Files::writeAtomically(path, content));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
+    }
+
+    [[nodiscard]] bool isIn(const QString& where) const { return QFile::exists(folder.filePath(where)); }
+
+    /// Serves until `where` exists.
+    [[nodiscard]] bool filed(const QString& where) {
+        return eventually([&] {
+            documents.serve();
+            return isIn(where);
+        });
+    }
+
+    [[nodiscard]] QString reason(const QString& document) const {
+        return QString::fromUtf8(Files::read(folder.filePath(document + ".reason.txt")).value_or("no reason"));
+    }
+
+    sim::NetworkPrinter printer{"10.77.0.2"};
+    std::unique_ptr<Process> engine;
+    const QTemporaryDir folder;
+    ManualClock steady;
+    DropFolder documents{folder.path(), "shown", host, steady, 1min};
+};
+
+}
+
+TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseGivesCupsReason) {
+    drop("Stopped", "held.zpl");
+    drop("Stopped", "canceled.zpl");
+    documents.serve();
+    drop("Raw", "label.zpl");
+    ASSERT_TRUE(filed("Raw/printed/label.zpl"));
+    EXPECT_EQ(printer.labelCount(), 1);
+    EXPECT_FALSE(isIn("Raw/label.zpl"));
+
+    // CUPS has them, and keeps them while their queue is stopped: they stay where they were dropped.
+    EXPECT_TRUE(isIn("Stopped/held.zpl"));
+    EXPECT_TRUE(isIn("Stopped/canceled.zpl"));
+    const QString jobs = host.run({"lpstat", "-o", "Stopped"}, {{"LC_ALL", "C"}}).text();
+    const QString canceled = QRegularExpression(R"(^(Stopped-\d+) .*$)", QRegularExpression::MultilineOption)
+                                 .globalMatch(jobs)
+                                 .next()
+                                 .captured(1);
+    ASSERT_THAT(host.run({"cancel", canceled}), Succeeded());
+    ASSERT_TRUE(filed("Stopped/not printed/canceled.zpl"));
+    EXPECT_THAT(reason("Stopped/not printed/canceled.zpl"), HasText("CUPS canceled the job: "));
+
+    // However long its queue stays stopped, it is not given up on: it prints when the queue is resumed.
+    steady.advance(10min);
+    documents.serve();
+    EXPECT_TRUE(isIn("Stopped/held.zpl"));
+    EXPECT_FALSE(isIn("Stopped/not printed/held.zpl"));
+    ASSERT_THAT(host.run({"cupsenable", "Stopped"}), Succeeded());
+    ASSERT_TRUE(filed("Stopped/printed/held.zpl"));
+    EXPECT_EQ(printer.labelCount(), 2);
+}
+
+TEST_F(DropFolderTest, AJobThatTakesTooLongIsNotPrintedUntilItCompletesAfterAll) {
+    printer.setFaults({.stalled = true});
+    drop("Raw", "slow.zpl");
+    documents.serve();
+    steady.advance(1min);
+    ASSERT_TRUE(filed("Raw/not printed/slow.zpl"));
+    EXPECT_THAT(reason("Raw/not printed/slow.zpl"), HasText("CUPS keeps it, so it may print yet"));
+
+    printer.setFaults({});
+    ASSERT_TRUE(filed("Raw/printed/slow.zpl"));
+    EXPECT_FALSE(isIn("Raw/not printed/slow.zpl"));
+    EXPECT_FALSE(isIn("Raw/not printed/slow.zpl.reason.txt"));
+    EXPECT_EQ(printer.labelCount(), 1);
+}
+
+TEST_F(DropFolderTest, ADocumentThatTheEngineRefusesIsNotPrintedWithCupsReason) {
+    ASSERT_NO_FATAL_FAILURE(addEngineQueue());
+    drop("Engine", "noise.bin", QByteArray("not a document \0\1\2", 18));
+    ASSERT_TRUE(filed("Engine/not printed/noise.bin"));
+    EXPECT_THAT(reason("Engine/not printed/noise.bin"), HasText("Print job was not accepted"));
+    EXPECT_FALSE(isIn("Engine/printed"));
+    EXPECT_EQ(printer.labelCount(), 0);
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
+}

@@ -1,0 +1,83 @@
+#include "demo/JobFiling.h"
+
+#include "demo/CupsJobs.h"
+#include "kit/Printing.h"
+#include "printer-sim/LabelFolder.h"
+
+#include <QTemporaryDir>
+
+#include <gmock/gmock.h>
+
+namespace corvane::test {
+
+using namespace testing;
+using JobFiling::JobState;
+using JobFiling::Verdict;
+
+namespace {
+
+/// A dropped document is filed as printed only once CUPS has completed its job, whatever else it says on the way.
+TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
+    constexpr Duration patience = 3min;
+    const JobState refused{IPP_JSTATE_ABORTED, {"aborted-by-system"}, "The printer data was not accepted."};
+    const struct {
+        std::optional<JobState> job;
+        Duration waited;
+        Verdict verdict;
+        const char* reason;
+    } cases[] = {
+        {JobState{IPP_JSTATE_COMPLETED, {"job-completed-successfully"}}, 1s, Verdict::printed, ""},
+        {JobState{IPP_JSTATE_COMPLETED}, 10min, Verdict::printed, ""},
+        {refused, 1s, Verdict::notPrinted,
+         "CUPS aborted the job: The printer data was not accepted.; aborted-by-system"},
+        {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}}, 1s, Verdict::notPrinted,
+         "CUPS canceled the job: job-canceled-by-user"},
+        {JobState{IPP_JSTATE_ABORTED, {"none"}}, 1s, Verdict::notPrinted, "CUPS aborted the job: CUPS gave no reason"},
+        {JobState{}, 1s, Verdict::notPrinted, "CUPS no longer knows the job"},
+        {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", "Paused"}, 1s, Verdict::notPrinted,
+         "CUPS canceled the job"},
+        // On its way: waited for, and then told as the state that it waits in.
+        {JobState{IPP_JSTATE_PROCESSING, {"job-printing"}, "Sending"}, 2min, Verdict::waiting, ""},
+        {JobState{IPP_JSTATE_PENDING, {"none"}}, patience, Verdict::overdue,
+         "The job was still pending after 3 min: CUPS gave no reason. CUPS keeps it, so it may print yet."},
+        {JobState{IPP_JSTATE_PROCESSING, {"job-printing"}, "Sending"}, 4min, Verdict::overdue, "still processing"},
+        // Waiting for a person, however long: CUPS prints it once it is let go.
+        {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1s, Verdict::held, "its queue is stopped: Paused"},
+        {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1h, Verdict::held, "its queue is stopped: Paused"},
+        {JobState{IPP_JSTATE_HELD, {"job-hold-until-specified"}}, 4min, Verdict::held,
+         "CUPS holds the job: job-hold-until-specified"},
+        // CUPS did not answer this time.
+        {std::nullopt, 1s, Verdict::waiting, ""},
+        {std::nullopt, patience, Verdict::overdue, "CUPS did not answer for 3 min"},
+    };
+    for (const auto& row : cases) {
+        const JobFiling::Filing filing = JobFiling::file(row.job, row.waited, patience);
+        EXPECT_EQ(filing.verdict, row.verdict) << row.reason;
+        EXPECT_THAT(filing.reason, HasText(row.reason));
+        EXPECT_EQ(filing.reason.isEmpty(), row.verdict == Verdict::waiting || row.verdict == Verdict::printed)
+            << row.reason;
+    }
+}
+
+TEST(JobFiling, TheJobIsKnownByTheNumberThatLpGives) {
+    EXPECT_EQ(CupsJobs::jobOfLp("request id is 7731R00001E-12 (1 file(s))"), 12);
+    EXPECT_EQ(CupsJobs::jobOfLp("request id is a-b-3 (1 file(s))"), 3);
+    EXPECT_EQ(CupsJobs::jobOfLp("lp: The printer or class does not exist."), std::nullopt);
+}
+
+TEST(LabelFolder, AnEarlierRunsPicturesGoAndNothingElse) {
+    const QTemporaryDir folder;
+    const QStringList earlier{"7731R00001E-0001.png", "7731R00001E-0007.png", "7731R00001E-selftest-0002.png",
+                              "7731R00001E-10000.png"};
+    const QStringList others{"notes.txt", "photo.png", "7731R00001E-1.png"};
+    for (const QString& name : earlier + others) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const sim::LabelFolder labels(folder.path());
+    EXPECT_THAT(QDir(folder.path()).entryList(QDir::Files), UnorderedElementsAreArray(others));
+}
+
+}
+
+}

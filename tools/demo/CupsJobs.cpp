@@ -1,0 +1,86 @@
+#include "demo/CupsJobs.h"
+
+#include "core/Compose.h"
+#include "core/Text.h"
+
+#include <QRegularExpression>
+
+#include <memory>
+
+#include <cups/cups.h>
+
+namespace corvane {
+
+namespace {
+
+using Answer = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
+
+/// Nothing when CUPS could not be asked or refused; an empty answer when it does not know what was asked about.
+std::optional<Answer> ask(ipp_op_t operation, const char* uriName, const QString& uri,
+                          std::initializer_list<const char*> wanted) {
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(wanted.size()),
+                  nullptr, wanted.begin());
+    Answer answer(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"), &ippDelete);
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        return Answer(nullptr, &ippDelete);
+    if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
+        return std::nullopt;
+    return answer;
+}
+
+QStringList keywords(ipp_t* answer, const char* name) {
+    QStringList words;
+    ipp_attribute_t* attribute = ippFindAttribute(answer, name, IPP_TAG_KEYWORD);
+    for (int index = 0; index < ippGetCount(attribute); ++index)
+        words.append(QString::fromUtf8(ippGetString(attribute, index, nullptr)));
+    return words;
+}
+
+QString text(ipp_t* answer, const char* name) {
+    ipp_attribute_t* attribute = ippFindAttribute(answer, name, IPP_TAG_TEXT);
+    return attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)).trimmed() : QString();
+}
+
+/// Why the queue is stopped: its message, else its reasons. Nothing when it runs or cannot be told.
+std::optional<QString> whyStopped(const QString& queue) {
+    const auto answer = ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", compose("ipp://localhost/printers/{}", queue),
+                            {"printer-state", "printer-state-message", "printer-state-reasons"});
+    ipp_attribute_t* state =
+        answer && *answer ? ippFindAttribute(answer->get(), "printer-state", IPP_TAG_ENUM) : nullptr;
+    if (!state || ippGetInteger(state, 0) != IPP_PSTATE_STOPPED)
+        return std::nullopt;
+    const QString message = text(answer->get(), "printer-state-message");
+    const QStringList reasons = keywords(answer->get(), "printer-state-reasons");
+    return !message.isEmpty() ? message : reasons.isEmpty() ? QString("CUPS gave no reason") : reasons.join("; ");
+}
+
+}
+
+std::optional<JobFiling::JobState> CupsJobs::state(int job, const QString& queue) {
+    const auto answer = ask(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", compose("ipp://localhost/jobs/{}", job),
+                            {"job-state", "job-state-reasons", "job-printer-state-message"});
+    if (!answer)
+        return std::nullopt;
+    if (!*answer)
+        return JobFiling::JobState{};
+    ipp_attribute_t* state = ippFindAttribute(answer->get(), "job-state", IPP_TAG_ENUM);
+    if (!state)
+        return std::nullopt; // An answer without a state is no answer.
+    JobFiling::JobState found{.state = static_cast<ipp_jstate_t>(ippGetInteger(state, 0)),
+                              .reasons = keywords(answer->get(), "job-state-reasons"),
+                              .message = text(answer->get(), "job-printer-state-message")};
+    if (*found.state < IPP_JSTATE_CANCELED)
+        found.queueStopped = whyStopped(queue);
+    return found;
+}
+
+std::optional<int> CupsJobs::jobOfLp(const QString& answer) {
+    static const QRegularExpression requestId(R"(request id is \S+-(\d+) \()");
+    const auto job = parseInteger(requestId.match(answer).captured(1));
+    return job ? std::optional(static_cast<int>(*job)) : std::nullopt;
+}
+
+}

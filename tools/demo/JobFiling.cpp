@@ -1,0 +1,56 @@
+#include "demo/JobFiling.h"
+
+#include "core/Compose.h"
+#include "core/EnumNames.h"
+
+namespace corvane {
+
+namespace {
+
+/// In CUPS's own words, as `lpstat` shows them.
+constexpr EnumName<ipp_jstate_t> stateNames[] = {
+    {IPP_JSTATE_PENDING, "pending"},     {IPP_JSTATE_HELD, "held"},         {IPP_JSTATE_PROCESSING, "processing"},
+    {IPP_JSTATE_STOPPED, "stopped"},     {IPP_JSTATE_CANCELED, "canceled"}, {IPP_JSTATE_ABORTED, "aborted"},
+    {IPP_JSTATE_COMPLETED, "completed"},
+};
+
+/// What CUPS says of the job beside its state: the last message of its filters and backend, and its reasons.
+QString cupsWords(const JobFiling::JobState& job) {
+    QStringList words;
+    if (!job.message.isEmpty())
+        words.append(job.message);
+    for (const QString& reason : job.reasons) {
+        if (reason != u"none")
+            words.append(reason);
+    }
+    return words.isEmpty() ? QString("CUPS gave no reason") : words.join("; ");
+}
+
+QString minutes(Duration duration) {
+    return compose("{} min", std::chrono::duration_cast<std::chrono::minutes>(duration).count());
+}
+
+}
+
+JobFiling::Filing JobFiling::file(const std::optional<JobState>& job, Duration waited, Duration patience) {
+    if (job && !job->state)
+        return {Verdict::notPrinted, "CUPS no longer knows the job, so whether it printed cannot be told."};
+    if (job && *job->state == IPP_JSTATE_COMPLETED)
+        return {Verdict::printed};
+    if (job && *job->state >= IPP_JSTATE_CANCELED)
+        return {Verdict::notPrinted, compose("CUPS {} the job: {}", nameIn(stateNames, *job->state), cupsWords(*job))};
+    // Waiting for a person, not stuck: told at once, and never given up on, as CUPS prints it once it is let go.
+    if (job && job->queueStopped)
+        return {Verdict::held, compose("its queue is stopped: {}", *job->queueStopped)};
+    if (job && *job->state == IPP_JSTATE_HELD)
+        return {Verdict::held, compose("CUPS holds the job: {}", cupsWords(*job))};
+    if (waited < patience)
+        return {Verdict::waiting};
+    if (!job)
+        return {Verdict::overdue,
+                compose("CUPS did not answer for {}, so whether it printed cannot be told.", minutes(waited))};
+    return {Verdict::overdue, compose("The job was still {} after {}: {}. CUPS keeps it, so it may print yet.",
+                                      nameIn(stateNames, *job->state), minutes(waited), cupsWords(*job))};
+}
+
+}
