@@ -19,11 +19,12 @@ namespace {
 
 constexpr qint64 maxPixels = 50'000'000; // A telephone's photograph.
 constexpr qint64 manyPixels = 4'000'000;
-/// The reader refuses to allocate a picture past its limit, which it counts at four bytes a pixel whatever it then
-/// allocates: one for grey, eight for 16-bit colour. Set for the largest picture within `maxPixels`, so that the reader
-/// never refuses one that the engine takes on, as if it were damaged. Eight bytes a pixel of that is within what a
-/// renderer may hold.
-constexpr int readerLimitMiB = static_cast<int>((maxPixels * 4 + (1 << 20) - 1) >> 20);
+/// The reader refuses to allocate a picture past its limit, which it counts twice: at four bytes a pixel whatever the
+/// picture, and then at what it allocates, one byte a pixel for grey and up to eight for 16-bit colour with alpha. Set
+/// for the largest picture within `maxPixels` in the widest of these, so that the reader never refuses one that the
+/// engine takes on as if it were damaged. That is within what a renderer may hold.
+constexpr qint64 widestPixelBytes = 8;
+constexpr int readerLimitMiB = static_cast<int>((maxPixels * widestPixelBytes + (1 << 20) - 1) >> 20);
 
 /// Whether the picture is more than the engine takes on, as its header tells before anything is unpacked.
 bool isTooLarge(QSize size) {

@@ -1,4 +1,5 @@
 #include "kit/Printing.h"
+#include "label/IsolatedRenderer.h"
 #include "label/LabelRenderer.h"
 
 #include <QtEndian>
@@ -132,6 +133,16 @@ TEST(PictureSizes, WithinTheCapPrintsInEveryFormat) {
         EXPECT_EQ(result.status, RenderResult::Status::rendered) << what << ": " << result.reason.toStdString();
         EXPECT_EQ(result.pageCount, 1) << what;
     }
+}
+
+// The largest picture in the widest form that the reader unpacks, eight bytes a pixel, in a renderer held to its usual
+// memory bound.
+TEST(PictureSizes, TheLargestInSixteenBitColourPrintsWithinARenderersMemory) {
+    IsolatedRenderer renderer;
+    const RenderResult result = renderer.render(writePng({.colourType = 6, .bitDepth = 16}, 7071, 7071),
+                                                {.media = MediaSize::fromInches(1, 1)});
+    EXPECT_EQ(result.status, RenderResult::Status::rendered) << result.reason.toStdString();
+    EXPECT_EQ(result.pageCount, 1);
 }
 
 // Past the cap, by its pixels alone, a picture is called too large and its size is given, never damaged.
