@@ -11,6 +11,8 @@
 #include "sample-label/SampleLabel.h"
 #include "sample-label/Writers.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <csignal>
 #include <future>
@@ -126,6 +128,44 @@ TEST(IsolatedRenderer, AQuietEngineKeepsOneRendererAsLargeAsAtItsStart) {
     EXPECT_TRUE(eventually(
         [&] { return renderers(::getpid()) == QList{worker} && privateBytes(worker) < usual * 11 / 10; }, 10s));
     EXPECT_EQ(render(1), Status::rendered);
+}
+
+qsizetype openDescriptors(qint64 pid) {
+    return QDir(compose("/proc/{}/fd", pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+// Each job's document goes in memory of its own, on every road a job takes: none of it stays open in either process.
+TEST(IsolatedRenderer, JobsLeaveNoDescriptorOpen) {
+    IsolatedRenderer renderer;
+    const QByteArray label = sample::ShippingLabel{}.as(Format::pwgRaster);
+    ASSERT_EQ(renderer.render(label, settings).status, Status::rendered);
+    ASSERT_TRUE(eventually([] { return renderers(::getpid()).size() == 1; }, 10s));
+    const qsizetype engineHolds = openDescriptors(::getpid());
+    // The same renderer takes each job in turn, as the one last at work.
+    const qint64 worker = renderers(::getpid()).first();
+    const qsizetype workerHolds = openDescriptors(worker);
+
+    for (int round = 0; round < 10; ++round) {
+        EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
+        EXPECT_EQ(renderer.render(QByteArray("%PDF-1.4\n") + QByteArray(200, 'x'), settings).status, Status::refused);
+        EXPECT_EQ(openDescriptors(worker), workerHolds);
+    }
+    // A job that is stopped, and one whose renderer is killed.
+    for (const bool isKilled : {false, true}) {
+        std::stop_source stop;
+        auto endless = std::async(std::launch::async, [&] {
+            return renderer.render(sample::writeNestedForms(8), settings, stop.get_token());
+        });
+        qint64 busy = 0;
+        ASSERT_TRUE(eventually([&] { return (busy = busyRenderer(::getpid())) != 0; }));
+        if (isKilled)
+            ASSERT_EQ(::kill(static_cast<pid_t>(busy), SIGKILL), 0);
+        else
+            stop.request_stop();
+        EXPECT_EQ(endless.get().status, isKilled ? Status::refused : Status::cancelled);
+    }
+    ASSERT_TRUE(eventually([] { return renderers(::getpid()).size() == 1; }, 10s));
+    EXPECT_EQ(openDescriptors(::getpid()), engineHolds);
 }
 
 TEST(IsolatedRenderer, ARendererEndedWhileItWaitedIsNotGivenTheNextJob) {
