@@ -5,6 +5,7 @@
 #include "core/UniqueFd.h"
 #include "label/RenderExchange.h"
 #include "label/SharedDocument.h"
+#include "platform/SealedMemory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -209,7 +210,7 @@ RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSe
     if (!turn)
         return {.status = RenderResult::Status::cancelled};
 
-    const UniqueFd shared = SharedDocument::create(document);
+    const UniqueFd shared = SealedMemory::copyOf(document);
     if (!shared)
         return refused("There is not enough memory to prepare the document for printing.");
     const Clock::time_point deadline = Clock::now() + m_budget.time;

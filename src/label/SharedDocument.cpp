@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,23 +28,6 @@ struct Message {
     Message& operator=(const Message&) = delete;
 };
 
-}
-
-UniqueFd create(QByteArrayView document) {
-    UniqueFd memory(::memfd_create("corvane-document", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!memory)
-        return {};
-    for (qsizetype written = 0; written < document.size();) {
-        const ssize_t count =
-            ::write(memory.get(), document.data() + written, static_cast<size_t>(document.size() - written));
-        if (count < 0 && errno != EINTR)
-            return {};
-        written += std::max<ssize_t>(count, 0);
-    }
-    // Neither end may change it while the other reads: a shrunk mapping would end the renderer with SIGBUS.
-    if (::fcntl(memory.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
-        return {};
-    return memory;
 }
 
 bool sendWith(int socket, QByteArrayView bytes, int descriptor) {

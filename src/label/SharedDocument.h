@@ -1,6 +1,6 @@
 /// A document handed from the engine to its renderer in memory that both map, rather than through their socket: a few
 /// megabytes of raster would otherwise go through the socket's small buffer in dozens of turns of both processes. The
-/// engine writes it once and seals it; the renderer maps it read-only. Plain functions, for whichever thread
+/// engine writes it once into `SealedMemory`; the renderer maps it read-only. Plain functions, for whichever thread
 /// exchanges with one renderer.
 #pragma once
 
@@ -11,9 +11,6 @@
 #include <optional>
 
 namespace corvane::SharedDocument {
-
-/// A sealed copy of the document; none when the system gives no such memory.
-[[nodiscard]] UniqueFd create(QByteArrayView document);
 
 /// Sends `bytes`, which are few, with `descriptor` beside them. The socket must be ready to take them.
 [[nodiscard]] bool sendWith(int socket, QByteArrayView bytes, int descriptor);

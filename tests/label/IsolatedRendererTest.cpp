@@ -148,7 +148,8 @@ TEST(IsolatedRenderer, JobsLeaveNoDescriptorOpen) {
     for (int round = 0; round < 10; ++round) {
         EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
         EXPECT_EQ(renderer.render(QByteArray("%PDF-1.4\n") + QByteArray(200, 'x'), settings).status, Status::refused);
-        EXPECT_EQ(openDescriptors(worker), workerHolds);
+        // It lets go of the document once its answer is on its way.
+        EXPECT_TRUE(eventually([&] { return openDescriptors(worker) == workerHolds; }));
     }
     // A job that is stopped, and one whose renderer is killed.
     for (const bool isKilled : {false, true}) {
