@@ -169,6 +169,21 @@ TEST(IsolatedRenderer, JobsLeaveNoDescriptorOpen) {
     EXPECT_EQ(openDescriptors(::getpid()), engineHolds);
 }
 
+// A job that comes as the renderer starts afresh, before, while or after it does, waits in the channel for the new
+// program, and is answered with its own pages.
+TEST(IsolatedRenderer, AJobThatComesAsTheRendererStartsAfreshIsRenderedOnce) {
+    IsolatedRenderer renderer;
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(renderer.render(sample::ShippingLabel{.pages = 30}.as(Format::urf), settings).status,
+                  Status::rendered);
+        std::this_thread::sleep_for(1900ms + step * 75ms); // About when it starts afresh.
+        const RenderResult next = renderer.render(sample::ShippingLabel{.pages = 2 + step}.as(Format::urf), settings);
+        EXPECT_EQ(next.status, Status::rendered) << next.reason;
+        EXPECT_EQ(next.pageCount, 2 + step);
+    }
+}
+
 TEST(IsolatedRenderer, ARendererEndedWhileItWaitedIsNotGivenTheNextJob) {
     IsolatedRenderer renderer;
     const QByteArray label = sample::ShippingLabel{}.as(Format::pdf);
