@@ -26,6 +26,20 @@ std::shared_ptr<Job> JobHistory::find(const QString& queueKey, int id) {
     return nullptr;
 }
 
+bool JobHistory::mayPark(const QHostAddress& sender) {
+    prune();
+    const bool isLocal = sender.isLoopback(); // All of this computer's addresses are one computer.
+    qsizetype own = 0;
+    qsizetype others = 0;
+    for (const auto& job : std::as_const(m_jobs)) {
+        if (job->stage != Job::Stage::parked)
+            continue;
+        own += isLocal ? job->isLocal : !job->isLocal && job->sender == sender;
+        others += !job->isLocal;
+    }
+    return own < maxParkedPerComputer && (isLocal || others < maxParkedOfOthers);
+}
+
 QList<std::shared_ptr<Job>> JobHistory::jobs(const QString& queueKey) {
     prune();
     auto jobs = m_jobs;
@@ -47,15 +61,23 @@ void JobHistory::forget(const Job& job) {
 }
 
 void JobHistory::prune() {
-    qsizetype parked = 0;
     qsizetype ended = 0;
-    for (qsizetype index = m_jobs.size() - 1; index >= 0; --index) {
-        Job& job = *m_jobs[index];
-        if (job.stage == Job::Stage::parked &&
-            (++parked > maxParked || m_clock.steadyNow() - job.createdAt >= parkingTime))
-            end(job, Job::Stage::aborted, "The job's document never arrived.");
-        if (job.hasEnded() && ++ended > maxEnded)
-            m_jobs.removeAt(index);
+    for (const auto& job : std::as_const(m_jobs)) {
+        if (job->stage == Job::Stage::parked && m_clock.steadyNow() - job->createdAt >= parkingTime)
+            end(*job, Job::Stage::aborted, "The job's document never arrived.");
+        ended += job->hasEnded();
+    }
+    // Other computers' ended jobs make room first, oldest first, so that however many of theirs end, this computer's
+    // own stay in the list.
+    for (const bool isLocal : {false, true}) {
+        for (qsizetype index = 0; ended > maxEnded && index < m_jobs.size();) {
+            if (const Job& job = *m_jobs[index]; job.hasEnded() && job.isLocal == isLocal) {
+                m_jobs.removeAt(index);
+                --ended;
+            } else {
+                ++index;
+            }
+        }
     }
 }
 

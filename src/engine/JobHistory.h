@@ -47,8 +47,13 @@ struct Job {
 
 class JobHistory {
 public:
+    /// Of all computers together; other computers' make room before this computer's.
     static constexpr qsizetype maxEnded = 500;
-    static constexpr qsizetype maxParked = 100;
+    /// Jobs that wait for their documents: of each computer, this one among them, and of all others together. A client
+    /// sends a job's document as soon as it has made it, so a computer needs few; one that has more waiting is told to
+    /// try again, and takes none of another's places.
+    static constexpr qsizetype maxParkedPerComputer = 100;
+    static constexpr qsizetype maxParkedOfOthers = 300;
 
     /// How long a job may wait for its document.
     static constexpr Duration parkingTime = 300s;
@@ -57,6 +62,10 @@ public:
 
     /// A new job, parked.
     [[nodiscard]] std::shared_ptr<Job> add(const QString& queueKey, JobTicket ticket, const QHostAddress& sender);
+
+    /// Whether the sender's computer may have one more parked job. A job once made is kept until its document comes
+    /// or its time runs out, since its client has been told that it exists.
+    [[nodiscard]] bool mayPark(const QHostAddress& sender);
 
     [[nodiscard]] std::shared_ptr<Job> find(const QString& queueKey, int id);
 

@@ -35,12 +35,12 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::print(std::shared_ptr<Jo
     keepCopy(document, kind);
     if (isPrinterLanguage(kind) && !client.isLoopback())
         co_return refuse(*job, Kind::rawRefusedRemote, "Raw printer commands are not accepted from other computers.");
-    if (!m_turns.hasRoom(queue.printer.serial, document.size()))
+    if (!m_turns.hasRoom(queue.printer.serial, client, document.size()))
         co_return refuse(*job, Kind::busy, "Too many jobs are waiting for this printer.");
 
     job->stage = Job::Stage::waiting;
-    const PrinterTurns::Place place(m_turns, queue.printer.serial, document.size());
-    if (!place.isFirst()) {
+    const PrinterTurns::Place place(m_turns, queue.printer.serial, client, document.size());
+    if (!place.hasTurn()) {
         const std::stop_callback onCancel(job->cancellation.get_token(), [&] { place.interrupt(); });
         const std::stop_callback onLeaving(client.hasLeft, [&] { place.interrupt(); });
         co_await place.wait();
@@ -88,8 +88,8 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
             m_held.release(held);
         isLetGo = true;
     };
-    const DeliveryOutcome outcome =
-        co_await onWorker([&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualWait, letGo); });
+    const DeliveryOutcome outcome = co_await onWorker(
+        [&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualWait, letGo, clientLeft); });
     if (isLetGo)
         job->heldAs.clear();
 

@@ -1,4 +1,4 @@
-/// Takes a job's document to its printer: waits for the printer's earlier jobs, renders all of it, then sends it.
+/// Takes a job's document to its printer: waits for its turn in the printer's line, renders all of it, then sends it.
 /// Main thread; rendering and sending are done on workers, and each document is rendered in a process of its own.
 #pragma once
 
@@ -29,8 +29,8 @@ class JobPrinter : public QObject {
 
 public:
     JobPrinter(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, const PrinterSender& sender,
-               HeldJobs& held)
-        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_held(held) {}
+               HeldJobs& held, PrinterTurns& turns)
+        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_held(held), m_turns(turns) {}
 
     /// Moves the job through its stages up to `sending`; ending it is for the caller. Nothing when it was cancelled.
     /// A job kept in `HeldJobs` is let go as it begins to be sent: what the printer may have got is not sent again.
@@ -54,7 +54,7 @@ private:
     const PrinterSender& m_sender;
     HeldJobs& m_held;
     IsolatedRenderer m_renderer;
-    PrinterTurns m_turns;
+    PrinterTurns& m_turns;
 
     struct Copy {
         QString path;

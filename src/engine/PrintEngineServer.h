@@ -56,6 +56,7 @@ private:
     LabelSizeStore m_sizes;
     PrinterSender m_sender;
     HeldJobs m_held;
+    PrinterTurns m_turns; // Print jobs and what the relay sends wait in the same lines.
     JobPrinter m_printer;
     IppService m_ipp;
     RelayService m_relay;

@@ -24,6 +24,7 @@ constexpr Duration breakingOffTime = 2s;
 static_assert(finishingTime + breakingOffTime < BackgroundAgents::terminationGrace);
 
 constexpr char stopping[] = "The print engine is stopping.";
+constexpr char senderGone[] = "The sender left while the job waited for the printer.";
 constexpr char spoolStillSending[] =
     "The Bluetooth print spool is still sending this job — check whether the label came out before you print again.";
 
@@ -54,7 +55,8 @@ void transcribe(const LabelJob& data, const ServedQueue& queue, const QString& n
 }
 
 DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& queue, const QString& note,
-                                    SpoolWait bluetoothWait, const std::function<void()>& beforeSending) const {
+                                    SpoolWait bluetoothWait, const std::function<void()>& beforeSending,
+                                    std::stop_token senderLeft) const {
     // Counted before the flag is read, so that `finish` either waits for this send or prevents it.
     ++m_sendsUnderWay;
     const QScopeGuard sendEnded([this] { --m_sendsUnderWay; });
@@ -69,10 +71,13 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         return FirmwareHold::holdsSerial(m_runtime.paths, queue.printer.serial, m_runtime.clock.now());
     };
     bool isHeld = isHeldNow();
+    // The printer's lock may take a while when something else has the printer: the sender may give up meanwhile.
+    bool hasSenderLeft = senderLeft.stop_requested();
     const ServedQueue* sendingTo = &queue; // Or where the printer was found since.
     const auto begins = [&] {
         isHeld = isHeldNow();
-        if (isHeld)
+        hasSenderLeft = senderLeft.stop_requested();
+        if (isHeld || hasSenderLeft)
             return false;
         if (beforeSending)
             beforeSending();
@@ -83,9 +88,10 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
     const bool isNetwork = queue.transport.kind == EngineTransport::Kind::network;
     const auto printer = isNetwork ? std::optional(LanIdentity::Printer::of(queue)) : std::nullopt;
     // Before the job is let go: asking a device for its report can take a while.
-    const std::optional<DeliveryOutcome> refusal = !isHeld && printer ? m_identity.prepare(*printer) : std::nullopt;
+    const bool mayBegin = !isHeld && !hasSenderLeft;
+    const std::optional<DeliveryOutcome> refusal = mayBegin && printer ? m_identity.prepare(*printer) : std::nullopt;
     DeliveryOutcome outcome = refusal.value_or(DeliveryOutcome());
-    if (!refusal && !isHeld) {
+    if (!refusal && mayBegin) {
         if (queue.transport.isBluetooth()) // The spool's consumer looks at the hold again.
             outcome = begins() ? sendOverBluetooth(data, queue, bluetoothWait) : DeliveryOutcome();
         else if (queue.transport.kind == EngineTransport::Kind::usb)
@@ -107,6 +113,11 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
     if (isHeld) {
         EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
         return {Kind::busy, firmwareHoldReason};
+    }
+    if (hasSenderLeft) {
+        EngineLog::info(
+            compose("{} → {}: not sent — its sender left while it waited for the printer", note, queue.key()));
+        return {Kind::busy, senderGone};
     }
     if (outcome.kind == Kind::transportFailed && m_breakOff.stop_requested())
         outcome.reason = "The print engine was stopped before the job was finished.";

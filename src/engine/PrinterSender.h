@@ -35,10 +35,12 @@ public:
     /// on this thread once the send is certain to begin: over USB and the network under the printer's lock, before
     /// its first byte. A network printer gets them only where the device at its address is shown to be that printer;
     /// otherwise nothing is sent there, and the printer is looked for elsewhere: where it is found, the job goes at
-    /// once, on the same terms.
+    /// once, on the same terms. Once `senderLeft` is requested, by the time the printer is free for this send, nothing
+    /// is sent: its sender would not hear that it went, and may send it again.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        SpoolWait bluetoothWait = BLESpoolWriter::usualWait,
-                                       const std::function<void()>& beforeSending = {}) const;
+                                       const std::function<void()>& beforeSending = {},
+                                       std::stop_token senderLeft = {}) const;
 
     /// What the engine has found of network printers that were not at their address.
     [[nodiscard]] PrinterSearch& search() const { return m_search; }

@@ -2,24 +2,43 @@
 
 namespace corvane {
 
-PrinterTurns::Place::Place(PrinterTurns& turns, const QString& serial, qint64 bytes)
-    : m_line(turns.m_lines[serial]), m_waiter(m_line.insert(m_line.end(), {.bytes = bytes})) {
-    m_line.front().wakeUp.complete({});
+namespace {
+
+template <typename Waiters>
+QList<TurnRule::Entry> entriesOf(const Waiters& waiters) {
+    QList<TurnRule::Entry> entries;
+    entries.reserve(qsizetype(waiters.size()));
+    for (const auto& waiter : waiters)
+        entries.append(waiter.entry);
+    return entries;
+}
+
+}
+
+PrinterTurns::Place::Place(PrinterTurns& turns, const QString& serial, const HttpClient& client, qint64 bytes)
+    : m_line(turns.m_lines[serial]),
+      m_waiter(m_line.waiters.insert(m_line.waiters.end(), {.entry = TurnRule::Entry::of(client, bytes)})) {
+    if (!m_line.holder)
+        m_line.holder = &*m_waiter;
 }
 
 PrinterTurns::Place::~Place() {
-    m_line.erase(m_waiter);
-    if (!m_line.empty())
-        m_line.front().wakeUp.complete({});
+    const bool hadTurn = hasTurn();
+    m_line.waiters.erase(m_waiter);
+    if (!hadTurn)
+        return;
+    m_line.holder = nullptr;
+    if (const auto next = TurnRule::next(entriesOf(m_line.waiters))) {
+        const Waiter& waiter = *std::next(m_line.waiters.begin(), *next);
+        m_line.holder = &waiter;
+        waiter.wakeUp.complete({});
+    }
 }
 
-bool PrinterTurns::hasRoom(const QString& serial, qint64 bytes) const {
+bool PrinterTurns::hasRoom(const QString& serial, const HttpClient& client, qint64 bytes) const {
     const auto line = m_lines.find(serial);
-    if (line == m_lines.end())
-        return true;
-    for (const Waiter& waiter : line->second)
-        bytes += waiter.bytes;
-    return line->second.size() < maxWaiters && bytes <= maxBytes;
+    return line == m_lines.end() ||
+           TurnRule::admits(entriesOf(line->second.waiters), TurnRule::Entry::of(client, bytes));
 }
 
 }

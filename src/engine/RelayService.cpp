@@ -36,6 +36,10 @@ constexpr qsizetype longestPeerText = 100;
 // behind the spool's other jobs, gets a while longer for its answer, and is then answered as still being sent.
 constexpr SpoolWait bluetoothWait{.forClaim = 30s, .forAnswer = 45s, .keepsPlaceInLine = true};
 constexpr Duration usbReadTimeout = 3s;
+// The relay client waits a minute for an action and a minute and a half for raw data: what waits longer in the
+// printer's line is answered as busy while the client still listens. The printer's lock and LAN claim, which something
+// outside the line may hold, can take the rest of that minute; what the client gives up on meanwhile is not sent.
+constexpr Duration longestWaitInLine = 40s;
 
 constexpr struct {
     const char* member;
@@ -59,12 +63,6 @@ constexpr struct {
 /// A caller's text, fit for a log line.
 QString forLog(const QString& text) {
     return withoutControlCharacters(text.left(longestPeerText));
-}
-
-/// One answer for every refusal, an image command's included: other computers show it as it stands.
-QString refusalMessage(const RawCommandFilter::Refusal& refusal) {
-    return compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a reply.",
-                   refusal.name);
 }
 
 QString clientLabel(const QJsonObject& request) {
@@ -126,11 +124,14 @@ QCoro::Task<HttpResponse> RelayService::handleRelay(HttpRequest request) const {
     Answer answer{notLocal()};
     if (RelayPeerPolicy::isPrivate(peer))
         answer = co_await onWorker([&] { return relay(route, request.body, request.client.isLoopback()); });
+    if (!std::holds_alternative<RelayReply>(answer.result))
+        answer.result = co_await inTurn(std::move(answer.result), request.client);
 
+    const RelayReply& reply = std::get<RelayReply>(answer.result);
     logReply(peer, answer.client,
              route.kind == RelayRoute::Kind::raw ? compose("raw {}B", request.body.size()) : forLog(route.text()),
-             answer.reply);
-    co_return toHttp(answer.reply);
+             reply);
+    co_return toHttp(reply);
 }
 
 HttpAdmission RelayService::admit(const HttpRequest& head, RequestGuard::Verdict verdict) const {
@@ -204,8 +205,12 @@ RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArr
         return {RelayReply::error(409, "busy", FirmwareHold::refusal), client};
     if (route.kind == Kind::labelSizes)
         return {labelSizes(entry->queue.printer.serial)};
-    if (route.kind == Kind::info)
-        return {info(entry->queue, route.refresh)};
+    if (route.kind == Kind::info) {
+        // Only a printer on USB is read: the read waits for its turn in the printer's line.
+        if (route.refresh && entry->queue.printer.transport("usb"))
+            return {Reading{entry->queue}};
+        return {info(entry->queue, route.refresh, std::nullopt)};
+    }
     return {route.kind == Kind::action ? action(*entry, request, client) : raw(*entry, body), client};
 }
 
@@ -261,10 +266,9 @@ RelayReply RelayService::labelSizes(const QString& serial) const {
     return RelayReply::ok("ok", {}, {{"default", preferred.id}, {"sizes", sizes}});
 }
 
-RelayReply RelayService::info(const ServedQueue& queue, bool refresh) const {
+RelayReply RelayService::info(const ServedQueue& queue, bool refresh, const std::optional<QString>& live) const {
     const AllConfigCache cache(m_runtime);
     const QString& serial = queue.printer.serial;
-    const auto live = refresh ? readAllConfigUSB(queue.printer) : std::nullopt;
     if (live)
         cache.store(serial, *live);
     const auto report = live ? AllConfigCache::Report{*live, m_runtime.clock.now()} : cache.load(serial);
@@ -300,7 +304,8 @@ std::optional<QString> RelayService::readAllConfigUSB(const ServedPrinter& print
     return responseToString(result.reply);
 }
 
-RelayReply RelayService::action(const SharedEntry& entry, const QJsonObject& request, const QString& client) const {
+RelayService::Result RelayService::action(const SharedEntry& entry, const QJsonObject& request,
+                                          const QString& client) const {
     const auto name = Json::as<QString>(request.value("action"));
     if (!name)
         return badRequest("Missing action.");
@@ -315,11 +320,11 @@ RelayReply RelayService::action(const SharedEntry& entry, const QJsonObject& req
         return badRequest(*name == RelayAction::calibrate ? compose("Unknown calibration mode “{}”.", *mode)
                                                           : "That action is not available.");
     }
-    return deliver(*payload, entry.queue,
-                   compose("relay action {}{} from {}", *name, mode ? u' ' + forLog(*mode) : QString(), client));
+    return delivery(*payload, entry.queue,
+                    compose("relay action {}{} from {}", *name, mode ? u' ' + forLog(*mode) : QString(), client));
 }
 
-RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) const {
+RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArray& data) const {
     if (!entry.allows(RelayAction::raw))
         return turnedOff("Raw Print");
     if (data.isEmpty())
@@ -327,13 +332,46 @@ RelayReply RelayService::raw(const SharedEntry& entry, const QByteArray& data) c
     if (data.size() > largestRawData)
         return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
     if (const auto refusal = RawCommandFilter::check(data))
-        return RelayReply::error(422, "refused-setting-command", refusalMessage(*refusal));
-    return deliver(data, entry.queue, compose("relay raw {}B", data.size()));
+        return RelayReply::error(422, "refused-setting-command", RawCommandFilter::message(*refusal));
+    return delivery(data, entry.queue, compose("relay raw {}B", data.size()));
 }
 
-RelayReply RelayService::deliver(const QByteArray& data, const ServedQueue& queue, const QString& note) const {
-    const LabelJob job = PrinterSender::withParserReset(LabelJob::raw(data), queue.transport);
-    return replyTo(m_sender.send(job, queue, note, bluetoothWait), queue.transport);
+RelayService::Delivery RelayService::delivery(const QByteArray& data, const ServedQueue& queue, const QString& note) {
+    return {PrinterSender::withParserReset(LabelJob::raw(data), queue.transport), queue, note};
+}
+
+QCoro::Task<RelayReply> RelayService::inTurn(Result work, HttpClient client) const {
+    const Delivery* delivery = std::get_if<Delivery>(&work);
+    const ServedQueue asked = delivery ? delivery->queue : std::get<Reading>(work).queue;
+    const qint64 bytes = delivery ? delivery->data.size() : 0;
+    std::optional<PrinterTurns::Place> place;
+    if (m_turns.hasRoom(asked.printer.serial, client, bytes))
+        place.emplace(m_turns, asked.printer.serial, client, bytes);
+    if (place && !place->hasTurn()) {
+        // A caller that has left would not hear how it went; its request would only keep the printer from the next.
+        const std::stop_callback onLeaving(client.hasLeft, [&] { place->interrupt(); });
+        std::ignore = co_await place->wait(m_runtime.clock, longestWaitInLine);
+    }
+    const bool hadTurn = place && place->hasTurn() && !client.hasLeft.stop_requested();
+    // Anew: during the wait the printer may have moved or gone.
+    const auto queue = hadTurn ? m_served.find(asked.uri()) : std::nullopt;
+    co_return co_await onWorker([&] {
+        if (delivery)
+            return deliver(*delivery, queue, hadTurn, client.hasLeft);
+        // Without its turn, a read gives the stored report, as one that found the printer silent does.
+        return info(queue.value_or(asked), true, queue ? readAllConfigUSB(queue->printer) : std::nullopt);
+    });
+}
+
+RelayReply RelayService::deliver(const Delivery& delivery, const std::optional<ServedQueue>& queue, bool hadTurn,
+                                 std::stop_token clientLeft) const {
+    const EngineTransport& transport = delivery.queue.transport;
+    if (!hadTurn)
+        return replyTo({DeliveryOutcome::Kind::busy, "Too many jobs are waiting for this printer."}, transport);
+    if (!queue)
+        return replyTo({DeliveryOutcome::Kind::notConnectedNow, "The printer is no longer connected."}, transport);
+    return replyTo(m_sender.send(delivery.data, *queue, delivery.note, bluetoothWait, {}, std::move(clientLeft)),
+                   queue->transport);
 }
 
 RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {

@@ -1,18 +1,23 @@
 /// Answers the relay's requests (docs/protocols.md): other computers on the local network read a shared printer's data,
 /// and send it the controls that its owner allows. Callers on this computer are not held to the share settings, so its
-/// web pages are kept out by `RequestGuard` first. Keeps no state; each request runs on a worker of its own, and goes
-/// to the printer the way a print job does.
+/// web pages are kept out by `RequestGuard` first. Keeps no state; each request is judged on a worker of its own, and
+/// what it sends to a printer, or reads from it, waits for its turn in the printer's line, as a print job does, and
+/// then goes on a worker. Main thread.
 #pragma once
 
 #include "core/Runtime.h"
 #include "engine/DeliveryOutcome.h"
+#include "engine/PrinterTurns.h"
 #include "engine/RequestGuard.h"
 #include "engine/ServedPrinters.h"
 #include "engine/http/HttpRequestParser.h"
+#include "label/LabelJob.h"
 #include "share/RelayProtocol.h"
 #include "share/ShareSettings.h"
 
 #include <QCoroTask>
+
+#include <variant>
 
 namespace corvane {
 
@@ -23,8 +28,8 @@ class USBPrinterLib;
 class RelayService {
 public:
     RelayService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes,
-                 const PrinterSender& sender, USBPrinterLib& usb)
-        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_usb(usb) {}
+                 const PrinterSender& sender, PrinterTurns& turns, USBPrinterLib& usb)
+        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_turns(turns), m_usb(usb) {}
 
     QCoro::Task<HttpResponse> handleRelay(HttpRequest request) const;
 
@@ -44,8 +49,20 @@ private:
         [[nodiscard]] bool allows(const QString& control) const { return isForLoopback || setting.allows(control); }
     };
 
+    /// What goes to the printer once it is the request's turn.
+    struct Delivery {
+        LabelJob data;
+        ServedQueue queue;
+        QString note;
+    };
+    /// A live read of the printer's report over USB, once it is the request's turn.
+    struct Reading {
+        ServedQueue queue;
+    };
+    using Result = std::variant<RelayReply, Delivery, Reading>;
+
     struct Answer {
-        RelayReply reply;
+        Result result;
         QString client = "-"; // Who asked, by their own account.
     };
 
@@ -58,17 +75,24 @@ private:
 
     [[nodiscard]] static RelayReply capabilities(const QList<SharedEntry>& entries);
     [[nodiscard]] RelayReply labelSizes(const QString& serial) const;
-    [[nodiscard]] RelayReply info(const ServedQueue& queue, bool refresh) const;
-    [[nodiscard]] RelayReply action(const SharedEntry& entry, const QJsonObject& request, const QString& client) const;
-    [[nodiscard]] RelayReply raw(const SharedEntry& entry, const QByteArray& data) const;
+    /// `live`: the report just read, if a refresh read one.
+    [[nodiscard]] RelayReply info(const ServedQueue& queue, bool refresh, const std::optional<QString>& live) const;
+    [[nodiscard]] Result action(const SharedEntry& entry, const QJsonObject& request, const QString& client) const;
+    [[nodiscard]] Result raw(const SharedEntry& entry, const QByteArray& data) const;
 
     [[nodiscard]] std::optional<QString> readAllConfigUSB(const ServedPrinter& printer) const;
-    [[nodiscard]] RelayReply deliver(const QByteArray& data, const ServedQueue& queue, const QString& note) const;
+    [[nodiscard]] static Delivery delivery(const QByteArray& data, const ServedQueue& queue, const QString& note);
+    /// Waits for the request's turn in the printer's line, then sends or reads.
+    QCoro::Task<RelayReply> inTurn(Result work, HttpClient client) const;
+    /// Once the turn has come, or has not: `queue` is the printer as served now, if it still is and had the turn.
+    [[nodiscard]] RelayReply deliver(const Delivery& delivery, const std::optional<ServedQueue>& queue, bool hadTurn,
+                                     std::stop_token clientLeft) const;
 
     Runtime m_runtime;
     const ServedPrinters& m_served;
     const LabelSizeStore& m_sizes;
     const PrinterSender& m_sender;
+    PrinterTurns& m_turns;
     USBPrinterLib& m_usb;
 };
 

@@ -1,6 +1,5 @@
 /// Reads a stream of TSPL or ZPL as the printer does: which of its bytes are commands, and whether a label in it is
-/// whole. The raw-command filter screens the commands; the spool asks whether a job cut off by a broken link may have
-/// printed. Pure; any thread.
+/// whole. The Bluetooth links ask whether a job cut off by a broken link may have printed. Pure; any thread.
 #pragma once
 
 #include <QByteArray>

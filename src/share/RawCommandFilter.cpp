@@ -1,40 +1,88 @@
 #include "share/RawCommandFilter.h"
 
-#include "link/CommandText.h"
+#include "core/Compose.h"
+#include "share/AllowedCommands.h"
 #include "share/DeniedCommands.h"
-
-#include <QSet>
+#include "share/RawStreamReader.h"
 
 #include <algorithm>
 #include <array>
-#include <set>
-#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace corvane {
 
 namespace {
 
-using Form = RawCommandFilter::DeniedCommand::Form;
-
-constexpr QChar byteOrderMark(0xFEFF);
-constexpr std::size_t longestCode = 3;
+using Refusal = RawCommandFilter::Refusal;
+using Kind = Refusal::Kind;
+using Command = RawStreamReader::Command;
+using Language = Command::Language;
+using Place = RawCommandFilter::AllowedCommand::Place;
 
 char upper(char byte) {
     return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
-/// The table, arranged for looking up each form.
+/// A ZPL code's place in a table: its prefix and two ASCII characters.
+std::optional<std::size_t> codeIndex(char prefix, char first, char second) {
+    const auto ascii = [](char byte) { return static_cast<uchar>(byte) < 0x80; };
+    if ((prefix != '^' && prefix != '~') || !ascii(first) || !ascii(second))
+        return std::nullopt;
+    return (prefix == '~' ? 1U << 14 : 0U) | static_cast<std::size_t>(upper(first)) << 7 |
+           static_cast<std::size_t>(upper(second));
+}
+
+/// Both tables, arranged for looking up each form.
 struct Lookup {
+    struct Code {
+        std::string_view denied; // The name of a denied code, which may be shorter than the command.
+        std::optional<Place> allowed;
+    };
+
     std::array<std::string_view, 256> controlNames; // By byte; empty for a byte that is no denied command.
-    std::set<std::string_view, std::less<>> codes;
-    QSet<QString> words;
+    std::unordered_map<std::size_t, Code> codes;    // By `codeIndex`: a few hundred, of the 32,768 places.
+    std::unordered_set<std::string_view> deniedWords;
+    std::unordered_set<std::string_view> allowedWords;
 
     Lookup() {
+        using Denied = RawCommandFilter::DeniedCommand::Form;
+        using Allowed = RawCommandFilter::AllowedCommand::Form;
+        const auto allCharacters = [](std::string_view spelling) {
+            std::vector<std::size_t> indexes;
+            for (int second = 0; second < 0x80; ++second)
+                indexes.push_back(*codeIndex(spelling[0], spelling[1], static_cast<char>(second)));
+            return indexes;
+        };
         for (const RawCommandFilter::DeniedCommand& command : RawCommandFilter::deniedCommands()) {
             switch (command.form) {
-            case Form::control: controlNames.at(static_cast<uchar>(command.spelling.front())) = command.name; break;
-            case Form::code: codes.insert(command.spelling); break;
-            case Form::word: words.insert(QString::fromLatin1(command.spelling)); break;
+            case Denied::control: controlNames.at(static_cast<uchar>(command.spelling.front())) = command.name; break;
+            case Denied::word: deniedWords.insert(command.spelling); break;
+            case Denied::code:
+                if (command.spelling.size() == 2) {
+                    for (const std::size_t index : allCharacters(command.spelling))
+                        codes[index].denied = command.spelling;
+                } else {
+                    codes[*codeIndex(command.spelling[0], command.spelling[1], command.spelling[2])].denied =
+                        command.spelling;
+                }
+                break;
+            }
+        }
+        for (const RawCommandFilter::AllowedCommand& command : RawCommandFilter::allowedCommands()) {
+            switch (command.form) {
+            case Allowed::word: allowedWords.insert(command.spelling); break;
+            case Allowed::code:
+                codes[*codeIndex(command.spelling[0], command.spelling[1], command.spelling[2])].allowed =
+                    command.place;
+                break;
+            case Allowed::family:
+                for (const char second : std::string_view("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+                    const std::size_t index = *codeIndex(command.spelling[0], command.spelling[1], second);
+                    codes[index].allowed = codes[index].allowed.value_or(command.place);
+                }
+                break;
             }
         }
     }
@@ -45,67 +93,94 @@ const Lookup& lookup() {
     return instance;
 }
 
-std::optional<QString> deniedControl(std::string_view text) {
-    const auto& names = lookup().controlNames;
-    const auto found = std::ranges::find_if(text, [&](char byte) { return !names[static_cast<uchar>(byte)].empty(); });
-    if (found == text.end())
+/// A name as a refusal shows it, no longer than a command's.
+QString upperCase(QByteArrayView name) {
+    constexpr qsizetype longestName = 24;
+    return QString::fromLatin1(name.first(std::min(name.size(), longestName)).toByteArray().toUpper());
+}
+
+std::optional<Refusal> judgeZpl(const Command& command) {
+    const QByteArrayView name = command.name;
+    const auto index = codeIndex(name[0], name[1], name[2]);
+    const auto found = index ? lookup().codes.find(*index) : lookup().codes.end();
+    const Lookup::Code code = found == lookup().codes.end() ? Lookup::Code{} : found->second;
+    if (!code.denied.empty())
+        return Refusal{.kind = Kind::denied, .name = QString::fromLatin1(code.denied)};
+    if (!code.allowed)
+        return Refusal{.kind = Kind::unknown, .name = upperCase(name)};
+    // A label is begun outside one and ended inside one; its commands stand inside it.
+    const bool isLabelMark = name[0] == '^' && upper(name[1]) == 'X';
+    const bool fits = isLabelMark && upper(name[2]) == 'A'   ? !command.isInLabel
+                      : isLabelMark && upper(name[2]) == 'Z' ? command.isInLabel
+                                                             : *code.allowed == Place::anywhere || command.isInLabel;
+    if (!fits)
+        return Refusal{.kind = Kind::misplaced, .name = upperCase(name)};
+    return std::nullopt;
+}
+
+std::optional<Refusal> judge(const Command& command) {
+    switch (command.language) {
+    case Language::control: {
+        const std::string_view name = lookup().controlNames[static_cast<uchar>(command.name.front())];
+        if (name.empty())
+            return Refusal{.kind = Kind::unknown,
+                           .name =
+                               "0x" + QString::number(uint(uchar(command.name.front())), 16).rightJustified(2, u'0')};
+        return Refusal{.kind = Kind::denied, .name = QString::fromLatin1(name)};
+    }
+    case Language::zpl:
+        if (command.name.size() < 3)
+            return Refusal{.kind = Kind::unknown, .name = upperCase(command.name)};
+        return judgeZpl(command);
+    case Language::tspl: break;
+    }
+    // Words longer than any of the tables' are no command that a label needs.
+    std::array<char, 24> buffer{};
+    const std::size_t size = std::min(buffer.size(), static_cast<std::size_t>(command.name.size()));
+    std::transform(command.name.begin(), command.name.begin() + size, buffer.begin(), upper);
+    const std::string_view word(buffer.data(), size);
+    if (lookup().deniedWords.contains(word))
+        return Refusal{.kind = Kind::denied, .name = QString::fromLatin1(word)};
+    if (size == static_cast<std::size_t>(command.name.size()) && lookup().allowedWords.contains(word))
         return std::nullopt;
-    return QString::fromLatin1(names[static_cast<uchar>(*found)]);
-}
-
-std::optional<QString> deniedCode(std::string_view text) {
-    const auto& codes = lookup().codes;
-    for (auto at = text.find_first_of("^~"); at != std::string_view::npos; at = text.find_first_of("^~", at + 1)) {
-        std::array<char, longestCode> code{};
-        const std::string_view here = text.substr(at, code.size());
-        std::ranges::transform(here, code.begin(), upper);
-        // The longest first: a code of two characters would otherwise stand for every one of three that begins so.
-        for (std::size_t length = here.size(); length >= 2; --length) {
-            if (const auto denied = codes.find(std::string_view(code.data(), length)); denied != codes.end())
-                return QString::fromLatin1(*denied);
-        }
-    }
-    return std::nullopt;
-}
-
-/// The printer needs no blank between a command and its argument: KILL"*", GETSETTING$("…") and LED1=0 are commands
-/// too. It passes over a vertical tab or form feed before a command, as over a blank.
-QStringView firstWord(QStringView line) {
-    const auto endsWord = [](QChar c) { return c == byteOrderMark || QStringView(u" \t\v\f,\"(=@\0", 10).contains(c); };
-    const auto start = std::ranges::find_if_not(line, endsWord);
-    return {start, std::find_if(start, line.end(), endsWord)};
-}
-
-std::optional<QString> deniedWord(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes).replace(u'\r', u'\n');
-    for (const QStringView line : QStringView(text).tokenize(u'\n', Qt::SkipEmptyParts)) {
-        const QString word = firstWord(line).toString().toUpper();
-        if (lookup().words.contains(word))
-            return word;
-    }
-    return std::nullopt;
-}
-
-std::string_view viewOf(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+    return Refusal{.kind = Kind::unknown, .name = upperCase(command.name)};
 }
 
 }
 
 std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArray& data) {
-    const CommandText::Reading reading = CommandText::read(data);
-    const QByteArray& text = reading.text;
-    for (const auto denied : {deniedControl, deniedCode}) {
-        if (auto name = denied(viewOf(text)))
-            return Refusal{.name = *name};
+    return RawStreamReader::read(data, judge);
+}
+
+QString RawCommandFilter::message(const Refusal& refusal) {
+    const QString& name = refusal.name;
+    switch (refusal.kind) {
+    // The answer that other computers have always shown for a command that reaches past the label.
+    case Kind::denied:
+        return compose("Refused: the data contains “{}”, which changes printer settings or asks the printer for a "
+                       "reply.",
+                       name);
+    case Kind::unknown:
+        return compose("Refused: the data contains “{}”, which is not among the commands that a label needs.", name);
+    case Kind::misplaced: return compose("Refused: the data contains “{}” where a label has no place for it.", name);
+    case Kind::mixed:
+        return compose("Refused: the data holds a command of the other printer language inside “{}”, which the "
+                       "printer could read either way.",
+                       name);
+    case Kind::afterImage:
+        return compose("Refused: the data goes on right after the image of “{}” with a command of the other printer "
+                       "language.",
+                       name);
+    case Kind::image:
+        return compose("Refused: the data holds an image of “{}” whose header or length the printer could read "
+                       "otherwise, and then its bytes as commands.",
+                       name);
+    case Kind::unfinished:
+        return compose("Refused: the data ends inside “{}”, and the printer would read the next job as the rest of it. "
+                       "Data must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ.",
+                       name);
     }
-    if (auto word = deniedWord(text))
-        return Refusal{.name = *word};
-    if (reading.unreadableImage)
-        return Refusal{.kind = Refusal::Kind::image, .name = *reading.unreadableImage};
-    if (reading.unfinishedImage)
-        return Refusal{.kind = Refusal::Kind::unfinishedImage, .name = *reading.unfinishedImage};
-    return std::nullopt;
+    return {};
 }
 
 }

@@ -1,13 +1,13 @@
 /// Screens raw TSPL or ZPL from another computer. It may print labels; it may not change the printer's settings, files
-/// or firmware, use a tool that the owner's switches leave off, nor ask for a reply (see `deniedCommands`). Pure, and
-/// linear in the size of the data.
+/// or firmware, use a tool that the owner's switches leave off, nor ask for a reply. Pure, and one linear pass over the
+/// data.
 ///
-/// Image bytes may hold anything, so they are skipped; but only where the printer itself would take them for an image:
-/// after the exact header of a `BITMAP` that begins a TSPL line outside a ZPL label, or of a `^GFB` on a ZPL line.
-/// Data whose image header the printer could read otherwise (a look-alike word, a sign or blank in a number, the header
-/// of one language in the text of the other) is refused, as it could hide commands behind it. So is an image whose
-/// bytes run past the end of the data: the printer reads one stream, and would take the next job's beginning for the
-/// rest of the picture and that job's own image bytes for commands.
+/// It follows the stream command by command as the printer reads it (`RawStreamReader`) and lets each command go only
+/// when it is one that a label needs, where a label needs it (`allowedCommands`). What is not known to be part of a
+/// label is refused, and so is whatever the printer could read in two ways: a command of one language where the
+/// printer is still inside a command of the other, bytes right after an image that it would read as a command, an
+/// image header in another form than the plain one, and data that ends inside an image, a command or a label, since
+/// the printer reads one stream and would take the next job's beginning for the rest.
 #pragma once
 
 #include <QByteArray>
@@ -19,19 +19,26 @@ namespace corvane::RawCommandFilter {
 
 struct Refusal {
     enum class Kind {
-        command,        // A command of `deniedCommands`, by its name there.
-        image,          // An image command, "BITMAP", "^GFB" or "^GFC", whose header could be read otherwise.
-        unfinishedImage // An image command whose bytes run past the end: the printer would take the next job's.
+        denied,     // A command of `deniedCommands`, by its name there: it reaches past the label at hand.
+        unknown,    // A command that is not among those that a label needs.
+        misplaced,  // A label's command outside a ZPL label, or a label begun inside another or ended outside one.
+        mixed,      // A command of one language where the printer is still inside a command of the other.
+        afterImage, // Bytes right after an image that the printer would read as a command of the other language.
+        image,      // An image command whose header or bytes the printer could read otherwise.
+        unfinished, // The data ends inside an image, a command or a label: the printer would take the next job's.
     };
 
-    Kind kind = Kind::command;
-    QString name;
+    Kind kind = Kind::denied;
+    QString name; // The command, as a refusal names it: "SET", "^JU", "ESC command", "^GFB", "0x07".
 
     bool operator==(const Refusal&) const = default;
 };
 
-/// The first forbidden command; failing that an image that cannot be read safely, or one that is not finished;
-/// nothing when the data may be sent.
+/// The first command that may not go, or the first place that cannot be read safely; nothing when the data may be
+/// sent as it stands.
 [[nodiscard]] std::optional<Refusal> check(const QByteArray& data);
+
+/// What the relay answers, in a sentence that other computers show as it stands.
+[[nodiscard]] QString message(const Refusal& refusal);
 
 }

@@ -139,6 +139,90 @@ TEST_F(HttpListenerTest, ABodyEarnsItsTimeByWhatHasArrivedNotByTheRoomKeptForIt)
     EXPECT_TRUE(body.gets("408"));
 }
 
+/// An answer far larger than what the system's buffers of both ends take in.
+QCoro::Task<std::optional<HttpResponse>> longAnswer(HttpRequest) {
+    co_return HttpResponse{.contentType = "text/plain", .body = QByteArray(24'000'000, 'x')};
+}
+
+TEST_F(HttpListenerTest, ALongAnswerGoesOutToASlowReaderForAsLongAsItKeepsReading) {
+    HttpListener roomy(clock, longAnswer, {}, {.bytes = 100'000'000});
+    ASSERT_TRUE(roomy.open(0, QHostAddress::LocalHost).ok);
+    Client& reader = clients.emplace_back();
+    reader.setReadBufferSize(256 * 1024);
+    reader.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(reader.waitForConnected());
+    reader.send("GET / HTTP/1.1\r\n\r\n");
+    // A piece every 10 s, for many times as long as an answer that is not read at all is waited for.
+    qsizetype received = 0;
+    for (int step = 0; step < 1000 && received < 24'000'000 && reader.state() == Client::ConnectedState; ++step) {
+        clock.advance(10s);
+        const qsizetype before = received;
+        std::ignore = eventually([&] { return (received += reader.readAll().size()) > before; });
+    }
+    EXPECT_GT(received, 24'000'000);
+
+    // One that keeps reading, never silent for long, but less than 4 KB a second, earns no more time than it takes
+    // in: it is given up long before the end.
+    Client& trickle = clients.emplace_back();
+    trickle.setReadBufferSize(32 * 1024);
+    trickle.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(trickle.waitForConnected());
+    trickle.send("GET / HTTP/1.1\r\n\r\n");
+    for (int step = 0; step < 100; ++step) {
+        clock.advance(10s);
+        settle();
+        trickle.received += trickle.read(32 * 1024);
+    }
+    trickle.setReadBufferSize(0);
+    EXPECT_TRUE(trickle.getsClosed());
+    EXPECT_LT(trickle.received.size() + trickle.readAll().size(), 24'000'000);
+
+    // One that reads nothing is given up as before; it gets only what the system had taken in by then.
+    Client& idle = clients.emplace_back();
+    idle.setReadBufferSize(1024);
+    idle.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(idle.waitForConnected());
+    idle.send("GET / HTTP/1.1\r\n\r\n");
+    clock.advance(31s);
+    idle.setReadBufferSize(0);
+    EXPECT_TRUE(idle.getsClosed());
+    EXPECT_LT(idle.received.size() + idle.readAll().size(), 24'000'000);
+}
+
+TEST_F(HttpListenerTest, AnswersOnOneConnectionGoOutWholeAndInOrderThoughTheSystemTakesThemPieceByPiece) {
+    HttpListener roomy(clock, [this](HttpRequest request) { return answer(std::move(request)); }, {},
+                       {.bytes = 100'000'000});
+    ASSERT_TRUE(roomy.open(0, QHostAddress::LocalHost).ok);
+    // Far more than the system's buffers take at once, and no two pieces alike.
+    const auto pattern = [](qsizetype size, int seed) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype index = 0; index < size; ++index)
+            bytes[index] = char('a' + (index / 7 + seed) % 26);
+        return bytes;
+    };
+    const QByteArray first = pattern(6'000'000, 0);
+    const QByteArray last = pattern(5'000'000, 11);
+    const auto post = [](const QByteArray& fields, const QByteArray& body) {
+        return "POST / HTTP/1.1\r\n" + fields + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" +
+               body;
+    };
+    const auto echo = [](const QByteArray& body, bool closes = false) {
+        return HttpResponse{.contentType = "text/plain", .body = '<' + body + '>', .closesConnection = closes}
+            .toBytes();
+    };
+
+    Client& client = clients.emplace_back();
+    client.connectToHost(QHostAddress::LocalHost, roomy.serverPort());
+    ASSERT_TRUE(client.waitForConnected());
+    // Sent and read as the event loop goes, which serves the listener too.
+    client.write(post("Expect: 100-continue\r\n", first) + ping + post("Connection: close\r\n", last));
+    ASSERT_TRUE(client.getsClosed());
+    client.received += client.readAll();
+    const QByteArray expected = "HTTP/1.1 100 Continue\r\n\r\n" + echo(first) + echo("ping") + echo(last, true);
+    EXPECT_EQ(client.received.size(), expected.size());
+    EXPECT_TRUE(client.received == expected);
+}
+
 TEST_F(HttpListenerTest, DawdlersMakeRoomForTheNextClient) {
     Client& waiting = connect(held);
     Client& oldest = connect();

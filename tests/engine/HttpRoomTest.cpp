@@ -16,7 +16,6 @@ enum class Doing { reading, served, replying };
 Occupant client(bool isLoopback, qsizetype bytes, Doing doing = Doing::reading, int since = 0) {
     return {.isLoopback = isLoopback,
             .isBeingServed = doing == Doing::served,
-            .isReading = doing == Doing::reading,
             .bytesHeld = bytes,
             .waitingSince = SteadyTime() + std::chrono::seconds(since)};
 }
@@ -39,9 +38,13 @@ TEST(HttpRoomTest, MemoryIsTakenBackFromOtherComputersFirstAndLargestFirst) {
         {"within both bounds", {local(590), neighbour(400), neighbour(0)}, std::nullopt},
         {"other computers past their part", {local(100), neighbour(200), neighbour(300), local(0)}, 2},
         {"whose largest is being served", {neighbour(350, Doing::served), neighbour(60), neighbour(10)}, 1},
-        {"and answered", {neighbour(350, Doing::replying), neighbour(60), local(600)}, 1},
+        {"whose largest is an answer left unread", {neighbour(60), neighbour(350, Doing::replying), local(600)}, 1},
+        {"all past the bound, by other computers' answers",
+         {local(500), neighbour(300, Doing::replying), neighbour(300, Doing::replying)},
+         1},
         {"all past the bound, by a larger local request", {local(700), neighbour(50), neighbour(320)}, 2},
         {"by local requests alone", {local(500), local(600), neighbour(0)}, 1},
+        {"by a local answer left unread", {local(400), local(700, Doing::replying)}, 1},
         {"with others' requests all being served", {neighbour(390, Doing::served), local(620)}, 1},
         {"with none that may be refused", {local(700, Doing::served), neighbour(600, Doing::served)}, std::nullopt},
     };

@@ -3,6 +3,7 @@
 #include "core/Json.h"
 #include "core/SharedFiles.h"
 #include "engine/ResendGuard.h"
+#include "engine/TurnRule.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "link/CrossProcessLock.h"
 #include "link/FirmwareHold.h"
@@ -158,7 +159,7 @@ TEST_F(JobsTest, AStalledPrinterKeepsItsJobsInOrderAndHoldsUpNobodyElse) {
 
 TEST_F(JobsTest, WhatPilesUpForOnePrinterIsBounded) {
     auto release = stallUSB();
-    const QByteArray large = zpl(QByteArray(PrinterTurns::maxBytes / 2, 'x'));
+    const QByteArray large = zpl(QByteArray(TurnRule::Limits().localBytes / 2, 'x'));
     auto first = begin(printJob(usbQueue, zpl("1")));
     auto second = begin(printJob(usbQueue, large));
     EXPECT_EQ(ask(printJob(usbQueue, large)).status(), IPP_STATUS_ERROR_BUSY);
@@ -194,9 +195,9 @@ TEST_F(JobsTest, APrinterTakingNewFirmwareIsBusyForEveryJobWhoeverSendsIt) {
     EXPECT_NE(usb.received(), "");
 }
 
-TEST_F(JobsTest, AnUploadThatBeginsWhileAJobWaitsForThePrinterKeepsThatJobOut) {
+TEST_F(JobsTest, AnUploadThatBeginsOrASenderThatLeavesWhileAJobWaitsForThePrinterKeepsThatJobOut) {
     // The uploader holds the printer's lock from before its image's first byte: a job that waited for that lock looks
-    // at the hold again once it has it.
+    // at the hold again once it has it. A sender that gave up meanwhile would not hear that the job went.
     FastClock fast(10);
     OfflineLinks fastLinks(runtime(fast));
     PrinterSender sender(runtime(fast), fastLinks, platform.network, probeSocket);
@@ -213,19 +214,30 @@ TEST_F(JobsTest, AnUploadThatBeginsWhileAJobWaitsForThePrinterKeepsThatJobOut) {
          TCPTransfer::lockKey("10.0.0.5"),
          overLAN},
     };
-    for (const auto& road : roads) {
-        SCOPED_TRACE(road.queue.key().toStdString());
-        auto lock = CrossProcessLock::acquire(runtime(fast), road.lock, 0s);
-        ASSERT_TRUE(lock);
-        auto outcome =
-            std::async(std::launch::async, [&] { return sender.send(LabelJob::raw(zpl("a")), road.queue, "job"); });
-        fast.sleepFor(3s); // It found no hold and waits for the lock.
-        const FirmwareHold hold(paths, {.serial = road.queue.printer.serial});
-        ASSERT_EQ(hold.renew(fast.now()), FirmwareHold::Renewal::held);
-        lock.reset();
-        EXPECT_EQ(outcome.get(), (DeliveryOutcome{DeliveryOutcome::Kind::busy, PrinterSender::firmwareHoldReason}));
-        EXPECT_EQ(road.printer.received(), "");
-        hold.lift();
+    for (const bool uploadBegins : {true, false}) {
+        for (const auto& road : roads) {
+            SCOPED_TRACE(road.queue.key().toStdString() + (uploadBegins ? " upload" : " sender left"));
+            auto lock = CrossProcessLock::acquire(runtime(fast), road.lock, 0s);
+            ASSERT_TRUE(lock);
+            std::stop_source leaving;
+            auto outcome = std::async(std::launch::async, [&] {
+                return sender.send(LabelJob::raw(zpl("a")), road.queue, "job", BLESpoolWriter::usualWait, {},
+                                   leaving.get_token());
+            });
+            fast.sleepFor(3s); // It found no hold and waits for the lock.
+            const FirmwareHold hold(paths, {.serial = road.queue.printer.serial});
+            if (uploadBegins)
+                ASSERT_EQ(hold.renew(fast.now()), FirmwareHold::Renewal::held);
+            else
+                leaving.request_stop();
+            lock.reset();
+            const DeliveryOutcome busy{DeliveryOutcome::Kind::busy,
+                                       uploadBegins ? PrinterSender::firmwareHoldReason
+                                                    : "The sender left while the job waited for the printer."};
+            EXPECT_EQ(outcome.get(), busy);
+            EXPECT_EQ(road.printer.received(), "");
+            hold.lift();
+        }
     }
 }
 
@@ -528,18 +540,63 @@ TEST_F(JobsTest, AnotherComputerSeesOnlyOfItsOwnJobsWhatTheyAreCalledAndWhoSentT
 }
 
 TEST_F(JobsTest, TheHistoryIsBoundedAndParkedJobsExpire) {
-    const int count = JobHistory::maxEnded + JobHistory::maxParked + 1;
-    for (int made = 0; made < count; ++made)
-        ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue));
+    for (int made = 0; made <= JobHistory::maxEnded; ++made)
+        ask(about(ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue)).integer("job-id").value(), IPP_OP_CANCEL_JOB));
     EXPECT_EQ(stateOf(1), 0);
-    EXPECT_EQ(stateOf(2), IPP_JSTATE_ABORTED);
-    EXPECT_EQ(stateOf(count), IPP_JSTATE_PENDING);
-    EXPECT_EQ(stateOf(count, lanQueue), 0);
+    EXPECT_EQ(stateOf(2), IPP_JSTATE_CANCELED);
 
+    const int parked = ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue)).integer("job-id").value();
+    EXPECT_EQ(stateOf(parked, lanQueue), 0);
     clock.sleepFor(JobHistory::parkingTime);
-    EXPECT_EQ(ask(sendDocument(count, pdf)).status(), IPP_STATUS_ERROR_NOT_POSSIBLE);
+    EXPECT_EQ(ask(sendDocument(parked, pdf)).status(), IPP_STATUS_ERROR_NOT_POSSIBLE);
+    EXPECT_EQ(stateOf(parked), IPP_JSTATE_ABORTED);
 }
 
+TEST_F(JobsTest, AnotherComputersEndedJobsMakeRoomBeforeThisComputers) {
+    const auto ended = [&](const HttpClient& from) {
+        const int job = ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue), from).integer("job-id").value();
+        EXPECT_EQ(ask(about(job, IPP_OP_CANCEL_JOB), from).status(), IPP_STATUS_OK);
+        return job;
+    };
+    const int theirs = ended(anotherComputer());
+    const int own = ended(thisComputer());
+    for (int made = 0; made < JobHistory::maxEnded; ++made)
+        ended(anotherComputer());
+    EXPECT_EQ(stateOf(own), IPP_JSTATE_CANCELED);
+    EXPECT_EQ(stateOf(theirs), 0);
+    const IppMessage listed = ask(IppRequest(IPP_OP_GET_JOBS, usbQueue).keywords("which-jobs", {"completed"}));
+    EXPECT_EQ(jobsIn(listed).size(), JobHistory::maxEnded);
+}
+
+TEST_F(JobsTest, EachComputerHasItsOwnRoomForJobsThatWaitForTheirDocuments) {
+    const auto create = [&](const HttpClient& from) { return ask(IppRequest(IPP_OP_CREATE_JOB, usbQueue), from); };
+    const auto fill = [&](const HttpClient& from, qsizetype count) {
+        for (qsizetype made = 0; made < count; ++made)
+            ASSERT_EQ(create(from).status(), IPP_STATUS_OK);
+    };
+    const auto computer = [](int number) {
+        return HttpClient{.address = QHostAddress(compose("192.168.1.{}", number))};
+    };
+
+    const int first = create(thisComputer()).integer("job-id").value();
+    fill(thisComputer(), JobHistory::maxParkedPerComputer - 1);
+    // Other computers can have their own, each as many as this one, and all of them together a few times that.
+    for (int number = 1; number * JobHistory::maxParkedPerComputer <= JobHistory::maxParkedOfOthers; ++number)
+        fill(computer(number), JobHistory::maxParkedPerComputer);
+    for (const HttpClient& full : {thisComputer(), computer(1), computer(99)}) {
+        const IppMessage refused = create(full);
+        EXPECT_EQ(refused.status(), IPP_STATUS_ERROR_BUSY) << full.address.toString().toStdString();
+        EXPECT_EQ(refused.text("status-message"), "Too many jobs are waiting for their documents.");
+    }
+    EXPECT_EQ(ask(sendDocument(first, pdf)).status(), IPP_STATUS_OK);
+    EXPECT_EQ(create(thisComputer()).status(), IPP_STATUS_OK);
+    EXPECT_EQ(create(computer(1)).status(), IPP_STATUS_ERROR_BUSY);
+
+    // Jobs of this computer at any of its loopback addresses are one computer's.
+    EXPECT_EQ(create({.address = QHostAddress(QHostAddress::LocalHostIPv6)}).status(), IPP_STATUS_ERROR_BUSY);
+    clock.sleepFor(JobHistory::parkingTime);
+    EXPECT_EQ(create(computer(1)).status(), IPP_STATUS_OK);
+}
 }
 
 }

@@ -63,14 +63,16 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
         {"usb/raw", "BITMAP 0,0,4000,2097,0," + QByteArray(8'388'000, 'x') + QByteArray("KILL").leftJustified(85),
          "422 refused-setting-command: Refused: the data contains “KILL”, which changes printer settings or asks the "
          "printer for a reply."},
-        // An image that the printer would finish with the next job's bytes, or whose header it could read otherwise,
-        // is named in the same answer that other computers show as it stands.
+        // Every other refusal keeps the code, and says why in a sentence that other computers show as it stands.
         {"usb/raw", "BITMAP 0,0,1,26,0,",
-         "422 refused-setting-command: Refused: the data contains “BITMAP”, which changes printer settings or asks "
-         "the printer for a reply."},
+         "422 refused-setting-command: Refused: the data ends inside “BITMAP”, and the printer would read the next job "
+         "as the rest of it. Data must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ."},
         {"usb/raw", "^XA^GFB,+3,3,1,abc^XZ",
-         "422 refused-setting-command: Refused: the data contains “^GFB”, which changes printer settings or asks "
-         "the printer for a reply."},
+         "422 refused-setting-command: Refused: the data holds an image of “^GFB” whose header or length the printer "
+         "could read otherwise, and then its bytes as commands."},
+        {"usb/raw", "CLS\r\nFOO\r\n",
+         "422 refused-setting-command: Refused: the data contains “FOO”, which is not among the commands that a label "
+         "needs."},
     };
     for (const auto& [path, body, answer] : cases)
         EXPECT_EQ(call(path, body), answer);

@@ -1,6 +1,5 @@
 // The relay's route parser and raw command filter, which see whatever another computer sends.
 
-#include "link/CommandText.h"
 #include "share/RawCommandFilter.h"
 #include "share/RelayProtocol.h"
 
@@ -26,16 +25,11 @@ void checkRoute(const QByteArray& method, const QByteArray& path) {
 }
 
 void checkFilter(const QByteArray& data) {
-    const CommandText::Reading reading = CommandText::read(data);
-    const QByteArray& text = reading.text;
-    const auto verdict = RawCommandFilter::check(data);
-    // Control characters that the printer reads as commands, and an image that would take the next job's bytes.
-    require(verdict || (!text.contains('\x1B') && !text.contains('\x1E') && !text.contains('\x10')));
-    require(verdict || !reading.unfinishedImage);
-    // Nothing that follows a forbidden line can hide it, and no image stands in front of it.
+    // Nothing that follows a forbidden command can hide it; and data that may go ends where a command may begin, so
+    // that nothing of it can hide one that follows.
     require(RawCommandFilter::check("KILL\"*\"\n" + data).has_value());
-    if (text == data && !data.toUpper().contains("^GFB"))
-        require(RawCommandFilter::check(data + "\nKILL\"*\"").has_value());
+    if (!RawCommandFilter::check(data))
+        require(RawCommandFilter::check(data + "\nKILL\"*\"\n").has_value());
 }
 
 }

@@ -4,6 +4,7 @@
 #include "label/LabelEncoder.h"
 #include "link/PrinterCommands.h"
 #include "printer-sim/SimulatedPrinter.h"
+#include "share/AllowedCommands.h"
 #include "share/DeniedCommands.h"
 #include "share/RelayAction.h"
 
@@ -13,167 +14,163 @@ namespace corvane::test {
 
 namespace {
 
-/// "" when the data may go, the command's name, or "image " or "unfinished " and the image command that cannot be read
-/// safely or runs past the end.
+using Kind = RawCommandFilter::Refusal::Kind;
+
+/// "" when the data may go; else the kind of refusal and the name that it gives: "denied SET", "image ^GFB".
 QString verdict(const QByteArray& data) {
-    using Kind = RawCommandFilter::Refusal::Kind;
+    static const std::map<Kind, QString> kinds{{Kind::denied, "denied"},         {Kind::unknown, "unknown"},
+                                               {Kind::misplaced, "misplaced"},   {Kind::mixed, "mixed"},
+                                               {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
+                                               {Kind::unfinished, "unfinished"}};
     const auto refusal = RawCommandFilter::check(data);
-    if (!refusal)
-        return "";
-    if (refusal->kind == Kind::command)
-        return refusal->name;
-    return (refusal->kind == Kind::image ? "image " : "unfinished ") + refusal->name;
+    return refusal ? kinds.at(refusal->kind) + ' ' + refusal->name : "";
 }
 
 void expectVerdicts(std::initializer_list<std::pair<QByteArray, QString>> cases) {
     for (const auto& [data, expected] : cases)
-        EXPECT_EQ(verdict(data), expected) << data.toStdString();
+        EXPECT_EQ(verdict(data), expected) << data.toPercentEncoding(" ,^~\"").toStdString();
 }
 
-TEST(RawCommandFilter, NamesTheFirstForbiddenCommandOutsideImages) {
+// After an image's last byte the printer begins a new command; inside a ZPL command it reads on to the next "^" or
+// "~" whatever line ends come between; and what it reads as a new image takes its bytes from wherever they come.
+TEST(RawCommandFilter, ReadsWhereThePrinterBeginsACommandAfterAnImageAndInsideZpl) {
+    const QByteArray hidden = "^FS\r\nSET PEEL ON\r\n";
     expectVerdicts({
-        {"", ""},
-        {"^J", ""},
-        {"SIZE 4,6\r\nGAP 0,0\r\nCLS\r\nTEXT 1,1,\"3\",0,1,1,\"SET KILL\"\r\nPRINT 1\r\n", ""},
-        {"^XA^FO1,1^FDhello^FS^XZ", ""},
-        {"SETTING 1", ""},
+        {"^XA^GFB,1,1,1,\x01SET PEEL ON\r\n^XZ", "afterImage ^GFB"},
+        {"^XA^FO0,0^GFB,1,1,1,\x01NET IP 10.9.9.9,255.255.255.0,10.9.9.1\r\n^XZ", "afterImage ^GFB"},
+        {"^XA^GFB,1,1,1,\x01" + sim::firmwareImage("9.9", 200) + "^XZ", "afterImage ^GFB"},
+        {"^XA^GFB,1,1,1,\x01SELFTEST\r\nGAPDETECT\r\n^XZ", "afterImage ^GFB"},
+        {"CLS\r\nBITMAP 0,0,1,1,0,\x01^XA^JUS^XZ", "afterImage BITMAP"},
 
-        {"CLS\r\nset tear on\r\n", "SET"},
-        {"\xEF\xBB\xBF \t download \"a\"", "DOWNLOAD"},
-        {"\xC5\xBF"
-         "et x",
-         "SET"},
-        {"CLS\rINITIALPRINTER\r", "INITIALPRINTER"},
-        {QByteArray("CLS\r\n@\0SET TEAR ON\r\n", 20), "SET"},
-        {"KILL\"*\"", "KILL"},
-        {"OUT\"x\"", "OUT"},
-        {"GETSETTING$(\"SYSTEM\")", "GETSETTING$"},
-        {"^XA^jus^XZ", "^JU"},
-        {"^XA^FD~HS^FS^XZ", "~HS"},
-        {"^XA^FO0,0^XGR:LOGO.GRF,1,1^FS^XZ~eg", "~EG"},
-        {"SET x\n^JU", "^JU"},
-        {"SET x\n^JU\x1B", "ESC command"},
+        {"~SD15\rBITMAP 0,0,1," + QByteArray::number(hidden.size()) + ",0," + hidden, "mixed ~SD"},
+        {"^FX label 7\r\nBITMAP 0,0,1," + QByteArray::number(hidden.size()) + ",0," + hidden, "mixed ^FX"},
+        {"^FD\r\nBITMAP 0,0,1,11,0,^JUS\r\nKILL\r\n", "misplaced ^FD"},
+        {"^GFA,1,1,1,\r\nBITMAP 0,0,1,19,0," + hidden, "misplaced ^GF"},
+        {"^XA^FO0,0^GFC,1,1,1,\r\nBITMAP 0,0,1,19,0," + hidden, "image ^GFC"},
+        {"^XA^FO0,0^FDParcel\r\nSET PEEL ON\r\n^FS^XZ", "mixed ^FD"},
+
+        // The two-job split: a BITMAP header after ^GFB bytes would take the next job's beginning for its image.
+        {"^XA^FO0,0^GFB,1,1,1,\x01"
+         "BITMAP 0,0,1,40,0,",
+         "afterImage ^GFB"},
+        {"^GFB,1,1,1,\x01"
+         "BITMAP 0,0,1,40,0,",
+         "misplaced ^GF"},
+        {"CLS\r\nBITMAP 0,0,1,40,0,", "unfinished BITMAP"},
     });
 }
 
-TEST(RawCommandFilter, SkipsTheBytesOfImagesWhoseHeadersItReadsAsThePrinterDoes) {
+TEST(RawCommandFilter, NamesTheFirstCommandThatReachesPastTheLabel) {
+    expectVerdicts({
+        {"CLS\r\nset tear on\r\n", "denied SET"},
+        {" \t download \"a\"\r\n", "denied DOWNLOAD"},
+        {"CLS\rINITIALPRINTER\r", "denied INITIALPRINTER"},
+        {QByteArray("CLS\r\n@\0SET TEAR ON\r\n", 20), "denied SET"},
+        {"KILL\"*\"\r\n", "denied KILL"},
+        {"OUT\"x\"\r\n", "denied OUT"},
+        {"GETSETTING$(\"SYSTEM\")\r\n", "denied GETSETTING$"},
+        {"LED1=0\r\n", "denied LED1"},
+        {"^XA^jus^XZ", "denied ^JU"},
+        {"^XA^FD~HS^FS^XZ", "denied ~HS"},
+        {"^XA^FDa\x1b!R^FS^XZ", "denied ESC command"},
+        {"^XA\x1eJUS^XZ", "denied RS command"},
+        {"\x10JR", "denied DLE command"},
+        {"TEXT 1,1,\"3\",0,1,1,\"~!T\"\r\n", "denied ~!"},
+        {"TEXT 1,1,\"3\",0,1,1,\"\x1b!R\"\r\n", "denied ESC command"},
+        {"^XA^CC+^XZ+XA+JUS+XZ", "denied ^CC"},
+        {"SET x\n^JU", "denied SET"},
+    });
+}
+
+// Whatever is not known to be part of a label is refused, where a label has it or not.
+TEST(RawCommandFilter, LetsGoOnlyTheCommandsThatALabelNeedsWhereItNeedsThem) {
+    expectVerdicts({
+        {"CLS\r\nSETTING 1\r\n", "unknown SETTING"},
+        {"CLS\r\nPUTBMP 10,10,\"LOGO.BMP\"\r\n", "unknown PUTBMP"},
+        {"CLS\r\nDELAY 86400000\r\nPRINT 1\r\n", "unknown DELAY"},
+        {"\xC5\xBF"
+         "et x\r\n",
+         "unknown 0xc5"},
+        {"CLS\r\n\vSET PEEL ON\r\n", "unknown 0x0b"},
+        {"\fSET PEEL ON\r\n", "unknown 0x0c"},
+        {"CLS,1\r\n", "unknown CLS,"},
+        {"TEXT\t1,1,\"3\",0,1,1,\"x\"\r\n", "unknown TEXT0x09"},
+        {"^XA^QQ1^XZ", "unknown ^QQ"},
+        {"^XA^A@N,20,20,E:FONT.TTF^FDx^FS^XZ", "unknown ^A@"},
+        {"^FO0,0^FDx^FS", "misplaced ^FO"},
+        {"^XZ", "misplaced ^XZ"},
+        {"^XA^FO0,0^XA^XZ", "misplaced ^XA"},
+        {"^XA\r\nSET PEEL ON\r\n^XZ", "denied SET"},
+        {"^XA\r\nCLS\r\n^XZ", "mixed ^XA"},
+        {"TEXT 1,1,\"3\",0,1,1,\"^XA^XZ\"\r\n", "mixed TEXT"},
+        {"^XA^FO10,10\rCLS\n^FS^XZ", "mixed ^FO"},
+        {"^XA^FO10,10\xC3\xA9^FS^XZ", "unknown 0xc3"},
+    });
+}
+
+TEST(RawCommandFilter, SkipsImagesByTheirCountAndRefusesHeadersInAnyOtherForm) {
     const QByteArray noise("\x1B^JU\r\nSET TEAR ON\r\n~HS\xFF", 22);
     expectVerdicts({
-        {" BITMAP 0,0,2,3,0,\x1B^JU\n\xFF\r\nPRINT 1", ""},
-        {" bitmap 0,0,2,3,0,\x1B^JU\n\xFF\r\nPRINT 1", ""},
-        {"CLS\nBitmap 0,0,2,11,0," + noise + "\nprint 1", ""},
-        {"SIZE 2,1\r\nCLS\r\n\tBITMAP 16,8,2,11,0," + noise + "\r\nPRINT 1,1\r\n", ""},
-        {"CLS\rBITMAP 0,0,2,11,0," + noise + "\rPRINT 1\r", ""},
-        {QByteArray("@\0 BITMAP 0,0,1,3,0,abcSET TEAR ON", 35), "SET"},
-        {"BITMAP 0,0,1,1,0,xKILL \"*\"", "KILL"},
-        {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,1,3,0,defSET TEAR ON", "SET"},
-        {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,+1,3,0,defSET TEAR ON", "image BITMAP"},
-        {"BITMAP 0,0,4000,32000,0,\x1B", "unfinished BITMAP"},
-        {"BITMAP 0,0,99999999999999999999,99999999999999999999,0,\x1B", "ESC command"},
-        {"CLS BITMAP 0,0,2,3,0,\x1B", "ESC command"},
-        {"^XA^XZBITMAP 0,0,1,3,0,abcSET TEAR ON", "SET"},
-
-        {"^XA^gfb,4,4,1,\x1B~HS^XZ", ""},
+        {"CLS\r\nBITMAP 0,0,2,11,0," + noise + "\r\nPRINT 1\r\n", ""},
+        {"CLS\r\nbitmap 0,0,2,11,1," + noise + "PRINT 1\r\n", ""},
+        {"CLS\rBITMAP 0,0,2,11,2," + noise + "\rPRINT 1\r", ""},
         {"^XA\r\n^FO0,0^GFB,22,22,2," + noise + "^FS\r\n^XZ", ""},
-        {"^XA^GFB,1,1,1,\x1B~HS^XZ", "~HS"},
-        {"^GFB,99999999999999999999,4,1,\x1B", "unfinished ^GFB"},
-        {"^GFB,4,4," + QByteArray(38, '1') + ",\x1B^JU", ""},
-        {"^GFB,4,4," + QByteArray(39, '1') + ",\x1B^JU", "ESC command"},
+        {"^XA^FO0,0^gfb,22,22,2," + noise + "\r\n^FS^XZ", ""},
+        {"^XA^FO0,0^GFA,4,4,2,FF00\r\n00FF\r\n^FS^XZ", ""},
+        {"^XA^FO0,0^GFA,3,3,1,:Z64:eJxrAAAAgQCA:51C6^FS^XZ", ""},
+        {"^XA^FO0,0^GFC,3,3,1,\x01\x02\x03^FS^XZ", ""},
+        {"^XA^FO0,0^GFA,4,4,2,,\r\n!^FS^XZ", ""},
+        {"^XA^FO0,0^GFA,20,20,10,gF\r\n:^FS^XZ", ""},
+        // A printer that counts a picture's bytes reads what comes after them as commands.
+        {"^XA^FO0,0^GFA,1,1,1,FF\r\nINITIALPRINTER\r\n^FS^XZ", "image ^GFA"},
+        {"^XA^FO0,0^GFA,2,2,1,IFSELFTEST^FS^XZ", "image ^GFA"},
+        {"^XA^FO0,0^GFA,2,2,1,:Z64:eJxrAAAAgQCA:51C6SELFTEST^FS^XZ", "image ^GFA"},
+        {"^XA^FO0,0^GFA,2,2,0,FFFF^FS^XZ", "image ^GFA"},
+        {"^XA^FO0,0^GFA,8,8,1,FF^FS^XZ\r\nSELFTEST\r\n", "image ^GFA"},
+
+        {"BITMAP 0,0,1,3,0,abcBITMAP 0,0,+1,3,0,defPRINT 1\r\n", "image BITMAP"},
+        {"BITMAP 0,0, 1,3,0,abc\r\n", "image BITMAP"},
+        {"BITMAP\t0,0,1,3,0,abc\r\n", "image BITMAP"},
+        {"BITMAP  0,0,1,3,0,abc\r\n", "image BITMAP"},
+        {"BITMAP 0,0,0,3,0,\r\n", "image BITMAP"},
+        {"BITMAP 0,0,1,3,3,abc\r\n", "image BITMAP"},
+        {"BITMAP 0,0,4001,1,0," + QByteArray(4001, 'x'), "image BITMAP"},
+        {"BITMAP 0,0,1,32001,0," + QByteArray(32001, 'x'), "image BITMAP"},
+        {"BITMAP " + QByteArray(40, '0') + ",0,1,3,0,abc\r\n", "image BITMAP"},
+        {"BITMAPX 0,0,1,3,0,abc\r\n", "unknown BITMAPX"},
+        {"^XA^GFB,+3,3,1,abc^XZ", "image ^GFB"},
+        {"^XA^GFB,0,0,1,^XZ", "image ^GFB"},
+        {"^XA^GFB,4,4," + QByteArray(39, '1') + ",\x01\x01\x01\x01^XZ", "image ^GFB"},
+        {"^XA^GFA, 3,3,1,FFF^FS^XZ", "image ^GFA"},
+        {"^XA^GFA,3,3,1,FF F^FS^XZ", "image ^GFA"},
+        {"^XA^GFC,3,3,1,ab^FS^XZ", "image ^GFC"},
+        {"^XA^GFC,3,3,1,abcd^FS^XZ", "image ^GFC"},
+        {"^XA^GFX,3,3,1,abc^FS^XZ", "image ^GF"},
     });
 }
 
-// A header that the printer reads otherwise, or not at all, would make the filter skip commands as image bytes.
-TEST(RawCommandFilter, RefusesImageHeadersThatThePrinterCouldReadOtherwise) {
-    const QByteArray hidden = "\r\nSET TEAR ON\r\n";
-    expectVerdicts({
-        // Words that only look like the command, which the printer ignores up to the line end.
-        {"BITMAPX 0,0,1,999999,0," + hidden, "SET"},
-        {"BITMAPX 0,0,1,999999,0,\x7F", "image BITMAP"},
-        {"bitmapx 0,0,1,3,0,abc", "image BITMAP"},
-        {"b\xC4\xB1tmap 0,0,1,3,0,abcSET TEAR ON", "image BITMAP"},
-        {"BITMAP\t0,0,1,3,0,abc", "image BITMAP"},
-        {"BITMAP\n,,99,99,,\nKILL \"*\"", "KILL"},
-        {"BITMAP\r,,99,99,,\nKILL \"*\"", "KILL"},
-        {"^GFBX,15,15,1," + hidden, "SET"},
-        {"^GFBX,3,3,1,abc", "image ^GFB"},
-
-        // Numbers in a form that the printer may read as another number, so that it goes on elsewhere.
-        {"BITMAP 0,0,+1,3,0,abcSET TEAR ON", "image BITMAP"},
-        {" bitmap 0,0, 2,+3,0,\x1B^JU\n\xFF\r\nPRINT 1", "ESC command"},
-        {"BITMAP 0,0, 1,3,0,abcSET TEAR ON", "image BITMAP"},
-        {"BITMAP 0,0,1,3 ,0,abc", "image BITMAP"},
-        {"BITMAP 0,0,-2,-3,0,\x1B", "ESC command"},
-        {"BITMAP 0,0,0,3,0,abc", "image BITMAP"},
-        {"BITMAP 0,0,0,3,0,\x1B", "ESC command"},
-        {"BITMAP 0,0,1,\r3,0,abc", "image BITMAP"},
-        {"^GFB,+3,3,1,abc", "image ^GFB"},
-        {"^GFB, 3,3,1,abc", "image ^GFB"},
-        {"^GFB,3,,1,abc", "image ^GFB"},
-        {"^GFB,-1,4,1,\x1B", "ESC command"},
-
-        // The header of one language inside the text of the other, which that printer reads as text.
-        {"TEXT 1,1,\"3\",0,1,1,\"^GFB,15,15,1," + hidden + "\"", "SET"},
-        {"CLS\r\nTEXT 1,1,\"3\",0,1,1,\"^XA^GFB,3,3,1,abc\"\r\nPRINT 1\r\n", "image ^GFB"},
-        {"^XA^FO0,0^FD\nBITMAP 0,0,1,5,0,^JUS^FS^XZ", "^JU"},
-        {"^XA\nBITMAP 0,0,1,3,0,abc\n^XZ", "image BITMAP"},
-        {"^XA^XZ\nBITMAP 0,0,1,3,0,abc\n", ""},
-        {"BITMAP 0,0,1,3,0,abc\n^XA^GFB,3,3,1,abc^XZ", "image ^GFB"},
-        {"^XA^GFB,3,3,1,abc^XZ\nBITMAP 0,0,1,3,0,abc\n", "image BITMAP"},
-    });
-}
-
-// The printer reads a command right after a ZPL command that ends with its name, as it does after a line end.
-TEST(RawCommandFilter, FindsATsplCommandRightAfterAZplOne) {
-    expectVerdicts({
-        {"^XA^FO1,1^FDhello^FS^XZSET TEAR ON\r\n", "SET"},
-        {"^xa^fo1,1^fdx^fsKILL\"*\"^xz", "KILL"},
-        {QByteArray("^XA^XZ@\0download \"a\"", 20), "DOWNLOAD"},
-        {"TEXT 1,1,\"3\",0,1,1,\"^XA^XZSET\"\r\n", ""},
-        {"^XA^FDSET^FS^XZ", ""},
-    });
-}
-
-// The printer reads one stream: the rest of an image would be the next job's beginning, its parser reset and image
-// header, and the printer would then read that job's image bytes as commands.
-TEST(RawCommandFilter, RefusesAnImageThatRunsPastTheEndOfTheData) {
+// The printer reads one stream: what the data leaves unfinished, it finishes with the next job's beginning.
+TEST(RawCommandFilter, RefusesDataThatEndsInsideAnImageACommandOrALabel) {
     expectVerdicts({
         {"BITMAP 0,0,1,26,0,", "unfinished BITMAP"},
-        {"BITMAP 0,0,1,15,0,\r\nSET PEEL ON\r\n", ""},
         {"CLS\r\nBITMAP 0,0,2,3,0,abcde", "unfinished BITMAP"},
         {"CLS\r\nBITMAP 0,0,2,3,0,abcdef", ""},
         {"^XA^GFB,24,24,1,", "unfinished ^GFB"},
-        {"^XA^GFB,13,13,1,^XZ^XA^JUS^XZ", ""},
         {"^XA^FO0,0^GFB,3,3,1,ab", "unfinished ^GFB"},
-        // Compressed bytes are read as text, and counted as well.
-        {"^XA^GFC,24,24,1,", "unfinished ^GFC"},
-        {"^XA^gfc,3,3,1,ab", "unfinished ^GFC"},
-        {"^XA^GFC,3,3,1,abc^FS^XZ", ""},
-        {"^XA^GFC,3,3,1,\x1b^FS^XZ", "ESC command"},
-        {"^XA^GFC,+24,24,1,^FS^XZ", "image ^GFC"},
-        {"SET TEAR ON\nBITMAP 0,0,1,5,0,", "SET"},
-        {"BITMAP 0,0,+1,5,0,\nBITMAP 0,0,1,5,0,", "image BITMAP"},
-    });
-}
-
-// A printer of ZPL reads RS as "^" and DLE as "~"; and what changes the prefixes stays refused.
-TEST(RawCommandFilter, RefusesEveryCharacterThatThePrinterReadsAsAPrefix) {
-    expectVerdicts({
-        {"^XA\x1eJUS^XZ", "RS command"},
-        {"\x10JR", "DLE command"},
-        {"^XA\x1eKNevil^XZ", "RS command"},
-        {"^XA^FO0,0^FDparcel\x1e\x10^FS^XZ", "RS command"},
-        {"TEXT 1,1,\"3\",0,1,1,\"\x10JR\"\r\n", "DLE command"},
-        {"^JUS\x10JR\x1b!R", "DLE command"},
-        {"^XA^FO0,0^GFB,2,2,1,\x1e\x10^FS^XZ", ""},
-        {"^XA^CC+^XZ+XA+JUS+XZ", "^CC"},
-        {"^XA~ct+^XZ", "~CT"},
-        {"~CC+", "~CC"},
-        {"^XA^CD;^XZ", "^CD"},
+        {"^XA^FO0,0^GFB,3,3,1,abc", "unfinished ^XA"},
+        {"^XA^FO0,0^GFA,3,3,1,FFF", "unfinished ^GF"},
+        {"^XA^FO0,0^FDParcel", "unfinished ^FD"},
+        {"^XA^FO0,0", "unfinished ^FO"},
+        {"^XA^FO0,0^FDx^FS", "unfinished ^XA"},
+        {"^XA^", "unfinished ^"},
+        {"~SD15", "unfinished ~SD"},
+        {"CLS\r\nPRINT 1", "unfinished PRINT"},
+        {"~SD15\n^XA^XZ", ""},
     });
 }
 
 // Each entry of the table, in the form in which the printer reads it.
-TEST(RawCommandFilter, RefusesEveryCommandOfTheTable) {
+TEST(RawCommandFilter, RefusesEveryCommandOfTheDeniedTableByItsName) {
     using Form = RawCommandFilter::DeniedCommand::Form;
     for (const RawCommandFilter::DeniedCommand& command : RawCommandFilter::deniedCommands()) {
         const QByteArray spelling(command.spelling.data(), qsizetype(command.spelling.size()));
@@ -183,7 +180,19 @@ TEST(RawCommandFilter, RefusesEveryCommandOfTheTable) {
         case Form::code: data = "^XA^FO0,0" + spelling.toLower() + "1^FS^XZ"; break;
         case Form::word: data = "SIZE 2,1\r\nCLS\r\n " + spelling.toLower() + "=1\r\nPRINT 1\r\n"; break;
         }
-        EXPECT_EQ(verdict(data), QString::fromLatin1(command.name)) << data.toStdString();
+        EXPECT_EQ(verdict(data), "denied " + QString::fromLatin1(command.name)) << data.toStdString();
+    }
+}
+
+// The two tables must not meet: a command on both would be let go by one reading and refused by the other.
+TEST(RawCommandFilter, AllowsNoCommandThatItDenies) {
+    for (const RawCommandFilter::AllowedCommand& command : RawCommandFilter::allowedCommands()) {
+        const QByteArray spelling(command.spelling.data(), qsizetype(command.spelling.size()));
+        if (command.form == RawCommandFilter::AllowedCommand::Form::word)
+            EXPECT_FALSE(verdict("CLS\r\n" + spelling + "\r\n").startsWith("denied")) << spelling.toStdString();
+        else if (spelling != "^XA")
+            EXPECT_FALSE(verdict("^XA" + spelling.leftJustified(3, '0') + "\n^XZ").startsWith("denied"))
+                << spelling.toStdString();
     }
 }
 
@@ -194,49 +203,29 @@ TEST(RawCommandFilter, RefusesWhatTheOwnersSwitchesSend) {
     for (const auto& mode : RelayAction::calibrateModes)
         switched.append(*RelayAction::payload(RelayAction::calibrate, QString(mode.mode), 203));
     for (const QByteArray& payload : switched)
-        EXPECT_NE(verdict(payload), "") << payload.toStdString();
-    // The identify sequence's lights without the settings that it begins with.
-    EXPECT_EQ(verdict("LED1=0\r\nLED3=1\r\nSOUND 2,100\r\nDELAY 300\r\n"), "LED1");
+        EXPECT_TRUE(verdict(payload).startsWith("denied")) << payload.toStdString();
 }
 
-// What label programs carry for their own labels, as this product and label software write them.
-TEST(RawCommandFilter, PassesTheSetUpOfTheLabelAtHand) {
+// Label programs as label software writes them, and as people type them into the raw printing of the settings window,
+// pass unchanged.
+TEST(RawCommandFilter, PassesLabelProgramsOfBothLanguages) {
     expectVerdicts({
         {"SIZE 4,6\r\nGAP 2 mm,0 mm\r\nDENSITY 8\r\nSPEED 4\r\nDIRECTION 1,0\r\nREFERENCE 0,0\r\nOFFSET 0 mm\r\n"
-         "SHIFT 0\r\nCODEPAGE 1252\r\nCLS\r\nBITMAP 0,0,1,2,0,\x1e\x10\r\nTEXT 10,10,\"3\",0,1,1,\"Box 4\"\r\n"
-         "PRINT 1,1\r\nSOUND 5,200\r\n",
+         "SHIFT 0\r\nCODEPAGE 1252\r\nCLS\r\nBITMAP 0,0,1,2,0,\x1e\x10\r\nTEXT 10,10,\"3\",0,1,1,\"Box 4 ~ 50%\"\r\n"
+         "BARCODE 10,60,\"128\",80,1,0,2,2,\"0012345\"\r\nQRCODE 300,60,L,4,A,0,\"https://example.com/t/1\"\r\n"
+         "BOX 5,5,790,1190,3\r\nBAR 10,200,700,4\r\nREVERSE 10,300,200,40\r\nPRINT 1,1\r\nSOUND 5,200\r\n",
          ""},
-        {"SIZE 2,1\r\nBLINE 2 mm,0 mm\r\nCLS\r\nBAR 10,10,100,4\r\nPRINT 1\r\nFEED 10\r\nHOME\r\n", ""},
-        {"~SD15^XA^MNY^MMT^PW812^LL1218^FO0,0^GFA,2,2,1,:Z64:eJxrAAAAgQCA:51C6^FS^PQ1^XZ", ""},
-        {"^XA~TA000~JSN^LT0^MNW^MTT^PON^PMN^LH0,0^JMA^PR4,4^MD10^LRN^CI28^XZ", ""},
-        {"^XA^FO50,50^A0N,40,40^FB400,2^FDParcel 7^FS^BY2^BCN,80^FD123456^FS^FO0,0^XGR:LOGO.GRF,1,1^FS^XZ", ""},
+        {"SIZE 2,1\nBLINE 2 mm,0 mm\nCLS\nTEXT 10,10,\"2\",0,1,1,\"Pick 12\"\nPRINT 1\nFEED 10\nHOME\n", ""},
+        {"size 50 mm,30 mm\r\ncls\r\ntext 10,10,\"1\",0,1,1,\"lower case\"\r\nprint 1\r\n", ""},
+        {"^XA^MNY^MMT^PW812^LL1218^FO0,0^GFA,2,2,1,:Z64:eJxrAAAAgQCA:51C6^FS^PQ1^XZ", ""},
+        {"^XA^PW400^LL200^FO50,50^GFA,60,60,10,,\r\n:\r\ngF\r\nFFFFFFFFFF0000000000\r\n!\r\nK0L1,\r\n^FS^XZ\r\n", ""},
+        {"~SD15^XA~TA000~JSN^LT0^MNW^MTT^PON^PMN^LH0,0^JMA^PR4,4^MD10^LRN^CI28^XZ", ""},
+        {"^XA^MCY^PMN^PW812^LL1218^LS0^FWN^FO20,20^ADN,36,20^FDFrom: Depot 3^FS^XZ", ""},
+        {"^FX Shipping label, made by hand\r\n^XA\r\n^CF0,40\r\n^FO50,50^A0N,40,40^FB400,2,0,L^FDParcel 7^FS\r\n"
+         "^FO50,120^BY2^BCN,80,Y,N,N^FD123456^FS\r\n^FO50,250^GB700,3,3^FS\r\n^FO400,300^BQN,2,6^FDQA,track 1^FS\r\n"
+         "^FO50,400^FH^FDCaf_C3_A9 \xC3\xA9^FS\r\n^FO0,0^XGR:LOGO.GRF,1,1^FS\r\n^PQ2,0,1,Y^XZ\r\n",
+         ""},
     });
-}
-
-// Data that the simulated printer, which reads as a printer does, takes for a setting: the filter must see it too.
-TEST(RawCommandFilter, RefusesWhatThePrinterReadsAsASettingInAnyForm) {
-    const QByteArray setting = "\r\nSET PEEL ON\r\n";
-    const QByteArray longHeader = "BITMAP " + QByteArray(60, '0') + ",0,1,3,0," + setting;
-    const QByteArray tooWide = "BITMAP 0,0,4001,1,0," + setting + QByteArray(4001 - setting.size(), 'x');
-    const QByteArray tooTall = "BITMAP 0,0,1,32001,0," + setting + QByteArray(32001 - setting.size(), 'x');
-    // The header is refused as one that the printer reads otherwise, its bytes then read as text.
-    EXPECT_EQ(verdict("BITMAP 0,0,4001,1,0," + QByteArray(4001, '\xff')), "image BITMAP");
-    EXPECT_EQ(verdict("BITMAP 0,0,1,32001,0," + QByteArray(32001, 'x')), "image BITMAP");
-    EXPECT_EQ(verdict("BITMAP 0,0,4000,1,0," + QByteArray(4000, 'x')), "");
-    const std::pair<QByteArray, QString> cases[] = {
-        {"CLS\r\n\vSET PEEL ON\r\n", "SET"},
-        {"\fSET PEEL ON\r\n", "SET"},
-        {longHeader, "SET"},
-        {tooWide, "SET"},
-        {tooTall, "SET"},
-    };
-    for (const auto& [data, expected] : cases) {
-        SCOPED_TRACE(data.left(80).toStdString());
-        sim::SimulatedPrinter printer;
-        printer.exchange(data);
-        EXPECT_EQ(printer.count("SET PEEL"), 1);
-        EXPECT_EQ(verdict(data), expected);
-    }
 }
 
 // What the engine makes of a page, in both languages and with the options that set up only the label at hand, passes
@@ -262,12 +251,41 @@ TEST(RawCommandFilter, PassesTheLabelsThatTheEngineMakes) {
     }
 }
 
-TEST(RawCommandFilter, UnfinishedImageHeadersDoNotMakeItSearchTheRestOfTheData) {
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(verdict(QByteArray("BITMAP\n").repeated(100'000) + "KILL"), "KILL");
-    EXPECT_EQ(verdict(QByteArray("^GFB,1111111111").repeated(100'000)), "image ^GFB");
-    EXPECT_LT(timer.elapsed(), 60'000);
+TEST(RawCommandFilter, EveryKindOfRefusalHasItsOwnSentence) {
+    EXPECT_EQ(RawCommandFilter::message({.kind = Kind::denied, .name = "SET"}),
+              "Refused: the data contains “SET”, which changes printer settings or asks the printer for a reply.");
+    QStringList sentences;
+    for (const Kind kind :
+         {Kind::denied, Kind::unknown, Kind::misplaced, Kind::mixed, Kind::afterImage, Kind::image, Kind::unfinished}) {
+        const QString sentence = RawCommandFilter::message({.kind = kind, .name = "^GFB"});
+        EXPECT_TRUE(sentence.startsWith("Refused: the data")) << sentence.toStdString();
+        EXPECT_TRUE(sentence.contains("“^GFB”")) << sentence.toStdString();
+        sentences.append(sentence);
+    }
+    sentences.removeDuplicates();
+    EXPECT_EQ(sentences.size(), 7);
+}
+
+// One pass over the largest body that the relay takes, whatever it holds: a reading that went back over the data would
+// take hours here. The release build's figure is in the README.
+TEST(RawCommandFilter, ReadsTheLargestBodyInOnePass) {
+    const QByteArray line = "TEXT 10,10,\"3\",0,1,1,\"Parcel 1234567\"\r\n";
+    const QByteArray field = "^FO10,10^A0N,30,30^FDParcel 1234567^FS";
+    const QByteArray bodies[] = {
+        line.repeated(8 * 1024 * 1024 / line.size()),
+        "^XA" + field.repeated(8 * 1024 * 1024 / field.size() - 1) + "^XZ",
+        "CLS\r\nBITMAP 0,0,4000,2097,0," + QByteArray(4000 * 2097, '\x1b') + "\r\nPRINT 1\r\n",
+        "^XA^FX" + QByteArray(8 * 1024 * 1024 - 10, 'x') + "^XZ",
+        // Hundreds of thousands of commands, each of which ends only where the next begins.
+        "^XA" + QByteArray("^FX^FS").repeated(2 * 1024 * 1024 / 6) + "^XZ",
+    };
+    for (const QByteArray& body : bodies) {
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(verdict(body), "");
+        EXPECT_LT(timer.elapsed(), 30'000) << body.left(20).toStdString();
+    }
+    EXPECT_EQ(verdict(QByteArray(8 * 1024 * 1024, 'A')), "unknown " + QString(24, u'A'));
 }
 
 }

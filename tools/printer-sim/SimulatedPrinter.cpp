@@ -126,6 +126,10 @@ QByteArrayList SimulatedPrinter::firmwareImages() const {
     return copyOf(*m_machine, &Machine::firmwareImages);
 }
 
+QByteArrayList SimulatedPrinter::storedGraphics() const {
+    return copyOf(*m_machine, &Machine::storedGraphics).keys();
+}
+
 QStringList SimulatedPrinter::errors() const {
     return copyOf(*m_machine, &Machine::errors);
 }

@@ -73,6 +73,9 @@ public:
     /// The firmware images that arrived whole, installed or not. See `firmwareImage`.
     [[nodiscard]] QByteArrayList firmwareImages() const;
 
+    /// The names of the graphics that it keeps, stored by `~DG`.
+    [[nodiscard]] QByteArrayList storedGraphics() const;
+
     /// Unknown commands, and jobs that were cut or corrupt.
     [[nodiscard]] QStringList errors() const;
 

@@ -8,7 +8,12 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+
+#ifdef __linux__
+#include <linux/sockios.h>
+#endif
 
 namespace corvane {
 
@@ -16,12 +21,13 @@ namespace {
 
 constexpr Duration idleTimeout = 30s;
 constexpr Duration headerTimeout = 15s;
-constexpr Duration replyTimeout = 30s;
 constexpr Duration drainTimeout = 5s;
 
-// A spooler sends while its filters are still at work, so a body may pause; but it has to earn the time it takes.
+// A spooler sends while its filters are still at work, so a body may pause, and a client may read a long answer
+// slowly; but either has to earn the time it takes, by what has gone through.
 constexpr Duration bodySilence = 60s;
-constexpr qsizetype bodyBytesPerSecond = 4096;
+constexpr Duration replySilence = 30s;
+constexpr qsizetype bytesPerSecond = 4096;
 
 constexpr qsizetype pieceBytes = 64 * 1024;
 
@@ -46,6 +52,22 @@ HttpScreen screenOf(const HttpScreen& screen, const QHostAddress& peer) {
         request.client.address = peer;
         return screen(request);
     };
+}
+
+SteadyTime earnedDeadline(SteadyTime start, SteadyTime lastProgress, qsizetype bytes, Duration silence) {
+    const std::chrono::seconds earned(bytes / bytesPerSecond);
+    return std::min<SteadyTime>(lastProgress, start + earned) + silence;
+}
+
+/// What the system still holds of what it has been handed for the socket, not yet taken in by the client; none where
+/// the system does not tell.
+std::optional<qint64> bytesNotTakenIn(int socket) {
+#ifdef __linux__
+    int bytes = 0;
+    if (::ioctl(socket, SIOCOUTQ, &bytes) == 0)
+        return bytes;
+#endif
+    return std::nullopt;
 }
 
 bool shouldTryAgain() {
@@ -83,23 +105,34 @@ SteadyTime HttpConnection::deadline() const {
     switch (m_phase) {
     case Phase::idle: return m_phaseStart + idleTimeout;
     case Phase::header: return m_phaseStart + headerTimeout;
-    case Phase::body: {
-        const std::chrono::seconds earned(m_parser.bytesReceived() / bodyBytesPerSecond);
-        return std::min<SteadyTime>(m_lastInput, m_phaseStart + earned) + bodySilence;
-    }
-    case Phase::replying: return m_phaseStart + replyTimeout;
+    case Phase::body: return earnedDeadline(m_phaseStart, m_lastInput, m_parser.bytesReceived(), bodySilence);
+    case Phase::replying:
+        return earnedDeadline(m_phaseStart, m_lastOutput, m_delivered - m_deliveredBeforeReply, replySilence);
     case Phase::draining: return m_phaseStart + drainTimeout;
     default: return SteadyTime::max();
     }
 }
 
 void HttpConnection::closeIfOverdue() {
+    if (m_phase == Phase::replying)
+        noteDelivery();
     if (m_clock.steadyNow() < deadline())
         return;
     if (m_phase == Phase::header || m_phase == Phase::body)
         refuse(408);
     else
         close();
+}
+
+void HttpConnection::noteDelivery() {
+    // The system keeps megabytes of what it has been handed until the client has taken them in, so a client that
+    // reads slowly is seen by what leaves that store, long before there is room to hand it more. Where the system
+    // does not tell, what it has been handed counts: a client that reads nothing still runs out of time once the
+    // system takes no more.
+    if (const qint64 delivered = m_handedOver - bytesNotTakenIn(m_socket.get()).value_or(0); delivered > m_delivered) {
+        m_delivered = delivered;
+        m_lastOutput = m_clock.steadyNow();
+    }
 }
 
 void HttpConnection::refuse(int status) {
@@ -118,6 +151,8 @@ void HttpConnection::close() {
     m_writable.setEnabled(false);
     m_socket.reset();
     m_parser.reset();
+    m_output = {}; // At once: the connection itself goes only once the event loop comes round.
+    m_outputSent = 0;
     emit closed();
 }
 
@@ -201,26 +236,37 @@ QCoro::Task<> HttpConnection::serve(HttpRequest request) {
     }
     response->closesConnection |= !keepsConnection;
     reply(*response);
+    emit grew(); // By its answer, which counts until it has gone out.
 }
 
 void HttpConnection::reply(const HttpResponse& response) {
     enter(Phase::replying);
     m_isLastReply = response.closesConnection;
     m_output += response.toBytes();
+    m_deliveredBeforeReply = m_delivered;
+    m_lastOutput = m_clock.steadyNow();
     // From the event loop, so that a train of requests neither deepens the stack nor keeps other clients waiting.
     m_writable.setEnabled(true);
 }
 
 void HttpConnection::write() {
-    const ssize_t count = ::send(m_socket.get(), m_output.constData(), m_output.size(), MSG_NOSIGNAL);
+    // From where the last piece ended, so that a long answer is not copied anew for each piece that goes out.
+    const ssize_t count = ::send(m_socket.get(), m_output.constData() + m_outputSent,
+                                 std::size_t(m_output.size() - m_outputSent), MSG_NOSIGNAL);
     if (count < 0 && !shouldTryAgain()) {
         m_clientLeft.request_stop();
         close();
         return;
     }
-    m_output = m_output.sliced(std::max<ssize_t>(count, 0));
-    m_writable.setEnabled(!m_output.isEmpty());
-    if (!m_output.isEmpty() || m_phase != Phase::replying)
+    m_outputSent += std::max<ssize_t>(count, 0);
+    m_handedOver += std::max<ssize_t>(count, 0);
+    const bool isAllSent = m_outputSent == m_output.size();
+    m_writable.setEnabled(!isAllSent);
+    if (!isAllSent)
+        return;
+    m_output = {};
+    m_outputSent = 0;
+    if (m_phase != Phase::replying)
         return;
 
     if (m_isLastReply) {

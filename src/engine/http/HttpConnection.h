@@ -31,16 +31,16 @@ public:
 
     /// Whether the handler is at work. Such a connection has no time-out and is never given up for another.
     [[nodiscard]] bool isBeingServed() const { return m_phase == Phase::serving; }
-    /// Between two requests or in one; the only time at which its request can be refused.
-    [[nodiscard]] bool isReading() const { return m_phase <= Phase::body; }
     [[nodiscard]] bool isLoopback() const { return m_peer.isLoopback(); }
     [[nodiscard]] SteadyTime waitingSince() const { return m_phaseStart; }
-    /// The memory that its requests and answer take, as allocated rather than as filled.
+    /// The memory that its requests and answer take, as allocated rather than as filled: an answer that its client
+    /// leaves unread holds its memory until it has gone out.
     [[nodiscard]] qsizetype bytesHeld() const { return m_parser.bytesHeld() + m_bytesServed + m_output.capacity(); }
 
     void closeIfOverdue();
 
-    /// Drops the request that is being read and answers with a bare status.
+    /// Drops the request that is being read and answers with a bare status; or, once its answer is on its way, drops
+    /// that and the connection.
     void refuse(int status);
     void close();
 
@@ -60,6 +60,7 @@ private:
     QCoro::Task<> serve(HttpRequest request);
     void reply(const HttpResponse& response);
     void write();
+    void noteDelivery();
 
     UniqueFd m_socket;
     const QHostAddress m_peer;
@@ -74,6 +75,12 @@ private:
     SteadyTime m_lastInput;
     qsizetype m_bytesServed = 0; // The request that the handler has.
     QByteArray m_output;
+    qsizetype m_outputSent = 0; // To the system, of `m_output`, which is let go once it has all gone.
+    // Over the connection's life, since the system may still hold the end of one answer when the next begins.
+    qint64 m_handedOver = 0;
+    qint64 m_delivered = 0; // Taken in by the client, as far as can be told.
+    qint64 m_deliveredBeforeReply = 0;
+    SteadyTime m_lastOutput; // When the client last took in more.
     bool m_isLastReply = false;
     std::stop_source m_clientLeft;
 };

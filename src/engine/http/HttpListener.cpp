@@ -40,7 +40,8 @@ void HttpListener::incomingConnection(qintptr descriptor) {
 }
 
 void HttpListener::keepMemoryInBounds() {
-    // Each refusal lets a request go, so that the same one is not chosen twice.
+    // A refused request leaves only its bare answer, and a refused answer takes its connection along, so that none is
+    // chosen more than twice.
     while (const auto index = HttpRoom::toRefuse(occupants(), m_limits))
         m_connections[*index]->refuse(503);
 }
@@ -51,7 +52,6 @@ QList<HttpRoom::Occupant> HttpListener::occupants() const {
     for (const HttpConnection* connection : m_connections) {
         occupants.append({.isLoopback = connection->isLoopback(),
                           .isBeingServed = connection->isBeingServed(),
-                          .isReading = connection->isReading(),
                           .bytesHeld = connection->bytesHeld(),
                           .waitingSince = connection->waitingSince()});
     }

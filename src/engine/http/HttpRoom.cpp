@@ -49,12 +49,13 @@ std::optional<qsizetype> toRefuse(const QList<Occupant>& occupants, const HttpLi
         heldByNeighbours += isNeighbour(occupant) ? occupant.bytesHeld : 0;
     }
 
-    // Those who send most and have not been served pay for it, other computers' clients before this computer's.
+    // Those who hold most and are not being served pay for it, other computers' clients before this computer's: what
+    // they send and have not been answered for, and what they have been answered and leave unread.
     const auto largest = [&](bool neighboursOnly) {
         return firstToGo(
             occupants,
             [&](const Occupant& occupant) {
-                return occupant.isReading && occupant.bytesHeld > 0 && (!neighboursOnly || isNeighbour(occupant));
+                return !occupant.isBeingServed && occupant.bytesHeld > 0 && (!neighboursOnly || isNeighbour(occupant));
             },
             [](const Occupant& occupant) { return std::tuple(occupant.isLoopback, -occupant.bytesHeld); });
     };

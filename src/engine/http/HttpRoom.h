@@ -1,6 +1,7 @@
-/// Decides which client gives way when the engine runs out of connections or of memory for requests. This computer's
-/// own clients come first: other computers share a part of each bound, and none of their requests ever costs a client
-/// of this computer its place. Pure; the listener asks it on the main thread.
+/// Decides which client gives way when the engine runs out of connections or of memory for requests and answers. This
+/// computer's own clients come first: other computers share a part of each bound, and none of their requests, nor any
+/// answer that they leave unread, ever costs a client of this computer its place. Pure; the listener asks it on the
+/// main thread.
 #pragma once
 
 #include "core/Clock.h"
@@ -13,7 +14,7 @@ namespace corvane {
 
 struct HttpLimits {
     qsizetype connections = 512;
-    qsizetype bytes = 160'000'000; // Of all requests together, as their buffers hold them.
+    qsizetype bytes = 160'000'000; // Of all requests and answers together, as their buffers hold them.
 
     // What other computers' clients may have of these together. Their part of the memory takes one document of the
     // largest size and more, and leaves this computer's clients room for theirs with plenty to spare.
@@ -27,7 +28,6 @@ namespace HttpRoom {
 struct Occupant {
     bool isLoopback = false;
     bool isBeingServed = false; // Never given up for another.
-    bool isReading = false;     // Between requests or in one: only such a request can be refused.
     qsizetype bytesHeld = 0;
     SteadyTime waitingSince;
 };
@@ -40,8 +40,9 @@ struct Admission {
 
 [[nodiscard]] Admission admit(const QList<Occupant>& occupants, bool newcomerIsLoopback, const HttpLimits& limits);
 
-/// The occupant whose request is to be refused to bring the memory that requests hold within the bounds; none when
-/// they are within them, or when nobody may be made to give way. Asked again until it answers none.
+/// The occupant whose request is to be refused, or whose answer is to be dropped with its connection, to bring the
+/// memory that requests and answers hold within the bounds; none when they are within them, or when nobody may be
+/// made to give way. Asked again until it answers none.
 [[nodiscard]] std::optional<qsizetype> toRefuse(const QList<Occupant>& occupants, const HttpLimits& limits);
 
 }

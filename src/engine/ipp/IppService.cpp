@@ -227,6 +227,10 @@ QCoro::Task<> IppService::resume(HeldJobs::Record record) {
 }
 
 IppMessage IppService::createJob(const Call& call) {
+    // A client that has been given a job's id is owed the job. One more is therefore refused, with "busy" so that its
+    // client tries again, rather than that another waiting job of that computer, or of another, is dropped for it.
+    if (!m_history.mayPark(call.client.address))
+        return call.reply(IPP_STATUS_ERROR_BUSY, "Too many jobs are waiting for their documents.");
     return receipt(call, *addJob(call));
 }
 

@@ -1,10 +1,13 @@
 #include "core/Compose.h"
+#include "engine/JobHistory.h"
 #include "engine/http/HttpRequestParser.h"
 #include "engine/http/HttpRoom.h"
+#include "link/EngineURI.h"
 #include "sample-label/Writers.h"
 #include "system/engine/EngineHostTest.h"
 
 #include <QRandomGenerator>
+#include <QTcpSocket>
 
 #include <iostream>
 
@@ -142,6 +145,66 @@ TEST_F(NeighbourTest, AnotherComputerListsThisComputersJobsButNotWhatTheyAreCall
     EXPECT_THAT(seenThere, testing::AllOf(Not(HasText("Payroll-March")), Not(HasText("alice"))));
 }
 
+TEST_F(NeighbourTest, AnotherComputersJobsThatAwaitTheirDocumentsCostThisComputersJobsNothing) {
+    const auto create = [] { return IppRequest(IPP_OP_CREATE_JOB, queueKey).send().integer("job-id").value_or(0); };
+    const auto sendDocument = [&](int job) {
+        return std::move(IppRequest(IPP_OP_SEND_DOCUMENT, queueKey)
+                             .integer("job-id", job)
+                             .boolean("last-document", true)
+                             .document(pdf));
+    };
+    const int waiting = create();
+    // The document of another begins to arrive, and is still arriving while the other computer makes its jobs.
+    const QByteArray streamed = sendDocument(create()).toBytes();
+    QTcpSocket streaming;
+    streaming.connectToHost(QHostAddress::LocalHost, EngineURI::port);
+    ASSERT_TRUE(streaming.waitForConnected());
+    streaming.write(streamed.left(streamed.size() / 2));
+    ASSERT_TRUE(streaming.waitForBytesWritten());
+
+    QString creates;
+    for (int made = 1; made <= JobHistory::maxParkedPerComputer + 1; ++made)
+        creates += ippTest("Create-Job", "ATTR name requesting-user-name bob")
+                       .replace("successful-ok",
+                                made > JobHistory::maxParkedPerComputer ? "server-error-busy" : "successful-ok");
+    const QString created = ipptool(other, creates);
+    EXPECT_EQ(created.count("[PASS]"), JobHistory::maxParkedPerComputer + 1) << created.toStdString();
+
+    streaming.write(streamed.sliced(streamed.size() / 2));
+    ASSERT_TRUE(streaming.waitForDisconnected(30'000));
+    const QByteArray answer = streaming.readAll();
+    const auto decoded = IppMessage::decode(answer.sliced(answer.indexOf("\r\n\r\n") + 4));
+    ASSERT_TRUE(decoded) << answer.left(80).toStdString();
+    EXPECT_EQ(decoded->message.status(), IPP_STATUS_OK);
+    EXPECT_EQ(sendDocument(waiting).send().status(), IPP_STATUS_OK);
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 2; }));
+}
+
+TEST_F(NeighbourTest, AnswersThatAnotherComputerLeavesUnreadNeitherCrowdOutALocalJobNorTakeMuchMemory) {
+    // A long list to ask for, of jobs whose names it learns since it made them itself: 500 that have ended and 100
+    // that wait for their documents, which makes an answer of nearly 600 KB.
+    const QString named =
+        compose("ATTR name requesting-user-name {}\nATTR name job-name {}", QString(255, u'u'), QString(255, u'n'));
+    QString make;
+    for (int made = 0; made < JobHistory::maxEnded + JobHistory::maxParkedPerComputer; ++made) {
+        make += ippTest("Create-Job", named);
+        if (made < JobHistory::maxEnded)
+            make += ippTest("Cancel-Job", named.section(u'\n', 0, 0) + "\nATTR integer job-id $job-id");
+    }
+    ASSERT_THAT(ipptool(other, make), Not(HasText("[FAIL]")));
+    const QString question = saved(other, "get-jobs.http",
+                                   IppRequest(IPP_OP_GET_JOBS, queueKey)
+                                       .keywords("which-jobs", {"all"})
+                                       .keywords("requested-attributes", {"all"})
+                                       .toBytes());
+    // 380 connections that ask for it and never read a byte of the answer.
+    floodThenPrint(compose(R"(
+        for request in $(seq 380); do
+            exec {socket}<>/dev/tcp/10.77.0.100/6311 || continue
+            cat {} >&$socket
+        done 2>/dev/null)",
+                           question));
+}
 }
 
 }

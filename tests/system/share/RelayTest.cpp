@@ -9,6 +9,7 @@
 
 #include <QTcpSocket>
 
+#include <cstring>
 #include <iostream>
 #include <list>
 
@@ -175,15 +176,17 @@ TEST_F(RelayTest, RawPrintingGrantsNoControlThatTheOwnerLeftOff) {
     // The first job of each pair would take the second's parser reset and header for its image, and the printer
     // would then read the second's image as commands.
     EXPECT_EQ(refusal("BITMAP 0,0,1,26,0,"),
-              "Refused: the data contains “BITMAP”, which changes printer settings or asks the printer for a reply.");
+              "Refused: the data ends inside “BITMAP”, and the printer would read the next job as the rest of it. Data "
+              "must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ.");
     EXPECT_EQ(refusal("^XA^GFB,24,24,1,"),
-              "Refused: the data contains “^GFB”, which changes printer settings or asks the printer for a reply.");
+              "Refused: the data ends inside “^GFB”, and the printer would read the next job as the rest of it. Data "
+              "must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ.");
     // ZPL's prefixes spelled another way, a tool that the owner left off, and a request for a reply.
     for (const QByteArray& data :
          {QByteArray("^XA\x1eJUS^XZ"), QByteArray("\x10JR"), QByteArray("^XA\x1eKNevil^XZ"),
           QByteArray("GAPDETECT\r\n"), QByteArray("~JC"), QByteArray("~WC"), QByteArray("SELFTEST\r\n"),
           QByteArray("CLS\r\n\vSET PEEL ON\r\n"), "BITMAP 0,0,4001,1,0,\r\nSET PEEL ON\r\n" + QByteArray(3988, 'x')})
-        EXPECT_THAT(refusal(data), HasText("Refused: the data contains")) << data.toStdString();
+        EXPECT_THAT(refusal(data), HasText("Refused: the data")) << data.toStdString();
     EXPECT_EQ(printer.received(), "");
 
     // Image bytes are pixels whatever their values, in either language.
@@ -203,10 +206,58 @@ TEST_F(RelayTest, RawPrintingGrantsNoControlThatTheOwnerLeftOff) {
 
     // The second job of each pair alone is an image, and stays one.
     for (const QByteArray& second :
-         {QByteArray("BITMAP 0,0,1,15,0,\r\nSET PEEL ON\r\n"), QByteArray("^XA^GFB,13,13,1,^XZ^XA^JUS^XZ")})
+         {QByteArray("BITMAP 0,0,1,15,0,\r\nSET PEEL ON\r\n"), QByteArray("^XA^GFB,13,13,1,^XZ^XA^JUS^XZ^FS^XZ")})
         EXPECT_TRUE(await(ShareRelayClient::raw(clock, target, second)).ok);
     EXPECT_EQ(printer.count("SET PEEL"), 0);
     EXPECT_EQ(printer.count("^JU"), 0);
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
+// Where the printer begins a command after an image or inside a ZPL command, a neighbour with raw printing allowed
+// could hide a setting, a new address, a firmware image or a tool from a reading of its own.
+TEST_F(RelayTest, RawDataIsReadAsThePrinterReadsIt) {
+    sim::UsbPrinter printer(sim::Identity::wifi());
+    const QString key = printer.serial() + "/usb";
+    const auto engine = startEngine(other, key, true);
+    ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"raw"}}, key));
+    const ShareRelayClient::Target target{"host-b.local", 6311, printer.serial(), "usb"};
+    ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
+    const auto send = [&](const QByteArray& data) { return await(ShareRelayClient::raw(clock, target, data)); };
+    const sim::PrinterState before = printer.state();
+
+    const QByteArray hidden = "^FS\r\nSET PEEL ON\r\n";
+    const QByteArray bitmapOfHidden = "BITMAP 0,0,1," + QByteArray::number(hidden.size()) + ",0," + hidden;
+    for (const QByteArray& data : QByteArrayList{
+             "^XA^GFB,1,1,1,\x01SET PEEL ON\r\n^XZ",
+             "^XA^GFB,1,1,1,\x01NET IP 10.9.9.9,255.255.255.0,10.9.9.1\r\n^XZ",
+             "^XA^GFB,1,1,1,\x01SELFTEST\r\nGAPDETECT\r\n^XZ",
+             "^XA^GFB,1,1,1,\x01" + sim::firmwareImage("9.9", 400) + "^XZ",
+             "~SD15\r" + bitmapOfHidden,
+             "^FX parcel\r\n" + bitmapOfHidden,
+         }) {
+        const Outcome outcome = send(data);
+        EXPECT_FALSE(outcome.ok) << data.left(40).toStdString();
+        EXPECT_THAT(outcome.text, HasText("Refused: the data")) << data.left(40).toStdString();
+    }
+    // The first job would take the second's parser reset and its first line for its image's bytes, and the printer
+    // would then read the second's image as commands.
+    const QByteArray second = "CLS\r\n" + bitmapOfHidden.sliced(0, bitmapOfHidden.size() - hidden.size()) + hidden;
+    const qsizetype taken = qsizetype(std::strlen("\x1b!exit\r\n")) + second.size() - hidden.size();
+    EXPECT_EQ(send("^XA^FO0,0^GFB,1,1,1,\x01"
+                   "BITMAP 0,0,1," +
+                   QByteArray::number(taken) + ",0,"),
+              Outcome::failure("Refused: the data goes on right after the image of “^GFB” with a command of the other "
+                               "printer language."));
+    EXPECT_TRUE(send(second).ok);
+
+    const sim::PrinterState after = printer.state();
+    EXPECT_EQ(after.settings.postPrint, before.settings.postPrint);
+    EXPECT_EQ(after.ethernet.staticAddress, before.ethernet.staticAddress);
+    EXPECT_EQ(after.firmware, before.firmware);
+    EXPECT_EQ(after.restarts, before.restarts);
+    EXPECT_THAT(printer.sheets(), IsEmpty());
+    EXPECT_THAT(printer.firmwareImages(), IsEmpty());
+    EXPECT_EQ(printer.count("SET PEEL"), 0);
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 

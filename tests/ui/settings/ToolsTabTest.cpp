@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "share/RawCommandFilter.h"
 #include "share/ShareSeenStore.h"
 #include "ui/settings/fakes/ToolsWindowTest.h"
 #include "ui/settings/model/ToolTiles.h"
@@ -155,7 +156,14 @@ TEST_F(ToolsTabTest, WhatTheSharingComputerIsStillSendingIsNotCalledAFailure) {
     QObject::connect(&relay, &QTcpServer::newConnection, [&] {
         QTcpSocket* socket = relay.nextPendingConnection();
         QObject::connect(socket, &QTcpSocket::readyRead, [&requests, socket] {
-            if (!(requests[socket] += socket->readAll()).endsWith('}'))
+            QByteArray& request = requests[socket] += socket->readAll();
+            const qsizetype headerEnd = request.indexOf("\r\n\r\n");
+            const qsizetype lengthAt = request.toLower().indexOf("content-length:");
+            if (headerEnd < 0 || lengthAt < 0 || lengthAt > headerEnd)
+                return;
+            const qsizetype lineEnd = request.indexOf("\r\n", lengthAt);
+            const qsizetype length = request.mid(lengthAt + 15, lineEnd - lengthAt - 15).trimmed().toLongLong();
+            if (request.size() - headerEnd - 4 < length)
                 return;
             socket->write("HTTP/1.1 202 Accepted\r\nConnection: close\r\n\r\n"
                           R"({"ok":false,"code":"still-sending"})");
@@ -177,11 +185,23 @@ TEST_F(ToolsTabTest, WhatTheSharingComputerIsStillSendingIsNotCalledAFailure) {
     EXPECT_THAT(identified, Not(HasText("failed")));
 
     press("Raw Print\nZPL/TSPL");
-    paste("^XA^FDonce^FS^XZ}");
+    paste("^XA^FDonce^FS^XZ");
     click(*window, "Send to Printer");
     EXPECT_TRUE(eventually([&] { return subsheets().rawPrintStatus.contains(stillSending); }));
     EXPECT_THAT(subsheets().rawPrintStatus, Not(HasText("✗")));
     EXPECT_EQ(requests.size(), 2);
+}
+
+// The printer runs a line only at its line end, and a sharing computer refuses data that ends inside one.
+TEST_F(ToolsTabTest, TypedCodeWhoseLastLineHasNoEndGetsOne) {
+    open(queue);
+    press("Raw Print\nZPL/TSPL");
+    paste("SIZE 2,1\nCLS\nPRINT 1");
+    click(*window, "Send to Printer");
+    settle();
+    EXPECT_EQ(printer.received(), "SIZE 2,1\nCLS\nPRINT 1\r\n");
+    EXPECT_EQ(subsheets().rawPrintStatus, "✓ Sent 22 byte(s) successfully.");
+    EXPECT_EQ(RawCommandFilter::check(printer.received()), std::nullopt);
 }
 
 TEST_F(ToolsTabTest, SupportSeesTheTranscriptWithoutItsSecrets) {

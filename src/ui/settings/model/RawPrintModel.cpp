@@ -45,6 +45,15 @@ PrintableFiles printableFiles(const QList<QUrl>& urls) {
     return sorted;
 }
 
+/// The printer runs a TSPL line only at its line end, and the relay refuses data that ends inside a command, since the
+/// printer would finish it with the next job's bytes: typed code whose last line has none would never print. A line
+/// end after ZPL is passed over.
+QByteArray withLastLineEnded(QByteArray text) {
+    if (!text.endsWith('\n') && !text.endsWith('\r'))
+        text += "\r\n";
+    return text;
+}
+
 QString textSummary(bool wasRelayed, qsizetype bytes, const ShareRelayClient::Answer& outcome) {
     if (outcome.isUnderWay)
         return "⚠️ " + outcome.text;
@@ -95,7 +104,7 @@ QCoro::Task<> RawPrintModel::sendRawPrintText() {
         co_return;
     }
     const auto self = keepAlive();
-    const QByteArray data = m_text.toUtf8();
+    const QByteArray data = withLastLineEnded(m_text.toUtf8());
     const Relay relay = m_routing->shareTarget();
     setProgress(true, compose("Sending {} byte(s)…", data.size()));
     const ShareRelayClient::Answer outcome = co_await send(relay, data);

@@ -1,5 +1,5 @@
-/// The raw print sheet: text or files go to the printer as they are. One send runs at a time, and goes on to its end
-/// when the sheet is closed.
+/// The raw print sheet: files go to the printer as they are, and text as typed, with a line end after its last line
+/// when it has none. One send runs at a time, and goes on to its end when the sheet is closed.
 #pragma once
 
 #include "ui/settings/model/CommandRouting.h"
