@@ -19,20 +19,23 @@ namespace {
 
 constexpr qint64 maxPixels = 50'000'000; // A telephone's photograph.
 constexpr qint64 manyPixels = 4'000'000;
-/// What the reader may allocate for the picture as it unpacks it, before it becomes grey.
-constexpr int largestUnpackedMiB = 128;
+/// The reader refuses to allocate a picture past its limit, which it counts twice: at four bytes a pixel whatever the
+/// picture, and then at what it allocates, one byte a pixel for grey and up to eight for 16-bit colour with alpha. Set
+/// for the largest picture within `maxPixels` in the widest of these, so that the reader never refuses one that the
+/// engine takes on as if it were damaged. That is within what a renderer may hold.
+constexpr qint64 widestPixelBytes = 8;
+constexpr int readerLimitMiB = static_cast<int>((maxPixels * widestPixelBytes + (1 << 20) - 1) >> 20);
 
 /// Whether the picture is more than the engine takes on, as its header tells before anything is unpacked.
-bool isTooLarge(const QImageReader& reader, QSize size) {
-    const qint64 pixelCount = qint64{size.width()} * size.height();
-    const int bitsPerPixel = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
-    const qint64 unpackedBytes = pixelCount * (bitsPerPixel > 0 ? bitsPerPixel : 32) / 8;
-    return pixelCount > maxPixels || std::max(size.width(), size.height()) > Document::maxPixelsASide ||
-           unpackedBytes > qint64{largestUnpackedMiB} * 1024 * 1024;
+bool isTooLarge(QSize size) {
+    return qint64{size.width()} * size.height() > maxPixels ||
+           std::max(size.width(), size.height()) > Document::maxPixelsASide;
 }
 
 /// The picture on white. Converted in strips, so that it is not held twice.
 QImage toGrey(const QImage& picture) {
+    if (picture.format() == QImage::Format_Grayscale8)
+        return picture; // Has no transparency, and is already what is wanted.
     constexpr int stripHeight = 64;
     const int width = picture.width();
     QImage result(picture.size(), QImage::Format_Grayscale8);
@@ -71,13 +74,12 @@ ImageDocument::ImageDocument(const QByteArray& bytes, DocumentKind kind, const Q
     QImageReader reader(&buffer, kind == DocumentKind::png ? "png" : "jpeg");
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
-    // Stated, so that the reader never refuses a picture that passed the test below as if it were damaged.
-    reader.setAllocationLimit(largestUnpackedMiB);
+    reader.setAllocationLimit(readerLimitMiB);
 
     const QSize size = reader.size();
     if (size.isEmpty())
         throw damaged;
-    if (isTooLarge(reader, size)) {
+    if (isTooLarge(size)) {
         throw DocumentError{
             compose("The {} picture is too large to print: {} x {} pixels. Scale it to the label's size.",
                     toString(kind), size.width(), size.height())};

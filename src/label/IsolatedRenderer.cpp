@@ -4,6 +4,8 @@
 #include "core/ProcessRunner.h"
 #include "core/UniqueFd.h"
 #include "label/RenderExchange.h"
+#include "label/SharedDocument.h"
+#include "platform/SealedMemory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 /// A process older than this is replaced before its next job, so that its own time-out never ends a job.
 constexpr Duration childLifetime = 1h;
 constexpr int pollMilliseconds = 100;
+/// How long a process may wait beside the one last at work before it ends: the jobs of a busy printer come closer.
+constexpr Duration surplusAfter = 2s;
 
 RenderResult refused(QString reason) {
     return {.status = RenderResult::Status::refused, .reason = std::move(reason)};
@@ -105,9 +109,16 @@ public:
 
     void stop() { m_stop.request_stop(); }
 
-    /// The reply to one request, or none when the child has ended or the deadline has passed.
-    [[nodiscard]] std::optional<QByteArray> exchange(const QByteArray& request, Clock::time_point deadline) {
-        if (!m_socket || !send(RenderExchange::framed(request), deadline))
+    /// Since it was started or last given back.
+    [[nodiscard]] Clock::time_point idleSince() const { return m_idleSince; }
+    void markIdle() { m_idleSince = Clock::now(); }
+
+    /// The reply to one request, or none when the child has ended or the deadline has passed. The document goes as
+    /// `SharedDocument` memory of `size` bytes beside its frame's header.
+    [[nodiscard]] std::optional<QByteArray> exchange(const UniqueFd& document, qint64 size,
+                                                     const RenderSettings& settings, Clock::time_point deadline) {
+        if (!m_socket || !send(RenderExchange::settingsFrame(settings), deadline) || !waitFor(POLLOUT, deadline) ||
+            !SharedDocument::sendWith(m_socket.get(), RenderExchange::frameHeader(size), document.get()))
             return std::nullopt;
         const auto header = receive(RenderExchange::frameHeaderSize, deadline);
         const auto length = header ? RenderExchange::frameLength(*header) : std::nullopt;
@@ -166,6 +177,7 @@ private:
     }
 
     const Clock::time_point m_startedAt;
+    Clock::time_point m_idleSince = m_startedAt;
     UniqueFd m_socket;
     std::stop_source m_stop;
     mutable std::mutex m_mutex;
@@ -178,6 +190,14 @@ IsolatedRenderer::IsolatedRenderer(RenderBudget budget, int parallelism, QString
     : m_budget(budget), m_parallelism(parallelism), m_program(std::move(program)), m_turns(parallelism) {
     const std::scoped_lock lock(m_idleMutex);
     m_idle.push_back(startChild());
+    m_tidying = std::jthread([this](const std::stop_token& stop) {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        for (std::unique_lock lock(mutex); !stop.stop_requested();) {
+            if (!wake.wait_for(lock, stop, surplusAfter / 2, [] { return false; }) && !stop.stop_requested())
+                endSurplus();
+        }
+    });
 }
 
 IsolatedRenderer::~IsolatedRenderer() = default;
@@ -190,17 +210,24 @@ RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSe
     if (!turn)
         return {.status = RenderResult::Status::cancelled};
 
+    const UniqueFd shared = SealedMemory::copyOf(document);
+    if (!shared)
+        return refused("There is not enough memory to prepare the document for printing.");
     const Clock::time_point deadline = Clock::now() + m_budget.time;
     std::unique_ptr<Child> child = takeChild();
     std::optional<QByteArray> reply;
     {
         const std::stop_callback onStop(stop, [&] { child->stop(); });
-        reply = child->exchange(RenderExchange::encodeRequest(document, settings), deadline);
+        reply = child->exchange(shared, document.size(), settings, deadline);
     }
     if (reply) {
-        giveBack(std::move(child));
-        if (auto result = RenderExchange::decodeReply(*reply))
+        auto result = RenderExchange::decodeReply(*reply);
+        if (result) {
+            giveBack(std::move(child));
             return *std::move(result);
+        }
+        // The document may have taken the renderer over: it is given no other.
+        child->stop();
         return refused("The renderer gave an answer that cannot be read.");
     }
 
@@ -244,11 +271,26 @@ std::unique_ptr<IsolatedRenderer::Child> IsolatedRenderer::takeChild() {
 }
 
 void IsolatedRenderer::giveBack(std::unique_ptr<Child> child) {
+    child->markIdle();
     std::unique_lock lock(m_idleMutex);
     // As many wait as may render at once. A surplus one ends outside the lock.
     if (static_cast<int>(m_idle.size()) < m_parallelism)
         m_idle.push_back(std::move(child));
     lock.unlock();
+}
+
+void IsolatedRenderer::endSurplus() {
+    std::vector<std::unique_ptr<Child>> surplus; // They end outside the lock.
+    const std::scoped_lock lock(m_idleMutex);
+    const Clock::time_point waitedSince = Clock::now() - surplusAfter;
+    for (auto child = m_idle.begin(); m_idle.size() > 1 && child != m_idle.end() - 1;) {
+        if ((*child)->idleSince() > waitedSince) {
+            ++child;
+            continue;
+        }
+        surplus.push_back(std::move(*child));
+        child = m_idle.erase(child);
+    }
 }
 
 std::unique_ptr<IsolatedRenderer::Child> IsolatedRenderer::startChild() const {

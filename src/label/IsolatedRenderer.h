@@ -4,7 +4,8 @@
 ///
 /// One a process, shared by all jobs. `render` blocks, so call it on a worker; any number may call it at once. A
 /// process renders one document at a time and then waits for the next, so that a job does not wait for the program
-/// to load; one is started ahead, and one that was ended is replaced.
+/// to load; one is started ahead, and one that was ended is replaced. Once the jobs stop, those that wait beside the
+/// one last at work end, so that a quiet engine keeps one.
 #pragma once
 
 #include "label/LabelRenderer.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -36,6 +38,8 @@ private:
 
     [[nodiscard]] std::unique_ptr<Child> takeChild();
     void giveBack(std::unique_ptr<Child> child);
+    /// Ends the processes that have waited long beside the one last at work.
+    void endSurplus();
     [[nodiscard]] std::unique_ptr<Child> startChild() const;
 
     const RenderBudget m_budget;
@@ -44,6 +48,7 @@ private:
     RenderTurns m_turns;
     std::mutex m_idleMutex;
     std::vector<std::unique_ptr<Child>> m_idle; // The last is taken first, as the one that was last at work.
+    std::jthread m_tidying;                     // Last: it uses all of the above.
 };
 
 }

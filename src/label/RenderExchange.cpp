@@ -1,5 +1,6 @@
 #include "label/RenderExchange.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 #include <QtEndian>
@@ -88,12 +89,30 @@ bool isWhole(const QDataStream& stream) {
     return stream.status() == QDataStream::Ok && stream.atEnd();
 }
 
+/// A message written after room for its frame's header, which is filled in at the end: a reply of thousands of labels
+/// is neither grown step by step nor copied into its frame.
+template <typename Write>
+QByteArray frameOf(quint32 mark, qsizetype expectedSize, const Write& write) {
+    QByteArray frame;
+    frame.reserve(frameHeaderSize + expectedSize);
+    frame.resize(frameHeaderSize);
+    {
+        QBuffer buffer(&frame);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QDataStream stream(&buffer);
+        opens(stream, mark);
+        write(stream);
+    }
+    qToLittleEndian<qint64>(frame.size() - frameHeaderSize, frame.data());
+    return frame;
 }
 
-QByteArray framed(const QByteArray& message) {
-    QByteArray frame(frameHeaderSize, Qt::Uninitialized);
-    qToLittleEndian<qint64>(message.size(), frame.data());
-    return frame + message;
+}
+
+QByteArray frameHeader(qint64 length) {
+    QByteArray header(frameHeaderSize, Qt::Uninitialized);
+    qToLittleEndian<qint64>(length, header.data());
+    return header;
 }
 
 std::optional<qint64> frameLength(QByteArrayView header) {
@@ -103,28 +122,24 @@ std::optional<qint64> frameLength(QByteArrayView header) {
     return length >= 0 && length <= maxFrameSize ? std::optional(length) : std::nullopt;
 }
 
-QByteArray encodeRequest(const QByteArray& document, const RenderSettings& settings) {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    opens(stream, requestMark);
-    const QueueLanguageOptions& options = settings.options;
-    stream << settings.dpi << options.language;
-    write(stream, options.darkness);
-    write(stream, options.media);
-    write(stream, options.tearOff);
-    stream << settings.copies;
-    write(stream, settings.media);
-    write(stream, settings.enabledSizes);
-    stream << document;
-    return bytes;
+QByteArray settingsFrame(const RenderSettings& settings) {
+    return frameOf(requestMark, 1024, [&](QDataStream& stream) {
+        const QueueLanguageOptions& options = settings.options;
+        stream << settings.dpi << options.language;
+        write(stream, options.darkness);
+        write(stream, options.media);
+        write(stream, options.tearOff);
+        stream << settings.copies;
+        write(stream, settings.media);
+        write(stream, settings.enabledSizes);
+    });
 }
 
-std::optional<Request> decodeRequest(const QByteArray& bytes) {
-    QDataStream stream(bytes);
+std::optional<RenderSettings> decodeSettings(const QByteArray& message) {
+    QDataStream stream(message);
     if (!opens(stream, requestMark))
         return std::nullopt;
-    Request request;
-    RenderSettings& settings = request.settings;
+    RenderSettings settings;
     QueueLanguageOptions& options = settings.options;
     stream >> settings.dpi >> options.language;
     read(stream, options.darkness);
@@ -133,24 +148,25 @@ std::optional<Request> decodeRequest(const QByteArray& bytes) {
     stream >> settings.copies;
     read(stream, settings.media);
     read(stream, settings.enabledSizes);
-    stream >> request.document;
-    return isWhole(stream) ? std::optional(std::move(request)) : std::nullopt;
+    return isWhole(stream) ? std::optional(std::move(settings)) : std::nullopt;
 }
 
-QByteArray encodeReply(const RenderResult& result) {
-    QByteArray bytes;
-    QDataStream stream(&bytes, QIODevice::WriteOnly);
-    opens(stream, replyMark);
-    stream << result.status << result.reason;
-    write(stream, result.job.pieces());
-    stream << result.pageCount;
-    write(stream, result.firstLabel);
-    write(stream, result.firstPagePoints);
-    return bytes;
+QByteArray replyFrame(const RenderResult& result) {
+    // Each piece as it is held, with its length, size and form.
+    qsizetype expectedSize = 1024;
+    for (const LabelJob::Piece& piece : result.job.pieces())
+        expectedSize += piece.heldSize() + 24;
+    return frameOf(replyMark, expectedSize, [&](QDataStream& stream) {
+        stream << result.status << result.reason;
+        write(stream, result.job.pieces());
+        stream << result.pageCount;
+        write(stream, result.firstLabel);
+        write(stream, result.firstPagePoints);
+    });
 }
 
-std::optional<RenderResult> decodeReply(const QByteArray& bytes) {
-    QDataStream stream(bytes);
+std::optional<RenderResult> decodeReply(const QByteArray& message) {
+    QDataStream stream(message);
     if (!opens(stream, replyMark))
         return std::nullopt;
     RenderResult result;

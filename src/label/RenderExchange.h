@@ -1,5 +1,5 @@
 /// What the engine and its rendering process say to each other over their socket: a document and its settings one
-/// way, the finished job the other way, each in a frame that begins with its length. Both ends are the same build, so
+/// way, the finished job the other way, each in frames that begin with their length. Both ends are the same build, so
 /// the form is Qt's binary stream, opened by a mark of its own.
 #pragma once
 
@@ -16,22 +16,20 @@ inline constexpr qsizetype frameHeaderSize = 8;
 /// engine reads no more than this from a process that a document may have taken over.
 inline constexpr qint64 maxFrameSize = 256'000'000;
 
-/// The length, then the message.
-[[nodiscard]] QByteArray framed(const QByteArray& message);
-/// From the first `frameHeaderSize` bytes of a frame; none for one that cannot be.
+/// The first `frameHeaderSize` bytes of a frame: the length of the message that follows.
+[[nodiscard]] QByteArray frameHeader(qint64 length);
+/// None for a header that cannot be one.
 [[nodiscard]] std::optional<qint64> frameLength(QByteArrayView header);
 
-struct Request {
-    QByteArray document;
-    RenderSettings settings;
-};
+/// A request is this frame, then the document's header alone, beside which the document goes as `SharedDocument`.
+[[nodiscard]] QByteArray settingsFrame(const RenderSettings& settings);
+/// From the message of the first frame.
+[[nodiscard]] std::optional<RenderSettings> decodeSettings(const QByteArray& message);
 
-[[nodiscard]] QByteArray encodeRequest(const QByteArray& document, const RenderSettings& settings);
-[[nodiscard]] std::optional<Request> decodeRequest(const QByteArray& bytes);
-
-[[nodiscard]] QByteArray encodeReply(const RenderResult& result);
-/// None for anything but one whole reply whose pieces are what they say they are: it comes from a process that the
-/// document may have taken over, and the engine sends and unpacks what it holds.
-[[nodiscard]] std::optional<RenderResult> decodeReply(const QByteArray& bytes);
+/// The whole frame of the reply.
+[[nodiscard]] QByteArray replyFrame(const RenderResult& result);
+/// From the message of its frame. None for anything but one whole reply whose pieces are what they say they are: it
+/// comes from a process that the document may have taken over, and the engine sends and unpacks what it holds.
+[[nodiscard]] std::optional<RenderResult> decodeReply(const QByteArray& message);
 
 }

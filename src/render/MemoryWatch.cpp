@@ -33,13 +33,24 @@ std::mutex mutex;
 std::condition_variable workBegan;
 bool isAtWork = false;
 
+/// The fields of /proc/self/statm, "size resident shared text lib data dt", in bytes.
+QList<qint64> memoryFields() {
+    const QByteArray statm = Files::read("/proc/self/statm").value_or("");
+    QList<qint64> fields;
+    for (const QByteArray& field : statm.trimmed().split(' '))
+        fields.append(parseInteger(QString::fromLatin1(field)).value_or(0) * ::sysconf(_SC_PAGESIZE));
+    return fields;
+}
+
 }
 
 qint64 residentBytes() {
-    // "size resident shared text lib data dt", in pages.
-    const QByteArray statm = Files::read("/proc/self/statm").value_or("");
-    const auto pages = parseInteger(QString::fromLatin1(statm.split(' ').value(1)));
-    return pages.value_or(0) * ::sysconf(_SC_PAGESIZE);
+    return memoryFields().value(1);
+}
+
+qint64 privateBytes() {
+    const QList<qint64> fields = memoryFields();
+    return fields.value(1) - fields.value(2);
 }
 
 void start(qint64 bytes) {

@@ -20,4 +20,7 @@ void endWork();
 /// The resident memory of this process.
 [[nodiscard]] qint64 residentBytes();
 
+/// Of that, what is this process's own: its heap and stacks, not the pages of its libraries and files.
+[[nodiscard]] qint64 privateBytes();
+
 }

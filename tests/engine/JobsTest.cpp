@@ -123,9 +123,9 @@ TEST_F(JobsTest, ARefusedDocumentSaysWhyAndNothingIsSent) {
     }
     EXPECT_EQ(ask(printJob(usbQueue, zpl("remote")), anotherComputer()).status(), 0x040A);
 
-    QImage photograph(5800, 5800, QImage::Format_RGB888);
-    photograph.fill(Qt::white);
-    const IppMessage tooLarge = ask(printJob(usbQueue, sample::writePicture(photograph, "png")));
+    QImage past(8000, 8000, QImage::Format_Mono); // 64 megapixels, past what the engine takes on.
+    past.fill(1);
+    const IppMessage tooLarge = ask(printJob(usbQueue, sample::writePicture(past, "png")));
     EXPECT_EQ(tooLarge.status(), 0x040A);
     EXPECT_THAT(tooLarge.text("status-message").value_or(""), HasText("PNG picture is too large to print"));
     EXPECT_EQ(usb.received(), "");

@@ -110,17 +110,5 @@ TEST(BadDocuments, AbsurdDimensions) {
                   "PNG picture is too large to print: 30000 x 30000");
 }
 
-// Whole pictures, which the engine does not take on because of how much they unpack to: in pixels, or in bytes.
-TEST(BadDocuments, PicturesTooLargeToPrintAreNotCalledDamaged) {
-    QImage mono(8000, 8000, QImage::Format_Mono);
-    mono.fill(1);
-    expectRefused(sample::writePicture(mono, "png"), "PNG picture is too large to print: 8000 x 8000 pixels");
-
-    QImage colour(5800, 5800, QImage::Format_RGB888);
-    colour.fill(Qt::white);
-    expectRefused(sample::writePicture(colour, "png"), "PNG picture is too large to print: 5800 x 5800 pixels");
-    expectRefused(sample::writePicture(colour, "jpeg"), "JPEG picture is too large to print: 5800 x 5800 pixels");
-}
-
 }
 }

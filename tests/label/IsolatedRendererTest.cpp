@@ -4,11 +4,14 @@
 #include "label/IsolatedRenderer.h"
 
 #include "core/Compose.h"
+#include "core/Files.h"
 #include "kit/Await.h"
 #include "kit/Printing.h"
 #include "kit/Renderers.h"
 #include "sample-label/SampleLabel.h"
 #include "sample-label/Writers.h"
+
+#include <QDir>
 
 #include <algorithm>
 #include <csignal>
@@ -73,7 +76,7 @@ TEST(IsolatedRenderer, EndsADocumentThatRendersPastTheTimeBoundOrWhoseJobIsStopp
 TEST(IsolatedRenderer, EndsADocumentThatNeedsMoreMemoryThanTheBound) {
     const RenderBudget budget{.memoryBytes = 100'000'000};
     IsolatedRenderer renderer(budget);
-    // Read as 125 MB, about the most that Qt's reader takes, and turned grey beside that, from a few hundred kilobytes.
+    // Read as 125 MB and turned grey beside that, from a few hundred kilobytes.
     QImage picture(5600, 5600, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const QByteArray large = sample::writePicture(picture, "jpeg");
@@ -99,6 +102,86 @@ TEST(IsolatedRenderer, ARendererThatDiesFailsItsOwnJobWhileOthersRender) {
     EXPECT_EQ(crashed.status, Status::refused);
     EXPECT_THAT(crashed.reason, HasText(compose("The renderer stopped with signal {}", SIGKILL)));
     EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
+}
+
+/// Resident and not of a file: its heap and stacks.
+qint64 privateBytes(qint64 pid) {
+    const QList<QByteArray> pages = Files::read(compose("/proc/{}/statm", pid)).value_or("").split(' ');
+    return (pages.value(1).toLongLong() - pages.value(2).toLongLong()) * ::sysconf(_SC_PAGESIZE);
+}
+
+// Once the jobs stop, the renderer last at work is the one that waits, and what a long job left in it goes; the same
+// process renders the next job.
+TEST(IsolatedRenderer, AQuietEngineKeepsOneRendererAsLargeAsAtItsStart) {
+    IsolatedRenderer renderer;
+    const auto render = [&](int pages) {
+        return renderer.render(sample::ShippingLabel{.pages = pages}.as(Format::urf), settings).status;
+    };
+    ASSERT_EQ(render(1), Status::rendered);
+    ASSERT_TRUE(eventually([] { return renderers(::getpid()).size() == 2; })) << "one at work, one started beside it";
+    ASSERT_TRUE(eventually([&] { return renderers(::getpid()).size() == 1; }, 10s));
+    const qint64 worker = renderers(::getpid()).first();
+    const qint64 usual = privateBytes(worker);
+
+    ASSERT_EQ(render(30), Status::rendered);
+    ASSERT_GT(privateBytes(worker), usual * 11 / 10) << "the long job left the renderer larger";
+    EXPECT_TRUE(eventually(
+        [&] { return renderers(::getpid()) == QList{worker} && privateBytes(worker) < usual * 11 / 10; }, 10s));
+    EXPECT_EQ(render(1), Status::rendered);
+}
+
+qsizetype openDescriptors(qint64 pid) {
+    return QDir(compose("/proc/{}/fd", pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
+// Each job's document goes in memory of its own, on every road a job takes: none of it stays open in either process.
+TEST(IsolatedRenderer, JobsLeaveNoDescriptorOpen) {
+    IsolatedRenderer renderer;
+    const QByteArray label = sample::ShippingLabel{}.as(Format::pwgRaster);
+    ASSERT_EQ(renderer.render(label, settings).status, Status::rendered);
+    ASSERT_TRUE(eventually([] { return renderers(::getpid()).size() == 1; }, 10s));
+    const qsizetype engineHolds = openDescriptors(::getpid());
+    // The same renderer takes each job in turn, as the one last at work.
+    const qint64 worker = renderers(::getpid()).first();
+    const qsizetype workerHolds = openDescriptors(worker);
+
+    for (int round = 0; round < 10; ++round) {
+        EXPECT_EQ(renderer.render(label, settings).status, Status::rendered);
+        EXPECT_EQ(renderer.render(QByteArray("%PDF-1.4\n") + QByteArray(200, 'x'), settings).status, Status::refused);
+        // It lets go of the document once its answer is on its way.
+        EXPECT_TRUE(eventually([&] { return openDescriptors(worker) == workerHolds; }));
+    }
+    // A job that is stopped, and one whose renderer is killed.
+    for (const bool isKilled : {false, true}) {
+        std::stop_source stop;
+        auto endless = std::async(std::launch::async, [&] {
+            return renderer.render(sample::writeNestedForms(8), settings, stop.get_token());
+        });
+        qint64 busy = 0;
+        ASSERT_TRUE(eventually([&] { return (busy = busyRenderer(::getpid())) != 0; }));
+        if (isKilled)
+            ASSERT_EQ(::kill(static_cast<pid_t>(busy), SIGKILL), 0);
+        else
+            stop.request_stop();
+        EXPECT_EQ(endless.get().status, isKilled ? Status::refused : Status::cancelled);
+    }
+    ASSERT_TRUE(eventually([] { return renderers(::getpid()).size() == 1; }, 10s));
+    EXPECT_EQ(openDescriptors(::getpid()), engineHolds);
+}
+
+// A job that comes as the renderer starts afresh, before, while or after it does, waits in the channel for the new
+// program, and is answered with its own pages.
+TEST(IsolatedRenderer, AJobThatComesAsTheRendererStartsAfreshIsRenderedOnce) {
+    IsolatedRenderer renderer;
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(renderer.render(sample::ShippingLabel{.pages = 30}.as(Format::urf), settings).status,
+                  Status::rendered);
+        std::this_thread::sleep_for(1900ms + step * 75ms); // About when it starts afresh.
+        const RenderResult next = renderer.render(sample::ShippingLabel{.pages = 2 + step}.as(Format::urf), settings);
+        EXPECT_EQ(next.status, Status::rendered) << next.reason;
+        EXPECT_EQ(next.pageCount, 2 + step);
+    }
 }
 
 TEST(IsolatedRenderer, ARendererEndedWhileItWaitedIsNotGivenTheNextJob) {

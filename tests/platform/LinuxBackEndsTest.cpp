@@ -1,9 +1,14 @@
 #include "kit/Sandbox.h"
+#include "platform/SealedMemory.h"
 #include "platform/fakes/FakeNetworkFacts.h"
 #include "platform/linux/LinuxAgents.h"
 #include "platform/linux/LinuxHardware.h"
 #include "platform/linux/LinuxNetworkFacts.h"
 #include "platform/linux/NetworkManagerWiFi.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 namespace corvane::test {
 
@@ -128,6 +133,28 @@ TEST_F(LinuxBackEnds, TheHardwareIDIsStableAndHidesTheMachineID) {
     EXPECT_EQ(hardware.hardwareModel(), "Board 4");
     EXPECT_EQ(hardware.computerName(), "Ann's \"Dock\"");
     EXPECT_EQ(wholeSeconds(hardware.uptime()), 86400);
+}
+
+// The copy reads back as the bytes, and neither a writer nor a mapping, both as the process given it may try, changes
+// or shrinks it.
+TEST_F(LinuxBackEnds, SealedMemoryCanOnlyBeRead) {
+    const QByteArray bytes = "%PDF-1.4 a document of a few bytes";
+    const UniqueFd memory = SealedMemory::copyOf(bytes);
+    ASSERT_TRUE(memory);
+    struct stat status {};
+    ASSERT_EQ(::fstat(memory.get(), &status), 0);
+    EXPECT_EQ(status.st_size, bytes.size());
+    QByteArray back(bytes.size(), '\0');
+    EXPECT_EQ(::pread(memory.get(), back.data(), back.size(), 0), bytes.size());
+    EXPECT_EQ(back, bytes);
+
+    const UniqueFd reopened(::open(qPrintable(QString("/proc/self/fd/%1").arg(memory.get())), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(::pwrite(reopened.get(), "X", 1, 0), -1);
+    EXPECT_EQ(::ftruncate(reopened.get(), 1), -1);
+    EXPECT_EQ(::mmap(nullptr, bytes.size(), PROT_READ | PROT_WRITE, MAP_SHARED, reopened.get(), 0), MAP_FAILED);
+    EXPECT_EQ(::fcntl(reopened.get(), F_ADD_SEALS, 0), -1) << "the seals themselves are sealed";
+    EXPECT_TRUE(SealedMemory::copyOf({})) << "an empty document too";
 }
 
 }

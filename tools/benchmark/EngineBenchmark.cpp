@@ -18,6 +18,9 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <thread>
+
 namespace corvane::benchmark {
 
 namespace {
@@ -33,6 +36,18 @@ std::optional<qint64> memoryOf(qint64 pid, const QString& field) {
     const QString status = Files::read(compose("/proc/{}/status", pid)).value_or("");
     const auto kilobytes = parseNumber(QRegularExpression(field + R"(:\s*(\d+))").match(status).captured(1));
     return kilobytes ? std::optional(static_cast<qint64>(*kilobytes) * 1024) : std::nullopt;
+}
+
+/// Field 10 of the kernel's account, and field 12 for the children that have ended.
+std::optional<qint64> pageFaultsOf(qint64 pid, bool withEndedChildren) {
+    const QString stat = Files::read(compose("/proc/{}/stat", pid)).value_or("");
+    // The name in parentheses may hold spaces; the fields after it do not.
+    const QStringList fields = stat.mid(stat.lastIndexOf(u')') + 2).split(u' ');
+    const auto own = parseInteger(fields.value(7));
+    const auto ended = parseInteger(fields.value(9));
+    if (!own || !ended)
+        return std::nullopt;
+    return *own + (withEndedChildren ? *ended : 0);
 }
 
 QString megabytes(qint64 bytes) {
@@ -105,24 +120,49 @@ public:
         return {*exchanges.first().lastByteAt - start, exchanges.first().received.size()};
     }
 
-    /// A line of the kernel's account of the process: "VmRSS" for now, "VmHWM" for the peak.
-    [[nodiscard]] QString memory(const QString& field) const {
-        const auto bytes = memoryOf(m_process->pid(), field);
-        require(bytes.has_value(), "the engine is running");
-        return megabytes(*bytes);
+    /// What the engine and its renderers hold now, together. (The tools that it runs now and then are not counted.)
+    [[nodiscard]] qint64 memory() const {
+        qint64 total = memoryOf(m_process->pid(), "VmRSS").value_or(0);
+        for (const qint64 child : children())
+            total += memoryOf(child, "VmRSS").value_or(0);
+        return total;
     }
 
-    /// The same of the processes in which the engine renders, the largest of them.
-    [[nodiscard]] QString rendererMemory(const QString& field) const {
-        qint64 largest = 0;
-        for (QDirIterator task(compose("/proc/{}/task", m_process->pid())); task.hasNext();) {
-            for (const QByteArray& child : Files::read(task.next() + "/children").value_or("").split(' '))
-                largest = std::max(largest, memoryOf(child.toLongLong(), field).value_or(0));
-        }
-        return megabytes(largest);
+    /// Those of the engine and its renderers, and of every process of the engine's that has ended.
+    [[nodiscard]] qint64 pageFaults() const {
+        qint64 total = pageFaultsOf(m_process->pid(), true).value_or(0);
+        for (const qint64 child : children())
+            total += pageFaultsOf(child, false).value_or(0);
+        return total;
+    }
+
+    /// `print`, and the most that the engine and its processes held together meanwhile.
+    [[nodiscard]] std::pair<Run, qint64> printWatchingMemory(const QByteArray& document) {
+        std::atomic<bool> isDone = false;
+        qint64 peak = memory();
+        std::thread watch([&] {
+            for (; !isDone; std::this_thread::sleep_for(2ms))
+                peak = std::max(peak, memory());
+        });
+        const Run run = print(document);
+        isDone = true;
+        watch.join();
+        return {run, peak};
     }
 
 private:
+    [[nodiscard]] QList<qint64> children() const {
+        QList<qint64> pids;
+        for (QDirIterator task(compose("/proc/{}/task", m_process->pid())); task.hasNext();) {
+            for (const QByteArray& child : Files::read(task.next() + "/children").value_or("").split(' ')) {
+                const qint64 pid = child.toLongLong();
+                if (pid > 0 && Files::read(compose("/proc/{}/comm", pid)).value_or("").trimmed() == "corvane-render")
+                    pids.append(pid);
+            }
+        }
+        return pids;
+    }
+
     sim::NetworkPrinter m_printer{"10.77.0.2"};
     std::unique_ptr<testhost::Process> m_process;
 };
@@ -144,8 +184,6 @@ void measureEngine() {
     Host::local().stopService(testhost::Service::avahi);
     const StockChain chain;
     Engine engine;
-    report("Engine memory, idle", engine.memory("VmRSS"), "50 MB");
-
     compareSpeed(engine, chain, 1, 15, "6 times");
     compareSpeed(engine, chain, 100, 5, "4 times");
 
@@ -154,20 +192,49 @@ void measureEngine() {
     report("Bytes a label",
            compose("{}; stock chain {}: {} times fewer", ours, theirs, fixedDecimals(double(theirs) / double(ours), 1)),
            "6 times");
+    Host::local().startService(testhost::Service::avahi);
+}
+
+void measureRendering() {
+    using sample::Format;
+    Engine engine;
+    SystemClock().sleepFor(1s); // For the processes that the engine starts ahead of its first job.
+    const qint64 idle = engine.memory();
+    report("Engine and renderers, idle", megabytes(idle), "50 MB");
+
+    const std::tuple<Format, const char*, int> kinds[] = {
+        {Format::pdf, "PDF", 1},
+        {Format::pdf, "PDF", 100},
+        {Format::pwgRaster, "PWG raster", 1},
+        {Format::pwgRaster, "PWG raster", 100},
+        {Format::urf, "URF", 1},
+        {Format::urf, "URF", 100},
+        {Format::png, "PNG", 1},
+        {Format::jpeg, "JPEG", 1},
+    };
+    for (const auto& [format, name, pages] : kinds) {
+        const QByteArray document = sample::ShippingLabel{.pages = pages}.as(format);
+        const int runs = pages == 1 ? 21 : 7;
+        const qint64 faultsBefore = engine.pageFaults();
+        const Duration time = median(runs, [&] { return engine.print(document).time; });
+        const qint64 faults = (engine.pageFaults() - faultsBefore) / (runs + 1);
+        report(compose("{}-page {}, {} kB", pages, name, document.size() / 1000),
+               compose("{}, {} page faults", asMilliseconds(time), faults));
+    }
 
     for (const PrinterLanguage language : {PrinterLanguage::zpl, PrinterLanguage::tspl}) {
         require(QueueLanguageStore::save({.language = language}, Engine::queue,
                                          QueueLanguageStore::path(Host::local().paths())),
                 "the language is saved");
-        const Duration time = engine.print(shippingLabels(1000)).time;
-        report(compose("Peak after 1,000 pages as {}", title(language)),
-               compose("{} and its renderer {}, in {}", engine.memory("VmHWM"), engine.rendererMemory("VmHWM"),
-                       asMilliseconds(time)),
-               "250 MB");
+        const auto [run, peak] = engine.printWatchingMemory(shippingLabels(1000));
+        report(compose("Peak of 1,000 pages as {}", title(language)),
+               compose("{}, in {}", megabytes(peak), asMilliseconds(run.time)), "250 MB");
     }
     SystemClock().sleepFor(6s);
-    report("Engine memory, 6 s later", engine.memory("VmRSS"), "50 MB");
-    Host::local().startService(testhost::Service::avahi);
+    const qint64 after = engine.memory();
+    report("Engine and renderers, 6 s later",
+           compose("{}, {} of idle", megabytes(after), fixedDecimals(double(after) / double(idle), 2)),
+           "within 10 % of idle");
 }
 
 }

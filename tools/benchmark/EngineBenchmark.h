@@ -5,4 +5,7 @@ namespace corvane::benchmark {
 
 void measureEngine();
 
+/// Every kind of document through the engine and its renderers, with the memory and page faults of all its processes.
+void measureRendering();
+
 }

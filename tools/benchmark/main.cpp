@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::pair<const char*, void (*)()> measurements[] = {
     {"engine", benchmark::measureEngine},
+    {"rendering", benchmark::measureRendering},
     {"status", benchmark::measureStatusPass},
     {"window", benchmark::measureWindow},
 };
