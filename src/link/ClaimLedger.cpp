@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ranges>
 #include <tuple>
 
 namespace corvane {
@@ -12,27 +13,30 @@ using Type = LANMessage::Type;
 
 constexpr Duration memory = 5 * ClaimLedger::helloPeriod;
 
-// Anyone on the LAN can send, so every table has a limit.
 constexpr size_t mostPeers = 512;
+// A computer runs a few processes, and each new one is a new identity for a while.
+constexpr std::ptrdiff_t mostPeersOfAddress = 8;
 constexpr size_t mostClaimsOfPeer = 64;
 constexpr size_t mostReleases = 1024;
 
 }
 
-ClaimLedger::News ClaimLedger::note(const LANMessage& message, bool isFromThisComputer, SteadyTime now,
+ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOrigin& origin, SteadyTime now,
                                     WallTime wallNow) {
     forgetOld(now, wallNow);
     const bool isNewPeer = !m_peers.contains(message.sender);
-    if (message.sender == m_identity || (isNewPeer && m_peers.size() >= mostPeers))
+    if (message.sender == m_identity || (isNewPeer && !makeRoomForPeer(origin.address)))
         return News::stale;
 
     // A datagram comes once for each network that we share, and a late copy must not revive a released claim.
     Peer& peer = m_peers[message.sender];
+    if (isNewPeer)
+        peer.address = origin.address;
     if (!isNewPeer && message.sequence <= peer.sequence)
         return News::stale;
     peer.sequence = message.sequence;
     peer.lastHeard = now;
-    peer.isOnThisComputer = isFromThisComputer;
+    peer.isOnThisComputer = origin.isThisComputer;
 
     bool isAnswerDue = isNewPeer;
     if (message.type == Type::claim) {
@@ -40,8 +44,8 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, bool isFromThisCo
             isAnswerDue = noteClaim(peer, message, now) || isAnswerDue;
     } else if (message.type == Type::release) {
         peer.claims.erase(message.ip);
-        if (message.isHeld && m_releases.size() < mostReleases)
-            m_releases[message.ip] = wallNow;
+        if (message.isHeld)
+            noteRelease(message.ip, wallNow);
     } else if (message.type == Type::discover) {
         m_discoveryEnd = std::max(m_discoveryEnd, now + message.ttl);
     }
@@ -120,6 +124,31 @@ bool ClaimLedger::hasPeerClaim(const std::optional<QString>& ip, SteadyTime now)
 std::optional<WallTime> ClaimLedger::lastPeerRelease(const QString& ip) const {
     const auto release = m_releases.find(ip);
     return release == m_releases.end() ? std::nullopt : std::optional(release->second);
+}
+
+/// One address, or many, may send a flood of newcomers; room is made by the peer heard from longest ago that has no
+/// claim, of that address while it has its share. A newcomer is turned away only when all those hold claims, which
+/// honest computers' processes do not.
+bool ClaimLedger::makeRoomForPeer(IPv4Address address) {
+    const auto isOfAddress = [&](const auto& entry) { return entry.second.address == address; };
+    const bool isAddressFull = std::ranges::count_if(m_peers, isOfAddress) >= mostPeersOfAddress;
+    if (!isAddressFull && m_peers.size() < mostPeers)
+        return true;
+    auto idle = m_peers | std::views::filter([&](const auto& entry) {
+                    return entry.second.claims.empty() && (!isAddressFull || isOfAddress(entry));
+                });
+    const auto stalest = std::ranges::min_element(idle, {}, [](const auto& entry) { return entry.second.lastHeard; });
+    if (stalest == idle.end())
+        return false;
+    m_peers.erase(stalest.base());
+    return true;
+}
+
+/// The oldest release makes way: it is the first whose cool-down is over.
+void ClaimLedger::noteRelease(const QString& ip, WallTime wallNow) {
+    if (!m_releases.contains(ip) && m_releases.size() >= mostReleases)
+        m_releases.erase(std::ranges::min_element(m_releases, {}, [](const auto& entry) { return entry.second; }));
+    m_releases[ip] = wallNow;
 }
 
 void ClaimLedger::forgetOld(SteadyTime now, WallTime wallNow) {

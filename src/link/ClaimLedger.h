@@ -6,6 +6,9 @@
 /// its ticket, so that a peer that claims again and again cannot keep this process out; and this process then lowers
 /// its own ticket below the newcomer's, so that an honest peer whose clock is behind waits too rather than printing at
 /// the same time. A claim that is held is respected for as long as it is renewed: its holder is printing.
+///
+/// Anyone on the LAN can send, under any number of made-up identities, so every table has a limit, and a full one is
+/// made room in by what matters least: it never costs a claim.
 #pragma once
 
 #include "link/LANMessage.h"
@@ -42,8 +45,9 @@ public:
 
     [[nodiscard]] const QString& identity() const { return m_identity; }
 
-    /// Our own messages and repeated ones are stale. An answer is due to a peer that may not know of us or our claim.
-    News note(const LANMessage& message, bool isFromThisComputer, SteadyTime now, WallTime wallNow);
+    /// Our own messages and repeated ones are stale, and so are those of a newcomer for which there is no room. An
+    /// answer is due to a peer that may not know of us or our claim.
+    News note(const LANMessage& message, const DatagramOrigin& origin, SteadyTime now, WallTime wallNow);
 
     /// Whether the claim on `ip` in `own` may now be held. Asked again and again while it waits, which is how it
     /// sees the turns ahead of it pass.
@@ -67,11 +71,15 @@ private:
     struct Peer {
         qint64 sequence = 0;
         SteadyTime lastHeard;
+        IPv4Address address; // The first that it was heard from: a computer on two of our networks is heard on both.
         bool isOnThisComputer = false;
         std::map<QString, PeerClaim> claims;
     };
 
     void forgetOld(SteadyTime now, WallTime wallNow);
+    /// Whether a newcomer from that address may be kept.
+    [[nodiscard]] bool makeRoomForPeer(IPv4Address address);
+    void noteRelease(const QString& ip, WallTime wallNow);
     /// Whether it calls for an answer.
     [[nodiscard]] bool noteClaim(Peer& peer, const LANMessage& message, SteadyTime now);
     [[nodiscard]] bool mayHaveRivals(SteadyTime now) const;

@@ -128,13 +128,13 @@ void LANCoordinator::setFreezeListener(FreezeListener* listener) {
     m_listener = listener;
 }
 
-void LANCoordinator::receive(const QByteArray& datagram, bool isFromThisComputer) {
+void LANCoordinator::receive(const QByteArray& datagram, const DatagramOrigin& origin) {
     const auto message = LANMessage::decode(datagram);
     if (!message)
         return;
     {
         const std::scoped_lock lock(m_mutex);
-        const auto news = m_ledger.note(*message, isFromThisComputer, m_clock.steadyNow(), m_clock.now());
+        const auto news = m_ledger.note(*message, origin, m_clock.steadyNow(), m_clock.now());
         if (news == ClaimLedger::News::stale)
             return;
         m_isAnswerDue = m_isAnswerDue || news == ClaimLedger::News::needsAnswer;

@@ -64,7 +64,7 @@ public:
     PeerFreezeGuard freezeGuard;
 
 private:
-    void receive(const QByteArray& datagram, bool isFromThisComputer);
+    void receive(const QByteArray& datagram, const DatagramOrigin& origin);
     void tellListener(const LANMessage& message);
     void keepAnnouncing(const std::stop_token& stop);
     void announceOwnClaims();

@@ -25,8 +25,8 @@ TEST_F(LANCoordinatorTest, ofTwoSimultaneousClaimsExactlyOneWins) {
         ClaimLedger b("b", now);
         a.own[ip] = {.ticket = 5, .since = now};
         b.own[ip] = {.ticket = ticketOfB, .since = now};
-        a.note({.type = Type::claim, .sender = "b", .ip = ip, .ttl = 5s, .ticket = ticketOfB}, false, now, {});
-        b.note({.type = Type::claim, .sender = "a", .ip = ip, .ttl = 5s, .ticket = 5}, false, now, {});
+        a.note({.type = Type::claim, .sender = "b", .ip = ip, .ttl = 5s, .ticket = ticketOfB}, {}, now, {});
+        b.note({.type = Type::claim, .sender = "a", .ip = ip, .ttl = 5s, .ticket = 5}, {}, now, {});
 
         EXPECT_FALSE(a.isOurTurn(ip, now) || b.isOurTurn(ip, now));
         EXPECT_EQ(a.isOurTurn(ip, now + 1s), ticketOfB >= 5);
@@ -71,7 +71,7 @@ TEST_F(LANCoordinatorTest, aWaitingClaimYieldsForOneTurnOnly) {
             message.sequence = second + 100;
             message.ip = ip;
             message.ttl = 5s;
-            ledger.note(message, false, now, {});
+            ledger.note(message, {}, now, {});
             if (second == 0)
                 ledger.own[ip] = {.ticket = ourTicket, .since = now};
             for (Duration within{}; second >= 0 && within < 1s && !waited; within += 100ms) {
@@ -93,10 +93,10 @@ TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket
     qint64 sequence = 0;
     const auto hear = [&](qint64 ticket, Duration after) {
         return ledger.note(
-            {.type = Type::claim, .sender = "peer", .sequence = ++sequence, .ip = ip, .ttl = 5s, .ticket = ticket},
-            false, now + after, {});
+            {.type = Type::claim, .sender = "peer", .sequence = ++sequence, .ip = ip, .ttl = 5s, .ticket = ticket}, {},
+            now + after, {});
     };
-    EXPECT_EQ(ledger.note({.type = Type::hello, .sender = "peer", .sequence = ++sequence}, false, now + 1s, {}),
+    EXPECT_EQ(ledger.note({.type = Type::hello, .sender = "peer", .sequence = ++sequence}, {}, now + 1s, {}),
               ClaimLedger::News::needsAnswer); // A new peer.
     EXPECT_EQ(hear(4000, 2s), ClaimLedger::News::needsAnswer);
     EXPECT_EQ(ledger.own[ip].ticket, 3999);
@@ -104,9 +104,55 @@ TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket
 
     ClaimLedger other("peer", now - 1h);
     other.own[ip] = {.ticket = 4000, .since = now + 2s};
-    other.note({.type = Type::claim, .sender = "ours", .sequence = 1, .ip = ip, .ttl = 5s, .ticket = 3999}, false,
+    other.note({.type = Type::claim, .sender = "ours", .sequence = 1, .ip = ip, .ttl = 5s, .ticket = 3999}, {},
                now + 2s, {});
     EXPECT_FALSE(other.isOurTurn(ip, now + 3s));
+}
+
+/// More forged identities than the table holds, from one address or from many, before or after an honest computer's
+/// claim, from its address or from another.
+TEST_F(LANCoordinatorTest, aFloodOfNewcomersCostsNoClaim) {
+    const DatagramOrigin honest{.address = {0x0A00'0032}};
+    const struct {
+        const char* flood;
+        std::function<DatagramOrigin(int forged)> from;
+        bool isAfterTheClaim = false;
+    } cases[] = {
+        {"from one address", [](int) { return DatagramOrigin{.address = {0x0A00'0042}}; }},
+        {"from many addresses", [](int forged) { return DatagramOrigin{.address = {0x0A00'0100u + forged}}; }},
+        {"from many addresses, after the claim",
+         [](int forged) { return DatagramOrigin{.address = {0x0A00'0100u + forged}}; }, true},
+        {"from the claimant's address, after the claim", [&](int) { return honest; }, true},
+    };
+    for (const auto& [flood, from, isAfterTheClaim] : cases) {
+        SCOPED_TRACE(flood);
+        const SteadyTime now = clock.steadyNow();
+        ClaimLedger ledger("ours", now - 1h);
+        const auto claimHonestly = [&](qint64 sequence) {
+            ledger.note({.type = Type::claim,
+                         .sender = "honest",
+                         .sequence = sequence,
+                         .ip = ip,
+                         .ttl = 5s,
+                         .ticket = 7,
+                         .isHeld = true},
+                        honest, now + std::chrono::seconds(sequence), {});
+        };
+        if (isAfterTheClaim)
+            claimHonestly(1);
+        for (int forged = 0; forged < 600; ++forged)
+            ledger.note({.type = Type::hello, .sender = compose("forged-{}", forged), .sequence = 1}, from(forged),
+                        now + 1s, {});
+        claimHonestly(2);
+        ledger.own[ip] = {.ticket = 9, .since = now + 2s};
+
+        EXPECT_TRUE(ledger.hasPeerClaim(ip, now + 3s));
+        EXPECT_FALSE(ledger.isOurTurn(ip, now + 3s));
+        // What a forger sends later is turned away, or makes room by its own: the honest claim is still heard.
+        ledger.note({.type = Type::hello, .sender = "forged-late", .sequence = 1}, from(0), now + 3s, {});
+        claimHonestly(4);
+        EXPECT_FALSE(ledger.isOurTurn(ip, now + 4s));
+    }
 }
 
 TEST_F(LANCoordinatorTest, onlyAComputerWithNeighboursWaitsForRivals) {

@@ -25,8 +25,9 @@ public:
         ::setsockopt(m_socket.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     }
 
-    void say(LANMessage message) {
-        message.sender = "neighbour";
+    /// As a process of that identity.
+    void say(LANMessage message, const QString& as = "neighbour") {
+        message.sender = as;
         message.sequence = ++m_sequence;
         const QByteArray datagram = message.encode();
         const sockaddr_in everyone{.sin_family = AF_INET,
@@ -55,6 +56,23 @@ protected:
         const SteadyTime start = clock.steadyNow();
         const ipp_status_t status = IppRequest(IPP_OP_PRINT_JOB, queue).document(pdf).send().status();
         return {status, clock.steadyNow() - start};
+    }
+
+    /// An honest computer asks the printer a question that takes it 8 s to answer, and this one prints meanwhile.
+    /// Returns the printer's sessions, the neighbour's first.
+    QList<sim::SessionRecord> printBesideAnHonestNeighbour() {
+        const Host other("host-b", "10.77.0.101");
+        printer.forget();
+        printer.setFaults({.replyDelay = 8s}); // Longer than a claim lives, and than a turn that is not taken.
+        const auto neighboursJob = other.start({"link-probe", ip, "1"});
+        EXPECT_TRUE(eventually([&] { return printer.received().contains("ALLCONFIG"); }));
+        printer.setFaults({});
+
+        EXPECT_EQ(print().first, IPP_STATUS_OK);
+        EXPECT_THAT(neighboursJob->wait(), Succeeded());
+        EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+        EXPECT_FALSE(printer.exchangesOverlapped());
+        return printer.exchanges();
     }
 
     const QString ip = "10.77.0.2";
@@ -107,15 +125,17 @@ TEST_F(LanPeersTest, AClaimFloodKeepsALocalJobOutForOneTurnAtMost) {
 }
 
 TEST_F(LanPeersTest, AnHonestNeighbourIsWaitedForWhileItPrintsLong) {
-    const Host other("host-b", "10.77.0.101");
-    printer.setFaults({.replyDelay = 8s}); // Longer than a claim lives, and than a turn that is not taken.
-    const auto neighboursJob = other.start({"link-probe", ip, "1"});
-    ASSERT_TRUE(eventually([&] { return printer.exchanges().size() == 1; }));
+    printBesideAnHonestNeighbour();
+}
 
-    EXPECT_EQ(print().first, IPP_STATUS_OK);
-    EXPECT_THAT(neighboursJob->wait(), Succeeded());
-    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
-    EXPECT_FALSE(printer.exchangesOverlapped());
+TEST_F(LanPeersTest, AFloodOfForgedNeighboursHidesNoHonestClaim) {
+    // More than the coordinator keeps, in bursts that the socket's buffer takes.
+    for (int forged = 0; forged < 600; ++forged) {
+        neighbour.say({.type = Type::hello}, QString::number(forged));
+        if (forged % 50 == 49)
+            std::this_thread::sleep_for(20ms);
+    }
+    printBesideAnHonestNeighbour();
 }
 
 }
