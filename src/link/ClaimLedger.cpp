@@ -43,11 +43,15 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
         if (peer.claims.size() < mostClaimsOfPeer || peer.claims.contains(message.ip))
             isAnswerDue = noteClaim(peer, message, now) || isAnswerDue;
     } else if (message.type == Type::release) {
-        peer.claims.erase(message.ip);
-        if (message.isHeld)
+        // Only the end of a turn that was heard being taken starts a cool-down: anyone can say that it released one.
+        const auto theirs = peer.claims.find(message.ip);
+        const bool wasHeardHeld = theirs != peer.claims.end() && theirs->second.isHeld;
+        if (theirs != peer.claims.end())
+            peer.claims.erase(theirs);
+        if (message.isHeld && wasHeardHeld)
             noteRelease(message.ip, wallNow);
     } else if (message.type == Type::discover) {
-        m_discoveryEnd = std::max(m_discoveryEnd, now + message.ttl);
+        m_discoveryEnd = std::max(m_discoveryEnd, now + std::min(message.ttl, discoveryHoldOff));
     }
 
     return isAnswerDue ? News::needsAnswer : News::plain;

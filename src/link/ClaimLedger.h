@@ -8,7 +8,8 @@
 /// the same time. A claim that is held is respected for as long as it is renewed: its holder is printing.
 ///
 /// Anyone on the LAN can send, under any number of made-up identities, so every table has a limit, and a full one is
-/// made room in by what matters least: it never costs a claim.
+/// made room in by what matters least: it never costs a claim, and no release or discovery that was not earned holds
+/// this process's queries back for long.
 #pragma once
 
 #include "link/LANMessage.h"
@@ -31,6 +32,8 @@ public:
     /// How long the claims ahead of ours may leave the printer unheld before their turn counts as passed. An honest
     /// one takes it at once, and says so every second; this allows for two of those datagrams to be lost.
     static constexpr Duration turnGrace = 3s;
+    /// As long as a discovery broadcast keeps queries off; a peer that asks for longer gets this.
+    static constexpr Duration discoveryHoldOff = 3s;
 
     struct OwnClaim {
         qint64 ticket = 0;

@@ -155,6 +155,40 @@ TEST_F(LANCoordinatorTest, aFloodOfNewcomersCostsNoClaim) {
     }
 }
 
+/// Anyone can say that it released a printer, and that it is about to broadcast.
+TEST_F(LANCoordinatorTest, onlyTheEndOfATurnThatWasHeardStartsACooldown) {
+    const struct {
+        const char* peer;
+        QList<LANMessage> says;
+        bool startsCooldown;
+    } cases[] = {
+        {"held the printer", {{.type = Type::claim, .isHeld = true}, {.type = Type::release, .isHeld = true}}, true},
+        {"was never heard", {{.type = Type::release, .isHeld = true}}, false},
+        {"only waited", {{.type = Type::claim}, {.type = Type::release, .isHeld = true}}, false},
+        {"another identity held it",
+         {{.type = Type::claim, .sender = "holder", .isHeld = true}, {.type = Type::release, .isHeld = true}},
+         false},
+    };
+    for (const auto& [peer, says, startsCooldown] : cases) {
+        SCOPED_TRACE(peer);
+        const SteadyTime now = clock.steadyNow();
+        ClaimLedger ledger("ours", now - 1h);
+        qint64 sequence = 0;
+        for (LANMessage message : says) {
+            message.sender = message.sender.isEmpty() ? "peer" : message.sender;
+            message.sequence = ++sequence;
+            message.ip = ip;
+            message.ttl = 5s;
+            ledger.note(message, {}, now, clock.now());
+        }
+        EXPECT_EQ(ledger.lastPeerRelease(ip).has_value(), startsCooldown);
+    }
+
+    ClaimLedger ledger("ours", clock.steadyNow());
+    ledger.note({.type = Type::discover, .sender = "peer", .sequence = 1, .ttl = 10s}, {}, clock.steadyNow(), {});
+    EXPECT_EQ(ledger.peerDiscoveryEnd() - clock.steadyNow(), ClaimLedger::discoveryHoldOff);
+}
+
 TEST_F(LANCoordinatorTest, onlyAComputerWithNeighboursWaitsForRivals) {
     clock.advance(1s);
     const SteadyTime start = clock.steadyNow();

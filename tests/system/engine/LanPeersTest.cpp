@@ -1,3 +1,4 @@
+#include "core/Compose.h"
 #include "core/Json.h"
 #include "core/UniqueFd.h"
 #include "link/DatagramChannel.h"
@@ -5,6 +6,7 @@
 #include "system/engine/EngineHostTest.h"
 
 #include <condition_variable>
+#include <iostream>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -45,7 +47,9 @@ private:
 
 class LanPeersTest : public EngineHostTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queue})); }
+    explicit LanPeersTest(Listing listing = Listing::withMACs) : m_listing(listing) {}
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queue}, m_listing)); }
 
     [[nodiscard]] QJsonValue frozenMark() const {
         return Json::readFile(paths.supportFile("printer-link-state.json"))["frozen"][ip];
@@ -75,10 +79,17 @@ protected:
         return printer.exchanges();
     }
 
+    const Listing m_listing;
     const QString ip = "10.77.0.2";
     const QString queue = "7731R00001E/lan";
     sim::NetworkPrinter printer{ip};
     Neighbour neighbour{"10.77.0.50"};
+};
+
+/// The registry knows no MAC of the printer, so the engine asks for its report before the first job.
+class ProvingLanPeersTest : public LanPeersTest {
+protected:
+    ProvingLanPeersTest() : LanPeersTest(Listing::withoutMACs) {}
 };
 
 TEST_F(LanPeersTest, OneForgedFreezeKeepsNoJobOut) {
@@ -136,6 +147,32 @@ TEST_F(LanPeersTest, AFloodOfForgedNeighboursHidesNoHonestClaim) {
             std::this_thread::sleep_for(20ms);
     }
     printBesideAnHonestNeighbour();
+}
+
+TEST_F(ProvingLanPeersTest, ForgedReleasesAndDiscoveriesHoldTheReportQuestionAFewSecondsAtMost) {
+    const std::jthread forger([&](const std::stop_token& stop) {
+        for (qint64 round = 1; !stop.stop_requested(); ++round) {
+            neighbour.say({.type = Type::release, .ip = ip, .isHeld = true}, compose("releaser-{}", round));
+            neighbour.say({.type = Type::discover, .ttl = 10s});
+            std::this_thread::sleep_for(500ms);
+        }
+    });
+    std::this_thread::sleep_for(1s);
+
+    const auto [status, took] = print();
+    EXPECT_EQ(status, IPP_STATUS_OK);
+    EXPECT_LT(took, 5s);
+    std::cout << "The first job beside the forger took " << wholeMilliseconds(took) << " ms\n"; // A figure.
+    EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 1);
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+}
+
+TEST_F(ProvingLanPeersTest, TheReportQuestionWaitsForAnHonestNeighboursAndItsCooldown) {
+    const QList<sim::SessionRecord> sessions = printBesideAnHonestNeighbour();
+    ASSERT_GE(sessions.size(), 2);
+    ASSERT_TRUE(sessions[0].closedAt);
+    EXPECT_THAT(sessions[1].received, HasText("ALLCONFIG"));
+    EXPECT_GE(sessions[1].openedAt - *sessions[0].closedAt, 9s);
 }
 
 }
