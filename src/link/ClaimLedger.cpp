@@ -24,14 +24,13 @@ constexpr size_t mostReleases = 1024;
 ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOrigin& origin, SteadyTime now,
                                     WallTime wallNow) {
     forgetOld(now, wallNow);
-    const bool isNewPeer = !m_peers.contains(message.sender);
+    const PeerKey key{message.sender, origin.address};
+    const bool isNewPeer = !m_peers.contains(key);
     if (message.sender == m_identity || (isNewPeer && !makeRoomForPeer(origin.address)))
         return News::stale;
 
-    // A datagram comes once for each network that we share, and a late copy must not revive a released claim.
-    Peer& peer = m_peers[message.sender];
-    if (isNewPeer)
-        peer.address = origin.address;
+    // A late copy must not revive a released claim.
+    Peer& peer = m_peers[key];
     if (!isNewPeer && message.sequence <= peer.sequence)
         return News::stale;
     peer.sequence = message.sequence;
@@ -89,13 +88,14 @@ bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
 
     bool isAnyHeld = false;
     bool isAnyWaiting = false;
-    for (const auto& [identity, peer] : m_peers) {
+    for (const auto& [key, peer] : m_peers) {
         const auto theirs = peer.claims.find(ip);
         if (theirs == peer.claims.end() || theirs->second.expiry <= now ||
             theirs->second.firstHeard >= ours.since + lateAfter)
             continue;
         isAnyHeld = isAnyHeld || theirs->second.isHeld;
-        isAnyWaiting = isAnyWaiting || std::tie(theirs->second.ticket, identity) < std::tie(ours.ticket, m_identity);
+        isAnyWaiting =
+            isAnyWaiting || std::tie(theirs->second.ticket, key.identity) < std::tie(ours.ticket, m_identity);
     }
     if (isAnyHeld) {
         ours.unheldSince.reset();
@@ -116,7 +116,7 @@ bool ClaimLedger::mayHaveRivals(SteadyTime now) const {
 }
 
 bool ClaimLedger::hasPeerClaim(const std::optional<QString>& ip, SteadyTime now) const {
-    for (const auto& [identity, peer] : m_peers) {
+    for (const auto& [key, peer] : m_peers) {
         for (const auto& [address, claim] : peer.claims) {
             if (claim.expiry > now && (!ip || address == *ip))
                 return true;
@@ -134,7 +134,7 @@ std::optional<WallTime> ClaimLedger::lastPeerRelease(const QString& ip) const {
 /// claim, of that address while it has its share. A newcomer is turned away only when all those hold claims, which
 /// honest computers' processes do not.
 bool ClaimLedger::makeRoomForPeer(IPv4Address address) {
-    const auto isOfAddress = [&](const auto& entry) { return entry.second.address == address; };
+    const auto isOfAddress = [&](const auto& entry) { return entry.first.address == address; };
     const bool isAddressFull = std::ranges::count_if(m_peers, isOfAddress) >= mostPeersOfAddress;
     if (!isAddressFull && m_peers.size() < mostPeers)
         return true;
@@ -158,7 +158,7 @@ void ClaimLedger::noteRelease(const QString& ip, WallTime wallNow) {
 void ClaimLedger::forgetOld(SteadyTime now, WallTime wallNow) {
     std::erase_if(m_peers, [&](const auto& entry) { return now - entry.second.lastHeard >= memory; });
     std::erase_if(m_releases, [&](const auto& entry) { return std::chrono::abs(wallNow - entry.second) >= memory; });
-    for (auto& [identity, peer] : m_peers)
+    for (auto& [key, peer] : m_peers)
         std::erase_if(peer.claims, [&](const auto& entry) { return entry.second.expiry <= now; });
 }
 

@@ -16,6 +16,7 @@
 
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace corvane {
 
@@ -71,10 +72,21 @@ private:
         SteadyTime firstHeard; // Of this claim, or of its last higher ticket.
     };
 
+    /// A process as heard from one address. Anyone can write another's identity into a datagram, but what comes
+    /// from elsewhere neither ends that one's claims nor silences it with a higher sequence number. A computer on two
+    /// of our networks is heard as two peers, which say the same.
+    struct PeerKey {
+        QString identity;
+        IPv4Address address;
+
+        bool operator<(const PeerKey& other) const {
+            return std::tie(identity, address) < std::tie(other.identity, other.address);
+        }
+    };
+
     struct Peer {
         qint64 sequence = 0;
         SteadyTime lastHeard;
-        IPv4Address address; // The first that it was heard from: a computer on two of our networks is heard on both.
         bool isOnThisComputer = false;
         std::map<QString, PeerClaim> claims;
     };
@@ -89,7 +101,7 @@ private:
 
     const QString m_identity;
     const SteadyTime m_start;
-    std::map<QString, Peer> m_peers;
+    std::map<PeerKey, Peer> m_peers;
     std::map<QString, WallTime> m_releases;
     SteadyTime m_discoveryEnd = m_start;
 };

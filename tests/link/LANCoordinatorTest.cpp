@@ -155,6 +155,30 @@ TEST_F(LANCoordinatorTest, aFloodOfNewcomersCostsNoClaim) {
     }
 }
 
+/// Every datagram names its sender, so anyone can write another's identity into theirs.
+TEST_F(LANCoordinatorTest, aClaimIsNotEndedOrSilencedFromAnotherAddress) {
+    const DatagramOrigin honest{.address = {0x0A00'0032}};
+    const DatagramOrigin forger{.address = {0x0A00'0042}};
+    const SteadyTime now = clock.steadyNow();
+    ClaimLedger ledger("ours", now - 1h);
+    const auto hear = [&](LANMessage message, const DatagramOrigin& from, Duration after) {
+        message.sender = "honest";
+        message.ip = ip;
+        ledger.note(message, from, now + after, {});
+    };
+    hear({.type = Type::claim, .sequence = 1, .ttl = 5s, .ticket = 7, .isHeld = true}, honest, 0s);
+    ledger.own[ip] = {.ticket = 9, .since = now};
+    hear({.type = Type::release, .sequence = 2, .isHeld = true}, forger, 1s);
+    hear({.type = Type::hello, .sequence = std::numeric_limits<qint64>::max()}, forger, 1s);
+    for (int second = 2; second <= 8; ++second)
+        hear({.type = Type::claim, .sequence = second + 1, .ttl = 5s, .ticket = 7, .isHeld = true}, honest,
+             std::chrono::seconds(second));
+
+    EXPECT_TRUE(ledger.hasPeerClaim(ip, now + 8s));
+    EXPECT_FALSE(ledger.isOurTurn(ip, now + 8s));
+    EXPECT_FALSE(ledger.lastPeerRelease(ip));
+}
+
 /// Anyone can say that it released a printer, and that it is about to broadcast.
 TEST_F(LANCoordinatorTest, onlyTheEndOfATurnThatWasHeardStartsACooldown) {
     const struct {
