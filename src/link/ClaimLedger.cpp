@@ -4,6 +4,7 @@
 #include <limits>
 #include <ranges>
 #include <tuple>
+#include <vector>
 
 namespace corvane {
 
@@ -87,15 +88,16 @@ bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
         return false;
 
     bool isAnyHeld = false;
-    bool isAnyWaiting = false;
-    for (const auto& [key, peer] : m_peers) {
+    std::vector<PeerClaim*> waitingAhead;
+    for (auto& [key, peer] : m_peers) {
         const auto theirs = peer.claims.find(ip);
         if (theirs == peer.claims.end() || theirs->second.expiry <= now ||
             theirs->second.firstHeard >= ours.since + lateAfter)
             continue;
         isAnyHeld = isAnyHeld || theirs->second.isHeld;
-        isAnyWaiting =
-            isAnyWaiting || std::tie(theirs->second.ticket, key.identity) < std::tie(ours.ticket, m_identity);
+        if (!theirs->second.hasLetATurnPass &&
+            std::tie(theirs->second.ticket, key.identity) < std::tie(ours.ticket, m_identity))
+            waitingAhead.push_back(&theirs->second);
     }
     if (isAnyHeld) {
         ours.unheldSince.reset();
@@ -104,7 +106,13 @@ bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
     // Those ahead of us take the printer at once when nobody has it. Those that leave it have let their turn pass.
     if (!ours.unheldSince)
         ours.unheldSince = now;
-    return !isAnyWaiting || now - *ours.unheldSince >= turnGrace;
+    if (waitingAhead.empty())
+        return true;
+    if (now - *ours.unheldSince < turnGrace)
+        return false;
+    for (PeerClaim* theirs : waitingAhead)
+        theirs->hasLetATurnPass = true;
+    return true;
 }
 
 /// The processes of one computer are kept apart by the printer's lock, so a computer that is alone need not delay

@@ -70,6 +70,9 @@ private:
         bool isHeld = false;
         SteadyTime expiry;
         SteadyTime firstHeard; // Of this claim, or of its last higher ticket.
+        // It let one of our turns pass while it waited ahead of us, so our later claims do not wait for it: only a
+        // release or a lapse ends it, and a claim that never takes its turn would otherwise cost each of ours one.
+        bool hasLetATurnPass = false;
     };
 
     /// A process as heard from one address. Anyone can write another's identity into a datagram, but what comes

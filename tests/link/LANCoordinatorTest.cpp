@@ -86,6 +86,37 @@ TEST_F(LANCoordinatorTest, aWaitingClaimYieldsForOneTurnOnly) {
     }
 }
 
+TEST_F(LANCoordinatorTest, aClaimThatNeverTakesItsTurnCostsOneOfOursOnly) {
+    const SteadyTime start = clock.steadyNow();
+    ClaimLedger ledger("ours", start - 1h);
+    const auto hear = [&](qint64 sequence, bool isHeld, Duration at) {
+        ledger.note({.type = Type::claim,
+                     .sender = "peer",
+                     .sequence = sequence,
+                     .ip = ip,
+                     .ttl = 5s,
+                     .ticket = 7,
+                     .isHeld = isHeld},
+                    {}, start + at, {});
+    };
+    const auto claimAt = [&](Duration at) { ledger.own[ip] = {.ticket = 100, .since = start + at}; };
+    const Duration settle = ClaimLedger::settleTime;
+
+    hear(1, false, -2s);
+    claimAt(0s);
+    EXPECT_FALSE(ledger.isOurTurn(ip, start + settle));
+    hear(2, false, 2s);
+    EXPECT_TRUE(ledger.isOurTurn(ip, start + settle + ClaimLedger::turnGrace));
+
+    hear(3, false, 4s);
+    claimAt(5s);
+    EXPECT_TRUE(ledger.isOurTurn(ip, start + 5s + settle));
+
+    hear(4, true, 6s); // Once it takes the printer, it is waited for again.
+    claimAt(6s);
+    EXPECT_FALSE(ledger.isOurTurn(ip, start + 6s + settle));
+}
+
 TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket) {
     const SteadyTime now = clock.steadyNow();
     ClaimLedger ledger("ours", now - 1h);

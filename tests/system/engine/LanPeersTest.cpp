@@ -90,6 +90,8 @@ protected:
 class ProvingLanPeersTest : public LanPeersTest {
 protected:
     ProvingLanPeersTest() : LanPeersTest(Listing::withoutMACs) {}
+
+    Duration printBesideAForger(bool claimsFirstInLine);
 };
 
 TEST_F(LanPeersTest, OneForgedFreezeKeepsNoJobOut) {
@@ -149,11 +151,15 @@ TEST_F(LanPeersTest, AFloodOfForgedNeighboursHidesNoHonestClaim) {
     printBesideAnHonestNeighbour();
 }
 
-TEST_F(ProvingLanPeersTest, ForgedReleasesAndDiscoveriesHoldTheReportQuestionAFewSecondsAtMost) {
+/// The engine's first job, which asks for the printer's report, while another computer says that it releases the
+/// printer and that it broadcasts, twice a second, and perhaps claims the printer too without ever taking it.
+Duration ProvingLanPeersTest::printBesideAForger(bool claimsFirstInLine) {
     const std::jthread forger([&](const std::stop_token& stop) {
         for (qint64 round = 1; !stop.stop_requested(); ++round) {
             neighbour.say({.type = Type::release, .ip = ip, .isHeld = true}, compose("releaser-{}", round));
             neighbour.say({.type = Type::discover, .ttl = 10s});
+            if (claimsFirstInLine)
+                neighbour.say({.type = Type::claim, .ip = ip, .ttl = 5s, .ticket = 1}, "waiter");
             std::this_thread::sleep_for(500ms);
         }
     });
@@ -161,10 +167,18 @@ TEST_F(ProvingLanPeersTest, ForgedReleasesAndDiscoveriesHoldTheReportQuestionAFe
 
     const auto [status, took] = print();
     EXPECT_EQ(status, IPP_STATUS_OK);
-    EXPECT_LT(took, 5s);
     std::cout << "The first job beside the forger took " << wholeMilliseconds(took) << " ms\n"; // A figure.
     EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 1);
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+    return took;
+}
+
+TEST_F(ProvingLanPeersTest, ForgedReleasesAndDiscoveriesHoldTheReportQuestionAFewSecondsAtMost) {
+    EXPECT_LT(printBesideAForger(false), 5s); // A broadcast's 3 s.
+}
+
+TEST_F(ProvingLanPeersTest, AForgedTurnAddsOneTurnAtMost) {
+    EXPECT_LT(printBesideAForger(true), 8s); // And a turn's 3 s.
 }
 
 TEST_F(ProvingLanPeersTest, TheReportQuestionWaitsForAnHonestNeighboursAndItsCooldown) {
