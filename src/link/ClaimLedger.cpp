@@ -60,9 +60,13 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
 bool ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime now) {
     PeerClaim& theirs = peer.claims[message.ip];
     // A claimant lowers its ticket only to answer a newcomer, and that keeps its place; a higher one is a new claim
-    // whose release we missed.
+    // whose release we missed, and starts afresh.
     if (message.ticket > theirs.ticket || theirs.expiry <= now)
-        theirs.firstHeard = now;
+        theirs = {.firstHeard = now};
+    // Whoever waited ahead of ours may have waited for this holder, and so takes its turn the moment it ends: it is
+    // given its time again.
+    if (message.isHeld)
+        forgiveTurnsPassed(message.ip);
     theirs.ticket = message.ticket;
     theirs.isHeld = message.isHeld;
     theirs.expiry = now + message.ttl;
@@ -136,6 +140,13 @@ bool ClaimLedger::hasPeerClaim(const std::optional<QString>& ip, SteadyTime now)
 std::optional<WallTime> ClaimLedger::lastPeerRelease(const QString& ip) const {
     const auto release = m_releases.find(ip);
     return release == m_releases.end() ? std::nullopt : std::optional(release->second);
+}
+
+void ClaimLedger::forgiveTurnsPassed(const QString& ip) {
+    for (auto& [key, peer] : m_peers) {
+        if (const auto theirs = peer.claims.find(ip); theirs != peer.claims.end())
+            theirs->second.hasLetATurnPass = false;
+    }
 }
 
 /// One address, or many, may send a flood of newcomers; room is made by the peer heard from longest ago that has no

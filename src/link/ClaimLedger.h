@@ -71,8 +71,9 @@ private:
         bool isHeld = false;
         SteadyTime expiry;
         SteadyTime firstHeard; // Of this claim, or of its last higher ticket.
-        // It let one of our turns pass while it waited ahead of us, so our later claims do not wait for it: only a
-        // release or a lapse ends it, and a claim that never takes its turn would otherwise cost each of ours one.
+        // It let one of our turns pass while it waited ahead of us, so our later claims do not wait for it: a claim
+        // that never takes its turn would otherwise cost each of ours one. It ends with the claim, and whenever anyone
+        // is heard holding the printer, since an honest claim may then have been waiting for that holder.
         bool hasLetATurnPass = false;
     };
 
@@ -99,6 +100,8 @@ private:
     /// Whether a newcomer from that address may be kept.
     [[nodiscard]] bool makeRoomForPeer(IPv4Address address);
     void noteRelease(const QString& ip, WallTime wallNow);
+    /// Every claim on that printer is waited for again.
+    void forgiveTurnsPassed(const QString& ip);
     /// Whether it calls for an answer.
     [[nodiscard]] bool noteClaim(Peer& peer, const LANMessage& message, SteadyTime now);
     [[nodiscard]] bool mayHaveRivals(SteadyTime now) const;

@@ -117,6 +117,47 @@ TEST_F(LANCoordinatorTest, aClaimThatNeverTakesItsTurnCostsOneOfOursOnly) {
     EXPECT_FALSE(ledger.isOurTurn(ip, start + 6s + settle));
 }
 
+/// A claim that let a turn pass may have waited for a holder that this computer does not hear, or for a release it
+/// missed; it takes its turn the moment that ends, so it is waited for again once that may be so.
+TEST_F(LANCoordinatorTest, aClaimThatLetATurnPassIsWaitedForAgainOnceItMayBeHonestlyAhead) {
+    const struct {
+        const char* meanwhile;
+        LANMessage heard;
+    } cases[] = {
+        {"another held the printer", {.type = Type::claim, .sender = "holder", .ticket = 3, .isHeld = true}},
+        {"it claimed anew, its release lost", {.type = Type::claim, .sender = "waiter", .ticket = 8}},
+    };
+    for (const auto& [meanwhile, heard] : cases) {
+        SCOPED_TRACE(meanwhile);
+        const SteadyTime start = clock.steadyNow();
+        ClaimLedger ledger("ours", start - 1h);
+        qint64 sequence = 0;
+        const auto hear = [&](LANMessage message, Duration at) {
+            message.sequence = ++sequence;
+            message.ip = ip;
+            message.ttl = 5s;
+            ledger.note(message, {}, start + at, {});
+        };
+        const LANMessage waiting{.type = Type::claim, .sender = "waiter", .ticket = 7};
+        const auto isOurTurnSoon = [&](Duration claimedAt) {
+            ledger.own[ip] = {.ticket = 100, .since = start + claimedAt};
+            return ledger.isOurTurn(ip, start + claimedAt + ClaimLedger::settleTime);
+        };
+
+        hear(waiting, -1s);
+        ASSERT_FALSE(isOurTurnSoon(0s));
+        hear(waiting, 2s);
+        ASSERT_TRUE(ledger.isOurTurn(ip, start + ClaimLedger::settleTime + ClaimLedger::turnGrace));
+        ledger.own.erase(ip);
+
+        hear(heard, 4s);
+        if (heard.isHeld)
+            hear({.type = Type::release, .sender = heard.sender, .isHeld = true}, 4500ms);
+        hear(waiting.sender == heard.sender ? heard : waiting, 5s);
+        EXPECT_FALSE(isOurTurnSoon(5s));
+    }
+}
+
 TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket) {
     const SteadyTime now = clock.steadyNow();
     ClaimLedger ledger("ours", now - 1h);
