@@ -140,10 +140,10 @@ void LANCoordinator::receive(const QByteArray& datagram, const DatagramOrigin& o
         m_isAnswerDue = m_isAnswerDue || news == ClaimLedger::News::needsAnswer;
     }
     m_changed.notify_all();
-    tellListener(*message);
+    tellListener(*message, origin.address);
 }
 
-void LANCoordinator::tellListener(const LANMessage& message) {
+void LANCoordinator::tellListener(const LANMessage& message, IPv4Address from) {
     const std::scoped_lock lock(m_listenerMutex);
     if (m_listener == nullptr)
         return;
@@ -153,7 +153,7 @@ void LANCoordinator::tellListener(const LANMessage& message) {
         Logger::info(module,
                      compose("{}: frozen for another Mac, but it answers discovery here — ignored", message.ip));
     } else if (message.type == Type::frozen) {
-        m_listener->peerFroze(message.ip, message.name);
+        m_listener->peerFroze(message.ip, message.name, from);
     }
 }
 

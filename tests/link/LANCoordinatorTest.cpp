@@ -363,6 +363,34 @@ TEST_F(LANCoordinatorTest, aPrinterThatAnswersAnyProcessHereIsNotFrozenOnAPeersW
     EXPECT_FALSE(links.state.isFrozen(ip));
 }
 
+/// Anyone can say that any number of printers are frozen, from one address or from many.
+TEST_F(LANCoordinatorTest, aFloodOfForgedFreezesCostsNoOtherComputersWord) {
+    const struct {
+        const char* flood;
+        std::function<DatagramOrigin(int forged)> from;
+    } cases[] = {
+        {"from one address", [](int) { return DatagramOrigin{.address = {0x0A00'0042}}; }},
+        {"from many addresses", [](int forged) { return DatagramOrigin{.address = {0x0A00'0100u + forged / 4}}; }},
+    };
+    for (const auto& [flood, from] : cases) {
+        SCOPED_TRACE(flood);
+        OfflineLinks fresh(runtime());
+        for (const QString& frozen : fresh.state.frozenIPs())
+            fresh.state.clearFrozen(frozen, Announce::no);
+        fresh.state.markFrozen(ip, "Dock", clock.now());
+        for (int forged = 0; forged < 270; ++forged) {
+            fresh.peers.hear({.type = Type::frozen, .ip = compose("10.9.{}.{}", forged / 200, forged % 200)},
+                             from(forged));
+            clock.advance(10ms);
+        }
+        fresh.peers.hear({.type = Type::frozen, .ip = "10.0.0.7", .name = "Desk"});
+
+        EXPECT_TRUE(fresh.state.isFrozen("10.0.0.7"));
+        EXPECT_TRUE(fresh.state.isFrozen(ip));
+        EXPECT_LE(fresh.state.frozenIPs().size(), 256);
+    }
+}
+
 TEST_F(LANCoordinatorTest, writersOfTheLinkStateLoseNoMarks) {
     writeFile(paths.supportFile("printer-link-state.json"), R"({"frozen": {"10.0.0.1": 7}, "unanswered": []})");
     OfflineLinks other(runtime());
