@@ -43,12 +43,13 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
         if (peer.claims.size() < mostClaimsOfPeer || peer.claims.contains(message.ip))
             isAnswerDue = noteClaim(peer, message, now) || isAnswerDue;
     } else if (message.type == Type::release) {
-        // Only the end of a turn that was heard being taken starts a cool-down: anyone can say that it released one.
+        // Only the end of a claim that was heard starts a cool-down: anyone can say that it released one. Whether it
+        // was heard taken asks no more of a forger, but an honest query that is over within a second says so once.
         const auto theirs = peer.claims.find(message.ip);
-        const bool wasHeardHeld = theirs != peer.claims.end() && theirs->second.isHeld;
-        if (theirs != peer.claims.end())
+        const bool wasHeard = theirs != peer.claims.end();
+        if (wasHeard)
             peer.claims.erase(theirs);
-        if (message.isHeld && wasHeardHeld)
+        if (message.isHeld && wasHeard)
             noteRelease(message.ip, wallNow);
     } else if (message.type == Type::discover) {
         m_discoveryEnd = std::max(m_discoveryEnd, now + std::min(message.ttl, discoveryHoldOff));

@@ -260,7 +260,8 @@ TEST_F(LANCoordinatorTest, onlyTheEndOfATurnThatWasHeardStartsACooldown) {
     } cases[] = {
         {"held the printer", {{.type = Type::claim, .isHeld = true}, {.type = Type::release, .isHeld = true}}, true},
         {"was never heard", {{.type = Type::release, .isHeld = true}}, false},
-        {"only waited", {{.type = Type::claim}, {.type = Type::release, .isHeld = true}}, false},
+        {"was not heard taking it", {{.type = Type::claim}, {.type = Type::release, .isHeld = true}}, true},
+        {"only waited", {{.type = Type::claim}, {.type = Type::release}}, false},
         {"another identity held it",
          {{.type = Type::claim, .sender = "holder", .isHeld = true}, {.type = Type::release, .isHeld = true}},
          false},
