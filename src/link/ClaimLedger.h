@@ -3,10 +3,10 @@
 ///
 /// Claims go in the order of their tickets, but a waiting claim yields for one turn only: to the claims that were there
 /// when it was made, and to those only while they take their turn; one that lets such a turn pass is not yielded to
-/// again while it waits. One that comes later goes after it, whatever its ticket, so that a peer that claims again and
-/// again cannot keep this process out; and this process then lowers its own ticket below the newcomer's, so that an
-/// honest peer whose clock is behind waits too rather than printing at the same time. A claim that is held is respected
-/// for as long as it is renewed: its holder is printing.
+/// again while it waits and nobody holds the printer. One that comes later goes after it, whatever its ticket, so that
+/// a peer that claims again and again cannot keep this process out; and this process then lowers its own ticket below
+/// the newcomer's, so that an honest peer whose clock is behind waits too rather than printing at the same time. A
+/// claim that is held is respected for as long as it is renewed: its holder is printing.
 ///
 /// Anyone on the LAN can send, under any number of made-up identities, so every table has a limit, and a full one is
 /// made room in by what matters least: it never costs a claim, and no release or discovery that was not earned holds
