@@ -20,7 +20,6 @@ ReportProbe::Answer ReportProbe::read(const QString& ip) const {
         .payload = PrinterTCPQuery::discoveryProbe,
         .closingTag = reportTag,
         .note = "UDP-discovery TCP ALLCONFIG probe (enveloped)",
-        .cooldown = TestEnvironment::isRunningTests() ? Duration::zero() : TCPTraffic::queryCooldown,
     });
     Answer result{.end = answer.end, .error = answer.error};
     const auto block = PrinterTCPQuery::lastEnvelope(reportTag, answer.reply);

@@ -1,17 +1,23 @@
 /// What one process knows of who wants, and who has, which printer; and the rule that says whose turn it is.
 /// Pure bookkeeping for `LANCoordinator`, which guards it and does the talking.
 ///
-/// Claims go in the order of their tickets, but a waiting claim yields for one turn only: to the claims that were
-/// there when it was made, and to those only while they take their turn. One that comes later goes after it, whatever
-/// its ticket, so that a peer that claims again and again cannot keep this process out; and this process then lowers
-/// its own ticket below the newcomer's, so that an honest peer whose clock is behind waits too rather than printing at
-/// the same time. A claim that is held is respected for as long as it is renewed: its holder is printing.
+/// Claims go in the order of their tickets, but a waiting claim yields for one turn only: to the claims that were there
+/// when it was made, and to those only while they take their turn; one that lets such a turn pass is not yielded to
+/// again while it waits and nobody holds the printer. One that comes later goes after it, whatever its ticket, so that
+/// a peer that claims again and again cannot keep this process out; and this process then lowers its own ticket below
+/// the newcomer's, so that an honest peer whose clock is behind waits too rather than printing at the same time. A
+/// claim that is held is respected for as long as it is renewed: its holder is printing.
+///
+/// Anyone on the LAN can send, under any number of made-up identities, so every table has a limit, and a full one is
+/// made room in by what matters least: it never costs a claim, and no release or discovery that was not earned holds
+/// this process's queries back for long.
 #pragma once
 
 #include "link/LANMessage.h"
 
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace corvane {
 
@@ -28,6 +34,8 @@ public:
     /// How long the claims ahead of ours may leave the printer unheld before their turn counts as passed. An honest
     /// one takes it at once, and says so every second; this allows for two of those datagrams to be lost.
     static constexpr Duration turnGrace = 3s;
+    /// As long as a discovery broadcast keeps queries off; a peer that asks for longer gets this.
+    static constexpr Duration discoveryHoldOff = 3s;
 
     struct OwnClaim {
         qint64 ticket = 0;
@@ -42,8 +50,9 @@ public:
 
     [[nodiscard]] const QString& identity() const { return m_identity; }
 
-    /// Our own messages and repeated ones are stale. An answer is due to a peer that may not know of us or our claim.
-    News note(const LANMessage& message, bool isFromThisComputer, SteadyTime now, WallTime wallNow);
+    /// Our own messages and repeated ones are stale, and so are those of a newcomer for which there is no room. An
+    /// answer is due to a peer that may not know of us or our claim.
+    News note(const LANMessage& message, const DatagramOrigin& origin, SteadyTime now, WallTime wallNow);
 
     /// Whether the claim on `ip` in `own` may now be held. Asked again and again while it waits, which is how it
     /// sees the turns ahead of it pass.
@@ -62,6 +71,22 @@ private:
         bool isHeld = false;
         SteadyTime expiry;
         SteadyTime firstHeard; // Of this claim, or of its last higher ticket.
+        // It let one of our turns pass while it waited ahead of us, so our later claims do not wait for it: a claim
+        // that never takes its turn would otherwise cost each of ours one. It ends with the claim, and whenever anyone
+        // is heard holding the printer, since an honest claim may then have been waiting for that holder.
+        bool hasLetATurnPass = false;
+    };
+
+    /// A process as heard from one address. Anyone can write another's identity into a datagram, but what comes
+    /// from elsewhere neither ends that one's claims nor silences it with a higher sequence number. A computer on two
+    /// of our networks is heard as two peers, which say the same.
+    struct PeerKey {
+        QString identity;
+        IPv4Address address;
+
+        bool operator<(const PeerKey& other) const {
+            return std::tie(identity, address) < std::tie(other.identity, other.address);
+        }
     };
 
     struct Peer {
@@ -72,13 +97,18 @@ private:
     };
 
     void forgetOld(SteadyTime now, WallTime wallNow);
+    /// Whether a newcomer from that address may be kept.
+    [[nodiscard]] bool makeRoomForPeer(IPv4Address address);
+    void noteRelease(const QString& ip, WallTime wallNow);
+    /// Every claim on that printer is waited for again.
+    void forgiveTurnsPassed(const QString& ip);
     /// Whether it calls for an answer.
     [[nodiscard]] bool noteClaim(Peer& peer, const LANMessage& message, SteadyTime now);
     [[nodiscard]] bool mayHaveRivals(SteadyTime now) const;
 
     const QString m_identity;
     const SteadyTime m_start;
-    std::map<QString, Peer> m_peers;
+    std::map<PeerKey, Peer> m_peers;
     std::map<QString, WallTime> m_releases;
     SteadyTime m_discoveryEnd = m_start;
 };

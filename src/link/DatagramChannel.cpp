@@ -64,7 +64,9 @@ void receiveUntilStopped(const std::stop_token& stop, int socket, const Datagram
         const IPv4Address sender{ntohl(from.sin_addr.s_addr)};
         const std::vector<Attachment> networks = attachedNetworks();
         if (std::ranges::any_of(networks, [&](const auto& own) { return sender.sharesSubnet(own.address, own.mask); }))
-            receiver(QByteArray(buffer, count), std::ranges::count(networks, sender, &Attachment::address) > 0);
+            receiver(
+                QByteArray(buffer, count),
+                {.address = sender, .isThisComputer = std::ranges::count(networks, sender, &Attachment::address) > 0});
     }
 }
 

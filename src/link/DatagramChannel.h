@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/UniqueFd.h"
+#include "link/LANMessage.h"
 
 #include <QByteArray>
 
@@ -12,7 +13,7 @@ namespace corvane {
 
 class DatagramChannel {
 public:
-    using Receiver = std::function<void(const QByteArray& datagram, bool isFromThisComputer)>;
+    using Receiver = std::function<void(const QByteArray& datagram, const DatagramOrigin& origin)>;
 
     virtual ~DatagramChannel() = default;
 

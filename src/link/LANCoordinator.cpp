@@ -128,22 +128,22 @@ void LANCoordinator::setFreezeListener(FreezeListener* listener) {
     m_listener = listener;
 }
 
-void LANCoordinator::receive(const QByteArray& datagram, bool isFromThisComputer) {
+void LANCoordinator::receive(const QByteArray& datagram, const DatagramOrigin& origin) {
     const auto message = LANMessage::decode(datagram);
     if (!message)
         return;
     {
         const std::scoped_lock lock(m_mutex);
-        const auto news = m_ledger.note(*message, isFromThisComputer, m_clock.steadyNow(), m_clock.now());
+        const auto news = m_ledger.note(*message, origin, m_clock.steadyNow(), m_clock.now());
         if (news == ClaimLedger::News::stale)
             return;
         m_isAnswerDue = m_isAnswerDue || news == ClaimLedger::News::needsAnswer;
     }
     m_changed.notify_all();
-    tellListener(*message);
+    tellListener(*message, origin.address);
 }
 
-void LANCoordinator::tellListener(const LANMessage& message) {
+void LANCoordinator::tellListener(const LANMessage& message, IPv4Address from) {
     const std::scoped_lock lock(m_listenerMutex);
     if (m_listener == nullptr)
         return;
@@ -153,7 +153,7 @@ void LANCoordinator::tellListener(const LANMessage& message) {
         Logger::info(module,
                      compose("{}: frozen for another Mac, but it answers discovery here — ignored", message.ip));
     } else if (message.type == Type::frozen) {
-        m_listener->peerFroze(message.ip, message.name);
+        m_listener->peerFroze(message.ip, message.name, from);
     }
 }
 

@@ -27,10 +27,10 @@ public:
         Runtime m_runtime;
     };
 
-    /// Told, on the channel's thread, what peers say about printers.
+    /// Told, on the channel's thread, what peers say about printers, and from which address.
     class FreezeListener {
     public:
-        virtual void peerFroze(const QString& ip, const QString& name) = 0;
+        virtual void peerFroze(const QString& ip, const QString& name, IPv4Address from) = 0;
         virtual void peerCleared(const QString& ip) = 0;
 
     protected:
@@ -64,8 +64,8 @@ public:
     PeerFreezeGuard freezeGuard;
 
 private:
-    void receive(const QByteArray& datagram, bool isFromThisComputer);
-    void tellListener(const LANMessage& message);
+    void receive(const QByteArray& datagram, const DatagramOrigin& origin);
+    void tellListener(const LANMessage& message, IPv4Address from);
     void keepAnnouncing(const std::stop_token& stop);
     void announceOwnClaims();
     bool takeIfOurTurn(const QString& ip);

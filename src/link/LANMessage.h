@@ -1,6 +1,7 @@
 /// One datagram of the LAN coordinator and its JSON form; docs/protocols.md describes the protocol. Pure.
 #pragma once
 
+#include "core/IPv4Address.h"
 #include "core/Time.h"
 
 #include <QByteArray>
@@ -26,6 +27,12 @@ struct LANMessage {
 
     /// Nothing for whatever is malformed or of another version.
     [[nodiscard]] static std::optional<LANMessage> decode(const QByteArray& datagram);
+};
+
+/// Where a datagram came from. Anyone can write any sender's identity into one, but not as easily from any address.
+struct DatagramOrigin {
+    IPv4Address address;
+    bool isThisComputer = false; // From one of this computer's own addresses.
 };
 
 }

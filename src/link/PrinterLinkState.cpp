@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QMap>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -20,12 +21,14 @@ namespace {
 
 constexpr char module[] = "Freeze";
 constexpr qsizetype mostFrozenPrinters = 256; // Anyone on the LAN can name addresses.
+constexpr qsizetype mostFrozenByOnePeer = 16; // More printers than one computer finds frozen at once.
 constexpr Duration echoWindow = 1s;           // A printer on the LAN answers within milliseconds.
 
 struct FrozenMark {
     WallTime since;
     QString name;
     bool byPeer = false;
+    QString from; // A peer's: the address whose word it is.
 };
 
 using Times = QMap<QString, WallTime>;
@@ -50,7 +53,28 @@ std::optional<FrozenMark> decodeFrozen(const QJsonValue& value) {
     JsonReader reader(value);
     return reader.result(FrozenMark{.since = fromUnixSeconds(reader.required<double>("since")),
                                     .name = reader.required<QString>("name"),
-                                    .byPeer = reader.optional<bool>("byPeer").value_or(false)});
+                                    .byPeer = reader.optional<bool>("byPeer").value_or(false),
+                                    .from = reader.optional<QString>("from").value_or(QString())});
+}
+
+/// Any computer on the LAN, or any number under made-up addresses, can name printers as frozen. Room is made by the
+/// peer's mark heard of longest ago, of that address once it has its share, so that a flood costs no other computer's
+/// word; this computer's own marks never make way.
+bool makeRoomForPeerMark(QMap<QString, FrozenMark>& frozen, const QString& from) {
+    const auto isFrom = [&](const FrozenMark& mark) { return mark.byPeer && mark.from == from; };
+    const bool isPeerFull = std::ranges::count_if(frozen, isFrom) >= mostFrozenByOnePeer;
+    if (!isPeerFull && frozen.size() < mostFrozenPrinters)
+        return true;
+    auto stalest = frozen.end();
+    for (auto mark = frozen.begin(); mark != frozen.end(); ++mark) {
+        const bool mayGo = mark->byPeer && (!isPeerFull || isFrom(*mark));
+        if (mayGo && (stalest == frozen.end() || mark->since < stalest->since))
+            stalest = mark;
+    }
+    if (stalest == frozen.end())
+        return false;
+    frozen.erase(stalest);
+    return true;
 }
 
 /// Held for one read and one write of a small file, so the main thread may wait for it.
@@ -71,8 +95,10 @@ struct PrinterLinkState::Marks {
     [[nodiscard]] QJsonObject toJson() const {
         QJsonObject frozenMarks;
         for (const auto& [ip, mark] : frozen.asKeyValueRange()) {
-            frozenMarks.insert(
-                ip, QJsonObject{{"since", toUnixSeconds(mark.since)}, {"name", mark.name}, {"byPeer", mark.byPeer}});
+            QJsonObject object{{"since", toUnixSeconds(mark.since)}, {"name", mark.name}, {"byPeer", mark.byPeer}};
+            if (mark.byPeer)
+                object.insert("from", mark.from);
+            frozenMarks.insert(ip, object);
         }
         return {{"frozen", frozenMarks},
                 {"unanswered", encodeTimes(unanswered)},
@@ -173,15 +199,15 @@ void PrinterLinkState::announceFrozen(const QString& ip, const QString& name, Wa
 
 /// A repeated report moves the mark on, so that a freeze that its finder still sees lasts here too. It never makes a
 /// peer's mark this computer's own.
-void PrinterLinkState::peerFroze(const QString& ip, const QString& name) {
+void PrinterLinkState::peerFroze(const QString& ip, const QString& name, IPv4Address from) {
     const WallTime now = m_runtime.clock.now();
     bool isNew = false;
     update([&](Marks& marks) {
         const auto mark = marks.frozen.find(ip);
         if (mark == marks.frozen.end()) {
-            isNew = marks.frozen.size() < mostFrozenPrinters;
+            isNew = makeRoomForPeerMark(marks.frozen, from.toString());
             if (isNew)
-                marks.frozen.insert(ip, {now, name, true});
+                marks.frozen.insert(ip, {now, name, true, from.toString()});
             return isNew;
         }
         if (!mark->byPeer || !FreezeRule::renews(mark->since, now))

@@ -58,7 +58,7 @@ private:
 
     [[nodiscard]] Standing standing(const QString& ip);
 
-    void peerFroze(const QString& ip, const QString& name) override;
+    void peerFroze(const QString& ip, const QString& name, IPv4Address from) override;
     void peerCleared(const QString& ip) override;
     void announceFrozen(const QString& ip, const QString& name, WallTime now);
     /// The name under which the mark was kept, when there was one of a peer's.

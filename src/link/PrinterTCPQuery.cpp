@@ -132,10 +132,10 @@ Result PrinterTCPQuery::guardedExchange(const Request& request) {
         }
         return std::nullopt;
     };
-    const auto waitForQuiet = [&] {
+    const auto waitForQuiet = [&](TCPTraffic::Broadcasts broadcasts) {
         Clock& clock = m_runtime.clock;
         clock.sleepFor(m_traffic.cooldownRemaining(ip, clock.now(), request.cooldown));
-        clock.sleepFor(m_traffic.discoveryRemaining(clock.now()));
+        clock.sleepFor(m_traffic.discoveryRemaining(clock.now(), broadcasts));
     };
     const Result busy{.end = End::busy, .error = TCPTransfer::busyText(ip)};
 
@@ -144,12 +144,13 @@ Result PrinterTCPQuery::guardedExchange(const Request& request) {
     const auto lock = CrossProcessLock::acquire(m_runtime, TCPTransfer::lockKey(ip), request.lockWait);
     if (!lock)
         return busy;
-    waitForQuiet();
+    waitForQuiet(TCPTraffic::Broadcasts::ofAnyone);
     const LANCoordinator::Claim claim = m_lan.claim(ip, request.lockWait);
     if (!claim)
         return busy;
-    // Whoever had the printer before us has begun a new cool-down, and may have found it silent.
-    waitForQuiet();
+    // Whoever had the printer before us has begun a new cool-down, and may have found it silent. Other computers put
+    // off their broadcasts while our claim is out, so their word of one delays a query once, not on both sides of it.
+    waitForQuiet(TCPTraffic::Broadcasts::ofThisComputer);
     if (const auto refused = refusal(true))
         return *refused;
 

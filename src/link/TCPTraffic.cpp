@@ -12,7 +12,7 @@ constexpr QLatin1StringView inFlightPrefix("inflight-");
 constexpr QLatin1StringView lastQueryPrefix("lastquery-");
 constexpr char discoveryMarker[] = "discovery-last";
 
-constexpr Duration discoveryHoldOff = 3s;
+constexpr Duration discoveryHoldOff = ClaimLedger::discoveryHoldOff;
 constexpr Duration longestQuery = 40s; // An older marker was left by a process that was killed.
 
 Duration remainderOf(Duration period, std::optional<Duration> elapsed) {
@@ -48,9 +48,9 @@ Duration TCPTraffic::cooldownRemaining(const QString& ip, WallTime now, Duration
                     remainderOf(cooldown, m_lan.timeSincePeerRelease(ip, now)));
 }
 
-Duration TCPTraffic::discoveryRemaining(WallTime now) const {
-    return std::max(remainderOf(discoveryHoldOff, Marker(m_runtime.paths, discoveryMarker).age(now)),
-                    m_lan.peerDiscoveryRemaining());
+Duration TCPTraffic::discoveryRemaining(WallTime now, Broadcasts of) const {
+    const Duration ours = remainderOf(discoveryHoldOff, Marker(m_runtime.paths, discoveryMarker).age(now));
+    return of == Broadcasts::ofAnyone ? std::max(ours, m_lan.peerDiscoveryRemaining()) : ours;
 }
 
 void TCPTraffic::beginQuery(const QString& ip) {

@@ -27,8 +27,11 @@ public:
     /// How long the next query to that printer has to wait. Does not block.
     [[nodiscard]] Duration cooldownRemaining(const QString& ip, WallTime now, Duration cooldown = queryCooldown) const;
 
+    /// Whose discovery broadcasts a query waits for.
+    enum class Broadcasts { ofThisComputer, ofAnyone };
+
     /// How long any query has to wait for a discovery broadcast.
-    [[nodiscard]] Duration discoveryRemaining(WallTime now) const;
+    [[nodiscard]] Duration discoveryRemaining(WallTime now, Broadcasts of = Broadcasts::ofAnyone) const;
 
     // For the query gate, which holds the printer's lock.
     void beginQuery(const QString& ip);

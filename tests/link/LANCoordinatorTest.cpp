@@ -25,8 +25,8 @@ TEST_F(LANCoordinatorTest, ofTwoSimultaneousClaimsExactlyOneWins) {
         ClaimLedger b("b", now);
         a.own[ip] = {.ticket = 5, .since = now};
         b.own[ip] = {.ticket = ticketOfB, .since = now};
-        a.note({.type = Type::claim, .sender = "b", .ip = ip, .ttl = 5s, .ticket = ticketOfB}, false, now, {});
-        b.note({.type = Type::claim, .sender = "a", .ip = ip, .ttl = 5s, .ticket = 5}, false, now, {});
+        a.note({.type = Type::claim, .sender = "b", .ip = ip, .ttl = 5s, .ticket = ticketOfB}, {}, now, {});
+        b.note({.type = Type::claim, .sender = "a", .ip = ip, .ttl = 5s, .ticket = 5}, {}, now, {});
 
         EXPECT_FALSE(a.isOurTurn(ip, now) || b.isOurTurn(ip, now));
         EXPECT_EQ(a.isOurTurn(ip, now + 1s), ticketOfB >= 5);
@@ -71,7 +71,7 @@ TEST_F(LANCoordinatorTest, aWaitingClaimYieldsForOneTurnOnly) {
             message.sequence = second + 100;
             message.ip = ip;
             message.ttl = 5s;
-            ledger.note(message, false, now, {});
+            ledger.note(message, {}, now, {});
             if (second == 0)
                 ledger.own[ip] = {.ticket = ourTicket, .since = now};
             for (Duration within{}; second >= 0 && within < 1s && !waited; within += 100ms) {
@@ -86,6 +86,78 @@ TEST_F(LANCoordinatorTest, aWaitingClaimYieldsForOneTurnOnly) {
     }
 }
 
+TEST_F(LANCoordinatorTest, aClaimThatNeverTakesItsTurnCostsOneOfOursOnly) {
+    const SteadyTime start = clock.steadyNow();
+    ClaimLedger ledger("ours", start - 1h);
+    const auto hear = [&](qint64 sequence, bool isHeld, Duration at) {
+        ledger.note({.type = Type::claim,
+                     .sender = "peer",
+                     .sequence = sequence,
+                     .ip = ip,
+                     .ttl = 5s,
+                     .ticket = 7,
+                     .isHeld = isHeld},
+                    {}, start + at, {});
+    };
+    const auto claimAt = [&](Duration at) { ledger.own[ip] = {.ticket = 100, .since = start + at}; };
+    const Duration settle = ClaimLedger::settleTime;
+
+    hear(1, false, -2s);
+    claimAt(0s);
+    EXPECT_FALSE(ledger.isOurTurn(ip, start + settle));
+    hear(2, false, 2s);
+    EXPECT_TRUE(ledger.isOurTurn(ip, start + settle + ClaimLedger::turnGrace));
+
+    hear(3, false, 4s);
+    claimAt(5s);
+    EXPECT_TRUE(ledger.isOurTurn(ip, start + 5s + settle));
+
+    hear(4, true, 6s); // Once it takes the printer, it is waited for again.
+    claimAt(6s);
+    EXPECT_FALSE(ledger.isOurTurn(ip, start + 6s + settle));
+}
+
+/// A claim that let a turn pass may have waited for a holder that this computer does not hear, or for a release it
+/// missed; it takes its turn the moment that ends, so it is waited for again once that may be so.
+TEST_F(LANCoordinatorTest, aClaimThatLetATurnPassIsWaitedForAgainOnceItMayBeHonestlyAhead) {
+    const struct {
+        const char* meanwhile;
+        LANMessage heard;
+    } cases[] = {
+        {"another held the printer", {.type = Type::claim, .sender = "holder", .ticket = 3, .isHeld = true}},
+        {"it claimed anew, its release lost", {.type = Type::claim, .sender = "waiter", .ticket = 8}},
+    };
+    for (const auto& [meanwhile, heard] : cases) {
+        SCOPED_TRACE(meanwhile);
+        const SteadyTime start = clock.steadyNow();
+        ClaimLedger ledger("ours", start - 1h);
+        qint64 sequence = 0;
+        const auto hear = [&](LANMessage message, Duration at) {
+            message.sequence = ++sequence;
+            message.ip = ip;
+            message.ttl = 5s;
+            ledger.note(message, {}, start + at, {});
+        };
+        const LANMessage waiting{.type = Type::claim, .sender = "waiter", .ticket = 7};
+        const auto isOurTurnSoon = [&](Duration claimedAt) {
+            ledger.own[ip] = {.ticket = 100, .since = start + claimedAt};
+            return ledger.isOurTurn(ip, start + claimedAt + ClaimLedger::settleTime);
+        };
+
+        hear(waiting, -1s);
+        ASSERT_FALSE(isOurTurnSoon(0s));
+        hear(waiting, 2s);
+        ASSERT_TRUE(ledger.isOurTurn(ip, start + ClaimLedger::settleTime + ClaimLedger::turnGrace));
+        ledger.own.erase(ip);
+
+        hear(heard, 4s);
+        if (heard.isHeld)
+            hear({.type = Type::release, .sender = heard.sender, .isHeld = true}, 4500ms);
+        hear(waiting.sender == heard.sender ? heard : waiting, 5s);
+        EXPECT_FALSE(isOurTurnSoon(5s));
+    }
+}
+
 TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket) {
     const SteadyTime now = clock.steadyNow();
     ClaimLedger ledger("ours", now - 1h);
@@ -93,10 +165,10 @@ TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket
     qint64 sequence = 0;
     const auto hear = [&](qint64 ticket, Duration after) {
         return ledger.note(
-            {.type = Type::claim, .sender = "peer", .sequence = ++sequence, .ip = ip, .ttl = 5s, .ticket = ticket},
-            false, now + after, {});
+            {.type = Type::claim, .sender = "peer", .sequence = ++sequence, .ip = ip, .ttl = 5s, .ticket = ticket}, {},
+            now + after, {});
     };
-    EXPECT_EQ(ledger.note({.type = Type::hello, .sender = "peer", .sequence = ++sequence}, false, now + 1s, {}),
+    EXPECT_EQ(ledger.note({.type = Type::hello, .sender = "peer", .sequence = ++sequence}, {}, now + 1s, {}),
               ClaimLedger::News::needsAnswer); // A new peer.
     EXPECT_EQ(hear(4000, 2s), ClaimLedger::News::needsAnswer);
     EXPECT_EQ(ledger.own[ip].ticket, 3999);
@@ -104,9 +176,114 @@ TEST_F(LANCoordinatorTest, aNewcomerWhoseClockIsBehindIsAnsweredWithALowerTicket
 
     ClaimLedger other("peer", now - 1h);
     other.own[ip] = {.ticket = 4000, .since = now + 2s};
-    other.note({.type = Type::claim, .sender = "ours", .sequence = 1, .ip = ip, .ttl = 5s, .ticket = 3999}, false,
+    other.note({.type = Type::claim, .sender = "ours", .sequence = 1, .ip = ip, .ttl = 5s, .ticket = 3999}, {},
                now + 2s, {});
     EXPECT_FALSE(other.isOurTurn(ip, now + 3s));
+}
+
+/// More forged identities than the table holds, from one address or from many, before or after an honest computer's
+/// claim, from its address or from another.
+TEST_F(LANCoordinatorTest, aFloodOfNewcomersCostsNoClaim) {
+    const DatagramOrigin honest{.address = {0x0A00'0032}};
+    const struct {
+        const char* flood;
+        std::function<DatagramOrigin(int forged)> from;
+        bool isAfterTheClaim = false;
+    } cases[] = {
+        {"from one address", [](int) { return DatagramOrigin{.address = {0x0A00'0042}}; }},
+        {"from many addresses", [](int forged) { return DatagramOrigin{.address = {0x0A00'0100u + forged}}; }},
+        {"from many addresses, after the claim",
+         [](int forged) { return DatagramOrigin{.address = {0x0A00'0100u + forged}}; }, true},
+        {"from the claimant's address, after the claim", [&](int) { return honest; }, true},
+    };
+    for (const auto& [flood, from, isAfterTheClaim] : cases) {
+        SCOPED_TRACE(flood);
+        const SteadyTime now = clock.steadyNow();
+        ClaimLedger ledger("ours", now - 1h);
+        const auto claimHonestly = [&](qint64 sequence) {
+            ledger.note({.type = Type::claim,
+                         .sender = "honest",
+                         .sequence = sequence,
+                         .ip = ip,
+                         .ttl = 5s,
+                         .ticket = 7,
+                         .isHeld = true},
+                        honest, now + std::chrono::seconds(sequence), {});
+        };
+        if (isAfterTheClaim)
+            claimHonestly(1);
+        for (int forged = 0; forged < 600; ++forged)
+            ledger.note({.type = Type::hello, .sender = compose("forged-{}", forged), .sequence = 1}, from(forged),
+                        now + 1s, {});
+        claimHonestly(2);
+        ledger.own[ip] = {.ticket = 9, .since = now + 2s};
+
+        EXPECT_TRUE(ledger.hasPeerClaim(ip, now + 3s));
+        EXPECT_FALSE(ledger.isOurTurn(ip, now + 3s));
+        // What a forger sends later is turned away, or makes room by its own: the honest claim is still heard.
+        ledger.note({.type = Type::hello, .sender = "forged-late", .sequence = 1}, from(0), now + 3s, {});
+        claimHonestly(4);
+        EXPECT_FALSE(ledger.isOurTurn(ip, now + 4s));
+    }
+}
+
+/// Every datagram names its sender, so anyone can write another's identity into theirs.
+TEST_F(LANCoordinatorTest, aClaimIsNotEndedOrSilencedFromAnotherAddress) {
+    const DatagramOrigin honest{.address = {0x0A00'0032}};
+    const DatagramOrigin forger{.address = {0x0A00'0042}};
+    const SteadyTime now = clock.steadyNow();
+    ClaimLedger ledger("ours", now - 1h);
+    const auto hear = [&](LANMessage message, const DatagramOrigin& from, Duration after) {
+        message.sender = "honest";
+        message.ip = ip;
+        ledger.note(message, from, now + after, {});
+    };
+    hear({.type = Type::claim, .sequence = 1, .ttl = 5s, .ticket = 7, .isHeld = true}, honest, 0s);
+    ledger.own[ip] = {.ticket = 9, .since = now};
+    hear({.type = Type::release, .sequence = 2, .isHeld = true}, forger, 1s);
+    hear({.type = Type::hello, .sequence = std::numeric_limits<qint64>::max()}, forger, 1s);
+    for (int second = 2; second <= 8; ++second)
+        hear({.type = Type::claim, .sequence = second + 1, .ttl = 5s, .ticket = 7, .isHeld = true}, honest,
+             std::chrono::seconds(second));
+
+    EXPECT_TRUE(ledger.hasPeerClaim(ip, now + 8s));
+    EXPECT_FALSE(ledger.isOurTurn(ip, now + 8s));
+    EXPECT_FALSE(ledger.lastPeerRelease(ip));
+}
+
+/// Anyone can say that it released a printer, and that it is about to broadcast.
+TEST_F(LANCoordinatorTest, onlyTheEndOfATurnThatWasHeardStartsACooldown) {
+    const struct {
+        const char* peer;
+        QList<LANMessage> says;
+        bool startsCooldown;
+    } cases[] = {
+        {"held the printer", {{.type = Type::claim, .isHeld = true}, {.type = Type::release, .isHeld = true}}, true},
+        {"was never heard", {{.type = Type::release, .isHeld = true}}, false},
+        {"was not heard taking it", {{.type = Type::claim}, {.type = Type::release, .isHeld = true}}, true},
+        {"only waited", {{.type = Type::claim}, {.type = Type::release}}, false},
+        {"another identity held it",
+         {{.type = Type::claim, .sender = "holder", .isHeld = true}, {.type = Type::release, .isHeld = true}},
+         false},
+    };
+    for (const auto& [peer, says, startsCooldown] : cases) {
+        SCOPED_TRACE(peer);
+        const SteadyTime now = clock.steadyNow();
+        ClaimLedger ledger("ours", now - 1h);
+        qint64 sequence = 0;
+        for (LANMessage message : says) {
+            message.sender = message.sender.isEmpty() ? "peer" : message.sender;
+            message.sequence = ++sequence;
+            message.ip = ip;
+            message.ttl = 5s;
+            ledger.note(message, {}, now, clock.now());
+        }
+        EXPECT_EQ(ledger.lastPeerRelease(ip).has_value(), startsCooldown);
+    }
+
+    ClaimLedger ledger("ours", clock.steadyNow());
+    ledger.note({.type = Type::discover, .sender = "peer", .sequence = 1, .ttl = 10s}, {}, clock.steadyNow(), {});
+    EXPECT_EQ(ledger.peerDiscoveryEnd() - clock.steadyNow(), ClaimLedger::discoveryHoldOff);
 }
 
 TEST_F(LANCoordinatorTest, onlyAComputerWithNeighboursWaitsForRivals) {
@@ -185,6 +362,34 @@ TEST_F(LANCoordinatorTest, aPrinterThatAnswersAnyProcessHereIsNotFrozenOnAPeersW
     EXPECT_TRUE(links.state.isFrozen(ip));
     links.peers.hear({.type = Type::cleared, .ip = ip});
     EXPECT_FALSE(links.state.isFrozen(ip));
+}
+
+/// Anyone can say that any number of printers are frozen, from one address or from many.
+TEST_F(LANCoordinatorTest, aFloodOfForgedFreezesCostsNoOtherComputersWord) {
+    const struct {
+        const char* flood;
+        std::function<DatagramOrigin(int forged)> from;
+    } cases[] = {
+        {"from one address", [](int) { return DatagramOrigin{.address = {0x0A00'0042}}; }},
+        {"from many addresses", [](int forged) { return DatagramOrigin{.address = {0x0A00'0100u + forged / 4}}; }},
+    };
+    for (const auto& [flood, from] : cases) {
+        SCOPED_TRACE(flood);
+        OfflineLinks fresh(runtime());
+        for (const QString& frozen : fresh.state.frozenIPs())
+            fresh.state.clearFrozen(frozen, Announce::no);
+        fresh.state.markFrozen(ip, "Dock", clock.now());
+        for (int forged = 0; forged < 270; ++forged) {
+            fresh.peers.hear({.type = Type::frozen, .ip = compose("10.9.{}.{}", forged / 200, forged % 200)},
+                             from(forged));
+            clock.advance(10ms);
+        }
+        fresh.peers.hear({.type = Type::frozen, .ip = "10.0.0.7", .name = "Desk"});
+
+        EXPECT_TRUE(fresh.state.isFrozen("10.0.0.7"));
+        EXPECT_TRUE(fresh.state.isFrozen(ip));
+        EXPECT_LE(fresh.state.frozenIPs().size(), 256);
+    }
 }
 
 TEST_F(LANCoordinatorTest, writersOfTheLinkStateLoseNoMarks) {

@@ -69,14 +69,30 @@ TEST_F(PrinterTCPQueryTest, queriesKeepTheirDistanceFromQueriesAndFromDiscovery)
     clock.advance(1min);
     EXPECT_TRUE(links.traffic.reserveDiscovery(30s));
     EXPECT_EQ(command("C").elapsed, 3s);
+}
 
-    clock.advance(1min);
-    links.peers.hear({.type = Type::release, .ip = ip, .isHeld = true});
-    EXPECT_GE(command("D").elapsed, 10s);
-
-    clock.advance(1min);
-    links.peers.hear({.type = Type::discover, .ttl = 3s});
-    EXPECT_GE(command("E").elapsed, 3s);
+/// Another computer is heard, so each query first listens for rivals' claims.
+TEST_F(PrinterTCPQueryTest, anotherComputersWordHoldsAQueryBackOnlyAsLongAsAnHonestOnesWould) {
+    const struct {
+        const char* peer;
+        QList<LANMessage> says;
+        Duration waited;
+    } cases[] = {
+        {"ended its turn",
+         {{.type = Type::claim, .ip = ip, .ttl = 5s, .isHeld = true},
+          {.type = Type::release, .ip = ip, .isHeld = true}},
+         TCPTraffic::queryCooldown},
+        {"ended no turn", {{.type = Type::release, .ip = ip, .isHeld = true}}, {}},
+        {"broadcasts", {{.type = Type::discover, .ttl = 3s}}, 3s},
+        {"broadcasts for longer", {{.type = Type::discover, .ttl = 10s}}, 3s},
+    };
+    for (const auto& [peer, says, waited] : cases) {
+        SCOPED_TRACE(peer);
+        clock.advance(1min);
+        for (const LANMessage& message : says)
+            links.peers.hear(message);
+        EXPECT_EQ(command("A").elapsed, waited + ClaimLedger::settleTime);
+    }
 }
 
 TEST_F(PrinterTCPQueryTest, othersSeeAQueryWhileItRuns) {

@@ -2,17 +2,17 @@
 
 namespace corvane::test {
 
-void FakeDatagramChannel::hear(LANMessage message) {
+void FakeDatagramChannel::hear(LANMessage message, const DatagramOrigin& from) {
     if (message.sender.isEmpty())
         message.sender = "peer";
     message.sequence = ++m_sequence;
-    hear(message.encode());
+    hear(message.encode(), from);
 }
 
-void FakeDatagramChannel::hear(const QByteArray& datagram) {
+void FakeDatagramChannel::hear(const QByteArray& datagram, const DatagramOrigin& from) {
     const std::scoped_lock lock(m_receiverMutex);
     if (m_receiver)
-        m_receiver(datagram, false);
+        m_receiver(datagram, from);
 }
 
 QList<LANMessage> FakeDatagramChannel::sent(LANMessage::Type type) const {

@@ -13,9 +13,12 @@ namespace corvane::test {
 
 class FakeDatagramChannel final : public DatagramChannel {
 public:
+    /// Another computer's address.
+    static constexpr DatagramOrigin neighbour{.address = {0x0A00'0032}}; // 10.0.0.50
+
     /// Both are handled by the time they return. A message gets a sender, if it has none, and a sequence number.
-    void hear(LANMessage message);
-    void hear(const QByteArray& datagram);
+    void hear(LANMessage message, const DatagramOrigin& from = neighbour);
+    void hear(const QByteArray& datagram, const DatagramOrigin& from = neighbour);
 
     [[nodiscard]] QList<LANMessage> sent(LANMessage::Type type) const;
 

@@ -1,3 +1,4 @@
+#include "core/Compose.h"
 #include "core/Json.h"
 #include "core/UniqueFd.h"
 #include "link/DatagramChannel.h"
@@ -5,6 +6,7 @@
 #include "system/engine/EngineHostTest.h"
 
 #include <condition_variable>
+#include <iostream>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -25,8 +27,9 @@ public:
         ::setsockopt(m_socket.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     }
 
-    void say(LANMessage message) {
-        message.sender = "neighbour";
+    /// As a process of that identity.
+    void say(LANMessage message, const QString& as = "neighbour") {
+        message.sender = as;
         message.sequence = ++m_sequence;
         const QByteArray datagram = message.encode();
         const sockaddr_in everyone{.sin_family = AF_INET,
@@ -44,7 +47,9 @@ private:
 
 class LanPeersTest : public EngineHostTest {
 protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queue})); }
+    explicit LanPeersTest(Listing listing = Listing::withMACs) : m_listing(listing) {}
+
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queue}, m_listing)); }
 
     [[nodiscard]] QJsonValue frozenMark() const {
         return Json::readFile(paths.supportFile("printer-link-state.json"))["frozen"][ip];
@@ -57,10 +62,36 @@ protected:
         return {status, clock.steadyNow() - start};
     }
 
+    /// An honest computer asks the printer a question that takes it 8 s to answer, and this one prints meanwhile.
+    /// Returns the printer's sessions, the neighbour's first.
+    QList<sim::SessionRecord> printBesideAnHonestNeighbour() {
+        const Host other("host-b", "10.77.0.101");
+        printer.forget();
+        printer.setFaults({.replyDelay = 8s}); // Longer than a claim lives, and than a turn that is not taken.
+        const auto neighboursJob = other.start({"link-probe", ip, "1"});
+        EXPECT_TRUE(eventually([&] { return printer.received().contains("ALLCONFIG"); }));
+        printer.setFaults({});
+
+        EXPECT_EQ(print().first, IPP_STATUS_OK);
+        EXPECT_THAT(neighboursJob->wait(), Succeeded());
+        EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+        EXPECT_FALSE(printer.exchangesOverlapped());
+        return printer.exchanges();
+    }
+
+    const Listing m_listing;
     const QString ip = "10.77.0.2";
     const QString queue = "7731R00001E/lan";
     sim::NetworkPrinter printer{ip};
     Neighbour neighbour{"10.77.0.50"};
+};
+
+/// The registry knows no MAC of the printer, so the engine asks for its report before the first job.
+class ProvingLanPeersTest : public LanPeersTest {
+protected:
+    ProvingLanPeersTest() : LanPeersTest(Listing::withoutMACs) {}
+
+    Duration printBesideAForger(bool claimsFirstInLine);
 };
 
 TEST_F(LanPeersTest, OneForgedFreezeKeepsNoJobOut) {
@@ -107,15 +138,55 @@ TEST_F(LanPeersTest, AClaimFloodKeepsALocalJobOutForOneTurnAtMost) {
 }
 
 TEST_F(LanPeersTest, AnHonestNeighbourIsWaitedForWhileItPrintsLong) {
-    const Host other("host-b", "10.77.0.101");
-    printer.setFaults({.replyDelay = 8s}); // Longer than a claim lives, and than a turn that is not taken.
-    const auto neighboursJob = other.start({"link-probe", ip, "1"});
-    ASSERT_TRUE(eventually([&] { return printer.exchanges().size() == 1; }));
+    printBesideAnHonestNeighbour();
+}
 
-    EXPECT_EQ(print().first, IPP_STATUS_OK);
-    EXPECT_THAT(neighboursJob->wait(), Succeeded());
+TEST_F(LanPeersTest, AFloodOfForgedNeighboursHidesNoHonestClaim) {
+    // More than the coordinator keeps, in bursts that the socket's buffer takes.
+    for (int forged = 0; forged < 600; ++forged) {
+        neighbour.say({.type = Type::hello}, QString::number(forged));
+        if (forged % 50 == 49)
+            std::this_thread::sleep_for(20ms);
+    }
+    printBesideAnHonestNeighbour();
+}
+
+/// The engine's first job, which asks for the printer's report, while another computer says that it releases the
+/// printer and that it broadcasts, twice a second, and perhaps claims the printer too without ever taking it.
+Duration ProvingLanPeersTest::printBesideAForger(bool claimsFirstInLine) {
+    const std::jthread forger([&](const std::stop_token& stop) {
+        for (qint64 round = 1; !stop.stop_requested(); ++round) {
+            neighbour.say({.type = Type::release, .ip = ip, .isHeld = true}, compose("releaser-{}", round));
+            neighbour.say({.type = Type::discover, .ttl = 10s});
+            if (claimsFirstInLine)
+                neighbour.say({.type = Type::claim, .ip = ip, .ttl = 5s, .ticket = 1}, "waiter");
+            std::this_thread::sleep_for(500ms);
+        }
+    });
+    std::this_thread::sleep_for(1s);
+
+    const auto [status, took] = print();
+    EXPECT_EQ(status, IPP_STATUS_OK);
+    std::cout << "The first job beside the forger took " << wholeMilliseconds(took) << " ms\n"; // A figure.
+    EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 1);
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
-    EXPECT_FALSE(printer.exchangesOverlapped());
+    return took;
+}
+
+TEST_F(ProvingLanPeersTest, ForgedReleasesAndDiscoveriesHoldTheReportQuestionAFewSecondsAtMost) {
+    EXPECT_LT(printBesideAForger(false), 5s); // A broadcast's 3 s.
+}
+
+TEST_F(ProvingLanPeersTest, AForgedTurnAddsOneTurnAtMost) {
+    EXPECT_LT(printBesideAForger(true), 8s); // And a turn's 3 s.
+}
+
+TEST_F(ProvingLanPeersTest, TheReportQuestionWaitsForAnHonestNeighboursAndItsCooldown) {
+    const QList<sim::SessionRecord> sessions = printBesideAnHonestNeighbour();
+    ASSERT_GE(sessions.size(), 2);
+    ASSERT_TRUE(sessions[0].closedAt);
+    EXPECT_THAT(sessions[1].received, HasText("ALLCONFIG"));
+    EXPECT_GE(sessions[1].openedAt - *sessions[0].closedAt, 9s);
 }
 
 }
