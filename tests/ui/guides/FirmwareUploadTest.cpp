@@ -243,6 +243,7 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
     finish();
     EXPECT_EQ(sheet->model().statusMessage(), "Upload failed: A job that was being sent to this printer has not "
                                               "finished: job 2 “Order 5512” of Socket. Try again when it has printed.");
+    screenshot(*sheet, "upload-names-the-job-it-waited-for");
     // The log names as paused and restored those that were stopped, not the one that was only let finish its job, nor
     // a keeper that never ran.
     const QString failureLog = installerLog().mid(logBefore);
