@@ -72,12 +72,16 @@ void EngineQueueKeeper::endUnreadableJobs() {
         const auto queue = queues ? findQueue(*queues, job.queue) : std::nullopt;
         if (!queue || !m_queues.engines.sharedEngineInfo(queue->uri))
             continue;
-        const bool isEnded = m_printSystem.abortStoppedJob(job.job, unreadableDocument(job.message));
-        (isEnded ? Logger::info : Logger::warn)(
-            logModule,
-            compose("CUPS job {} of {} (\"{}\"): CUPS could not read its document ({}) — {}", job.job, job.queue,
-                    job.title, job.message, isEnded ? "ended as aborted" : "could not be ended"),
-            {});
+        if (m_unendable.contains(job.job))
+            continue;
+        const QString what = compose("CUPS job {} of {} (\"{}\"): CUPS could not read its document ({})", job.job,
+                                     job.queue, job.title, job.message);
+        if (m_printSystem.abortStoppedJob(job.job, unreadableDocument(job.message))) {
+            Logger::info(logModule, what + " — ended as aborted");
+        } else {
+            m_unendable.insert(job.job); // Tried once: its user may end it.
+            Logger::warn(logModule, what + " — could not be ended");
+        }
     }
 }
 

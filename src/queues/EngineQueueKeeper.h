@@ -71,6 +71,7 @@ private:
     SteadyTime m_watchUntil = SteadyTime::min();
     SteadyTime m_nextPolicyCheck = SteadyTime::min();
     QSet<QString> m_policyKept; // Queue names, with their URIs: a queue that is made anew is set anew.
+    QSet<int> m_unendable;      // CUPS's numbers of stopped jobs that CUPS would not let this one end.
 
     // In order, so that the last job's size is the one that stays. A size that waits for its queue is replaced by
     // the ones that follow it, rather than queued behind it.
