@@ -332,7 +332,7 @@ TEST_F(GuidesInHaste, AnUploadNamesTheJobItWaitedForAndNeverWaitsForOneThatCupsC
         << visibleText(sheet).toStdString();
     EXPECT_THAT(sheet.model().logLines().join(u'\n'), HasText("for the job under way in Socket to end"));
 
-    // Once that has printed, the upload goes, and the job that CUPS could not read holds it up no more than before.
+    // Once that has printed, the upload goes at once: the job that CUPS could not read does not hold it up.
     printer.setFaults({});
     ASSERT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
     ASSERT_TRUE(eventually([&] { return !jobs().contains("Socket-2"); }));
