@@ -15,6 +15,13 @@
 
 namespace corvane {
 
+QString FirmwareHold::jobsStillUnderWay(const QStringList& jobs) {
+    if (jobs.isEmpty())
+        return jobStillUnderWay;
+    return compose("A job that was being sent to this printer has not finished: {}. Try again when it has printed.",
+                   jobs.join(", "));
+}
+
 namespace {
 
 constexpr Duration clockSlack = 5s;

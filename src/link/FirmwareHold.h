@@ -30,6 +30,8 @@ public:
     /// What an upload is answered when a job was still on its way to the printer once it had waited long enough.
     static constexpr char jobStillUnderWay[] =
         "A job that was being sent to this printer has not finished. Try again when it has printed.";
+    /// The same, naming those jobs as CUPS has them, such as "job 12 “Order 5512” of Shipping".
+    [[nodiscard]] static QString jobsStillUnderWay(const QStringList& jobs);
     /// What the engine answers a job for a held printer, as busy. CUPS's ipp backend shows it beside the job's queue
     /// as the queue's state message, untranslated, while the job waits: nothing of that job has gone out.
     static constexpr char jobsWait[] = "The printer is taking new firmware.";

@@ -6,6 +6,7 @@
 
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -49,12 +50,33 @@ QString textOf(ipp_t* message, const char* name) {
     return value ? QString::fromUtf8(value) : QString();
 }
 
+QByteArray jobURI(int job) {
+    return QByteArray("ipp://localhost/jobs/") + QByteArray::number(job);
+}
+
+/// A request about one job, as its owner or one of the scheduler's administrators; whether it was done.
+bool change(ipp_op_t operation, int job, const std::function<void(ipp_t*)>& attributes = {}) {
+    const SchedulerConnection connection = connectToScheduler(schedulerTimeout);
+    if (!connection)
+        return false;
+    ipp_t* request = ippNewRequest(operation);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, jobURI(job).constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    if (attributes)
+        attributes(request);
+    const Message answer(cupsDoRequest(connection.get(), request, "/jobs"), &ippDelete);
+    return answer && ippGetStatusCode(answer.get()) <= IPP_STATUS_OK_CONFLICTING;
+}
+
+bool setJobAttribute(int job, const std::function<void(ipp_t*)>& add) {
+    return change(IPP_OP_SET_JOB_ATTRIBUTES, job, add);
+}
+
 }
 
 std::optional<JobQueue> PosixPrintSystem::queueOfPrintingJob(int job) const {
     static const char* const jobAttributes[] = {"job-state", "job-printer-uri"};
-    const Message found =
-        ask(IPP_OP_GET_JOB_ATTRIBUTES, QByteArray("ipp://localhost/jobs/") + QByteArray::number(job), jobAttributes, 2);
+    const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), jobAttributes, 2);
     const QByteArray printerURI = textOf(found.get(), "job-printer-uri").toUtf8();
     if (!found || printerURI.isEmpty() ||
         ippGetInteger(ippFindAttribute(found.get(), "job-state", IPP_TAG_ENUM), 0) != IPP_JSTATE_PROCESSING)
@@ -66,6 +88,74 @@ std::optional<JobQueue> PosixPrintSystem::queueOfPrintingJob(int job) const {
     if (name.isEmpty())
         return std::nullopt;
     return JobQueue{.queue = name, .errorPolicy = textOf(printer.get(), "printer-error-policy")};
+}
+
+QList<StoppedJob> PosixPrintSystem::stoppedJobs() const {
+    const SchedulerConnection connection = connectToScheduler(schedulerTimeout);
+    if (!connection)
+        return {};
+    static const char* const attributes[] = {"job-id", "job-state", "job-printer-uri", "job-printer-state-message",
+                                             "job-name"};
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "not-completed");
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(attributes), nullptr,
+                  attributes);
+    const Message answer(cupsDoRequest(connection.get(), request, "/"), &ippDelete);
+    if (!answer || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING)
+        return {};
+
+    QList<StoppedJob> jobs;
+    StoppedJob job;
+    int state = 0;
+    const auto take = [&] {
+        if (job.job > 0 && state == IPP_JSTATE_STOPPED && !job.queue.isEmpty())
+            jobs.append(job);
+        job = {};
+        state = 0;
+    };
+    for (ipp_attribute_t* attribute = ippFirstAttribute(answer.get()); attribute;
+         attribute = ippNextAttribute(answer.get())) {
+        const char* name = ippGetName(attribute);
+        if (!name) { // Between two jobs.
+            take();
+            continue;
+        }
+        const QByteArray key(name);
+        const char* text = ippGetString(attribute, 0, nullptr);
+        if (key == "job-id")
+            job.job = ippGetInteger(attribute, 0);
+        else if (key == "job-state")
+            state = ippGetInteger(attribute, 0);
+        else if (key == "job-printer-uri" && text)
+            job.queue = QUrl::fromPercentEncoding(QByteArray(text).mid(QByteArray(text).lastIndexOf('/') + 1));
+        else if (key == "job-printer-state-message" && text)
+            job.message = QString::fromUtf8(text);
+        else if (key == "job-name" && text)
+            job.title = QString::fromUtf8(text);
+    }
+    take();
+    return jobs;
+}
+
+// The scheduler changes the state of no job that it stopped, but of one held.
+bool PosixPrintSystem::abortStoppedJob(int job, const QString& reason) {
+    return setJobMessage(job, reason) && change(IPP_OP_HOLD_JOB, job) && setJobAttribute(job, [](ipp_t* request) {
+               ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_ABORTED);
+           });
+}
+
+bool PosixPrintSystem::setJobMessage(int job, const QString& message) {
+    return setJobAttribute(job, [text = message.toUtf8()](ipp_t* request) {
+        ippAddString(request, IPP_TAG_JOB, IPP_TAG_TEXT, "job-printer-state-message", nullptr, text.constData());
+    });
+}
+
+std::optional<QString> PosixPrintSystem::jobTitle(int job) const {
+    static const char* const attributes[] = {"job-name"};
+    const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), attributes, 1);
+    return found ? std::optional(textOf(found.get(), "job-name")) : std::nullopt;
 }
 
 std::optional<QString> PosixPrintSystem::jobHoldDefault(const QString& queue) const {

@@ -14,6 +14,10 @@ public:
     /// Asks the scheduler over IPP, as both systems' schedulers answer it.
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
     std::optional<QString> jobHoldDefault(const QString& queue) const override;
+    QList<StoppedJob> stoppedJobs() const override;
+    bool abortStoppedJob(int job, const QString& reason) override;
+    bool setJobMessage(int job, const QString& message) override;
+    std::optional<QString> jobTitle(int job) const override;
 
 protected:
     struct Dialect {

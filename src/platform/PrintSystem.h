@@ -37,6 +37,15 @@ struct JobQueue {
     QString errorPolicy; // Its `printer-error-policy`: what it does with a job whose backend failed.
 };
 
+/// A job that the scheduler has stopped and keeps: one whose filters failed. It starts again only when someone restarts
+/// it, and fails again.
+struct StoppedJob {
+    int job = 0;
+    QString queue;
+    QString message; // Its `job-printer-state-message`: what the filter said last.
+    QString title;   // Its `job-name`.
+};
+
 /// What `pkill` was asked and what it said.
 struct BackendRelease {
     QString pattern;  // Empty when nothing was run.
@@ -71,6 +80,21 @@ public:
     /// The queue of the scheduler's job of this number while it is being printed; none when the scheduler has no
     /// such job, or is not printing it, or cannot be asked. Blocks.
     [[nodiscard]] virtual std::optional<JobQueue> queueOfPrintingJob(int job) const = 0;
+
+    /// The jobs that the scheduler has stopped, of every queue; none when it cannot be asked. Blocks.
+    [[nodiscard]] virtual QList<StoppedJob> stoppedJobs() const = 0;
+
+    /// Ends a job that the scheduler stopped as aborted, with `reason` as its message, so that whoever looks at it
+    /// reads why. Whether it did. Blocks.
+    [[nodiscard]] virtual bool abortStoppedJob(int job, const QString& reason) = 0;
+
+    /// Puts `message` beside a job that the scheduler has not ended, as its `job-printer-state-message`: it stays once
+    /// the job has ended, unless a filter or backend says more. Whether it did. Blocks.
+    [[nodiscard]] virtual bool setJobMessage(int job, const QString& message) = 0;
+
+    /// The job's `job-name`, as its sender gave it; none when the scheduler has no such job, or cannot be asked.
+    /// Blocks.
+    [[nodiscard]] virtual std::optional<QString> jobTitle(int job) const = 0;
 
     /// When a new job of the queue that asks for nothing else may start (its `job-hold-until-default`: "no-hold",
     /// "indefinite", a time of day…), as the scheduler keeps it. The user's own options, which `lpoptions` mixes in,

@@ -52,6 +52,37 @@ void EngineQueueKeeper::tick(const QList<USBPrinter>& usb) {
     if (now < m_watchUntil)
         m_queues.reaper.reap();
     keepErrorPolicies(now);
+    endUnreadableJobs();
+}
+
+QString EngineQueueKeeper::unreadableDocument(const QString& detail) {
+    const QString words = "The document could not be read, so none of it was printed. It may be damaged or cut short: "
+                          "save it again, and print it anew.";
+    return detail.isEmpty() ? words : compose("{} ({})", words, detail);
+}
+
+// CUPS stops a job whose filter failed and keeps it, while its queue goes on to the next: nothing would end it, and
+// the upload of firmware would take it for one still to print. Its backend never reached the engine.
+void EngineQueueKeeper::endUnreadableJobs() {
+    const QList<StoppedJob> stopped = m_printSystem.stoppedJobs();
+    if (stopped.isEmpty())
+        return;
+    const auto queues = m_queues.tools.listQueues();
+    for (const StoppedJob& job : stopped) {
+        const auto queue = queues ? findQueue(*queues, job.queue) : std::nullopt;
+        if (!queue || !m_queues.engines.sharedEngineInfo(queue->uri))
+            continue;
+        if (m_unendable.contains(job.job))
+            continue;
+        const QString what = compose("CUPS job {} of {} (\"{}\"): CUPS could not read its document ({})", job.job,
+                                     job.queue, job.title, job.message);
+        if (m_printSystem.abortStoppedJob(job.job, unreadableDocument(job.message))) {
+            Logger::info(logModule, what + " — ended as aborted");
+        } else {
+            m_unendable.insert(job.job); // Tried once: its user may end it.
+            Logger::warn(logModule, what + " — could not be ended");
+        }
+    }
 }
 
 // Queues made before our queues aborted such jobs, or by hand, or restored from a backup. Setting the policy leaves
@@ -72,6 +103,25 @@ void EngineQueueKeeper::keepErrorPolicies(SteadyTime now) {
     }
 }
 
+void EngineQueueKeeper::noteRefusal(int cupsJob, const QString& reason) {
+    const auto sender = m_printSystem.queueOfPrintingJob(cupsJob);
+    if (sender && leadsToEngine(*sender, cupsJob) && !m_printSystem.setJobMessage(cupsJob, reason))
+        Logger::warn(logModule, compose("Could not give CUPS job {} the engine's reason for refusing it", cupsJob));
+}
+
+bool EngineQueueKeeper::leadsToEngine(const JobQueue& sender, int cupsJob) {
+    // The job's number comes from the client, which any program of this computer can claim to be; only a queue that
+    // prints through an engine can have sent the job, and no other is changed.
+    const auto queues = m_queues.tools.listQueues();
+    const auto queue = queues ? findQueue(*queues, sender.queue) : std::nullopt;
+    if (!queue || !m_queues.engines.resolveSharedEngineInfo(queue->uri)) { // A "dnssd://" one is looked up.
+        Logger::info(logModule, compose("CUPS job {} is printed by {}, which leads to no engine: left as it is",
+                                        cupsJob, sender.queue));
+        return false;
+    }
+    return true;
+}
+
 bool EngineQueueKeeper::abortsBrokenJob(int cupsJob) {
     const auto sender = m_printSystem.queueOfPrintingJob(cupsJob);
     if (!sender) {
@@ -80,15 +130,8 @@ bool EngineQueueKeeper::abortsBrokenJob(int cupsJob) {
     }
     if (sender->errorPolicy == "abort-job")
         return true;
-    // The job's number comes from the client, which any program of this computer can claim to be; only a queue that
-    // prints through an engine can have sent the job, and no other is changed.
-    const auto queues = m_queues.tools.listQueues();
-    const auto queue = queues ? findQueue(*queues, sender->queue) : std::nullopt;
-    if (!queue || !m_queues.engines.resolveSharedEngineInfo(queue->uri)) { // A "dnssd://" one is looked up.
-        Logger::info(logModule, compose("CUPS job {} is printed by {}, which leads to no engine: left as it is",
-                                        cupsJob, sender->queue));
+    if (!leadsToEngine(*sender, cupsJob))
         return false;
-    }
     const bool isSet = setErrorPolicy(sender->queue);
     if (isSet)
         Logger::info(logModule, compose("{} would have sent a job that broke off again ({}): it now aborts such jobs",

@@ -11,6 +11,8 @@ namespace {
 
 /// CUPS's reason beside a job that it keeps until it is released.
 constexpr char heldReason[] = "job-hold-until-specified";
+/// And beside a job that it stopped once its filters failed; of the jobs not ended, only such a one has it.
+constexpr char stoppedReason[] = "job-completed-with-errors";
 
 }
 
@@ -30,9 +32,11 @@ Jobs parse(const QString& lpstatLO) {
         if (jobs.isEmpty())
             continue;
         const QString detail = line.trimmed();
-        if (detail.startsWith("Alerts:"))
-            jobs.last().isHeld = detail.mid(7).split(u' ', Qt::SkipEmptyParts).contains(heldReason);
-        else if (detail.startsWith("queued for "))
+        if (detail.startsWith("Alerts:")) {
+            const QStringList reasons = detail.mid(7).split(u' ', Qt::SkipEmptyParts);
+            jobs.last().isHeld = reasons.contains(heldReason);
+            jobs.last().isStopped = reasons.contains(stoppedReason);
+        } else if (detail.startsWith("queued for "))
             jobs.last().queue = detail.mid(11).trimmed();
     }
     jobs.removeIf([](const Job& job) { return job.id.isEmpty(); });
@@ -47,7 +51,7 @@ Jobs of(const Jobs& jobs, const QString& queue) {
 }
 
 bool mayStart(const Jobs& jobs, const QString& queue) {
-    return std::ranges::any_of(of(jobs, queue), [](const Job& job) { return !job.isHeld; });
+    return std::ranges::any_of(of(jobs, queue), [](const Job& job) { return !job.isHeld && !job.isStopped; });
 }
 
 int lastNumber(const Jobs& jobs) {

@@ -11,7 +11,8 @@ struct Job {
     QString id;     // Such as "Shipping-12".
     int number = 0; // CUPS numbers its jobs in the order they came, over all its queues.
     QString queue;
-    bool isHeld = false; // Until someone releases it, or its hold time comes.
+    bool isHeld = false;    // Until someone releases it, or its hold time comes.
+    bool isStopped = false; // Its filters failed: CUPS keeps it, and never starts it again by itself.
 
     bool operator==(const Job&) const = default;
 };
@@ -25,7 +26,7 @@ using Jobs = QList<Job>;
 [[nodiscard]] Jobs of(const Jobs& jobs, const QString& queue);
 
 /// Whether one of `queue` is under way, or waits for nothing but its turn: CUPS starts it as soon as the queue is
-/// free.
+/// free. One that CUPS stopped does not count.
 [[nodiscard]] bool mayStart(const Jobs& jobs, const QString& queue);
 
 /// The highest number among them, or 0: a job with a higher one came later.

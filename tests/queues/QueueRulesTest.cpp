@@ -72,13 +72,19 @@ TEST(QueueJobs, TellWhichJobsCupsMayStartOnAQueueAndWhichCameLater) {
                                                   "\tqueued for Held\n"
                                                   "Idle-3                  tester          200704   Tue Dec 29 2026\n"
                                                   "\tAlerts: none\n"
-                                                  "\tqueued for IDLE\n");
+                                                  "\tqueued for IDLE\n"
+                                                  "Cut-4                   tester            2048   Tue Dec 29 2026\n"
+                                                  "\tStatus: loadFilename failed: /var/spool/cups/d00004-001\n"
+                                                  "\tAlerts: job-completed-with-errors\n"
+                                                  "\tqueued for Cut\n");
     EXPECT_THAT(jobs, ElementsAre(QueueJobs::Job{.id = "Q-a-1", .number = 1, .queue = "Q-a"},
                                   QueueJobs::Job{.id = "Q-a-2", .number = 2, .queue = "Q-a", .isHeld = true},
                                   QueueJobs::Job{.id = "Held-7", .number = 7, .queue = "Held", .isHeld = true},
-                                  QueueJobs::Job{.id = "Idle-3", .number = 3, .queue = "IDLE"}));
+                                  QueueJobs::Job{.id = "Idle-3", .number = 3, .queue = "IDLE"},
+                                  QueueJobs::Job{.id = "Cut-4", .number = 4, .queue = "Cut", .isStopped = true}));
     EXPECT_TRUE(QueueJobs::mayStart(jobs, "Q-a")) << "one is under way";
     EXPECT_FALSE(QueueJobs::mayStart(jobs, "Held"));
+    EXPECT_FALSE(QueueJobs::mayStart(jobs, "Cut")) << "CUPS stopped it when its filter failed, and keeps it so";
     EXPECT_TRUE(QueueJobs::mayStart(jobs, "Idle")) << "CUPS may change the letter case of a name";
     EXPECT_FALSE(QueueJobs::mayStart(jobs, "Q"));
     EXPECT_EQ(QueueJobs::lastNumber(jobs), 7);

@@ -88,7 +88,7 @@ struct IppService::Call {
 };
 
 IppService::IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-                       HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort)
+                       HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort, SenderNote noteRefusal)
     : m_runtime(runtime),
       m_served(served),
       m_sizes(sizes),
@@ -96,6 +96,7 @@ IppService::IppService(Runtime runtime, const ServedPrinters& served, const Labe
       m_held(held),
       m_hostName(std::move(hostName)),
       m_makeSenderAbort(std::move(makeSenderAbort)),
+      m_noteRefusal(std::move(noteRefusal)),
       m_startedAt(runtime.clock.steadyNow()),
       m_history(runtime.clock),
       m_resends(runtime.clock, runtime.paths.supportFile("engine-broken-jobs.json")) {}
@@ -273,7 +274,20 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
         if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback())
             co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });
     }
+    if (const auto cupsJob = cupsJobOf(readJobTicket(call.request).name);
+        cupsJob && call.isFromCups && call.client.isLoopback() && !outcome->isDelivered() && !job->mayHavePrinted)
+        tellSender(*cupsJob, job->message);
     co_return receipt(call, *job, IppReplies::statusOf(*outcome));
+}
+
+// CUPS's ipp backend shows a text of its own beside a job that is refused, which tells no reason, and nothing after
+// its first error replaces that text; but what is set beside the job once it is there stays. The backend waits some
+// seconds before it ends the job.
+QCoro::Task<> IppService::tellSender(int cupsJob, QString reason) {
+    for (const Duration after : {1s, 2s}) {
+        co_await m_runtime.clock.delay(after);
+        co_await onWorker([note = m_noteRefusal, cupsJob, &reason] { note(cupsJob, reason); });
+    }
 }
 
 // CUPS's ipp backend cancels the job on this status, whatever its queue's error policy, and sends it no more; it

@@ -26,9 +26,12 @@ public:
     /// Makes the queue of this computer's CUPS that is printing its job of this number abort it, rather than send it
     /// again, when the engine answers that its send broke off. Blocks; called on a worker.
     using SenderPolicy = std::function<void(int cupsJob)>;
+    /// Puts the engine's reason for refusing this computer's CUPS job of this number beside that job. Blocks; called on
+    /// a worker.
+    using SenderNote = std::function<void(int cupsJob, const QString& reason)>;
 
     IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-               HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort);
+               HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort, SenderNote noteRefusal);
 
     QCoro::Task<HttpResponse> answer(HttpRequest request);
 
@@ -54,6 +57,7 @@ private:
 
     QCoro::Task<IppMessage> deliver(Call call, std::shared_ptr<Job> job);
     [[nodiscard]] IppMessage refuseResend(const Call& call);
+    QCoro::Task<> tellSender(int cupsJob, QString reason);
     [[nodiscard]] std::shared_ptr<Job> addJob(const Call& call);
     [[nodiscard]] std::shared_ptr<Job> findJob(const Call& call);
     [[nodiscard]] IppMessage receipt(const Call& call, const Job& job, ipp_status_t status = IPP_STATUS_OK) const;
@@ -66,6 +70,7 @@ private:
     HeldJobs& m_held;
     const QString m_hostName;
     const SenderPolicy m_makeSenderAbort;
+    const SenderNote m_noteRefusal;
     const SteadyTime m_startedAt;
     JobHistory m_history;
     ResendGuard m_resends;

@@ -16,6 +16,10 @@ public:
     std::optional<QByteArray> generatedPPD;
     QStringList processes;
     QMap<int, JobQueue> printingJobs; // By the scheduler's number.
+    QList<StoppedJob> stopped;
+    QMap<int, QString> titles;      // By the scheduler's number.
+    QMap<int, QString> jobMessages; // What was set or given, by the scheduler's number.
+    QList<int> abortedJobs;
     /// By queue; none for every queue when it is not set.
     std::function<std::optional<QString>(const QString& queue)> jobHoldDefaults;
 
@@ -35,6 +39,19 @@ public:
     BackendRelease endUSBBackend(const QString& serial) override;
     QStringList printingProcesses() const override { return processes; }
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
+    QList<StoppedJob> stoppedJobs() const override { return stopped; }
+    bool abortStoppedJob(int job, const QString& reason) override {
+        jobMessages.insert(job, reason);
+        abortedJobs.append(job);
+        return true;
+    }
+    bool setJobMessage(int job, const QString& message) override {
+        jobMessages.insert(job, message);
+        return true;
+    }
+    std::optional<QString> jobTitle(int job) const override {
+        return titles.contains(job) ? std::optional(titles.value(job)) : std::nullopt;
+    }
     std::optional<QString> jobHoldDefault(const QString& queue) const override {
         return jobHoldDefaults ? jobHoldDefaults(queue) : std::nullopt;
     }

@@ -131,11 +131,22 @@ TEST_F(DropFolderTest, AJobThatTakesTooLongIsNotPrintedUntilItCompletesAfterAll)
     EXPECT_EQ(printer.labelCount(), 1);
 }
 
-TEST_F(DropFolderTest, ADocumentThatTheEngineRefusesIsNotPrintedWithCupsReason) {
+TEST_F(DropFolderTest, ADocumentThatTheEngineOrCupsRefusesIsNotPrintedWithTheReason) {
     ASSERT_NO_FATAL_FAILURE(addEngineQueue());
-    drop("Engine", "noise.bin", QByteArray("not a document \0\1\2", 18));
-    ASSERT_TRUE(filed("Engine/not printed/noise.bin"));
-    EXPECT_THAT(reason("Engine/not printed/noise.bin"), HasText("Print job was not accepted"));
+    // One that the engine cannot tell, and a PDF cut short, which CUPS's own filter cannot read.
+    const std::tuple<const char*, QByteArray, const char*> documents[] = {
+        {"noise.bin", QByteArray("not a document \0\1\2", 18),
+         "CUPS canceled the job: The document's format is unknown."},
+        {"cut.pdf",
+         "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R]",
+         "CUPS aborted the job: The document could not be read, so none of it was printed."},
+    };
+    for (const auto& [name, content, why] : documents) {
+        drop("Engine", name, content);
+        const QString filed = compose("Engine/not printed/{}", name);
+        ASSERT_TRUE(this->filed(filed)) << name;
+        EXPECT_THAT(reason(filed), HasText(why));
+    }
     EXPECT_FALSE(isIn("Engine/printed"));
     EXPECT_EQ(printer.labelCount(), 0);
     EXPECT_THAT(engine->stop(), Succeeded());

@@ -232,14 +232,18 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
     EXPECT_THAT(installerLog(), HasText("Restored queue(s): "));
     EXPECT_THAT(installerLog(), Not(HasText("Not resumed")));
 
-    // One whose job goes on for longer than an image waits: nothing is sent, and it was never stopped.
+    // One whose job goes on for longer than an image waits: nothing is sent, and it was never stopped. The failure
+    // names the job, as CUPS has it.
     const qsizetype sent = printer.received().count(image);
     cups.setPrinting("Socket", "Socket-2");
+    platform.printSystem.titles.insert(2, "Order 5512");
     sheet->model().selectFile(file("image.bin"));
     const qsizetype logBefore = installerLog().size();
     click(*sheet, "Upload");
     finish();
-    EXPECT_EQ(sheet->model().statusMessage(), "Upload failed: " + QString(FirmwareHold::jobStillUnderWay));
+    EXPECT_EQ(sheet->model().statusMessage(), "Upload failed: A job that was being sent to this printer has not "
+                                              "finished: job 2 “Order 5512” of Socket. Try again when it has printed.");
+    screenshot(*sheet, "upload-names-the-job-it-waited-for");
     // The log names as paused and restored those that were stopped, not the one that was only let finish its job, nor
     // a keeper that never ran.
     const QString failureLog = installerLog().mid(logBefore);

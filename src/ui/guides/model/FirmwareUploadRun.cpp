@@ -84,8 +84,9 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
         m_pausedNames = stopped.join(", ");
         if (!m_pausedNames.isEmpty())
             m_report.log("Paused queue(s): " + m_pausedNames);
+        const QStringList jobs = co_await onWorker([pause = m_pause, underWay] { return pause->jobsOf(underWay); });
         co_await restoreQueues("failure");
-        co_return FirmwareHold::jobStillUnderWay;
+        co_return FirmwareHold::jobsStillUnderWay(jobs);
     }
     if (!m_pausedNames.isEmpty())
         m_report.log("Paused queue(s): " + m_pausedNames);

@@ -1,5 +1,6 @@
 #include "ui/guides/model/QueuePause.h"
 
+#include "core/Compose.h"
 #include "core/Mac.h"
 #include "platform/PrintSystem.h"
 #include "queues/CupsTools.h"
@@ -183,6 +184,21 @@ QueuePause::Step QueuePause::stopWhereSafe(const QString& name, const QueueStop:
     // Its job goes on to its end, and so do those in line behind it: CUPS starts each of them as soon as the one
     // before has ended, however it is asked to hold its jobs.
     return Step::waiting;
+}
+
+QStringList QueuePause::jobsOf(const QStringList& queues) const {
+    QStringList named;
+    const QueueJobs::Jobs jobs = m_tools.jobsNotEnded().value_or(QueueJobs::Jobs());
+    for (const QString& queue : queues) {
+        for (const QueueJobs::Job& job : QueueJobs::of(jobs, queue)) {
+            if (job.isHeld || job.isStopped)
+                continue;
+            const std::optional<QString> title = m_printSystem.jobTitle(job.number);
+            named += title && !title->isEmpty() ? compose("job {} “{}” of {}", job.number, *title, job.queue)
+                                                : compose("job {} of {}", job.number, job.queue);
+        }
+    }
+    return named;
 }
 
 void QueuePause::renewHold(WallTime now) {

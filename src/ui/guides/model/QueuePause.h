@@ -61,6 +61,9 @@ public:
     /// way or in line. The upload calls it until it gives none, and the keeper after that.
     QStringList stopWhereSafe();
 
+    /// The jobs of those queues that CUPS has not ended and may still print, as "job 12 “Order 5512” of Shipping".
+    [[nodiscard]] QStringList jobsOf(const QStringList& queues) const;
+
     /// Of the hold, for the sender of the image.
     [[nodiscard]] const QString& holdOwner() const { return m_hold.owner(); }
 

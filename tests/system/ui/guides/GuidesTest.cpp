@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/Mac.h"
 #include "core/Workers.h"
+#include "kit/TestClocks.h"
 #include "link/FirmwareHold.h"
 #include "printer-sim/LanPort.h"
 #include "printer-sim/UsbPort.h"
@@ -287,6 +288,59 @@ TEST_F(Guides, AQueueWhoseEngineJobWaitsAtTheHoldIsStoppedAtOnceKeepsItsReasonAn
     EXPECT_THAT(pause.restore().enabled, ElementsAre("Network"));
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
     EXPECT_FALSE(eventually([&] { return printer.labelCount() > 1; }, 10s)) << "printed again";
+}
+
+/// At ten times the pace, so that an upload's wait for the jobs under way is over in seconds.
+class GuidesInHaste : public Guides {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Guides::SetUp());
+        startServices(fastClock);
+    }
+
+    FastClock fastClock{10};
+};
+
+TEST_F(GuidesInHaste, AnUploadNamesTheJobItWaitedForAndNeverWaitsForOneThatCupsCouldNotRead) {
+    sim::UsbPrinter printer(sim::Identity::ethernet());
+    const sim::LanPort lan(printer, lanAddress);
+    ASSERT_NO_FATAL_FAILURE(serveOverTheLAN(printer));
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Socket", "-E", "-v", "socket://" + lanAddress}), Succeeded());
+    // Without an engine to end it, a PDF cut short stays stopped in CUPS for good: CUPS's filter cannot read it.
+    ASSERT_THAT(engine->stop(), Succeeded());
+    engine.reset();
+    const QByteArray pdf = sample::ShippingLabel().as(sample::Format::pdf);
+    writeFile("/tmp/cut.pdf", pdf.left(pdf.size() / 2));
+    ASSERT_THAT(host.run({"lp", "-d", "Network", "/tmp/cut.pdf"}), Succeeded());
+    const auto jobs = [&] { return host.run({"lpstat", "-l", "-o"}).text(); };
+    ASSERT_TRUE(eventually([&] { return jobs().contains("job-completed-with-errors"); })) << jobs().toStdString();
+
+    FirmwareUploadSheet sheet(
+        services(),
+        {.displayName = "Network", .connectionType = "USB", .ipAddress = lanAddress, .serialNumber = printer.serial()});
+    sheet.show();
+    ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
+    // A job that the printer does not take holds the upload, which names it as CUPS has it.
+    printer.setFaults({.stalled = true});
+    writeFile("/tmp/order.zpl", "^XA^FO20,20^FDorder^FS^XZ\n");
+    ASSERT_THAT(host.run({"lp", "-d", "Socket", "-o", "raw", "-t", "Order 5512", "/tmp/order.zpl"}), Succeeded());
+    ASSERT_TRUE(eventually([&] { return host.run({"lpstat", "-p", "Socket"}).text().contains("now printing"); }));
+    const QByteArray image = sim::firmwareImage("2.0", 100'000);
+    beginUpload(sheet, image);
+    EXPECT_TRUE(comesToShow(sheet, "Upload failed: A job that was being sent to this printer has not finished: job 2 "
+                                   "“Order 5512” of Socket. Try again when it has printed."))
+        << visibleText(sheet).toStdString();
+    EXPECT_THAT(sheet.model().logLines().join(u'\n'), HasText("for the job under way in Socket to end"));
+
+    // Once that has printed, the upload goes at once: the job that CUPS could not read does not hold it up.
+    printer.setFaults({});
+    ASSERT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+    ASSERT_TRUE(eventually([&] { return !jobs().contains("Socket-2"); }));
+    const qsizetype logged = sheet.model().logLines().size();
+    beginUpload(sheet, image);
+    ASSERT_TRUE(comesToShow(sheet, "Upload complete.")) << visibleText(sheet).toStdString();
+    EXPECT_THAT(sheet.model().logLines().mid(logged).join(u'\n'), Not(HasText("Waiting up to")));
+    EXPECT_TRUE(isEnabled("Network"));
 }
 
 class GuidesDeathTest : public Guides {
