@@ -1,9 +1,12 @@
 #include "share/RawCommandFilter.h"
 
 #include "core/Compose.h"
+#include "label/Document.h"
+#include "label/LabelRenderer.h"
 #include "share/AllowedCommands.h"
 #include "share/DeniedCommands.h"
 #include "share/RawStreamReader.h"
+#include "share/TsplArguments.h"
 
 #include <algorithm>
 #include <array>
@@ -118,6 +121,61 @@ std::optional<Refusal> judgeZpl(const Command& command) {
     return std::nullopt;
 }
 
+/// The labels that a job holds: one for each label that it prints, whatever its copies.
+constexpr long long mostLabels = Document::maxPages;
+constexpr long long mostCopies = LabelRenderer::maxCopies;
+
+std::string_view viewOf(QByteArrayView bytes) {
+    return {bytes.data(), static_cast<std::size_t>(bytes.size())};
+}
+
+/// The labels that `^PQ` prints: its quantity, and as many again of each for its replicates. None when a field that
+/// counts is not a plain number.
+std::optional<long long> zplQuantity(QByteArrayView parameters) {
+    const QByteArrayList fields = parameters.toByteArray().trimmed().split(',');
+    long long labels = 1;
+    for (const qsizetype index : {0, 2}) {
+        const QByteArray field = fields.value(index).trimmed();
+        if (field.isEmpty())
+            continue;
+        if (!std::ranges::all_of(field, [](char byte) { return byte >= '0' && byte <= '9'; }))
+            return std::nullopt;
+        const long long value = field.size() > 9 ? TsplArguments::tooMany : field.toLongLong();
+        labels = std::min(labels * std::max(value, 1LL), TsplArguments::tooMany);
+    }
+    return labels;
+}
+
+/// A whole command: its arguments, and what it prints.
+std::optional<Refusal> judgeWhole(const Command& command, long long& labelsSoFar) {
+    const QString name = upperCase(command.name);
+    std::optional<long long> copies;
+    if (command.language == Language::tspl) {
+        const QByteArray word = command.name.toByteArray().toUpper();
+        if (!TsplArguments::arePlain(viewOf(word), viewOf(command.parameters)))
+            return Refusal{.kind = Kind::expression, .name = name};
+        if (word == "PRINT") {
+            copies = TsplArguments::printedBy(viewOf(command.parameters));
+            if (!copies)
+                return Refusal{.kind = Kind::expression, .name = name};
+        }
+    } else if (name == "^PQ") {
+        copies = zplQuantity(command.parameters);
+        if (!copies)
+            return Refusal{.kind = Kind::expression, .name = name};
+        return *copies > mostCopies ? std::optional(Refusal{.kind = Kind::copies, .name = name}) : std::nullopt;
+    } else if (name == "^XZ") {
+        copies = 1; // Its copies were judged with its ^PQ.
+    }
+    if (!copies)
+        return std::nullopt;
+    if (*copies > mostCopies)
+        return Refusal{.kind = Kind::copies, .name = name};
+    if (++labelsSoFar > mostLabels)
+        return Refusal{.kind = Kind::labels, .name = name};
+    return std::nullopt;
+}
+
 std::optional<Refusal> judge(const Command& command) {
     switch (command.language) {
     case Language::control: {
@@ -149,7 +207,10 @@ std::optional<Refusal> judge(const Command& command) {
 }
 
 std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArray& data) {
-    return RawStreamReader::read(data, judge);
+    long long labels = 0;
+    return RawStreamReader::read(data, [&labels](const Command& command) {
+        return command.isWhole ? judgeWhole(command, labels) : judge(command);
+    });
 }
 
 QString RawCommandFilter::message(const Refusal& refusal) {
@@ -179,6 +240,18 @@ QString RawCommandFilter::message(const Refusal& refusal) {
         return compose("Refused: the data ends inside “{}”, and the printer would read the next job as the rest of it. "
                        "Data must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ.",
                        name);
+    case Kind::expression:
+        return compose("Refused: the data gives “{}” an argument that the printer would work out, where a label states "
+                       "its value plainly: a number, or text in quotes.",
+                       name);
+    case Kind::copies:
+        return compose("Refused: the data asks with “{}” for more than {} copies of a label, more than a job from this "
+                       "computer may print.",
+                       name, mostCopies);
+    case Kind::labels:
+        return compose("Refused: the data holds more than {} labels by “{}”, more than a job from this computer may "
+                       "hold.",
+                       mostLabels, name);
     }
     return {};
 }
