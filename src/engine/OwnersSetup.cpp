@@ -2,6 +2,8 @@
 
 #include "core/Compose.h"
 #include "core/IOLog.h"
+#include "core/Text.h"
+#include "discovery/ProbeReport.h"
 #include "engine/EngineLog.h"
 #include "link/PrinterCommands.h"
 #include "link/PrinterTCPQuery.h"
@@ -27,10 +29,10 @@ std::variant<QByteArray, QString> OwnersSetup::restoring(const ServedQueue& queu
         report = readOverUSB(printer, readNote);
     else if (queue.transport.kind == EngineTransport::Kind::network)
         report = readOverNetwork(printer, queue.transport.address);
-    if (report)
-        AllConfigCache(m_runtime).store(printer.serial, *report);
-    else if (const auto stored = AllConfigCache(m_runtime).load(printer.serial))
-        report = stored->text;
+    if (!report) {
+        if (const auto stored = AllConfigCache(m_runtime).load(printer.serial))
+            report = stored->text;
+    }
 
     const auto refusal = [](RawSetup::Setting setting) {
         return compose("Refused: the data changes the printer's {}, and this computer could not read what the printer "
@@ -69,7 +71,11 @@ std::optional<QString> OwnersSetup::readOverNetwork(const ServedPrinter& printer
                                                              .force = PrinterTCPQuery::Force::yes,
                                                              .serial = printer.serial,
                                                              .note = readNote});
-    return PrinterTCPQuery::lastEnvelope(reportTag, answer.reply);
+    const std::optional<QString> report = PrinterTCPQuery::lastEnvelope(reportTag, answer.reply);
+    // Anything can take a printer's address: a report that names another serial says nothing of this printer.
+    if (!report || !serialsMatch(ProbeReport::parse(*report).serial, printer.serial))
+        return std::nullopt;
+    return report;
 }
 
 }

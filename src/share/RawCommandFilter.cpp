@@ -146,33 +146,49 @@ std::optional<long long> zplQuantity(QByteArrayView parameters) {
     return labels;
 }
 
-/// A whole command: its arguments, and what it prints.
+/// The name in upper case, for comparing; as long as any that the tables know, and no longer.
+std::string_view upperName(QByteArrayView name, std::array<char, 24>& buffer) {
+    const std::size_t size = std::min(buffer.size(), static_cast<std::size_t>(name.size()));
+    std::transform(name.begin(), name.begin() + static_cast<qsizetype>(size), buffer.begin(), upper);
+    return {buffer.data(), size};
+}
+
+/// A whole command: its arguments, and what it prints. Called for every command: it keeps nothing.
 std::optional<Refusal> judgeWhole(const Command& command, long long& labelsSoFar) {
-    const QString name = upperCase(command.name);
+    std::array<char, 24> buffer{};
+    const std::string_view name = upperName(command.name, buffer);
+    const auto refused = [&](Kind kind) {
+        return std::optional(Refusal{.kind = kind, .name = upperCase(command.name)});
+    };
+    const std::string_view parameters = viewOf(command.parameters);
     std::optional<long long> copies;
     if (command.language == Language::tspl) {
-        const QByteArray word = command.name.toByteArray().toUpper();
-        if (!TsplArguments::arePlain(viewOf(word), viewOf(command.parameters)))
-            return Refusal{.kind = Kind::expression, .name = name};
-        if (word == "PRINT") {
-            copies = TsplArguments::printedBy(viewOf(command.parameters));
+        if (!TsplArguments::arePlain(name, parameters))
+            return refused(Kind::expression);
+        if (name == "PRINT") {
+            copies = TsplArguments::printedBy(parameters);
             if (!copies)
-                return Refusal{.kind = Kind::expression, .name = name};
+                return refused(Kind::expression);
         }
     } else if (name == "^PQ") {
         copies = zplQuantity(command.parameters);
         if (!copies)
-            return Refusal{.kind = Kind::expression, .name = name};
-        return *copies > mostCopies ? std::optional(Refusal{.kind = Kind::copies, .name = name}) : std::nullopt;
+            return refused(Kind::expression);
+        return *copies > mostCopies ? refused(Kind::copies) : std::nullopt;
+    } else if (name == "^JM") {
+        // Half the dots a millimetre: the printer keeps it and reports nothing of it. Label software sends the full.
+        const QByteArrayView resolution = command.parameters.trimmed();
+        const bool isFull = resolution.isEmpty() || (resolution.size() == 1 && upper(resolution.front()) == 'A');
+        return isFull ? std::nullopt : refused(Kind::lasting);
     } else if (name == "^XZ") {
         copies = 1; // Its copies were judged with its ^PQ.
     }
     if (!copies)
         return std::nullopt;
     if (*copies > mostCopies)
-        return Refusal{.kind = Kind::copies, .name = name};
+        return refused(Kind::copies);
     if (++labelsSoFar > mostLabels)
-        return Refusal{.kind = Kind::labels, .name = name};
+        return refused(Kind::labels);
     return std::nullopt;
 }
 
@@ -248,6 +264,11 @@ QString RawCommandFilter::message(const Refusal& refusal) {
         return compose("Refused: the data asks with “{}” for more than {} copies of a label, more than a job from this "
                        "computer may print.",
                        name, mostCopies);
+    case Kind::lasting:
+        return compose(
+            "Refused: the data sets “{}” otherwise than the printer has it, which the printer keeps after the "
+            "job and does not report, so that this computer could not put it back.",
+            name);
     case Kind::labels:
         return compose("Refused: the data holds more than {} labels by “{}”, more than a job from this computer may "
                        "hold.",

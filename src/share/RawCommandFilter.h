@@ -30,6 +30,7 @@ struct Refusal {
         expression, // An argument that the printer would work out, where a label states a value.
         copies,     // More copies of one label than a job from this computer may print.
         labels,     // More labels than a job from this computer may hold.
+        lasting,    // Set-up that the printer keeps and does not report, other than its own: it could not be put back.
     };
 
     Kind kind = Kind::denied;

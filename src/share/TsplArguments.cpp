@@ -1,7 +1,6 @@
 #include "share/TsplArguments.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace corvane {
 
@@ -40,25 +39,24 @@ bool equalsAnyCase(std::string_view text, std::string_view lowerCase) {
     return std::ranges::equal(text, lowerCase, [](char byte, char lower) { return (byte | 0x20) == lower; });
 }
 
-/// The arguments between commas that stand outside strings; none when a string does not end on its line.
-std::optional<std::vector<std::string_view>> split(std::string_view parameters) {
-    std::vector<std::string_view> arguments;
+/// Whether `each` holds for every argument between the commas that stand outside strings; false when a string does not
+/// end on its line. One pass, and nothing kept.
+template <typename Test>
+bool allArguments(std::string_view parameters, const Test& each) {
     std::size_t start = 0;
     bool isInString = false;
     for (std::size_t at = 0; at < parameters.size(); ++at) {
-        if (isInString && parameters.substr(at).starts_with(escapedQuote))
+        if (isInString && parameters[at] == '\\' && parameters.substr(at).starts_with(escapedQuote)) {
             at += escapedQuote.size() - 1;
-        else if (parameters[at] == '"')
+        } else if (parameters[at] == '"') {
             isInString = !isInString;
-        else if (parameters[at] == ',' && !isInString) {
-            arguments.push_back(trimmed(parameters.substr(start, at - start)));
+        } else if (parameters[at] == ',' && !isInString) {
+            if (!each(trimmed(parameters.substr(start, at - start))))
+                return false;
             start = at + 1;
         }
     }
-    if (isInString)
-        return std::nullopt;
-    arguments.push_back(trimmed(parameters.substr(start)));
-    return arguments;
+    return !isInString && each(trimmed(parameters.substr(start)));
 }
 
 /// "12", "-3", "+0.5", ".25", each with " mm" or " dot" after it, or none.
@@ -79,7 +77,7 @@ bool isString(std::string_view text) {
         return false;
     const std::string_view inside = text.substr(1, text.size() - 2);
     for (std::size_t at = 0; at < inside.size(); ++at) {
-        if (inside.substr(at).starts_with(escapedQuote))
+        if (inside[at] == '\\' && inside.substr(at).starts_with(escapedQuote))
             at += escapedQuote.size() - 1;
         else if (inside[at] == '"')
             return false;
@@ -119,29 +117,25 @@ bool TsplArguments::arePlain(std::string_view word, std::string_view parameters)
         return true;
     if (trimmed(parameters).empty())
         return true;
-    const auto arguments = split(parameters);
-    if (!arguments)
-        return false;
     if (word == "PRINT")
         return printedBy(parameters).has_value();
-    return std::ranges::all_of(*arguments, [&](std::string_view argument) {
+    return allArguments(parameters, [&](std::string_view argument) {
         return isNumber(argument) || isString(argument) || isOption(argument) ||
                (word == namedArgument && isName(argument));
     });
 }
 
 std::optional<long long> TsplArguments::printedBy(std::string_view parameters) {
-    const auto arguments = split(parameters);
-    if (!arguments || arguments->size() > 2)
-        return std::nullopt;
     long long labels = 1;
-    for (const std::string_view argument : *arguments) {
+    int counts = 0;
+    const bool arePlainCounts = allArguments(parameters, [&](std::string_view argument) {
         const auto value = count(argument);
-        if (!value || *value < 1)
-            return std::nullopt;
+        if (!value || *value < 1 || ++counts > 2)
+            return false;
         labels = std::min(labels * *value, tooMany);
-    }
-    return labels;
+        return true;
+    });
+    return arePlainCounts ? std::optional(labels) : std::nullopt;
 }
 
 }

@@ -18,11 +18,11 @@ using Kind = RawCommandFilter::Refusal::Kind;
 
 /// "" when the data may go; else the kind of refusal and the name that it gives: "denied SET", "image ^GFB".
 QString verdict(const QByteArray& data) {
-    static const std::map<Kind, QString> kinds{{Kind::denied, "denied"},         {Kind::unknown, "unknown"},
-                                               {Kind::misplaced, "misplaced"},   {Kind::mixed, "mixed"},
-                                               {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
-                                               {Kind::unfinished, "unfinished"}, {Kind::expression, "expression"},
-                                               {Kind::copies, "copies"},         {Kind::labels, "labels"}};
+    static const std::map<Kind, QString> kinds{
+        {Kind::denied, "denied"},         {Kind::unknown, "unknown"},       {Kind::misplaced, "misplaced"},
+        {Kind::mixed, "mixed"},           {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
+        {Kind::unfinished, "unfinished"}, {Kind::expression, "expression"}, {Kind::copies, "copies"},
+        {Kind::labels, "labels"},         {Kind::lasting, "lasting"}};
     const auto refusal = RawCommandFilter::check(data);
     return refusal ? kinds.at(refusal->kind) + ' ' + refusal->name : "";
 }
@@ -272,6 +272,10 @@ TEST(RawCommandFilter, RefusesAnExpressionWhereALabelStatesAValue) {
         {"DENSITY (8)\r\n", "expression DENSITY"},
         {"SIZE 4*2,6\r\n", "expression SIZE"},
         {"^XA^FDx^FS^PQ1A^XZ", "expression ^PQ"},
+        // What the printer keeps and does not report could not be put back after the job; label software sends the
+        // printer's own.
+        {"^XA^JMB^FO1,1^FDx^FS^XZ", "lasting ^JM"},
+        {"^XA^jma^JM^FO1,1^FDx^FS^XZ", ""},
         // Literals as label software writes them: escaped quotes, commas inside text, units, options, names.
         {text + "\"a \\[\"]quoted\\[\"], and 1+1\"\r\n", ""},
         {"SIZE 57 mm, 19 mm\r\nGAP 2 mm,0 mm\r\nOFFSET -1.5 mm\r\nSPEED 1.5\r\nCODEPAGE UTF-8\r\n", ""},
@@ -307,14 +311,14 @@ TEST(RawCommandFilter, EveryKindOfRefusalHasItsOwnSentence) {
               "Refused: the data contains “SET”, which changes printer settings or asks the printer for a reply.");
     QStringList sentences;
     for (const Kind kind : {Kind::denied, Kind::unknown, Kind::misplaced, Kind::mixed, Kind::afterImage, Kind::image,
-                            Kind::unfinished, Kind::expression, Kind::copies, Kind::labels}) {
+                            Kind::unfinished, Kind::expression, Kind::copies, Kind::labels, Kind::lasting}) {
         const QString sentence = RawCommandFilter::message({.kind = kind, .name = "^GFB"});
         EXPECT_TRUE(sentence.startsWith("Refused: the data")) << sentence.toStdString();
         EXPECT_TRUE(sentence.contains("“^GFB”")) << sentence.toStdString();
         sentences.append(sentence);
     }
     sentences.removeDuplicates();
-    EXPECT_EQ(sentences.size(), 10);
+    EXPECT_EQ(sentences.size(), 11);
 }
 
 // One pass over the largest body that the relay takes, whatever it holds: a reading that went back over the data would

@@ -342,6 +342,38 @@ TEST_F(RelaySetUpTest, OverTheNetwork) {
     expectNeighboursJobsJudged(printer, "lan", false);
 }
 
+// Where the printer gives no report in the job's turn, the last one that this computer read stands in for it; with
+// none, a job that carries set-up is refused and nothing is sent.
+TEST_F(RelaySetUpTest, WithoutALiveReportTheLastOneReadStandsInAndWithNoneTheJobIsRefused) {
+    sim::UsbPrinter printer(sim::Identity::wifi());
+    printer.change(setUpAsAnOwner);
+    const QByteArray before = settingsReport(printer);
+    printer.forget();
+    const QString key = printer.serial() + "/usb";
+    const auto engine = startEngine(other, key, true);
+    ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"raw"}}, key));
+    const ShareRelayClient::Target target{"host-b.local", 6311, printer.serial(), "usb"};
+    ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
+    const QByteArray job = "SPEED 6\r\nDIRECTION 0,0\r\nCLS\r\nBAR 10,10,100,4\r\nPRINT 1\r\n";
+
+    printer.script("ALLCONFIG", {.reply = "\r\n"});
+    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, job)),
+              Outcome::failure("Refused: the data changes the printer's speed, and this computer could not read "
+                               "what the printer had, to put it back after the job."));
+    EXPECT_EQ(printer.labelCount(), 0);
+    EXPECT_EQ(printer.count("SPEED"), 0);
+
+    printer.clearScripts();
+    const QByteArray info = exchange(other.address(), "GET /vel/v1/printers/" + key.toUtf8() + "/info?refresh=1");
+    ASSERT_THAT(info, HasText(R"("source":"live")"));
+    printer.script("ALLCONFIG", {.reply = "\r\n"});
+    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, job)), Outcome::success("Sent to the printer."));
+    EXPECT_EQ(printer.labelCount(), 1);
+    printer.clearScripts();
+    EXPECT_EQ(settingsReport(printer), before);
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
 }
 
 }
