@@ -153,7 +153,18 @@ std::string_view upperName(QByteArrayView name, std::array<char, 24>& buffer) {
     return {buffer.data(), size};
 }
 
-/// A whole command: its arguments, and what it prints. Called for every command: it keeps nothing.
+/// Whether anything of `judgeWhole` applies: TSPL's arguments and `PRINT`, and three ZPL codes. Most commands of a long
+/// body are short ones that need no more than their name.
+bool needsJudgingWhole(const Command& command) {
+    const QByteArrayView name = command.name;
+    if (command.language == Language::tspl)
+        return !command.parameters.isEmpty() || upper(name.front()) == 'P';
+    const char first = upper(name[1]);
+    const char second = upper(name[2]);
+    return (first == 'P' && second == 'Q') || (first == 'J' && second == 'M') || (first == 'X' && second == 'Z');
+}
+
+/// A whole command: its arguments, and what it prints. It keeps nothing.
 std::optional<Refusal> judgeWhole(const Command& command, long long& labelsSoFar) {
     std::array<char, 24> buffer{};
     const std::string_view name = upperName(command.name, buffer);
@@ -225,7 +236,9 @@ std::optional<Refusal> judge(const Command& command) {
 std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArray& data) {
     long long labels = 0;
     return RawStreamReader::read(data, [&labels](const Command& command) {
-        return command.isWhole ? judgeWhole(command, labels) : judge(command);
+        if (!command.isWhole)
+            return judge(command);
+        return needsJudgingWhole(command) ? judgeWhole(command, labels) : std::nullopt;
     });
 }
 
