@@ -35,7 +35,7 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
           runtime, m_served, m_sizes, m_printer, m_held, m_hostName,
           [this](int cupsJob) { std::ignore = m_keeper.abortsBrokenJob(cupsJob); },
           [this](int cupsJob, const QString& reason) { m_keeper.noteRefusal(cupsJob, reason); }),
-      m_relay(runtime, m_served, m_sizes, m_sender, m_turns, links.usb),
+      m_relay(runtime, m_served, m_sizes, m_sender, m_turns, links.usb, links.query),
       m_keeper(runtime, platform),
       m_tick(runtime, platform, links, m_served, m_keeper, m_sender.search(), m_hostName),
       m_listener(

@@ -1,7 +1,6 @@
 #include "engine/RelayService.h"
 
 #include "core/Compose.h"
-#include "core/IOLog.h"
 #include "core/Json.h"
 #include "core/Secrets.h"
 #include "core/Text.h"
@@ -13,9 +12,6 @@
 #include "label/PrintEngineMedia.h"
 #include "label/QueueLanguageStore.h"
 #include "link/FirmwareHold.h"
-#include "link/PrinterCommands.h"
-#include "link/USBPrinterLib.h"
-#include "printer/ReportReader.h"
 #include "registry/ReportProperties.h"
 #include "share/AllConfigCache.h"
 #include "share/RawCommandFilter.h"
@@ -35,7 +31,6 @@ constexpr qsizetype longestPeerText = 100;
 // The relay client waits a minute for an action. A job that the spool has taken by the first time, or that waits
 // behind the spool's other jobs, gets a while longer for its answer, and is then answered as still being sent.
 constexpr SpoolWait bluetoothWait{.forClaim = 30s, .forAnswer = 45s, .keepsPlaceInLine = true};
-constexpr Duration usbReadTimeout = 3s;
 // The relay client waits a minute for an action and a minute and a half for raw data: what waits longer in the
 // printer's line is answered as busy while the client still listens. The printer's lock and LAN claim, which something
 // outside the line may hold, can take the rest of that minute; what the client gives up on meanwhile is not sent.
@@ -290,18 +285,7 @@ RelayReply RelayService::info(const ServedQueue& queue, bool refresh, const std:
 }
 
 std::optional<QString> RelayService::readAllConfigUSB(const ServedPrinter& printer) const {
-    const auto transport = printer.transport("usb");
-    if (!transport)
-        return std::nullopt;
-    const QByteArray request = QByteArray(escExitPrefix) + ReportReader::plainRequest;
-    IOLog::log({IOLog::Transport::usb, printer.serial, usbPeerText(transport->usbPrinter)}, IOLog::Direction::out,
-               request, "ALLCONFIG (relay /info refresh)");
-    const USBResult result = m_usb.sendnreceive(transport->usbPrinter, request, usbReadTimeout);
-    if (!result.ok() || result.reply.size() < AllConfigCache::shortestReport)
-        return std::nullopt;
-    IOLog::log({.transport = IOLog::Transport::usb, .serial = printer.serial}, IOLog::Direction::in, result.reply,
-               "ALLCONFIG (relay /info refresh) response");
-    return responseToString(result.reply);
+    return m_setup.readOverUSB(printer, "ALLCONFIG (relay /info refresh)");
 }
 
 RelayService::Result RelayService::action(const SharedEntry& entry, const QJsonObject& request,
@@ -333,7 +317,11 @@ RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArra
         return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
     if (const auto refusal = RawCommandFilter::check(data))
         return RelayReply::error(422, "refused-setting-command", RawCommandFilter::message(*refusal));
-    return delivery(data, entry.queue, compose("relay raw {}B", data.size()));
+    Delivery job = delivery(data, entry.queue, compose("relay raw {}B", data.size()));
+    job.setup = RawSetup::changedBy(data);
+    if (!job.setup.isEmpty())
+        job.raw = data;
+    return job;
 }
 
 RelayService::Delivery RelayService::delivery(const QByteArray& data, const ServedQueue& queue, const QString& note) {
@@ -370,7 +358,16 @@ RelayReply RelayService::deliver(const Delivery& delivery, const std::optional<S
         return replyTo({DeliveryOutcome::Kind::busy, "Too many jobs are waiting for this printer."}, transport);
     if (!queue)
         return replyTo({DeliveryOutcome::Kind::notConnectedNow, "The printer is no longer connected."}, transport);
-    return replyTo(m_sender.send(delivery.data, *queue, delivery.note, bluetoothWait, {}, std::move(clientLeft)),
+    LabelJob data = delivery.data;
+    if (!delivery.setup.isEmpty()) {
+        // The job ends with a whole command, and the printer is put back right after it, in the same delivery.
+        const auto restoring = m_setup.restoring(*queue, delivery.setup);
+        if (const QString* refusal = std::get_if<QString>(&restoring))
+            return RelayReply::error(422, "refused-setting-command", *refusal);
+        data = PrinterSender::withParserReset(LabelJob::raw(delivery.raw + "\r\n" + std::get<QByteArray>(restoring)),
+                                              queue->transport);
+    }
+    return replyTo(m_sender.send(data, *queue, delivery.note, bluetoothWait, {}, std::move(clientLeft)),
                    queue->transport);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Runtime.h"
 #include "engine/DeliveryOutcome.h"
+#include "engine/OwnersSetup.h"
 #include "engine/PrinterTurns.h"
 #include "engine/RequestGuard.h"
 #include "engine/ServedPrinters.h"
@@ -23,13 +24,19 @@ namespace corvane {
 
 class LabelSizeStore;
 class PrinterSender;
+class PrinterTCPQuery;
 class USBPrinterLib;
 
 class RelayService {
 public:
     RelayService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes,
-                 const PrinterSender& sender, PrinterTurns& turns, USBPrinterLib& usb)
-        : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_turns(turns), m_usb(usb) {}
+                 const PrinterSender& sender, PrinterTurns& turns, USBPrinterLib& usb, PrinterTCPQuery& query)
+        : m_runtime(runtime),
+          m_served(served),
+          m_sizes(sizes),
+          m_sender(sender),
+          m_turns(turns),
+          m_setup(runtime, usb, query) {}
 
     QCoro::Task<HttpResponse> handleRelay(HttpRequest request) const;
 
@@ -54,6 +61,8 @@ private:
         LabelJob data;
         ServedQueue queue;
         QString note;
+        QList<RawSetup::Setting> setup; // Of a raw job: what it changes, to be put back after it.
+        QByteArray raw;
     };
     /// A live read of the printer's report over USB, once it is the request's turn.
     struct Reading {
@@ -93,7 +102,7 @@ private:
     const LabelSizeStore& m_sizes;
     const PrinterSender& m_sender;
     PrinterTurns& m_turns;
-    USBPrinterLib& m_usb;
+    OwnersSetup m_setup;
 };
 
 }

@@ -1,9 +1,12 @@
 #include "share/RawCommandFilter.h"
 
 #include "core/Compose.h"
+#include "label/Document.h"
+#include "label/LabelRenderer.h"
 #include "share/AllowedCommands.h"
 #include "share/DeniedCommands.h"
 #include "share/RawStreamReader.h"
+#include "share/TsplArguments.h"
 
 #include <algorithm>
 #include <array>
@@ -118,6 +121,88 @@ std::optional<Refusal> judgeZpl(const Command& command) {
     return std::nullopt;
 }
 
+/// The labels that a job holds: one for each label that it prints, whatever its copies.
+constexpr long long mostLabels = Document::maxPages;
+constexpr long long mostCopies = LabelRenderer::maxCopies;
+
+std::string_view viewOf(QByteArrayView bytes) {
+    return {bytes.data(), static_cast<std::size_t>(bytes.size())};
+}
+
+/// The labels that `^PQ` prints: its quantity, and as many again of each for its replicates. None when a field that
+/// counts is not a plain number.
+std::optional<long long> zplQuantity(QByteArrayView parameters) {
+    const QByteArrayList fields = parameters.toByteArray().trimmed().split(',');
+    long long labels = 1;
+    for (const qsizetype index : {0, 2}) {
+        const QByteArray field = fields.value(index).trimmed();
+        if (field.isEmpty())
+            continue;
+        if (!std::ranges::all_of(field, [](char byte) { return byte >= '0' && byte <= '9'; }))
+            return std::nullopt;
+        const long long value = field.size() > 9 ? TsplArguments::tooMany : field.toLongLong();
+        labels = std::min(labels * std::max(value, 1LL), TsplArguments::tooMany);
+    }
+    return labels;
+}
+
+/// The name in upper case, for comparing; as long as any that the tables know, and no longer.
+std::string_view upperName(QByteArrayView name, std::array<char, 24>& buffer) {
+    const std::size_t size = std::min(buffer.size(), static_cast<std::size_t>(name.size()));
+    std::transform(name.begin(), name.begin() + static_cast<qsizetype>(size), buffer.begin(), upper);
+    return {buffer.data(), size};
+}
+
+/// Whether anything of `judgeWhole` applies: TSPL's arguments and `PRINT`, and three ZPL codes. Most commands of a long
+/// body are short ones that need no more than their name.
+bool needsJudgingWhole(const Command& command) {
+    const QByteArrayView name = command.name;
+    if (command.language == Language::tspl)
+        return !command.parameters.isEmpty() || upper(name.front()) == 'P';
+    const char first = upper(name[1]);
+    const char second = upper(name[2]);
+    return (first == 'P' && second == 'Q') || (first == 'J' && second == 'M') || (first == 'X' && second == 'Z');
+}
+
+/// A whole command: its arguments, and what it prints. It keeps nothing.
+std::optional<Refusal> judgeWhole(const Command& command, long long& labelsSoFar) {
+    std::array<char, 24> buffer{};
+    const std::string_view name = upperName(command.name, buffer);
+    const auto refused = [&](Kind kind) {
+        return std::optional(Refusal{.kind = kind, .name = upperCase(command.name)});
+    };
+    const std::string_view parameters = viewOf(command.parameters);
+    std::optional<long long> copies;
+    if (command.language == Language::tspl) {
+        if (!TsplArguments::arePlain(name, parameters))
+            return refused(Kind::expression);
+        if (name == "PRINT") {
+            copies = TsplArguments::printedBy(parameters);
+            if (!copies)
+                return refused(Kind::expression);
+        }
+    } else if (name == "^PQ") {
+        copies = zplQuantity(command.parameters);
+        if (!copies)
+            return refused(Kind::expression);
+        return *copies > mostCopies ? refused(Kind::copies) : std::nullopt;
+    } else if (name == "^JM") {
+        // Half the dots a millimetre: the printer keeps it and reports nothing of it. Label software sends the full.
+        const QByteArrayView resolution = command.parameters.trimmed();
+        const bool isFull = resolution.isEmpty() || (resolution.size() == 1 && upper(resolution.front()) == 'A');
+        return isFull ? std::nullopt : refused(Kind::lasting);
+    } else if (name == "^XZ") {
+        copies = 1; // Its copies were judged with its ^PQ.
+    }
+    if (!copies)
+        return std::nullopt;
+    if (*copies > mostCopies)
+        return refused(Kind::copies);
+    if (++labelsSoFar > mostLabels)
+        return refused(Kind::labels);
+    return std::nullopt;
+}
+
 std::optional<Refusal> judge(const Command& command) {
     switch (command.language) {
     case Language::control: {
@@ -149,7 +234,12 @@ std::optional<Refusal> judge(const Command& command) {
 }
 
 std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArray& data) {
-    return RawStreamReader::read(data, judge);
+    long long labels = 0;
+    return RawStreamReader::read(data, [&labels](const Command& command) {
+        if (!command.isWhole)
+            return judge(command);
+        return needsJudgingWhole(command) ? judgeWhole(command, labels) : std::nullopt;
+    });
 }
 
 QString RawCommandFilter::message(const Refusal& refusal) {
@@ -179,6 +269,23 @@ QString RawCommandFilter::message(const Refusal& refusal) {
         return compose("Refused: the data ends inside “{}”, and the printer would read the next job as the rest of it. "
                        "Data must end with a whole command: a TSPL line with its line end, a ZPL label with ^XZ.",
                        name);
+    case Kind::expression:
+        return compose("Refused: the data gives “{}” an argument that the printer would work out, where a label states "
+                       "its value plainly: a number, or text in quotes.",
+                       name);
+    case Kind::copies:
+        return compose("Refused: the data asks with “{}” for more than {} copies of a label, more than a job from this "
+                       "computer may print.",
+                       name, mostCopies);
+    case Kind::lasting:
+        return compose(
+            "Refused: the data sets “{}” otherwise than the printer has it, which the printer keeps after the "
+            "job and does not report, so that this computer could not put it back.",
+            name);
+    case Kind::labels:
+        return compose("Refused: the data holds more than {} labels by “{}”, more than a job from this computer may "
+                       "hold.",
+                       mostLabels, name);
     }
     return {};
 }

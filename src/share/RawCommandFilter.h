@@ -7,7 +7,8 @@
 /// label is refused, and so is whatever the printer could read in two ways: a command of one language where the
 /// printer is still inside a command of the other, bytes right after an image that it would read as a command, an
 /// image header in another form than the plain one, and data that ends inside an image, a command or a label, since
-/// the printer reads one stream and would take the next job's beginning for the rest.
+/// the printer reads one stream and would take the next job's beginning for the rest. A raw job is held to the caps
+/// of a job that this computer renders: as many copies of a label, and as many labels.
 #pragma once
 
 #include <QByteArray>
@@ -26,6 +27,10 @@ struct Refusal {
         afterImage, // Bytes right after an image that the printer would read as a command of the other language.
         image,      // An image command whose header or bytes the printer could read otherwise.
         unfinished, // The data ends inside an image, a command or a label: the printer would take the next job's.
+        expression, // An argument that the printer would work out, where a label states a value.
+        copies,     // More copies of one label than a job from this computer may print.
+        labels,     // More labels than a job from this computer may hold.
+        lasting,    // Set-up that the printer keeps and does not report, other than its own: it could not be put back.
     };
 
     Kind kind = Kind::denied;

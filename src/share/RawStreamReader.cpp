@@ -137,6 +137,14 @@ private:
         return m_judge({.language = language, .name = viewOf(name), .isInLabel = m_isInLabel});
     }
 
+    std::optional<Refusal> whole(Language language, std::string_view name, std::string_view parameters) const {
+        return m_judge({.language = language,
+                        .name = viewOf(name),
+                        .isInLabel = m_isInLabel,
+                        .isWhole = true,
+                        .parameters = viewOf(parameters)});
+    }
+
     std::optional<Refusal> control(std::size_t at) const {
         if (auto refused = judge(Language::control, m_data.substr(at, 1)))
             return refused;
@@ -189,7 +197,7 @@ private:
                 return inside(Language::zpl, m_data.substr(at, std::min<std::size_t>(3, end - at)), word);
         }
         m_at = end;
-        return std::nullopt;
+        return whole(Language::tspl, word, m_data.substr(wordEnd, end - wordEnd));
     }
 
     /// "BITMAP x,y,width,height,mode," and width × height bytes; the width in bytes, the height in dots.
@@ -235,9 +243,10 @@ private:
         if (isGraphic && start + 3 < m_data.size() && upper(m_data[start + 3]) == 'B')
             return binaryGraphic();
         if (equalsAnyCase(name, "^XA") || equalsAnyCase(name, "^XZ") || equalsAnyCase(name, "^FS")) {
+            auto refused = whole(Language::zpl, name, {}); // Judged inside the label that it ends or goes on with.
             m_isInLabel = upper(name[2]) == 'A' || (m_isInLabel && upper(name[2]) == 'S');
             m_at += name.size();
-            return std::nullopt;
+            return refused;
         }
         const bool isText = equalsAnyCase(name, "^FD") || equalsAnyCase(name, "^FX");
         const std::size_t end = find(isGraphic || isText ? nextCommand : nextCommandOrLine, start + name.size());
@@ -247,7 +256,11 @@ private:
         m_at = end;
         if (isGraphic)
             return asciiGraphic(parameters);
-        return isText ? fieldText(parameters, name) : plainParameters(parameters, name);
+        if (isText)
+            return fieldText(parameters, name);
+        if (auto refused = plainParameters(parameters, name))
+            return refused;
+        return whole(Language::zpl, name, parameters);
     }
 
     /// Field data and comments, which may hold any text; a line of their own would be read as TSPL by a printer that

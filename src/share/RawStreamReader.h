@@ -25,10 +25,15 @@ struct Command {
     Language language = Language::tspl;
     QByteArrayView name;    // TSPL: the first word; ZPL: its prefix and two characters; a control character. As sent.
     bool isInLabel = false; // Between `^XA` and `^XZ`.
+    /// Once a TSPL line or a ZPL command with plain parameters has been read to its end, it is judged again, whole:
+    /// with what follows its name up to its end (a TSPL line's blank after the word included, no line end).
+    bool isWhole = false;
+    QByteArrayView parameters;
 };
 
 /// Refuses a command, or lets it go. A refusal of a code or control character that stands inside another command
-/// counts only when it is `denied`: there the printer may read it as a command or as text.
+/// counts only when it is `denied`: there the printer may read it as a command or as text. A command is judged by its
+/// name first, and then, where it has one, by its whole.
 using Judge = std::function<std::optional<RawCommandFilter::Refusal>(const Command&)>;
 
 [[nodiscard]] std::optional<RawCommandFilter::Refusal> read(QByteArrayView data, const Judge& judge);

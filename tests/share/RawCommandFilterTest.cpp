@@ -18,10 +18,11 @@ using Kind = RawCommandFilter::Refusal::Kind;
 
 /// "" when the data may go; else the kind of refusal and the name that it gives: "denied SET", "image ^GFB".
 QString verdict(const QByteArray& data) {
-    static const std::map<Kind, QString> kinds{{Kind::denied, "denied"},         {Kind::unknown, "unknown"},
-                                               {Kind::misplaced, "misplaced"},   {Kind::mixed, "mixed"},
-                                               {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
-                                               {Kind::unfinished, "unfinished"}};
+    static const std::map<Kind, QString> kinds{
+        {Kind::denied, "denied"},         {Kind::unknown, "unknown"},       {Kind::misplaced, "misplaced"},
+        {Kind::mixed, "mixed"},           {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
+        {Kind::unfinished, "unfinished"}, {Kind::expression, "expression"}, {Kind::copies, "copies"},
+        {Kind::labels, "labels"},         {Kind::lasting, "lasting"}};
     const auto refusal = RawCommandFilter::check(data);
     return refusal ? kinds.at(refusal->kind) + ' ' + refusal->name : "";
 }
@@ -228,6 +229,60 @@ TEST(RawCommandFilter, PassesLabelProgramsOfBothLanguages) {
     });
 }
 
+// A job that this computer renders gets at most 999 copies of a label and 10,000 labels; a raw job is held to the same,
+// in either language and however it spells its count.
+TEST(RawCommandFilter, HoldsARawJobToTheCapsOfAJobThatThisComputerRenders) {
+    const QByteArray label = "SIZE 2,1\r\nCLS\r\nTEXT 10,10,\"3\",0,1,1,\"x\"\r\n";
+    const QByteArray zpl = "^XA^FO10,10^FDx^FS";
+    expectVerdicts({
+        {label + "PRINT 1,9999\r\n", "copies PRINT"},
+        {label + "PRINT 9999\r\n", "copies PRINT"},
+        {label + "PRINT 2,500\r\n", "copies PRINT"},
+        {label + "PRINT 000000000001,99999999999999999999\r\n", "copies PRINT"},
+        {label + "print 999\r\n", ""},
+        {label + "PRINT 3,333\r\n", ""},
+        {zpl + "^PQ9999^XZ", "copies ^PQ"},
+        {zpl + "^PQ10,0,100,Y^XZ", "copies ^PQ"},
+        {zpl + "^pq99999999999999^XZ", "copies ^PQ"},
+        {zpl + "^PQ999,0,1,Y^XZ", ""},
+        {zpl + "^PQ,0,0,N^XZ", ""},
+        {(label + "PRINT 1\r\n").repeated(10'000), ""},
+        {(label + "PRINT 1\r\n").repeated(10'001), "labels PRINT"},
+        {(zpl + "^XZ").repeated(10'001), "labels ^XZ"},
+        {(label + "PRINT 1\r\n").repeated(5'000) + (zpl + "^XZ").repeated(5'001), "labels ^XZ"},
+    });
+}
+
+// The printer works out an expression where a label states a value: what it knows (GETSETTING$), its clock and
+// counters, or strings joined. Where the printer reads a literal, so does the filter.
+TEST(RawCommandFilter, RefusesAnExpressionWhereALabelStatesAValue) {
+    const QByteArray text = "TEXT 10,10,\"3\",0,1,1,";
+    expectVerdicts({
+        {text + "GETSETTING$(\"SYSTEM\",\"INFORMATION\",\"SERIAL\")\r\n", "expression TEXT"},
+        {text + "\"SN \"+GETSETTING$(\"SYSTEM\",\"INFORMATION\",\"SERIAL\")\r\n", "expression TEXT"},
+        {text + "\"A\";\"B\"\r\n", "expression TEXT"},
+        {text + "DATE$\r\n", "expression TEXT"},
+        {text + "\"unended\r\n", "expression TEXT"},
+        {"BARCODE 10,60,\"128\",40,1,0,2,2,STR$(YEAR)\r\n", "expression BARCODE"},
+        {"PRINT YEAR\r\n", "expression PRINT"},
+        {"PRINT 1,A\r\n", "expression PRINT"},
+        {"PRINT -1\r\n", "expression PRINT"},
+        {"PRINT\r\n", "expression PRINT"},
+        {"SPEED 2+2\r\n", "expression SPEED"},
+        {"DENSITY (8)\r\n", "expression DENSITY"},
+        {"SIZE 4*2,6\r\n", "expression SIZE"},
+        {"^XA^FDx^FS^PQ1A^XZ", "expression ^PQ"},
+        // What the printer keeps and does not report could not be put back after the job; label software sends the
+        // printer's own.
+        {"^XA^JMB^FO1,1^FDx^FS^XZ", "lasting ^JM"},
+        {"^XA^jma^JM^FO1,1^FDx^FS^XZ", ""},
+        // Literals as label software writes them: escaped quotes, commas inside text, units, options, names.
+        {text + "\"a \\[\"]quoted\\[\"], and 1+1\"\r\n", ""},
+        {"SIZE 57 mm, 19 mm\r\nGAP 2 mm,0 mm\r\nOFFSET -1.5 mm\r\nSPEED 1.5\r\nCODEPAGE UTF-8\r\n", ""},
+        {"QRCODE 10,10,L,5,A,0,M2,S7,\"x\"\r\nDMATRIX 10,110,400,400,x10,\"D\"\r\nREM GETSETTING$(1)+2\r\n", ""},
+    });
+}
+
 // What the engine makes of a page, in both languages and with the options that set up only the label at hand, passes
 // and prints, whatever bytes its picture holds.
 TEST(RawCommandFilter, PassesTheLabelsThatTheEngineMakes) {
@@ -255,15 +310,15 @@ TEST(RawCommandFilter, EveryKindOfRefusalHasItsOwnSentence) {
     EXPECT_EQ(RawCommandFilter::message({.kind = Kind::denied, .name = "SET"}),
               "Refused: the data contains “SET”, which changes printer settings or asks the printer for a reply.");
     QStringList sentences;
-    for (const Kind kind :
-         {Kind::denied, Kind::unknown, Kind::misplaced, Kind::mixed, Kind::afterImage, Kind::image, Kind::unfinished}) {
+    for (const Kind kind : {Kind::denied, Kind::unknown, Kind::misplaced, Kind::mixed, Kind::afterImage, Kind::image,
+                            Kind::unfinished, Kind::expression, Kind::copies, Kind::labels, Kind::lasting}) {
         const QString sentence = RawCommandFilter::message({.kind = kind, .name = "^GFB"});
         EXPECT_TRUE(sentence.startsWith("Refused: the data")) << sentence.toStdString();
         EXPECT_TRUE(sentence.contains("“^GFB”")) << sentence.toStdString();
         sentences.append(sentence);
     }
     sentences.removeDuplicates();
-    EXPECT_EQ(sentences.size(), 7);
+    EXPECT_EQ(sentences.size(), 11);
 }
 
 // One pass over the largest body that the relay takes, whatever it holds: a reading that went back over the data would

@@ -2,6 +2,9 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "core/Text.h"
+#include "kit/OwnersSetUp.h"
+#include "link/LookupSnapshot.h"
+#include "printer-sim/LanPort.h"
 #include "printer-sim/UsbPort.h"
 #include "share/ShareRelayClient.h"
 #include "share/ShareSettings.h"
@@ -258,6 +261,116 @@ TEST_F(RelayTest, RawDataIsReadAsThePrinterReadsIt) {
     EXPECT_THAT(printer.sheets(), IsEmpty());
     EXPECT_THAT(printer.firmwareImages(), IsEmpty());
     EXPECT_EQ(printer.count("SET PEEL"), 0);
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
+// A neighbour's raw job is held to the caps of a job that this computer renders, its arguments are read as the printer
+// reads them, and the set-up that its label program carries is put back after it. The printer judges: what it prints,
+// and what its report says.
+class RelaySetUpTest : public TwoHostsTest {
+protected:
+    void expectNeighboursJobsJudged(sim::SimulatedPrinter& printer, const QString& transport, bool hasUSB) {
+        printer.change(setUpAsAnOwner);
+        const QByteArray before = settingsReport(printer);
+        printer.forget();
+
+        const QString key = printer.serial() + '/' + transport;
+        const auto engine = startEngine(other, key, hasUSB);
+        ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"raw"}}, key));
+        const ShareRelayClient::Target target{"host-b.local", 6311, printer.serial(), transport};
+        ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
+        const auto send = [&](const QByteArray& data) { return await(ShareRelayClient::raw(clock, target, data)); };
+
+        const QByteArray label = "SIZE 2,1\r\nCLS\r\nTEXT 10,10,\"3\",0,1,1,\"Parcel 7\"\r\n";
+        EXPECT_EQ(send(label + "PRINT 1,9999\r\n"),
+                  Outcome::failure("Refused: the data asks with “PRINT” for more than 999 copies of a label, more "
+                                   "than a job from this computer may print."));
+        EXPECT_EQ(send("^XA^FO10,10^FDParcel 7^FS^PQ9999^XZ"),
+                  Outcome::failure("Refused: the data asks with “^PQ” for more than 999 copies of a label, more than "
+                                   "a job from this computer may print."));
+        EXPECT_EQ(send("CLS\r\nTEXT 10,10,\"3\",0,1,1,GETSETTING$(\"NET\",\"WLAN\",\"PASSWORD\")\r\nPRINT 1\r\n"),
+                  Outcome::failure("Refused: the data gives “TEXT” an argument that the printer would work out, "
+                                   "where a label states its value plainly: a number, or text in quotes."));
+        EXPECT_EQ(printer.labelCount(), 0);
+        EXPECT_EQ(printer.count("TEXT"), 0);
+
+        // Label programs as label software writes them, with their images and their own set-up.
+        const QByteArray bits(2 * 16, '\x0f');
+        const QByteArray tspl = "SIZE 4,6\r\nGAP 0,0\r\nDIRECTION 0,0\r\nREFERENCE 40,40\r\nSHIFT 0,30\r\n"
+                                "OFFSET 5 mm\r\nSPEED 6\r\nDENSITY 15\r\nCODEPAGE 850\r\nCLS\r\n"
+                                "BITMAP 20,20,2,16,0," +
+                                bits + "\r\nBAR 10,100,300,4\r\nTEXT 10,10,\"3\",0,1,1,\"Parcel 7\"\r\nPRINT 1,2\r\n";
+        const QByteArray zpl = "~SD25^XA^PW400^LL200^MMC^MTD^MNN^PR2^POI^PMY^LH10,10^LS5^CI28^FO10,10"
+                               "^GFA,4,4,1,F0F0F0F0^FS^FO40,40^GB100,3,3^FS^FO10,60^FDParcel 7^FS^PQ1^XZ\r\n";
+        QList<sim::Label> asked;
+        for (const QByteArray& program : {tspl, zpl}) {
+            EXPECT_EQ(send(program), Outcome::success("Sent to the printer.")) << program.left(30).toStdString();
+            sim::SimulatedPrinter alone;
+            alone.change(setUpAsAnOwner);
+            alone.exchange(program);
+            asked += alone.labels();
+        }
+        EXPECT_THAT(printer.errors(), IsEmpty());
+        const QList<sim::Label> printed = printer.labels();
+        ASSERT_EQ(printed.size(), 3);
+        ASSERT_EQ(asked.size(), 3);
+        for (qsizetype index = 0; index < printed.size(); ++index) {
+            EXPECT_EQ(printed[index].size, asked[index].size);
+            EXPECT_EQ(printed[index].options, asked[index].options);
+            EXPECT_EQ(printed[index].texts, asked[index].texts);
+            EXPECT_EQ(printed[index].image(), asked[index].image());
+        }
+        EXPECT_EQ(printed[0].size, QSize(812, 1218));
+        EXPECT_EQ(printed[0].options.value("DIRECTION"), "0,0");
+        EXPECT_EQ(settingsReport(printer), before);
+        EXPECT_THAT(engine->stop(), Succeeded());
+    }
+};
+
+TEST_F(RelaySetUpTest, OverUSB) {
+    sim::UsbPrinter printer(sim::Identity::wifi());
+    expectNeighboursJobsJudged(printer, "usb", true);
+}
+
+TEST_F(RelaySetUpTest, OverTheNetwork) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    const QJsonArray registry{QJsonObject{{"serialNumber", printer.serial()},
+                                          {"model", printer.identity().model},
+                                          {"connectionType", "LAN"},
+                                          {"ipAddress", printer.lan.address()}}};
+    ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(other.paths()), registry));
+    expectNeighboursJobsJudged(printer, "lan", false);
+}
+
+// Where the printer gives no report in the job's turn, the last one that this computer read stands in for it; with
+// none, a job that carries set-up is refused and nothing is sent.
+TEST_F(RelaySetUpTest, WithoutALiveReportTheLastOneReadStandsInAndWithNoneTheJobIsRefused) {
+    sim::UsbPrinter printer(sim::Identity::wifi());
+    printer.change(setUpAsAnOwner);
+    const QByteArray before = settingsReport(printer);
+    printer.forget();
+    const QString key = printer.serial() + "/usb";
+    const auto engine = startEngine(other, key, true);
+    ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"raw"}}, key));
+    const ShareRelayClient::Target target{"host-b.local", 6311, printer.serial(), "usb"};
+    ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
+    const QByteArray job = "SPEED 6\r\nDIRECTION 0,0\r\nCLS\r\nBAR 10,10,100,4\r\nPRINT 1\r\n";
+
+    printer.script("ALLCONFIG", {.reply = "\r\n"});
+    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, job)),
+              Outcome::failure("Refused: the data changes the printer's speed, and this computer could not read "
+                               "what the printer had, to put it back after the job."));
+    EXPECT_EQ(printer.labelCount(), 0);
+    EXPECT_EQ(printer.count("SPEED"), 0);
+
+    printer.clearScripts();
+    const QByteArray info = exchange(other.address(), "GET /vel/v1/printers/" + key.toUtf8() + "/info?refresh=1");
+    ASSERT_THAT(info, HasText(R"("source":"live")"));
+    printer.script("ALLCONFIG", {.reply = "\r\n"});
+    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, job)), Outcome::success("Sent to the printer."));
+    EXPECT_EQ(printer.labelCount(), 1);
+    printer.clearScripts();
+    EXPECT_EQ(settingsReport(printer), before);
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 

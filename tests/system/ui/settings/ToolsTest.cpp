@@ -2,6 +2,7 @@
 #include "link/EngineStatusFiles.h"
 #include "printer-sim/LanPort.h"
 #include "printer-sim/bluez/SimulatedBlueZ.h"
+#include "printer/ReportReader.h"
 #include "share/PowerTestLabel.h"
 #include "share/RelayAction.h"
 #include "share/ShareSeenStore.h"
@@ -84,7 +85,8 @@ protected:
         expectSent("Factory reset command sent.", framed("INITIALPRINTER\r\n"));
     }
 
-    void printThreeFiles(const QString& status) {
+    /// `setUpPutBack`: what the engine's relay reads and sends to put back the label's own set-up (its SIZE).
+    void printThreeFiles(const QString& status, const std::pair<QByteArray, QByteArray>& setUpPutBack = {}) {
         const QByteArray zpl = "^XA^FO20,20^FDfirst^FS^XZ";
         const QByteArray tspl("SIZE 4,6\nCLS\r\nBITMAP 0,0,2,2,0,\0\xFF\r\n\r\nPRINT 1\r\n", 46);
         writeFile(host.home() + "/a.zpl", zpl);
@@ -100,7 +102,7 @@ protected:
         ASSERT_TRUE(eventually([&] { return visibleText(*window).contains("Sent "); })) << visibleText(*window);
         EXPECT_THAT(visibleText(*window), HasText(status));
         EXPECT_TRUE(eventually([&] { return printer->labelCount() == 2; }, 10s));
-        EXPECT_EQ(printer->received(), dataPrefix + zpl + dataPrefix + tspl);
+        EXPECT_EQ(printer->received(), dataPrefix + zpl + setUpPutBack.first + dataPrefix + tspl + setUpPutBack.second);
         click(*window, "Close");
         printer->forget();
     }
@@ -180,7 +182,8 @@ TEST_F(ToolsTest, ThroughAnotherComputersRelay) {
     open(simulated,
          {.connectionType = "USB", .deviceURI = compose("ipp://{}:6311/ipp/print/{}", other.address(), key)});
     useRelayableTools(afterExitPrefix);
-    printThreeFiles("Sent 2; failed: empty.prn — could not read");
+    printThreeFiles("Sent 2; failed: empty.prn — could not read",
+                    {dataPrefix + ReportReader::plainRequest, "\r\nSIZE 4.000,6.000\r\n"});
     restart();
 
     EXPECT_THAT(engine->stop(), Succeeded());

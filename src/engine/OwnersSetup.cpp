@@ -1,0 +1,81 @@
+#include "engine/OwnersSetup.h"
+
+#include "core/Compose.h"
+#include "core/IOLog.h"
+#include "core/Text.h"
+#include "discovery/ProbeReport.h"
+#include "engine/EngineLog.h"
+#include "link/PrinterCommands.h"
+#include "link/PrinterTCPQuery.h"
+#include "link/USBPrinterLib.h"
+#include "printer/ReportReader.h"
+#include "share/AllConfigCache.h"
+
+namespace corvane {
+
+namespace {
+
+constexpr Duration usbReadTimeout = 3s;
+constexpr char reportTag[] = "ALLCONFIG";
+constexpr char readNote[] = "ALLCONFIG (relay raw set-up)";
+
+}
+
+std::variant<QByteArray, QString> OwnersSetup::restoring(const ServedQueue& queue,
+                                                         const QList<RawSetup::Setting>& settings) const {
+    const ServedPrinter& printer = queue.printer;
+    std::optional<QString> report;
+    if (printer.transport("usb"))
+        report = readOverUSB(printer, readNote);
+    else if (queue.transport.kind == EngineTransport::Kind::network)
+        report = readOverNetwork(printer, queue.transport.address);
+    if (!report) {
+        if (const auto stored = AllConfigCache(m_runtime).load(printer.serial))
+            report = stored->text;
+    }
+
+    const auto refusal = [](RawSetup::Setting setting) {
+        return compose("Refused: the data changes the printer's {}, and this computer could not read what the printer "
+                       "had, to put it back after the job.",
+                       RawSetup::title(setting));
+    };
+    if (!report)
+        return refusal(settings.front());
+    RawSetup::Restoring restoring = RawSetup::restoring(settings, *report, queue.dpi());
+    if (restoring.unknown)
+        return refusal(*restoring.unknown);
+    EngineLog::info(compose("[relay] {} set-up to put back after the raw job: {}", printer.serial,
+                            QString::fromLatin1(restoring.commands).simplified()));
+    return std::move(restoring.commands);
+}
+
+std::optional<QString> OwnersSetup::readOverUSB(const ServedPrinter& printer, const QString& note) const {
+    const auto transport = printer.transport("usb");
+    if (!transport)
+        return std::nullopt;
+    const QByteArray request = QByteArray(escExitPrefix) + ReportReader::plainRequest;
+    IOLog::log({IOLog::Transport::usb, printer.serial, usbPeerText(transport->usbPrinter)}, IOLog::Direction::out,
+               request, note);
+    const USBResult result = m_usb.sendnreceive(transport->usbPrinter, request, usbReadTimeout);
+    if (!result.ok() || result.reply.size() < AllConfigCache::shortestReport)
+        return std::nullopt;
+    IOLog::log({.transport = IOLog::Transport::usb, .serial = printer.serial}, IOLog::Direction::in, result.reply,
+               note + " response");
+    return responseToString(result.reply);
+}
+
+std::optional<QString> OwnersSetup::readOverNetwork(const ServedPrinter& printer, const QString& ip) const {
+    const PrinterTCPQuery::Result answer = m_query.exchange({.ip = ip,
+                                                             .payload = PrinterTCPQuery::discoveryProbe,
+                                                             .closingTag = reportTag,
+                                                             .force = PrinterTCPQuery::Force::yes,
+                                                             .serial = printer.serial,
+                                                             .note = readNote});
+    const std::optional<QString> report = PrinterTCPQuery::lastEnvelope(reportTag, answer.reply);
+    // Anything can take a printer's address: a report that names another serial says nothing of this printer.
+    if (!report || !serialsMatch(ProbeReport::parse(*report).serial, printer.serial))
+        return std::nullopt;
+    return report;
+}
+
+}
