@@ -37,6 +37,16 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const QCoreApplication application(argc, argv);
     const QStringList chosen = QCoreApplication::arguments().mid(1);
+    QStringList known;
+    for (const auto& measurement : measurements)
+        known.append(measurement.first);
+    for (const QString& name : chosen) {
+        if (!known.contains(name)) {
+            std::cerr << "There is no measurement \"" << name.toStdString()
+                      << "\". Choose among: " << known.join(", ").toStdString() << " (none for all of them).\n";
+            return EXIT_FAILURE;
+        }
+    }
 
     try {
         reportLoad();

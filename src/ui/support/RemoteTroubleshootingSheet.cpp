@@ -11,10 +11,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 
 namespace corvane {
 
 namespace {
+
+constexpr char unavailable[] = "Live Diagnostics needs the maker's support service, and none is configured on this "
+                               "computer (the [services] section of corvane.conf). Nothing is shared.";
 
 /// A check box's title that can take several lines.
 class CheckBoxTitle : public Label {
@@ -35,7 +39,10 @@ QLayout* titled(QCheckBox* box, const QString& title) {
     return row({{box, Qt::AlignTop}, {new CheckBoxTitle(box, title), 1}});
 }
 
+/// Without a support service nothing can be started, so the window says that rather than how to start.
 SessionTexts textsOf(const RemoteTroubleshootingState& state) {
+    if (!state.isAvailable() && !state.session().currentCode)
+        return {"Not available", Tone::gray, {}, unavailable};
     return textsOf(state.session(), state.transcript());
 }
 
@@ -47,16 +54,27 @@ RemoteTroubleshootingSheet::RemoteTroubleshootingSheet(RemoteTroubleshootingStat
     setAttribute(Qt::WA_QuitOnClose, false);
 
     auto* error = (new Label({}, Type::caption, Tone::red))->wrapped();
-    setLayout(
-        column({header(), consents(), controls(), error, autoApproveBanner(), codePanel(), {transcriptPanel(), 1}},
-               {.spacing = 14, .margins = 24}));
-    observe(state, this, [&state, error] {
-        error->showText(state.isAvailable()
-                            ? state.session().lastError.value_or(QString())
-                            : "Live Diagnostics is not available: no support service is configured on this computer.");
-    });
+    // Closing changes nothing in the session, so it needs no confirmation; Escape does the same.
+    auto* close = new Button("Close", {}, [this] { this->close(); });
+    setLayout(column({header(),
+                      consents(),
+                      controls(),
+                      error,
+                      autoApproveBanner(),
+                      codePanel(),
+                      {transcriptPanel(), 1},
+                      row({stretch, close})},
+                     {.spacing = 14, .margins = 24}));
+    observe(state, this, [&state, error] { error->showText(state.session().lastError.value_or(QString())); });
     setMinimumSize(540, 620);
     resize(600, 620);
+}
+
+void RemoteTroubleshootingSheet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void RemoteTroubleshootingSheet::showEvent(QShowEvent* event) {

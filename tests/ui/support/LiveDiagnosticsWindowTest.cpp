@@ -107,9 +107,17 @@ using UnconfiguredSupportTest = OfflineAppTest;
 TEST_F(UnconfiguredSupportTest, TheWindowSaysSoAndTakesNoConsent) {
     RemoteTroubleshootingSheet window(services.liveDiagnostics);
     window.show();
-    EXPECT_THAT(visibleText(window), HasText("no support service is configured"));
+    // Nothing may tell the user to tick boxes that cannot be ticked.
+    EXPECT_THAT(visibleText(window), AllOf(HasText("none is configured on this computer"), Not(HasText("Tick both"))));
+    EXPECT_THAT(visibleText(window).split(u'\n'), Contains("Not available"));
     EXPECT_FALSE(findButton(window, shareLogs)->isEnabled());
     photograph(window, "unavailable");
+
+    click(window, "Close");
+    EXPECT_FALSE(window.isVisible());
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(LiveDiagnosticsWindowTest, QuestionsComeOneAtATimeWithTheWindowClosedAndNoKeyApproves) {
