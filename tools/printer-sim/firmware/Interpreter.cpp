@@ -87,8 +87,13 @@ Interpreter::Reply Interpreter::run(const Command& command) {
 }
 
 Interpreter::Reply Interpreter::runEscape(const QByteArray& text) {
-    if (text == "\x1b!?")
-        return m_machine.state.status;
+    if (text == "\x1b!?") {
+        // Bit 20 says that it is printing, which for this model is while any connection brings it work.
+        QByteArray status = m_machine.state.status;
+        if (m_machine.isAtWork() && !status.isEmpty())
+            status[0] = char(status[0] | 0x20);
+        return status;
+    }
     if (text == "\x1b!R" || text == "\x1b!C") {
         restart();
         return noReply;

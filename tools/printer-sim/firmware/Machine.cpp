@@ -21,6 +21,10 @@ Machine::Machine(Identity factoryIdentity) : identity(std::move(factoryIdentity)
     state.firmware = identity.firmware;
 }
 
+bool Machine::isAtWork() const {
+    return std::ranges::any_of(sessions, [](const auto& record) { return !record->closedAt && record->isWork(); });
+}
+
 void Machine::complain(const QString& error) {
     if (errors.size() < mostErrors)
         errors.append(error);
