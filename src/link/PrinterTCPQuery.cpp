@@ -30,6 +30,10 @@ constexpr qsizetype largestReply = 1'000'000;
 // query would never be set up.
 constexpr Duration unansweredHoldOff = 10min;
 
+// The firmware's real-time status question, answered with one byte even while it prints.
+constexpr char statusQuestion[] = "\x1b!?";
+constexpr char printingBit = 0x20;
+
 /// Whether the printer will run an `OUT` line that follows the data: not after ZPL, an escape sequence or an image.
 bool isTSPLText(const QByteArray& data) {
     const auto isBinary = [](uchar byte) { return byte < ' ' && byte != '\r' && byte != '\n' && byte != '\t'; };
@@ -233,6 +237,30 @@ std::optional<PrinterTCPQuery::Report> PrinterTCPQuery::allConfig(const QString&
         return std::nullopt;
     const QString serial = PrinterEnvelope::echoedSerial(*body);
     return Report{*body, serial.isEmpty() ? std::nullopt : std::optional(serial)};
+}
+
+ClaimLedger::PrinterActivity PrinterTCPQuery::activity(const QString& ip) {
+    using Activity = ClaimLedger::PrinterActivity;
+    if (m_state.isFrozenUnasked(ip) || wentUnansweredLately(ip))
+        return Activity::unknown;
+    Clock& clock = m_runtime.clock;
+    clock.sleepFor(m_traffic.discoveryRemaining(clock.now()));
+    const Request request{.ip = ip,
+                          .payload = statusQuestion,
+                          .note = "status, while another computer holds the printer",
+                          .firstByteWait = 1s,
+                          .cap = 2s,
+                          .quiet = 200ms};
+    m_traffic.beginQuery(ip);
+    const Result result = converse(request);
+    m_traffic.endQuery(ip, false); // It is answered at once, and starts no cool-down.
+    // An idle printer's answer is a NUL, which is also what it pads with; any padding it adds takes no bit away.
+    QByteArray status = result.reply;
+    status.removeIf([](char byte) { return byte == '\xFE' || byte == '\xFF'; });
+    if (status.isEmpty() || status.size() > 8)
+        return Activity::unknown;
+    const bool isPrinting = std::ranges::any_of(status, [](char byte) { return (byte & printingBit) != 0; });
+    return isPrinting ? Activity::atWork : Activity::idle;
 }
 
 bool PrinterTCPQuery::mayProbe(const QString& ip) const {
