@@ -34,6 +34,12 @@ constexpr Duration unansweredHoldOff = 10min;
 constexpr char statusQuestion[] = "\x1b!?";
 constexpr char printingBit = 0x20;
 
+/// Without what a printer puts around a reply, but with its NULs, which a status byte may be.
+QByteArray withoutFiller(QByteArray reply) {
+    reply.removeIf([](char byte) { return byte == '\xFE' || byte == '\xFF'; });
+    return reply;
+}
+
 /// Whether the printer will run an `OUT` line that follows the data: not after ZPL, an escape sequence or an image.
 bool isTSPLText(const QByteArray& data) {
     const auto isBinary = [](uchar byte) { return byte < ' ' && byte != '\r' && byte != '\n' && byte != '\t'; };
@@ -54,6 +60,11 @@ Result readReply(TCPConnection& connection, const Clock& clock, const Request& r
     while (true) {
         const TCPConnection::Received received = connection.read(TCPTransfer::waitSlice);
         reply += received.bytes;
+        // A status byte of NUL may be padding before the real one, which is not long in coming.
+        if (request.endsAtFirstByte && !withoutPadding(reply).isEmpty())
+            return {.reply = reply, .end = End::quiet};
+        if (request.endsAtFirstByte && !withoutFiller(received.bytes).isEmpty())
+            silence = Deadline(clock, request.quiet);
         // Padding alone is not the start of a reply.
         if (!withoutPadding(received.bytes).isEmpty()) {
             if (!request.closingTag.isEmpty() && withoutPadding(reply).contains(closingTag))
@@ -250,14 +261,14 @@ ClaimLedger::PrinterActivity PrinterTCPQuery::activity(const QString& ip) {
                           .note = "status, while another computer holds the printer",
                           .firstByteWait = 1s,
                           .cap = 2s,
-                          .quiet = 200ms};
+                          .quiet = 200ms,
+                          .endsAtFirstByte = true};
     m_traffic.beginQuery(ip);
     const Result result = converse(request);
     m_traffic.endQuery(ip, false); // It is answered at once, and starts no cool-down.
-    // An idle printer's answer is a NUL, which is also what it pads with; any padding it adds takes no bit away.
-    QByteArray status = result.reply;
-    status.removeIf([](char byte) { return byte == '\xFE' || byte == '\xFF'; });
-    if (status.isEmpty() || status.size() > 8)
+    // An idle printer's answer is a NUL, which is also what it may pad with.
+    const QByteArray status = withoutFiller(result.reply);
+    if (status.isEmpty())
         return Activity::unknown;
     const bool isPrinting = std::ranges::any_of(status, [](char byte) { return (byte & printingBit) != 0; });
     return isPrinting ? Activity::atWork : Activity::idle;

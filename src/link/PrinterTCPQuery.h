@@ -48,6 +48,8 @@ public:
         Duration lockWait = 30s; // For the lock, and again for the LAN claim.
         Duration linger = 120s;  // How long a reply that was given up on is still taken in, in the background.
         Duration cooldown = TCPTraffic::queryCooldown;
+        /// For a reply of one status byte, which may be a NUL: the first byte that is not filler ends it.
+        bool endsAtFirstByte = false;
     };
 
     struct Result {

@@ -339,8 +339,8 @@ TEST_F(LANCoordinatorTest, aHeldClaimKeepsAJobWaitingWhileThePrinterSaysItPrints
         const SteadyTime start = clock.steadyNow();
         EXPECT_EQ(fresh.tcp.send(ip, "job", {}).isDelivered(), isDelivered);
         if (isDelivered)
-            EXPECT_LT(clock.steadyNow() - start, // And a second for more than a NUL, which could be padding.
-                      ClaimLedger::settleTime + ClaimLedger::askPrinterAfter + 1s + ClaimLedger::idleBelief + 100ms);
+            EXPECT_LT(clock.steadyNow() - start, // A NUL is given a moment, in case it was padding before the status.
+                      ClaimLedger::settleTime + ClaimLedger::askPrinterAfter + ClaimLedger::idleBelief + 300ms);
         EXPECT_EQ(printer.received().contains("job"), isDelivered);
         printer.respondWith(nullptr);
     }
