@@ -266,12 +266,12 @@ ClaimLedger::PrinterActivity PrinterTCPQuery::activity(const QString& ip) {
     m_traffic.beginQuery(ip);
     const Result result = converse(request);
     m_traffic.endQuery(ip, false); // It is answered at once, and starts no cool-down.
-    // An idle printer's answer is a NUL, which is also what it may pad with.
-    const QByteArray status = withoutFiller(result.reply);
-    if (status.isEmpty())
-        return Activity::unknown;
-    const bool isPrinting = std::ranges::any_of(status, [](char byte) { return (byte & printingBit) != 0; });
-    return isPrinting ? Activity::atWork : Activity::idle;
+    // One byte, a NUL from an idle printer and so not told from padding but by being alone; what follows is no part
+    // of the status.
+    const QByteArray bits = withoutPadding(result.reply);
+    if (!bits.isEmpty())
+        return (bits[0] & printingBit) != 0 ? Activity::atWork : Activity::idle;
+    return withoutFiller(result.reply).isEmpty() ? Activity::unknown : Activity::idle;
 }
 
 bool PrinterTCPQuery::mayProbe(const QString& ip) const {
