@@ -207,5 +207,30 @@ TEST_F(PeerWordTest, aFloodFromOneAddressPushesOutOnlyItsOwn) {
     EXPECT_FALSE(ledger.hasPeerClaim(ip, start + 2s));
 }
 
+/// While the printer is at work, every claim held on it is borne out, a forger's among them: one address can have no
+/// more of those than a computer has processes, so a newcomer from elsewhere still finds room.
+TEST_F(PeerWordTest, aFloodFromOneAddressWhileThePrinterWorksLeavesRoomForANewcomer) {
+    const QString other = "10.0.0.6";
+    ledger.own[ip] = {.ticket = 50, .since = start - 1s};
+    hear({.type = Type::claim, .sender = "honest", .sequence = 1, .ttl = 10s, .ticket = 3, .isHeld = true}, honest, 0s);
+    for (int forged = 0; forged < 600; ++forged)
+        hear({.type = Type::claim,
+              .sender = compose("forged-{}", forged),
+              .sequence = 1,
+              .ttl = 10s,
+              .ticket = 1,
+              .isHeld = true},
+             {.address = {0x0A00'0042}}, 0s);
+    ASSERT_FALSE(ledger.isOurTurn(ip, start));
+    ASSERT_TRUE(ledger.shouldAskPrinter(ip, start + 1s));
+    (void)ledger.notePrinterActivity(ip, Activity::atWork, start + 1s);
+
+    ledger.own[other] = {.ticket = 50, .since = start + 2s};
+    hear(
+        {.type = Type::claim, .sender = "newcomer", .sequence = 1, .ip = other, .ttl = 5s, .ticket = 7, .isHeld = true},
+        {.address = {0x0A00'0077}}, 2s);
+    EXPECT_FALSE(ledger.isOurTurn(other, start + 3s));
+}
+
 }
 }
