@@ -21,8 +21,9 @@ Machine::Machine(Identity factoryIdentity) : identity(std::move(factoryIdentity)
     state.firmware = identity.firmware;
 }
 
-bool Machine::isAtWork() const {
-    return std::ranges::any_of(sessions, [](const auto& record) { return !record->closedAt && record->isWork(); });
+bool Machine::isAtWork(const SessionRecord& asking) const {
+    return std::ranges::any_of(
+        sessions, [&](const auto& record) { return record.get() != &asking && !record->closedAt && record->isWork(); });
 }
 
 void Machine::complain(const QString& error) {
