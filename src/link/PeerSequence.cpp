@@ -1,7 +1,6 @@
 #include "link/PeerSequence.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace corvane {
 
@@ -11,10 +10,19 @@ qint64 PeerSequence::mostStep(Duration sinceHeard) {
     return slack + milliseconds * mostPerSecond / 1000;
 }
 
+namespace {
+
+/// Of `from` up to a higher `to`, in unsigned arithmetic, which neither overflows nor wraps into a small step.
+quint64 stepOf(qint64 from, qint64 to) {
+    return quint64(to) - quint64(from);
+}
+
+}
+
 bool PeerSequence::admit(qint64 sequence, Duration sinceHeard) {
+    const quint64 mostRise = quint64(mostStep(sinceHeard));
     if (sequence > mark) {
-        // Unsigned, so that a number near the end of the range cannot wrap into a small step.
-        if (quint64(sequence) - quint64(mark) > quint64(mostStep(sinceHeard)))
+        if (stepOf(mark, sequence) > mostRise)
             return false;
         mark = sequence;
         lastBelow.reset();
@@ -22,7 +30,7 @@ bool PeerSequence::admit(qint64 sequence, Duration sinceHeard) {
         return true;
     }
     // A repeat, a late copy, or the peer itself under a mark that a forger raised.
-    if (lastBelow && sequence > *lastBelow && sequence - *lastBelow <= mostStep(sinceHeard))
+    if (lastBelow && sequence > *lastBelow && stepOf(*lastBelow, sequence) <= mostRise)
         ++run;
     else
         run = 1;

@@ -48,7 +48,9 @@ TEST_F(PeerWordTest, aSequenceIsBelievedAsFarAsItsSenderCouldHaveCounted) {
         {"honest, with some lost", {{11, 1s}, {12, 2s}, {40, 3s}}, {true, true, true}},
         {"a repeat and a late copy", {{12, 1s}, {12, 1s}, {11, 1s}, {13, 2s}}, {true, false, false, true}},
         {"far ahead, then the peer", {{1LL << 62, 1s}, {11, 1s}}, {false, true}},
-        {"the end of the range", {{std::numeric_limits<qint64>::max(), 0s}, {11, 1s}}, {false, true}},
+        {"the ends of the range",
+         {{std::numeric_limits<qint64>::max(), 0s}, {std::numeric_limits<qint64>::min(), 0s}, {9, 0s}, {11, 1s}},
+         {false, false, false, true}},
         {"long silent", {{10 + PeerSequence::mostStep(60s), 60s}}, {true}},
         // A forger raises the mark by what it may, and the peer's own rising numbers put it back.
         {"a jump that could be true, then the peer",
