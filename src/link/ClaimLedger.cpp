@@ -19,6 +19,8 @@ constexpr size_t mostPeers = 512;
 constexpr std::ptrdiff_t mostPeersOfAddress = 8;
 constexpr size_t mostClaimsOfPeer = 64;
 constexpr size_t mostReleases = 1024;
+// As long as a claim that a forger ended is renewed by its holder: twice its time to live, for datagrams lost.
+constexpr Duration endedMemory = 10s;
 
 }
 
@@ -32,9 +34,10 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
 
     // A late copy must not revive a released claim.
     Peer& peer = m_peers[key];
-    if (!isNewPeer && message.sequence <= peer.sequence)
+    if (isNewPeer)
+        peer.sequence.mark = message.sequence;
+    else if (!peer.sequence.admit(message.sequence, now - peer.lastHeard))
         return News::stale;
-    peer.sequence = message.sequence;
     peer.lastHeard = now;
     peer.isOnThisComputer = origin.isThisComputer;
 
@@ -47,8 +50,10 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
         // was heard taken asks no more of a forger, but an honest query that is over within a second says so once.
         const auto theirs = peer.claims.find(message.ip);
         const bool wasHeard = theirs != peer.claims.end();
-        if (wasHeard)
+        if (wasHeard) {
+            endClaim(peer, message.ip, theirs->second, now);
             peer.claims.erase(theirs);
+        }
         if (message.isHeld && wasHeard)
             noteRelease(message.ip, wallNow);
     } else if (message.type == Type::discover) {
@@ -61,9 +66,18 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
 bool ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime now) {
     PeerClaim& theirs = peer.claims[message.ip];
     // A claimant lowers its ticket only to answer a newcomer, and that keeps its place; a higher one is a new claim
-    // whose release we missed, and starts afresh.
-    if (message.ticket > theirs.ticket || theirs.expiry <= now)
+    // whose release we missed, and starts afresh. An honest claimant never renews a ticket after it ended the claim,
+    // so a renewal of an ended one shows that the end was another's word.
+    const auto ended = peer.ended.find(message.ip);
+    if (ended != peer.ended.end() && ended->second.claim.ticket == message.ticket &&
+        now - ended->second.at < endedMemory) {
+        theirs = ended->second.claim;
+        peer.ended.erase(ended);
+    } else if (message.ticket > theirs.ticket || theirs.expiry <= now) {
+        if (theirs.expiry > now)
+            endClaim(peer, message.ip, theirs, now);
         theirs = {.firstHeard = now};
+    }
     // Whoever waited ahead of ours may have waited for this holder, and so takes its turn the moment it ends: it is
     // given its time again.
     if (message.isHeld)
@@ -92,20 +106,24 @@ bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
     if (now - ours.since < settleTime && mayHaveRivals(now))
         return false;
 
+    const bool isHeldBelieved = !ours.printerIdleSince || now - *ours.printerIdleSince < idleBelief;
     bool isAnyHeld = false;
     std::vector<PeerClaim*> waitingAhead;
     for (auto& [key, peer] : m_peers) {
         const auto theirs = peer.claims.find(ip);
         if (theirs == peer.claims.end() || theirs->second.expiry <= now ||
-            theirs->second.firstHeard >= ours.since + lateAfter)
+            theirs->second.firstHeard >= ours.since + lateAfter || (theirs->second.isHeld && !isHeldBelieved))
             continue;
         isAnyHeld = isAnyHeld || theirs->second.isHeld;
         if (!theirs->second.hasLetATurnPass &&
             std::tie(theirs->second.ticket, key.identity) < std::tie(ours.ticket, m_identity))
             waitingAhead.push_back(&theirs->second);
     }
+    ours.isHeldBack = isAnyHeld;
     if (isAnyHeld) {
         ours.unheldSince.reset();
+        if (!ours.heldBackSince)
+            ours.heldBackSince = now;
         return false;
     }
     // Those ahead of us take the printer at once when nobody has it. Those that leave it have let their turn pass.
@@ -118,6 +136,33 @@ bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
     for (PeerClaim* theirs : waitingAhead)
         theirs->hasLetATurnPass = true;
     return true;
+}
+
+bool ClaimLedger::shouldAskPrinter(const QString& ip, SteadyTime now) const {
+    const auto ours = own.find(ip);
+    if (ours == own.end() || !ours->second.isHeldBack || now - *ours->second.heldBackSince < askPrinterAfter)
+        return false;
+    return !ours->second.printerAskedAt || now - *ours->second.printerAskedAt >= askPrinterEvery;
+}
+
+bool ClaimLedger::notePrinterActivity(const QString& ip, PrinterActivity activity, SteadyTime now) {
+    const auto ours = own.find(ip);
+    if (ours == own.end())
+        return false;
+    ours->second.printerAskedAt = now;
+    if (activity == PrinterActivity::idle && !ours->second.printerIdleSince) {
+        ours->second.printerIdleSince = now;
+        return true;
+    }
+    if (activity != PrinterActivity::atWork)
+        return false;
+    ours->second.printerIdleSince.reset();
+    for (auto& [key, peer] : m_peers) {
+        const auto theirs = peer.claims.find(ip);
+        if (theirs != peer.claims.end() && theirs->second.isHeld && theirs->second.expiry > now)
+            peer.isBorneOut = true;
+    }
+    return false;
 }
 
 /// The processes of one computer are kept apart by the printer's lock, so a computer that is alone need not delay
@@ -150,22 +195,36 @@ void ClaimLedger::forgiveTurnsPassed(const QString& ip) {
     }
 }
 
-/// One address, or many, may send a flood of newcomers; room is made by the peer heard from longest ago that has no
-/// claim, of that address while it has its share. A newcomer is turned away only when all those hold claims, which
-/// honest computers' processes do not.
+/// One address, or many, may send a flood of newcomers. Room is made by the peer with no claim that was heard from
+/// longest ago, of the newcomer's address while that has its share; then by a claimant whose claims the printer never
+/// bore out, of the address with the most identities, heard from longest ago, since an honest one is renewed every
+/// second. A claim that the printer bore out stays, and a newcomer is turned away only when all are such.
 bool ClaimLedger::makeRoomForPeer(IPv4Address address) {
-    const auto isOfAddress = [&](const auto& entry) { return entry.first.address == address; };
-    const bool isAddressFull = std::ranges::count_if(m_peers, isOfAddress) >= mostPeersOfAddress;
+    std::map<IPv4Address, std::ptrdiff_t> peersOfAddress;
+    for (const auto& [key, peer] : m_peers)
+        ++peersOfAddress[key.address];
+    const bool isAddressFull = peersOfAddress[address] >= mostPeersOfAddress;
     if (!isAddressFull && m_peers.size() < mostPeers)
         return true;
-    auto idle = m_peers | std::views::filter([&](const auto& entry) {
-                    return entry.second.claims.empty() && (!isAddressFull || isOfAddress(entry));
-                });
-    const auto stalest = std::ranges::min_element(idle, {}, [](const auto& entry) { return entry.second.lastHeard; });
-    if (stalest == idle.end())
+    auto candidates =
+        m_peers | std::views::filter([&](const auto& entry) {
+            const auto& [key, peer] = entry;
+            return (!isAddressFull || key.address == address) && (peer.claims.empty() || !peer.isBorneOut);
+        });
+    const auto rank = [&](const auto& entry) {
+        const auto& [key, peer] = entry;
+        return std::tuple(!peer.claims.empty(), -peersOfAddress[key.address], peer.lastHeard);
+    };
+    const auto weakest = std::ranges::min_element(candidates, {}, rank);
+    if (weakest == candidates.end())
         return false;
-    m_peers.erase(stalest.base());
+    m_peers.erase(weakest.base());
     return true;
+}
+
+void ClaimLedger::endClaim(Peer& peer, const QString& ip, const PeerClaim& claim, SteadyTime now) {
+    if (peer.ended.contains(ip) || peer.ended.size() < mostClaimsOfPeer)
+        peer.ended[ip] = {claim, now};
 }
 
 /// The oldest release makes way: it is the first whose cool-down is over.
@@ -178,8 +237,10 @@ void ClaimLedger::noteRelease(const QString& ip, WallTime wallNow) {
 void ClaimLedger::forgetOld(SteadyTime now, WallTime wallNow) {
     std::erase_if(m_peers, [&](const auto& entry) { return now - entry.second.lastHeard >= memory; });
     std::erase_if(m_releases, [&](const auto& entry) { return std::chrono::abs(wallNow - entry.second) >= memory; });
-    for (auto& [key, peer] : m_peers)
+    for (auto& [key, peer] : m_peers) {
         std::erase_if(peer.claims, [&](const auto& entry) { return entry.second.expiry <= now; });
+        std::erase_if(peer.ended, [&](const auto& entry) { return now - entry.second.at >= endedMemory; });
+    }
 }
 
 }

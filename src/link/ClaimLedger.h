@@ -9,11 +9,18 @@
 /// claim that is held is respected for as long as it is renewed: its holder is printing.
 ///
 /// Anyone on the LAN can send, under any number of made-up identities, so every table has a limit, and a full one is
-/// made room in by what matters least: it never costs a claim, and no release or discovery that was not earned holds
-/// this process's queries back for long.
+/// made room in by what matters least: a flood's entries go before any claim that the printer bore out, and those of an
+/// address with many identities before those of one with few; no release or discovery that was not earned holds this
+/// process's queries back for long. A datagram may name any sender, from any address: what ends or replaces a claim,
+/// and is then contradicted by the claim's own renewal, did not come from its sender, and the claim keeps its place.
+///
+/// A held claim is believed while the printer bears it out. Once one has kept our claim waiting a while, the
+/// coordinator asks the printer whether it is at work; while it says that it is idle, held claims are waited for a
+/// little longer, as long as an honest holder may hold the printer before it connects, and no longer.
 #pragma once
 
 #include "link/LANMessage.h"
+#include "link/PeerSequence.h"
 
 #include <map>
 #include <optional>
@@ -36,12 +43,26 @@ public:
     static constexpr Duration turnGrace = 3s;
     /// As long as a discovery broadcast keeps queries off; a peer that asks for longer gets this.
     static constexpr Duration discoveryHoldOff = 3s;
+    /// How long a held claim keeps ours waiting before the printer is asked whether it is at work, and how often again.
+    static constexpr Duration askPrinterAfter = 1s;
+    static constexpr Duration askPrinterEvery = 3s;
+    /// How long held claims are still believed after the printer said that it is idle. With the time before it was
+    /// asked, that is as long as an honest holder may hold the printer before it connects: a query's holder waits out
+    /// a cool-down of 10 s and a broadcast's 3 s. Well within the 20 s that a job waits for its turn.
+    static constexpr Duration idleBelief = 12s;
+
+    /// What the printer's own status says, asked while another computer holds it.
+    enum class PrinterActivity { atWork, idle, unknown };
 
     struct OwnClaim {
         qint64 ticket = 0;
         SteadyTime since;
         bool isHeld = false;
-        std::optional<SteadyTime> unheldSince; // While we wait: since when no claim ahead of ours has been held.
+        std::optional<SteadyTime> unheldSince;   // While we wait: since when no claim ahead of ours has been held.
+        std::optional<SteadyTime> heldBackSince; // Since when a claim that is held has kept this one waiting.
+        bool isHeldBack = false;                 // As the last look found it.
+        std::optional<SteadyTime> printerAskedAt;
+        std::optional<SteadyTime> printerIdleSince; // Since when the printer has said that it is idle, unbroken.
     };
 
     enum class News { stale, plain, needsAnswer };
@@ -57,6 +78,11 @@ public:
     /// Whether the claim on `ip` in `own` may now be held. Asked again and again while it waits, which is how it
     /// sees the turns ahead of it pass.
     [[nodiscard]] bool isOurTurn(const QString& ip, SteadyTime now);
+
+    /// Whether the printer of our claim on `ip` should now be asked whether it is at work.
+    [[nodiscard]] bool shouldAskPrinter(const QString& ip, SteadyTime now) const;
+    /// What it said, asked for our claim on `ip`. True when it is the first word that the printer is idle.
+    bool notePrinterActivity(const QString& ip, PrinterActivity activity, SteadyTime now);
 
     /// On any printer, when no address is given.
     [[nodiscard]] bool hasPeerClaim(const std::optional<QString>& ip, SteadyTime now) const;
@@ -77,6 +103,12 @@ private:
         bool hasLetATurnPass = false;
     };
 
+    /// A claim that a release or a higher ticket ended, kept for a while in case its own renewal contradicts that.
+    struct EndedClaim {
+        PeerClaim claim;
+        SteadyTime at;
+    };
+
     /// A process as heard from one address. Anyone can write another's identity into a datagram, but what comes
     /// from elsewhere neither ends that one's claims nor silences it with a higher sequence number. A computer on two
     /// of our networks is heard as two peers, which say the same.
@@ -90,20 +122,25 @@ private:
     };
 
     struct Peer {
-        qint64 sequence = 0;
+        PeerSequence sequence;
         SteadyTime lastHeard;
         bool isOnThisComputer = false;
+        // One of its claims was held while the printer said that it was at work: not a flood's.
+        bool isBorneOut = false;
         std::map<QString, PeerClaim> claims;
+        std::map<QString, EndedClaim> ended; // By the printer's address.
     };
 
     void forgetOld(SteadyTime now, WallTime wallNow);
-    /// Whether a newcomer from that address may be kept.
+    /// Whether a newcomer from that address may be kept; it may cost another its place.
     [[nodiscard]] bool makeRoomForPeer(IPv4Address address);
     void noteRelease(const QString& ip, WallTime wallNow);
     /// Every claim on that printer is waited for again.
     void forgiveTurnsPassed(const QString& ip);
     /// Whether it calls for an answer.
     [[nodiscard]] bool noteClaim(Peer& peer, const LANMessage& message, SteadyTime now);
+    /// Keeps what a release or a higher ticket ended.
+    static void endClaim(Peer& peer, const QString& ip, const PeerClaim& claim, SteadyTime now);
     [[nodiscard]] bool mayHaveRivals(SteadyTime now) const;
 
     const QString m_identity;

@@ -65,6 +65,7 @@ LANCoordinator::Claim LANCoordinator::claim(const QString& ip, Duration timeout)
                          compose("{}: still claimed by another process or Mac after {} s", ip, wholeSeconds(timeout)));
             return nullptr;
         }
+        askPrinterIfHeldBack(ip);
         m_clock.sleepFor(10ms);
     }
     return claim;
@@ -80,6 +81,24 @@ bool LANCoordinator::takeIfOurTurn(const QString& ip) {
     lock.unlock();
     announceClaim(ip, held);
     return true;
+}
+
+/// Anyone can send a held claim and keep renewing it, so the printer, which this process may ask since it holds its
+/// lock, has the last word on whether somebody is printing.
+void LANCoordinator::askPrinterIfHeldBack(const QString& ip) {
+    {
+        const std::scoped_lock lock(m_mutex);
+        if (m_witness == nullptr || !m_ledger.shouldAskPrinter(ip, m_clock.steadyNow()))
+            return;
+    }
+    const ClaimLedger::PrinterActivity activity = m_witness->activity(ip);
+    bool isFirstIdle = false;
+    {
+        const std::scoped_lock lock(m_mutex);
+        isFirstIdle = m_ledger.notePrinterActivity(ip, activity, m_clock.steadyNow());
+    }
+    if (isFirstIdle)
+        Logger::info(module, compose("{}: claimed as in use by another computer, but the printer says it is idle", ip));
 }
 
 void LANCoordinator::release(const QString& ip) {

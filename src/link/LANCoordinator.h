@@ -37,6 +37,15 @@ public:
         ~FreezeListener() = default;
     };
 
+    /// Asks a printer whether it is at work, while another computer holds it; the caller holds the printer's lock.
+    class PrinterWitness {
+    public:
+        [[nodiscard]] virtual ClaimLedger::PrinterActivity activity(const QString& ip) = 0;
+
+    protected:
+        ~PrinterWitness() = default;
+    };
+
     /// The claim is released when the last copy ends, which must be before the coordinator does.
     using Claim = std::shared_ptr<void>;
 
@@ -61,6 +70,9 @@ public:
     /// When this returns, the listener before is not running. Null for none.
     void setFreezeListener(FreezeListener* listener);
 
+    /// Set once, before any claim; without one, a held claim is believed for as long as it is renewed.
+    void setWitness(PrinterWitness* witness) { m_witness = witness; }
+
     PeerFreezeGuard freezeGuard;
 
 private:
@@ -69,6 +81,7 @@ private:
     void keepAnnouncing(const std::stop_token& stop);
     void announceOwnClaims();
     bool takeIfOurTurn(const QString& ip);
+    void askPrinterIfHeldBack(const QString& ip);
     void release(const QString& ip);
     void announceClaim(const QString& ip, const ClaimLedger::OwnClaim& claim);
     void send(LANMessage message);
@@ -87,6 +100,8 @@ private:
 
     std::mutex m_listenerMutex;
     FreezeListener* m_listener = nullptr;
+
+    PrinterWitness* m_witness = nullptr;
 
     std::jthread m_announcer;
 };

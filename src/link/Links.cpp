@@ -9,6 +9,8 @@ Links::Links(Runtime runtime, UsbBus& bus, TCPConnector& connector, DatagramChan
       traffic(runtime, lan),
       tcp(runtime, connector, state, lan),
       query(runtime, connector, state, lan, traffic),
-      spool(runtime.paths.spool, runtime.clock) {}
+      spool(runtime.paths.spool, runtime.clock) {
+    lan.setWitness(&query);
+}
 
 }

@@ -30,6 +30,16 @@ constexpr qsizetype largestReply = 1'000'000;
 // query would never be set up.
 constexpr Duration unansweredHoldOff = 10min;
 
+// The firmware's real-time status question, answered with one byte even while it prints.
+constexpr char statusQuestion[] = "\x1b!?";
+constexpr char printingBit = 0x20;
+
+/// Without what a printer puts around a reply, but with its NULs, which a status byte may be.
+QByteArray withoutFiller(QByteArray reply) {
+    reply.removeIf([](char byte) { return byte == '\xFE' || byte == '\xFF'; });
+    return reply;
+}
+
 /// Whether the printer will run an `OUT` line that follows the data: not after ZPL, an escape sequence or an image.
 bool isTSPLText(const QByteArray& data) {
     const auto isBinary = [](uchar byte) { return byte < ' ' && byte != '\r' && byte != '\n' && byte != '\t'; };
@@ -50,6 +60,11 @@ Result readReply(TCPConnection& connection, const Clock& clock, const Request& r
     while (true) {
         const TCPConnection::Received received = connection.read(TCPTransfer::waitSlice);
         reply += received.bytes;
+        // A status byte of NUL may be padding before the real one, which is not long in coming.
+        if (request.endsAtFirstByte && !withoutPadding(reply).isEmpty())
+            return {.reply = reply, .end = End::quiet};
+        if (request.endsAtFirstByte && !withoutFiller(received.bytes).isEmpty())
+            silence = Deadline(clock, request.quiet);
         // Padding alone is not the start of a reply.
         if (!withoutPadding(received.bytes).isEmpty()) {
             if (!request.closingTag.isEmpty() && withoutPadding(reply).contains(closingTag))
@@ -233,6 +248,30 @@ std::optional<PrinterTCPQuery::Report> PrinterTCPQuery::allConfig(const QString&
         return std::nullopt;
     const QString serial = PrinterEnvelope::echoedSerial(*body);
     return Report{*body, serial.isEmpty() ? std::nullopt : std::optional(serial)};
+}
+
+ClaimLedger::PrinterActivity PrinterTCPQuery::activity(const QString& ip) {
+    using Activity = ClaimLedger::PrinterActivity;
+    if (m_state.isFrozenUnasked(ip) || wentUnansweredLately(ip))
+        return Activity::unknown;
+    Clock& clock = m_runtime.clock;
+    clock.sleepFor(m_traffic.discoveryRemaining(clock.now()));
+    const Request request{.ip = ip,
+                          .payload = statusQuestion,
+                          .note = "status, while another computer holds the printer",
+                          .firstByteWait = 1s,
+                          .cap = 2s,
+                          .quiet = 200ms,
+                          .endsAtFirstByte = true};
+    m_traffic.beginQuery(ip);
+    const Result result = converse(request);
+    m_traffic.endQuery(ip, false); // It is answered at once, and starts no cool-down.
+    // One byte, a NUL from an idle printer and so not told from padding but by being alone; what follows is no part
+    // of the status.
+    const QByteArray bits = withoutPadding(result.reply);
+    if (!bits.isEmpty())
+        return (bits[0] & printingBit) != 0 ? Activity::atWork : Activity::idle;
+    return withoutFiller(result.reply).isEmpty() ? Activity::unknown : Activity::idle;
 }
 
 bool PrinterTCPQuery::mayProbe(const QString& ip) const {

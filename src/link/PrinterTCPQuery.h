@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Runtime.h"
+#include "link/LANCoordinator.h"
 #include "link/TCP9100.h"
 #include "link/TCPTraffic.h"
 
@@ -16,7 +17,7 @@
 
 namespace corvane {
 
-class PrinterTCPQuery {
+class PrinterTCPQuery final : public LANCoordinator::PrinterWitness {
 public:
     enum class End {
         closingTag,
@@ -47,6 +48,8 @@ public:
         Duration lockWait = 30s; // For the lock, and again for the LAN claim.
         Duration linger = 120s;  // How long a reply that was given up on is still taken in, in the background.
         Duration cooldown = TCPTraffic::queryCooldown;
+        /// For a reply of one status byte, which may be a NUL: the first byte that is not filler ends it.
+        bool endsAtFirstByte = false;
     };
 
     struct Result {
@@ -81,6 +84,7 @@ public:
     PrinterTCPQuery(Runtime runtime, TCPConnector& connector, PrinterLinkState& state, LANCoordinator& lan,
                     TCPTraffic& traffic);
     ~PrinterTCPQuery();
+    Q_DISABLE_COPY_MOVE(PrinterTCPQuery)
 
     /// Writes the transcript and keeps the printer's unanswered mark.
     [[nodiscard]] Result exchange(const Request& request);
@@ -92,6 +96,10 @@ public:
 
     /// Nothing when the printer was refused or sent no complete report.
     [[nodiscard]] std::optional<Report> allConfig(const QString& ip, Force force, const QString& note);
+
+    /// The printer's status byte, which it gives at once, printing or not: for the coordinator, while another computer
+    /// holds the printer and the caller holds its lock. No cool-down, no claim; a frozen printer is not asked.
+    [[nodiscard]] ClaimLedger::PrinterActivity activity(const QString& ip) override;
 
     /// False while the printer is frozen or in use on this computer. Does not block.
     [[nodiscard]] bool mayProbe(const QString& ip) const;

@@ -303,7 +303,7 @@ TEST_F(LANCoordinatorTest, aPeersClaimHoldsUntilItIsReleasedOrExpires) {
     links.peers.hear(claim);
     EXPECT_EQ(links.tcp.send(ip, "job", {.lockWait = 2s}).end, TCP9100::SendResult::End::busy);
     EXPECT_FALSE(links.peers.sent(Type::release).last().isHeld);
-    EXPECT_THAT(printer.sessions(), IsEmpty());
+    EXPECT_THAT(printer.sessions(), ElementsAre("\x1b!?")); // Asked whether it prints; it did not say.
     EXPECT_TRUE(links.tcp.send(ip, "job", {}).isDelivered());
 
     links.peers.hear(claim);
@@ -313,6 +313,37 @@ TEST_F(LANCoordinatorTest, aPeersClaimHoldsUntilItIsReleasedOrExpires) {
     links.peers.hear(claim.encode()); // A late copy.
     EXPECT_FALSE(links.lan.isClaimedByPeer(ip));
     EXPECT_EQ(links.traffic.cooldownRemaining(ip, clock.now()), 0s);
+}
+
+/// Anyone can send a held claim and keep renewing it; the printer's own status is the judge of it. Here the claimant
+/// renews its claim whenever the printer is asked.
+TEST_F(LANCoordinatorTest, aHeldClaimKeepsAJobWaitingWhileThePrinterSaysItPrints) {
+    const struct {
+        const char* status;
+        QByteArray answer;
+        bool isDelivered;
+    } cases[] = {{"printing", "\x20", false},
+                 {"idle", QByteArray(1, '\0'), true},
+                 {"idle, padded", QByteArray("\xFF\x00\xFF", 3), true}};
+    for (const auto& [status, answer, isDelivered] : cases) {
+        SCOPED_TRACE(status);
+        OfflineLinks fresh(runtime());
+        const LANMessage claim{.type = Type::claim, .ip = ip, .ttl = 10s, .ticket = 1, .isHeld = true};
+        auto& printer = fresh.network.addPrinter(ip);
+        printer.respondWith([&](const QByteArray& written) {
+            if (written.startsWith("\x1b!?"))
+                fresh.peers.hear(claim);
+            return written.startsWith("\x1b!?") ? answer : QByteArray();
+        });
+        fresh.peers.hear(claim);
+        const SteadyTime start = clock.steadyNow();
+        EXPECT_EQ(fresh.tcp.send(ip, "job", {}).isDelivered(), isDelivered);
+        if (isDelivered)
+            EXPECT_LT(clock.steadyNow() - start, // A NUL is given a moment, in case it was padding before the status.
+                      ClaimLedger::settleTime + ClaimLedger::askPrinterAfter + ClaimLedger::idleBelief + 300ms);
+        EXPECT_EQ(printer.received().contains("job"), isDelivered);
+        printer.respondWith(nullptr);
+    }
 }
 
 TEST_F(LANCoordinatorTest, aHeldClaimIsSentAgain) {

@@ -58,6 +58,21 @@ TEST(SimulatedPrinter, AnswersTheStatusQueryAndRestarts) {
     EXPECT_THAT(printer.errors(), IsEmpty());
 }
 
+TEST(SimulatedPrinter, SaysThatItPrintsWhileAnotherConnectionBringsItWork) {
+    SimulatedPrinter printer;
+    const auto job = printer.open(Transport::tcp);
+    const auto asker = printer.open(Transport::tcp);
+    // Its own question is no work, nor is a connection that says nothing.
+    asker->write("\x1b!?");
+    EXPECT_EQ(asker->read(), QByteArray(1, '\0'));
+    job->write("SIZE 4,6\r\nCLS\r\n");
+    asker->write("\x1b!?");
+    EXPECT_EQ(asker->read(), "\x20");
+    job->close();
+    EXPECT_EQ(printer.exchange("\x1b!?"), QByteArray(1, '\0'));
+    EXPECT_FALSE(printer.exchangesOverlapped()); // A status question overlaps nothing.
+}
+
 TEST(SimulatedPrinter, WifiJoinsOnResetWithTheRightPassword) {
     SimulatedPrinter printer(Identity::wifi());
     printer.change([](PrinterState& state) { state.wifi.addressing.lease = "10.77.0.5"; });

@@ -87,7 +87,8 @@ QList<SessionRecord> SimulatedPrinter::exchanges() const {
 }
 
 bool SimulatedPrinter::exchangesOverlapped() const {
-    const QList<SessionRecord> records = exchanges();
+    QList<SessionRecord> records = exchanges();
+    records.removeIf([](const SessionRecord& record) { return !record.isWork(); });
     return std::ranges::adjacent_find(records, [](const SessionRecord& earlier, const SessionRecord& later) {
                return !earlier.closedAt || *earlier.closedAt > later.openedAt;
            }) != records.end();

@@ -53,6 +53,7 @@ public:
 
     /// The sessions in which the host sent something.
     [[nodiscard]] QList<SessionRecord> exchanges() const;
+    /// Of those that brought work: a status question, answered at once, overlaps nothing.
     [[nodiscard]] bool exchangesOverlapped() const;
 
     /// The bytes of all sessions, one after the other.

@@ -23,6 +23,9 @@ struct SessionRecord {
     Instant openedAt;
     std::optional<Instant> lastByteAt;
     std::optional<Instant> closedAt; // When either side ended it.
+
+    /// Whether the host sent anything but the status question, which a printer answers at once whatever it is doing.
+    [[nodiscard]] bool isWork() const { return !QByteArray(received).replace("\x1b!?", "").trimmed().isEmpty(); }
 };
 
 }

@@ -3,13 +3,18 @@
 #include "core/UniqueFd.h"
 #include "link/DatagramChannel.h"
 #include "link/LANMessage.h"
+#include "link/TCP9100.h"
 #include "system/engine/EngineHostTest.h"
+#include "test-host/Privileges.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace corvane::test {
@@ -18,30 +23,82 @@ namespace {
 
 using Type = LANMessage::Type;
 
-/// Another computer on the LAN, which says what it likes on the coordinator's port.
+/// Another computer on the LAN, which says what it likes on the coordinator's port, from its own address or from any
+/// other, and hears what the others say there.
 class Neighbour {
 public:
     explicit Neighbour(const QString& address) : m_node(address) {
-        m_node.inside([&] { m_socket = UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)); });
+        m_node.inside([&] {
+            m_socket = UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+            m_ear = UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        });
         const int on = 1;
         ::setsockopt(m_socket.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        ::setsockopt(m_ear.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        const sockaddr_in any{.sin_family = AF_INET, .sin_port = htons(UDPBroadcastChannel::port), .sin_addr = {}};
+        ::bind(m_ear.get(), reinterpret_cast<const sockaddr*>(&any), sizeof any);
+        const timeval wait{.tv_sec = 0, .tv_usec = 200'000};
+        ::setsockopt(m_ear.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     }
 
     /// As a process of that identity.
     void say(LANMessage message, const QString& as = "neighbour") {
         message.sender = as;
         message.sequence = ++m_sequence;
+        send(m_socket.get(), message);
+    }
+
+    /// Word for word, with the source address of another computer of the LAN.
+    void forge(const LANMessage& message, const QString& from) {
+        auto socket = m_forgers.find(from);
+        if (socket == m_forgers.end()) {
+            m_node.inside(
+                [&] { socket = m_forgers.emplace(from, ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)).first; });
+            const int on = 1;
+            ::setsockopt(socket->second.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+            testhost::withCapabilities([&] { // May then send as any address.
+                EXPECT_EQ(::setsockopt(socket->second.get(), SOL_IP, IP_TRANSPARENT, &on, sizeof on), 0)
+                    << std::strerror(errno);
+            });
+            const sockaddr_in source{
+                .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(IPv4Address::parse(from)->bits)}};
+            EXPECT_EQ(::bind(socket->second.get(), reinterpret_cast<const sockaddr*>(&source), sizeof source), 0)
+                << std::strerror(errno);
+        }
+        send(socket->second.get(), message);
+    }
+
+    /// The next claim that the coordinator's port carries from that address, held or not; nothing within `wait`.
+    std::optional<LANMessage> overhear(const QString& from, bool isHeld, Duration wait = 20s) {
+        for (const auto end = std::chrono::steady_clock::now() + wait; std::chrono::steady_clock::now() < end;) {
+            QByteArray datagram(2048, Qt::Uninitialized);
+            sockaddr_in source{};
+            socklen_t size = sizeof source;
+            const ssize_t got = ::recvfrom(m_ear.get(), datagram.data(), std::size_t(datagram.size()), 0,
+                                           reinterpret_cast<sockaddr*>(&source), &size);
+            if (got <= 0 || IPv4Address{ntohl(source.sin_addr.s_addr)}.toString() != from)
+                continue;
+            const auto message = LANMessage::decode(datagram.first(got));
+            if (message && message->type == Type::claim && message->isHeld == isHeld)
+                return message;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static void send(int socket, const LANMessage& message) {
         const QByteArray datagram = message.encode();
         const sockaddr_in everyone{.sin_family = AF_INET,
                                    .sin_port = htons(UDPBroadcastChannel::port),
                                    .sin_addr = {htonl(0x0A4D00FF)}}; // 10.77.0.255
-        ::sendto(m_socket.get(), datagram.data(), std::size_t(datagram.size()), 0,
-                 reinterpret_cast<const sockaddr*>(&everyone), sizeof everyone);
+        ::sendto(socket, datagram.data(), std::size_t(datagram.size()), 0, reinterpret_cast<const sockaddr*>(&everyone),
+                 sizeof everyone);
     }
 
-private:
     LanNode m_node;
     UniqueFd m_socket;
+    UniqueFd m_ear;
+    std::map<QString, UniqueFd> m_forgers;
     std::atomic<qint64> m_sequence = 0;
 };
 
@@ -62,25 +119,30 @@ protected:
         return {status, clock.steadyNow() - start};
     }
 
-    /// An honest computer asks the printer a question that takes it 8 s to answer, and this one prints meanwhile.
-    /// Returns the printer's sessions, the neighbour's first.
-    QList<sim::SessionRecord> printBesideAnHonestNeighbour() {
-        const Host other("host-b", "10.77.0.101");
+    /// An honest computer asks the printer a question that takes it 8 s to answer, and this one prints meanwhile,
+    /// after `meanwhile`. Returns the printer's sessions that brought it work, the neighbour's first.
+    QList<sim::SessionRecord> printBesideAnHonestNeighbour(const std::function<void()>& meanwhile = {}) {
+        const Host other("host-b", honestAddress);
         printer.forget();
         printer.setFaults({.replyDelay = 8s}); // Longer than a claim lives, and than a turn that is not taken.
         const auto neighboursJob = other.start({"link-probe", ip, "1"});
         EXPECT_TRUE(eventually([&] { return printer.received().contains("ALLCONFIG"); }));
         printer.setFaults({});
+        if (meanwhile)
+            meanwhile();
 
         EXPECT_EQ(print().first, IPP_STATUS_OK);
         EXPECT_THAT(neighboursJob->wait(), Succeeded());
         EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
         EXPECT_FALSE(printer.exchangesOverlapped());
-        return printer.exchanges();
+        QList<sim::SessionRecord> work = printer.exchanges();
+        work.removeIf([](const sim::SessionRecord& record) { return !record.isWork(); });
+        return work;
     }
 
     const Listing m_listing;
     const QString ip = "10.77.0.2";
+    const QString honestAddress = "10.77.0.101";
     const QString queue = "7731R00001E/lan";
     sim::NetworkPrinter printer{ip};
     Neighbour neighbour{"10.77.0.50"};
@@ -141,6 +203,21 @@ TEST_F(LanPeersTest, AnHonestNeighbourIsWaitedForWhileItPrintsLong) {
     printBesideAnHonestNeighbour();
 }
 
+/// Longer than a held claim is believed once the printer says that it is idle: it says that it is at work.
+TEST_F(LanPeersTest, AnHonestNeighbourIsWaitedForAsLongAsThePrinterSaysItIsAtWork) {
+    const Host other("host-b", honestAddress);
+    printer.setFaults({.endlessReply = true}); // Its question is answered for 26 s, as long as a reply is read.
+    const auto neighboursJob = other.start({"link-probe", ip, "1"});
+    ASSERT_TRUE(eventually([&] { return printer.received().contains("ALLCONFIG"); }));
+
+    EXPECT_EQ(print().first, IPP_STATUS_ERROR_BUSY); // And CUPS would send it again.
+    EXPECT_THAT(neighboursJob->wait().text(), HasText("capReached"));
+    printer.setFaults({});
+    EXPECT_EQ(print().first, IPP_STATUS_OK);
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
+    EXPECT_FALSE(printer.exchangesOverlapped());
+}
+
 TEST_F(LanPeersTest, AFloodOfForgedNeighboursHidesNoHonestClaim) {
     // More than the coordinator keeps, in bursts that the socket's buffer takes.
     for (int forged = 0; forged < 600; ++forged) {
@@ -148,6 +225,63 @@ TEST_F(LanPeersTest, AFloodOfForgedNeighboursHidesNoHonestClaim) {
         if (forged % 50 == 49)
             std::this_thread::sleep_for(20ms);
     }
+    printBesideAnHonestNeighbour();
+}
+
+/// Another computer writes the honest one's name and address into its datagrams: a release numbered far ahead, which
+/// would silence it, and one numbered next, which the honest claim's renewal contradicts.
+TEST_F(LanPeersTest, AForgedReleaseInAnHonestNeighboursNameAndAddressCostsItNoTurn) {
+    printBesideAnHonestNeighbour([&] {
+        const auto held = neighbour.overhear(honestAddress, true);
+        ASSERT_TRUE(held);
+        neighbour.forge(
+            {.type = Type::release, .sender = held->sender, .sequence = 1LL << 62, .ip = ip, .isHeld = true},
+            honestAddress);
+    });
+}
+
+/// Any computer of the LAN claims the printer as held, and renews that every second, without ever connecting to it.
+TEST_F(LanPeersTest, AForgedHeldClaimKeepsALocalJobOutOnlyUntilThePrinterSaysItIsIdle) {
+    const std::jthread forger([&](const std::stop_token& stop) {
+        std::mutex mutex;
+        std::condition_variable_any pace;
+        std::unique_lock lock(mutex);
+        while (!stop.stop_requested()) {
+            neighbour.say({.type = Type::claim, .ip = ip, .ttl = 10s, .ticket = 1, .isHeld = true});
+            pace.wait_for(lock, stop, 1s, [] { return false; });
+        }
+    });
+    std::this_thread::sleep_for(2s);
+    for (int job = 1; job <= 2; ++job) {
+        const auto [status, took] = print();
+        EXPECT_EQ(status, IPP_STATUS_OK); // It was 0x0507, busy, after 20 s.
+        EXPECT_LT(took, TCP9100::SendOptions().lockWait);
+        std::cout << "A local job beside a forged held claim took " << wholeMilliseconds(took) << " ms\n"; // A figure.
+        EXPECT_TRUE(eventually([&] { return printer.labelCount() == job; }));
+    }
+}
+
+/// 512 forged claim-holders from 64 addresses, renewed, fill the table before an honest computer that was not heard
+/// before claims the printer.
+TEST_F(LanPeersTest, AFloodOfClaimHoldersFromManyAddressesHidesNoNewcomersClaim) {
+    std::atomic<bool> isFull = false;
+    const std::jthread flood([&](const std::stop_token& stop) {
+        for (qint64 round = 1; !stop.stop_requested(); ++round) {
+            for (int forged = 0; forged < 512 && !stop.stop_requested(); ++forged) {
+                neighbour.forge({.type = Type::claim,
+                                 .sender = compose("forged-{}", forged),
+                                 .sequence = round,
+                                 .ip = compose("10.77.1.{}", forged % 200),
+                                 .ttl = 10s,
+                                 .ticket = 1,
+                                 .isHeld = true},
+                                compose("10.77.0.{}", 150 + forged % 64));
+                std::this_thread::sleep_for(6ms); // Within the socket's buffer, and each renewed well within 10 s.
+            }
+            isFull = true;
+        }
+    });
+    ASSERT_TRUE(eventually([&] { return isFull.load(); }));
     printBesideAnHonestNeighbour();
 }
 

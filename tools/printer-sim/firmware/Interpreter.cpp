@@ -28,8 +28,8 @@ QString excerpt(QByteArrayView bytes) {
 
 }
 
-Interpreter::Interpreter(Machine& machine, Transport transport)
-    : m_machine(machine), m_tspl(machine, transport), m_zpl(machine, transport) {}
+Interpreter::Interpreter(Machine& machine, Transport transport, const SessionRecord& session)
+    : m_machine(machine), m_session(session), m_tspl(machine, transport), m_zpl(machine, transport) {}
 
 QByteArrayList Interpreter::feed(QByteArrayView bytes) {
     if (!std::exchange(m_hasBegun, true))
@@ -87,8 +87,13 @@ Interpreter::Reply Interpreter::run(const Command& command) {
 }
 
 Interpreter::Reply Interpreter::runEscape(const QByteArray& text) {
-    if (text == "\x1b!?")
-        return m_machine.state.status;
+    if (text == "\x1b!?") {
+        // Bit 20 says that it is printing, which for this model is while any connection brings it work.
+        QByteArray status = m_machine.state.status;
+        if (m_machine.isAtWork(m_session) && !status.isEmpty())
+            status[0] = char(status[0] | 0x20);
+        return status;
+    }
     if (text == "\x1b!R" || text == "\x1b!C") {
         restart();
         return noReply;

@@ -9,7 +9,8 @@ namespace corvane::sim {
 
 class Interpreter {
 public:
-    Interpreter(Machine& machine, Transport transport);
+    /// `session` is the record of the session that it serves.
+    Interpreter(Machine& machine, Transport transport, const SessionRecord& session);
 
     /// The replies to the commands that `bytes` complete.
     [[nodiscard]] QByteArrayList feed(QByteArrayView bytes);
@@ -32,6 +33,7 @@ private:
     void restart();
 
     Machine& m_machine;
+    const SessionRecord& m_session;
     CommandSplitter m_splitter;
     TsplJob m_tspl;
     ZplJob m_zpl;

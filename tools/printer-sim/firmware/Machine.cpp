@@ -21,6 +21,11 @@ Machine::Machine(Identity factoryIdentity) : identity(std::move(factoryIdentity)
     state.firmware = identity.firmware;
 }
 
+bool Machine::isAtWork(const SessionRecord& asking) const {
+    return std::ranges::any_of(
+        sessions, [&](const auto& record) { return record.get() != &asking && !record->closedAt && record->isWork(); });
+}
+
 void Machine::complain(const QString& error) {
     if (errors.size() < mostErrors)
         errors.append(error);

@@ -30,6 +30,10 @@ struct Machine {
     /// Prints what a tool asked for on the paper that is set: the configuration page, or a calibration's feed.
     void printSheet(Sheet::Kind kind);
 
+    /// Whether a session that is open, other than `asking`, carries work: a job that is taking data, or a question
+    /// that is being answered.
+    [[nodiscard]] bool isAtWork(const SessionRecord& asking) const;
+
     /// Uses up one turn of the script that applies to `command`.
     [[nodiscard]] std::optional<ScriptedReply> takeScript(const QByteArray& command);
 

@@ -18,7 +18,7 @@ Instant now() {
 }
 
 PrinterSession::PrinterSession(Machine& machine, Transport transport, const QString& peer)
-    : m_machine(machine), m_interpreter(machine, transport) {
+    : m_machine(machine), m_interpreter(machine, transport, *m_record) {
     const std::scoped_lock lock(m_machine.mutex);
     *m_record = {.transport = transport, .peer = peer, .openedAt = now()};
     m_machine.sessions.push_back(m_record);
