@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Mac.h"
 #include "engine/EngineLog.h"
+#include "engine/EngineOptions.h"
 #include "link/DiscoveryProtocol.h"
 #include "link/Links.h"
 #include "link/LookupSnapshot.h"
@@ -85,7 +86,9 @@ QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wante
     const std::unique_lock searching(m_searching, std::try_to_lock);
     if (!searching.owns_lock())
         return {};
-    const QList<Wanted> sought = admitted(wanted, after);
+    QList<Wanted> sought = admitted(wanted, after);
+    for (Wanted& printer : sought)
+        withBoundMAC(printer);
     if (sought.isEmpty())
         return {};
 
@@ -124,6 +127,12 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::foundElsewhere(const Wante
     if (found == m_lastFound.cend() || found->printer.ip == wanted.lostIP)
         return std::nullopt;
     return *found;
+}
+
+void PrinterSearch::withBoundMAC(Wanted& wanted) const {
+    QString& known = wanted.isWiFi ? wanted.wifiMAC : wanted.ethernetMAC;
+    if (known.isEmpty())
+        known = m_identity.bound().of(wanted.serial, wanted.isWiFi).value_or(QString());
 }
 
 QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted, Duration after) {
@@ -169,8 +178,8 @@ QList<Datagram> PrinterSearch::broadcast(QSet<QString> awaitedMACs) const {
 
 std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted, const QList<Datagram>& replies,
                                                            int& proofs) const {
-    const auto sighting = [&](const Datagram& reply, bool isWiFi) {
-        return Sighting{{wanted.serial, wanted.model, reply.sender.toString(), isWiFi}, m_runtime.clock.now()};
+    const auto sighting = [&](const Datagram& reply, bool isWiFi, bool isByMAC = true) {
+        return Sighting{{wanted.serial, wanted.model, reply.sender.toString(), isWiFi}, m_runtime.clock.now(), isByMAC};
     };
     QStringList macs;
     for (const QString& mac : {wanted.ethernetMAC, wanted.wifiMAC}) {
@@ -189,7 +198,18 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
         return std::nullopt;
     }
 
-    // Anything may answer discovery: only a report that names the serial shows which of them is the printer.
+    // Anything may answer discovery, and any device may show the serial that this computer tells the network: a move
+    // by the serial alone is made only where the owner allows it, and only once the printer has not shown it at its
+    // own address again.
+    if (!EngineOptions::followsBySerial(m_runtime.paths)) {
+        EngineLog::info(
+            compose("{} is not looked for at another address: its MAC is not known, and any device may show "
+                    "its serial",
+                    wanted.serial));
+        return std::nullopt;
+    }
+    if (!m_identity.prepare({.serial = wanted.serial, .ip = wanted.lostIP, .isWiFi = wanted.isWiFi}))
+        return std::nullopt;
     const QSet<QString> others = registeredMACs(m_runtime.paths);
     for (const Datagram& reply : replies) {
         const QString ip = reply.sender.toString();
@@ -205,7 +225,7 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
             break;
         ++proofs;
         if (!m_identity.prepare(candidate))
-            return sighting(reply, wanted.isWiFi);
+            return sighting(reply, wanted.isWiFi, false);
     }
     return std::nullopt;
 }
