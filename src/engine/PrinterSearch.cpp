@@ -199,8 +199,8 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
     }
 
     // Anything may answer discovery, and any device may show the serial that this computer tells the network: a move
-    // by the serial alone is made only where the owner allows it, and only once the printer has not shown it at its
-    // own address again.
+    // by the serial alone is made only where the owner allows it. It is looked for only once its own address has
+    // failed, and where it answers there again, that address wins (see `PrinterCandidates`).
     if (!EngineOptions::followsBySerial(m_runtime.paths)) {
         EngineLog::info(
             compose("{} is not looked for at another address: its MAC is not known, and any device may show "
@@ -208,8 +208,6 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
                     wanted.serial));
         return std::nullopt;
     }
-    if (!m_identity.prepare({.serial = wanted.serial, .ip = wanted.lostIP, .isWiFi = wanted.isWiFi}))
-        return std::nullopt;
     const QSet<QString> others = registeredMACs(m_runtime.paths);
     for (const Datagram& reply : replies) {
         const QString ip = reply.sender.toString();

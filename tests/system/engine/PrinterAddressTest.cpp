@@ -1,4 +1,5 @@
 #include "kit/Sandbox.h"
+#include "link/EngineStatusFiles.h"
 #include "system/engine/EngineHostTest.h"
 
 #include <iostream>
@@ -159,7 +160,7 @@ TEST_F(PrinterAddressTest, APrinterWhoseMACIsUnknownIsKnownByItsMACOnceItHasShow
     EXPECT_EQ(other.received().count("^XA"), 0);
 }
 
-TEST_F(PrinterAddressTest, WhereTheOwnerAllowsItAPrinterOfUnknownMACIsFollowedByItsSerialUntilItsAddressAnswers) {
+TEST_F(PrinterAddressTest, WhereTheOwnerAllowsItAPrinterOfUnknownMACIsFollowedByItsSerialOnceItsAddressIsSilent) {
     writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
     printer.lan.unplug();
@@ -167,19 +168,35 @@ TEST_F(PrinterAddressTest, WhereTheOwnerAllowsItAPrinterOfUnknownMACIsFollowedBy
     printer.lan.plugIn();
     EXPECT_TRUE(eventually([&] { return print("moved").status() == IPP_STATUS_OK; }, 120s));
     EXPECT_EQ(printer.labelCount(), 1);
-
-    // Back where the registry has it: once the engine hears it there, a device that shows its serial at the other
-    // address gets nothing.
-    printer.lan.moveTo("10.77.0.2");
-    EXPECT_TRUE(eventually([&] { return logText("structured.log").count("net probe 10.77.0.2: answering") == 2; }));
-    const sim::NetworkPrinter impostor("10.77.0.3", impostorOf(printer.identity()));
-    for (const QByteArray label : {"home", "again", "and again"})
-        EXPECT_EQ(print(label).status(), IPP_STATUS_OK);
-    EXPECT_EQ(printer.labelCount(), 4);
-    EXPECT_EQ(impostor.labelCount(), 0);
 }
 
-TEST_F(PrinterAddressTest, ADeviceThatCopiesTheSerialOfAPrinterThatPrintedBeforeGetsNoLabel) {
+TEST_F(PrinterAddressTest, APrinterFollowedByItsSerialGetsItsJobsAgainOnceItAnswersAtItsAddress) {
+    writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
+    const auto servedAt = [&] {
+        const QList<ServingEntry> entries = EngineServingFile::load(EngineServingFile::path(paths));
+        return entries.isEmpty() ? QString() : entries.first().lanIP;
+    };
+
+    // What the owner allowed: while the printer is away, a device that shows its serial is taken for it.
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+    printer.lan.unplug();
+    EXPECT_TRUE(eventually([&] { return print("away").status() == IPP_STATUS_OK; }, 120s));
+    EXPECT_TRUE(eventually([&] { return servedAt() == "10.77.0.50"; })) << servedAt().toStdString();
+    const int taken = impostor.labelCount();
+
+    printer.lan.plugIn();
+    EXPECT_TRUE(eventually([&] { return servedAt() == "10.77.0.2"; })) << servedAt().toStdString();
+    for (const QByteArray label : {"back", "again", "and again"})
+        EXPECT_EQ(print(label).status(), IPP_STATUS_OK);
+    EXPECT_EQ(printer.labelCount(), 3);
+    EXPECT_EQ(impostor.labelCount(), taken);
+}
+
+TEST_F(PrinterAddressTest,
+       ADeviceThatCopiesTheSerialOfAPrinterThatPrintedBeforeGetsNoLabelThoughMovesBySerialAreAllowed) {
+    // Once the printer has shown its serial at its address, it is known by its MAC there.
+    writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
     expectNoLabelForAnImpostor(true);
 }
