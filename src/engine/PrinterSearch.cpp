@@ -89,6 +89,20 @@ QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wante
     QList<Wanted> sought = admitted(wanted, after);
     for (Wanted& printer : sought)
         withBoundMAC(printer);
+    // Anything may answer discovery, and any device may show the serial that this computer tells the network: a
+    // printer whose MACs are not known is looked for only where the owner allows a move by the serial alone.
+    const bool followsBySerial = EngineOptions::followsBySerial(m_runtime.paths);
+    sought.removeIf([&](const Wanted& printer) {
+        if (followsBySerial || !printer.ethernetMAC.isEmpty() || !printer.wifiMAC.isEmpty())
+            return false;
+        EngineLog::info(
+            compose("{} is not looked for at another address: its MAC is not known, and any device may show "
+                    "its serial",
+                    printer.serial));
+        const std::scoped_lock lock(m_mutex);
+        m_lastFound.remove(keyOf(printer.serial));
+        return true;
+    });
     if (sought.isEmpty())
         return {};
 
@@ -198,16 +212,8 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
         return std::nullopt;
     }
 
-    // Anything may answer discovery, and any device may show the serial that this computer tells the network: a move
-    // by the serial alone is made only where the owner allows it. It is looked for only once its own address has
-    // failed, and where it answers there again, that address wins (see `PrinterCandidates`).
-    if (!EngineOptions::followsBySerial(m_runtime.paths)) {
-        EngineLog::info(
-            compose("{} is not looked for at another address: its MAC is not known, and any device may show "
-                    "its serial",
-                    wanted.serial));
-        return std::nullopt;
-    }
+    // It is looked for only once its own address has failed, and where it answers there again, that address wins
+    // (see `PrinterCandidates`): only a report that names the serial shows which of the others is the printer.
     const QSet<QString> others = registeredMACs(m_runtime.paths);
     for (const Datagram& reply : replies) {
         const QString ip = reply.sender.toString();

@@ -318,6 +318,7 @@ TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownIsFollowedOnlyWhereTheOwnerAllo
     EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(),
               IPP_STATUS_ERROR_BUSY);
     EXPECT_EQ(carrying(printer, "ALLCONFIG") + carrying(stranger, "ALLCONFIG"), 0);
+    EXPECT_EQ(probeSocket.windows().size(), 0) << "nor is the network asked where it is";
     EXPECT_THAT(log.text(), HasText("7731R00001E is not looked for at another address: its MAC is not known"));
 
     allowMovesBySerial();
