@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "engine/EngineLog.h"
 #include "link/Links.h"
+#include "link/LookupSnapshot.h"
 #include "platform/NetworkFacts.h"
 
 #include <algorithm>
@@ -43,9 +44,11 @@ QString unproven(const LanIdentity::Printer& printer) {
 LanIdentity::Printer LanIdentity::Printer::of(const ServedQueue& queue) {
     const ServedPrinter& printer = queue.printer;
     const QString ip = queue.transport.address;
+    const bool isWiFi = printer.wifiIPs.contains(ip);
     Printer expected{.serial = printer.serial,
                      .ip = ip,
-                     .expectedMAC = key(printer.wifiIPs.contains(ip) ? printer.wifiMAC : printer.ethernetMAC)};
+                     .expectedMAC = key(isWiFi ? printer.wifiMAC : printer.ethernetMAC),
+                     .isWiFi = isWiFi};
     for (const QString& mac : {key(printer.ethernetMAC), key(printer.wifiMAC)}) {
         if (!mac.isEmpty())
             expected.macs.append(mac);
@@ -119,11 +122,23 @@ std::optional<DeliveryOutcome> LanIdentity::prove(const Printer& printer) const 
         return DeliveryOutcome{Kind::notConnectedNow, unproven(printer)};
     }
     m_unprovenUntil.remove(pauseKey);
+    if (mac)
+        bindAtListedAddress(printer, *mac);
     m_proofs.insert(printer.ip,
                     {.serial = printer.serial, .ip = printer.ip, .mac = mac.value_or(QString()), .provedAt = now});
     EngineLog::info(compose("{} is shown to be {} by its report{}", printer.ip, printer.serial,
                             mac ? compose(", at MAC {}", normalizeMac(*mac)) : QString()));
     return std::nullopt;
+}
+
+void LanIdentity::bindAtListedAddress(const Printer& printer, const QString& mac) const {
+    // A device found elsewhere by its serial alone may be anyone's: only the printer's own address tells who it is.
+    const auto listsIt = [&](const LookupRecord& row) {
+        return row.connectionType != "USB" && row.connectionType != "BT" && row.ipAddress == printer.ip &&
+               serialsMatch(row.serialNumber, printer.serial);
+    };
+    if (std::ranges::any_of(LookupSnapshot::load(LookupSnapshot::path(m_runtime.paths)), listsIt))
+        m_bound.bind(printer.serial, printer.isWiFi, mac);
 }
 
 LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
@@ -133,6 +148,13 @@ LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
                                     .expectedMAC = printer.expectedMAC,
                                     .printerMACs = printer.macs,
                                     .now = m_runtime.clock.steadyNow()};
+    // What the engine bound stands where the registry knows nothing.
+    if (facts.expectedMAC.isEmpty())
+        facts.expectedMAC = m_bound.of(printer.serial, printer.isWiFi).value_or(QString());
+    for (const bool isWiFi : {false, true}) {
+        if (const auto bound = m_bound.of(printer.serial, isWiFi); bound && !facts.printerMACs.contains(*bound))
+            facts.printerMACs.append(*bound);
+    }
     if (facts.isOnLink)
         facts.neighbourMAC = neighbourMAC(printer.ip);
     const std::scoped_lock lock(m_mutex);

@@ -1,11 +1,14 @@
 /// Makes sure that what answers at a printer's network address is that printer before the engine sends it a job: by
-/// the neighbour table's MAC where the registry knows the printer's and the address is on this computer's link,
-/// otherwise by the serial in its configuration report, which then stands for that address and MAC for a while.
+/// the neighbour table's MAC where the registry knows the printer's, or the engine has bound it, and the address is on
+/// this computer's link; otherwise by the serial in its configuration report, which then stands for that address and
+/// MAC for a while. The first device that shows the serial at an address that the registry gives the printer binds
+/// that interface's MAC (see `BoundMACs`).
 /// One for each engine, in `PrinterSender`. Blocks, so call it on a worker; usable from any thread.
 #pragma once
 
 #include "core/Runtime.h"
 #include "discovery/ReportProbe.h"
+#include "engine/BoundMACs.h"
 #include "engine/DeliveryOutcome.h"
 #include "engine/LanIdentityRule.h"
 #include "engine/ServedPrinters.h"
@@ -27,12 +30,17 @@ public:
         QString ip;
         QString expectedMAC; // The registry's for the interface at that address, as `macKey` gives it; or empty.
         QStringList macs;    // Every one that the registry knows of the printer, in the same form.
+        bool isWiFi = false; // Which of the printer's interfaces has that address, by the registry's guess.
 
         [[nodiscard]] static Printer of(const ServedQueue& queue);
     };
 
     LanIdentity(Runtime runtime, Links& links, const NetworkFacts& network)
-        : m_runtime(runtime), m_links(links), m_network(network), m_probe(links) {}
+        : m_runtime(runtime),
+          m_links(links),
+          m_network(network),
+          m_probe(links),
+          m_bound(BoundMACs::path(runtime.paths)) {}
 
     /// Before connecting: asks the device for its report when only that can tell who it is. How the job ends
     /// without being sent, which is always worth a retry; nothing when it may go ahead.
@@ -45,6 +53,9 @@ public:
     /// Whether the device there failed to show the serial a short while ago, and so is not asked again yet.
     [[nodiscard]] bool isPausedAfterFailing(const Printer& printer) const;
 
+    /// What the engine has bound of printers' MACs.
+    [[nodiscard]] const BoundMACs& bound() const { return m_bound; }
+
 private:
     [[nodiscard]] LanIdentityRule::Evidence evidence(const Printer& printer) const;
     [[nodiscard]] std::optional<QString> neighbourMAC(const QString& ip) const;
@@ -53,11 +64,14 @@ private:
     /// For each printer: a device that is not one printer may well be another that the engine serves here.
     [[nodiscard]] QString pauseKey(const Printer& printer) const;
     [[nodiscard]] bool isPaused(const QString& pauseKey) const;
+    /// Binds the MAC of a device that showed the serial at one of the printer's addresses in the registry.
+    void bindAtListedAddress(const Printer& printer, const QString& mac) const;
 
     Runtime m_runtime;
     Links& m_links;
     const NetworkFacts& m_network;
     const ReportProbe m_probe;
+    mutable BoundMACs m_bound;
     mutable std::mutex m_mutex;
     mutable QMap<QString, LanIdentityRule::Proof> m_proofs; // By address.
     mutable QMap<QString, SteadyTime> m_unprovenUntil;      // By address and MAC.

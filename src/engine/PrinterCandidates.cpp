@@ -50,13 +50,13 @@ QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<Kno
             continue;
         const KnownNetwork listed{row.serialNumber, row.model, row.ipAddress, row.connectionType == "WF"};
         const auto seen = std::ranges::find_if(sightings, [&](const Sighting& sighting) {
-            return isRowOf(row, sighting.printer) && stands(sighting, registry);
+            return sighting.isByMAC && isRowOf(row, sighting.printer) && stands(sighting, registry);
         });
         add(seen == sightings.cend() ? listed : seen->printer);
     }
     for (const Sighting& sighting : sightings) {
         const auto listsIt = [&](const LookupRecord& row) { return isRowOf(row, sighting.printer); };
-        if (std::ranges::none_of(registry, listsIt) && stands(sighting, registry))
+        if ((!sighting.isByMAC || std::ranges::none_of(registry, listsIt)) && stands(sighting, registry))
             add(sighting.printer);
     }
     for (const KnownNetwork& printer : remembered) {

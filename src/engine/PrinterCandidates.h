@@ -13,6 +13,9 @@ namespace corvane::PrinterCandidates {
 struct Sighting {
     KnownNetwork printer;
     WallTime seenAt;
+    // Found by one of the printer's MACs. One found by its serial alone does not take the place of the registry's
+    // address: that is asked first, and wins once it answers.
+    bool isByMAC = true;
 
     bool operator==(const Sighting&) const = default;
 };
@@ -24,8 +27,8 @@ struct Sighting {
 /// A remembered address is left out once the registry gives the printer's interface another or none, or the address
 /// to another printer: after a new DHCP lease it would send labels to the wrong desk. Discovery takes the address
 /// from a printer that it has seen leave it, also when the newcomer there has no queue yet.
-/// A sighting that `stands` takes the place of the registry's address for that interface, and so of the remembered
-/// ones too.
+/// A sighting by MAC that `stands` takes the place of the registry's address for that interface, and so of the
+/// remembered ones too; one by serial comes after the registry's address.
 [[nodiscard]] QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<KnownNetwork>& remembered,
                                           const QList<Sighting>& sightings = {});
 

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Mac.h"
 #include "engine/EngineLog.h"
+#include "engine/EngineOptions.h"
 #include "link/DiscoveryProtocol.h"
 #include "link/Links.h"
 #include "link/LookupSnapshot.h"
@@ -85,7 +86,23 @@ QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wante
     const std::unique_lock searching(m_searching, std::try_to_lock);
     if (!searching.owns_lock())
         return {};
-    const QList<Wanted> sought = admitted(wanted, after);
+    QList<Wanted> sought = admitted(wanted, after);
+    for (Wanted& printer : sought)
+        withBoundMAC(printer);
+    // Anything may answer discovery, and any device may show the serial that this computer tells the network: a
+    // printer whose MACs are not known is looked for only where the owner allows a move by the serial alone.
+    const bool followsBySerial = EngineOptions::followsBySerial(m_runtime.paths);
+    sought.removeIf([&](const Wanted& printer) {
+        if (followsBySerial || !printer.ethernetMAC.isEmpty() || !printer.wifiMAC.isEmpty())
+            return false;
+        EngineLog::info(
+            compose("{} is not looked for at another address: its MAC is not known, and any device may show "
+                    "its serial",
+                    printer.serial));
+        const std::scoped_lock lock(m_mutex);
+        m_lastFound.remove(keyOf(printer.serial));
+        return true;
+    });
     if (sought.isEmpty())
         return {};
 
@@ -124,6 +141,12 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::foundElsewhere(const Wante
     if (found == m_lastFound.cend() || found->printer.ip == wanted.lostIP)
         return std::nullopt;
     return *found;
+}
+
+void PrinterSearch::withBoundMAC(Wanted& wanted) const {
+    QString& known = wanted.isWiFi ? wanted.wifiMAC : wanted.ethernetMAC;
+    if (known.isEmpty())
+        known = m_identity.bound().of(wanted.serial, wanted.isWiFi).value_or(QString());
 }
 
 QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted, Duration after) {
@@ -169,8 +192,8 @@ QList<Datagram> PrinterSearch::broadcast(QSet<QString> awaitedMACs) const {
 
 std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted, const QList<Datagram>& replies,
                                                            int& proofs) const {
-    const auto sighting = [&](const Datagram& reply, bool isWiFi) {
-        return Sighting{{wanted.serial, wanted.model, reply.sender.toString(), isWiFi}, m_runtime.clock.now()};
+    const auto sighting = [&](const Datagram& reply, bool isWiFi, bool isByMAC = true) {
+        return Sighting{{wanted.serial, wanted.model, reply.sender.toString(), isWiFi}, m_runtime.clock.now(), isByMAC};
     };
     QStringList macs;
     for (const QString& mac : {wanted.ethernetMAC, wanted.wifiMAC}) {
@@ -189,7 +212,8 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
         return std::nullopt;
     }
 
-    // Anything may answer discovery: only a report that names the serial shows which of them is the printer.
+    // It is looked for only once its own address has failed, and where it answers there again, that address wins
+    // (see `PrinterCandidates`): only a report that names the serial shows which of the others is the printer.
     const QSet<QString> others = registeredMACs(m_runtime.paths);
     for (const Datagram& reply : replies) {
         const QString ip = reply.sender.toString();
@@ -205,7 +229,7 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
             break;
         ++proofs;
         if (!m_identity.prepare(candidate))
-            return sighting(reply, wanted.isWiFi);
+            return sighting(reply, wanted.isWiFi, false);
     }
     return std::nullopt;
 }

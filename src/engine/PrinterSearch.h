@@ -1,8 +1,10 @@
 /// Looks for network printers that are no longer found at their known address, with the window closed as well: by
 /// the printers' own discovery broadcast, from each of this computer's addresses. A reply that carries one of a
-/// printer's MACs names its new address; a printer whose MACs nobody knows must prove its serial at a candidate address
-/// first. What it finds stands over the registry until the registry itself has word of the printer again (see
-/// `PrinterCandidates`). One for each engine, in `PrinterSender`; usable from any thread, and a search blocks.
+/// printer's MACs, the registry's or one that the engine bound, names its new address. A printer whose MACs nobody
+/// knows is followed by its serial alone only where the owner allows it (`engine-follow-by-serial`) and nothing
+/// answers at its old address, and the device must show the serial at the candidate address first. What it finds stands
+/// over the registry until the registry itself has word of the printer again (see `PrinterCandidates`). One for each
+/// engine, in `PrinterSender`; usable from any thread, and a search blocks.
 #pragma once
 
 #include "core/Runtime.h"
@@ -65,6 +67,8 @@ public:
 
 private:
     [[nodiscard]] QList<Wanted> admitted(const QList<Wanted>& wanted, Duration after);
+    /// Where the registry knows no MAC for the interface looked for, the one that the engine bound.
+    void withBoundMAC(Wanted& wanted) const;
     /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `macKey` gives them).
     [[nodiscard]] QList<Datagram> broadcast(QSet<QString> awaitedMACs) const;
     [[nodiscard]] std::optional<Sighting> find(const Wanted& wanted, const QList<Datagram>& replies, int& proofs) const;

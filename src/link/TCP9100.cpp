@@ -13,6 +13,7 @@ using End = TCP9100::SendResult::End;
 
 constexpr qsizetype largestReply = 65536;
 constexpr char closedEarlyText[] = "the printer closed the connection";
+constexpr char unreadText[] = "the printer took the data but did not read it to the end";
 
 /// One block of data on its way over an open connection.
 class Sending {
@@ -79,18 +80,19 @@ private:
         }
     }
 
-    /// A write that succeeds has only reached this computer's buffer. The printer has the data once it has
-    /// acknowledged every byte, and shows that it read them by closing in good order rather than with a reset.
-    /// Some printers never close, so that second sign is awaited only briefly.
+    /// A write that succeeds has only reached this computer's buffer, and an acknowledgement only the printer's
+    /// network module: a printer that is switched off, or jams, with the job in that buffer prints none of it. The
+    /// printer has read the job once it closes in good order, since it reads the end of the connection last; while the
+    /// bytes sit unread it is given as long as a printer may take no data. Only a printer that is about to restart may
+    /// drop the connection once it has acknowledged every byte, and it is not waited for long.
     bool isConfirmed() {
         m_connection.shutDownSending();
-        const Duration closeWait = m_options.printerRestarts ? 1s : 3s;
         qsizetype outstanding = -1;
         Deadline end(m_clock, {});
         while (true) {
             const TCPConnection::Received received = read();
             if (const qsizetype now = m_connection.unacknowledgedBytes(); now != std::exchange(outstanding, now))
-                end = Deadline(m_clock, now == 0 ? closeWait : m_options.stallTimeout);
+                end = Deadline(m_clock, now == 0 && m_options.printerRestarts ? 1s : m_options.stallTimeout);
 
             if (received.isOver) {
                 m_error = received.error.isEmpty() ? closedEarlyText : received.error;
@@ -98,8 +100,9 @@ private:
                                                  : outstanding == 0 && received.error.isEmpty();
             }
             if (const bool isCancelled = m_options.stop.stop_requested(); isCancelled || end.hasPassed()) {
-                m_error = isCancelled ? TCPTransfer::cancelledText : TCPTransfer::stalledText;
-                return outstanding == 0;
+                const char* const unconfirmed = outstanding == 0 ? unreadText : TCPTransfer::stalledText;
+                m_error = isCancelled ? TCPTransfer::cancelledText : unconfirmed;
+                return m_options.printerRestarts && outstanding == 0;
             }
         }
     }

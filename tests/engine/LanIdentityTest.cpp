@@ -1,5 +1,6 @@
 #include "core/Compose.h"
 #include "core/Mac.h"
+#include "engine/BoundMACs.h"
 #include "engine/LanIdentityRule.h"
 #include "engine/PrinterSearch.h"
 #include "engine/fakes/OfflineEngine.h"
@@ -79,7 +80,11 @@ TEST(LanIdentityRule, TheNeighbourTableDecidesWhereItKnowsTheDeviceAndTheProvenS
         EXPECT_EQ(verdict(evidence), expected) << name;
 }
 
-using LanIdentityTest = EngineTest;
+class LanIdentityTest : public EngineTest {
+protected:
+    /// The owner's choice: a printer whose MACs are not known may be followed where a device shows its serial.
+    void allowMovesBySerial() { writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n"); }
+};
 
 /// The printer has left 10.0.0.5 for 10.0.0.6, both on this computer's link, and another device has its old address.
 class MovedPrinterTest : public EngineTest {
@@ -213,19 +218,32 @@ TEST_F(LanIdentityTest, OnePrintersProofAtAnAddressLetsNoOtherPrintersJobGoThere
     EXPECT_EQ(carrying(device, "^FDanother's"), 0);
 }
 
-TEST_F(LanIdentityTest, OnThisComputersLinkAProofStandsOnlyForTheMACThatItWasGivenAt) {
+TEST_F(LanIdentityTest, OnThisComputersLinkTheMACWhereThePrinterFirstShowsItsSerialAtItsAddressIsBoundToIt) {
     onLink("10.0.0.5", printerMAC);
     const ScriptedPrinter& device = links.network.addPrinter("10.0.0.5", "7731R00001E");
     writeRegistry(registryWith("10.0.0.5")); // No MAC known.
     start();
-    const auto print = [&] { return ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDa^FS^XZ")).status(); };
+    const auto print = [&] { return ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDa^FS^XZ")); };
 
-    EXPECT_EQ(print(), IPP_STATUS_OK);
-    EXPECT_EQ(print(), IPP_STATUS_OK);
+    EXPECT_EQ(print().status(), IPP_STATUS_OK);
+    EXPECT_EQ(print().status(), IPP_STATUS_OK);
     EXPECT_EQ(carrying(device, "ALLCONFIG"), 1);
+    // Another device there shows the serial too: it does not have the MAC.
     onLink("10.0.0.5", otherMAC);
-    EXPECT_EQ(print(), IPP_STATUS_OK);
-    EXPECT_EQ(carrying(device, "ALLCONFIG"), 2);
+    const IppMessage waiting = print();
+    EXPECT_EQ(waiting.status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_THAT(waiting.text("status-message").value_or(""),
+                HasText("Another device answers at 10.0.0.5 now, not the printer 7731R00001E"));
+    EXPECT_EQ(carrying(device, "ALLCONFIG"), 1);
+    EXPECT_EQ(carrying(device, "^FDa"), 2);
+
+    // The binding outlives the engine, and what the registry learns of the printer's MACs overrules it.
+    EXPECT_EQ(BoundMACs(BoundMACs::path(paths)).of("7731r00001e", false), macKey(printerMAC));
+    EXPECT_EQ(BoundMACs(BoundMACs::path(paths)).of("7731R00001E", true), std::nullopt);
+    writeRegistry(registryWith("10.0.0.5", otherMAC));
+    tick();
+    EXPECT_EQ(print().status(), IPP_STATUS_OK);
+    EXPECT_EQ(carrying(device, "^FDa"), 3);
 }
 
 TEST_F(LanIdentityTest, APrinterWhoseAddressNoLongerAnswersIsFoundWithoutAJobHavingToFail) {
@@ -244,6 +262,7 @@ TEST_F(LanIdentityTest, APrinterWhoseAddressNoLongerAnswersIsFoundWithoutAJobHav
 }
 
 TEST_F(LanIdentityTest, DevicesThatHaveJustFailedToShowTheSerialDoNotKeepThePrinterFromBeingAsked) {
+    allowMovesBySerial();
     QList<const ScriptedPrinter*> strangers;
     for (int host = 1; host <= PrinterSearch::maxProofs; ++host) {
         const QString ip = QString("10.0.0.%1").arg(10 + host);
@@ -280,7 +299,7 @@ TEST_F(LanIdentityTest, RepliesFromManyOtherAddressesDoNotKeepThePrinterFromBein
     EXPECT_THAT(printer.received(), HasText("^FDparcel"));
 }
 
-TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownMustShowItsSerialWhereItAnswersDiscovery) {
+TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownIsFollowedOnlyWhereTheOwnerAllowsAndThenShowsItsSerialThere) {
     links.network.addPrinter("10.0.0.5", "7731R00002E"); // At the printer's old address.
     const ScriptedPrinter& listed = links.network.addPrinter("10.0.0.7", "7731R00003E");
     const ScriptedPrinter& stranger = links.network.addPrinter("10.0.0.8", "7731R00004E");
@@ -295,6 +314,15 @@ TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownMustShowItsSerialWhereItAnswers
                   ']');
     start();
 
+    // Any device can show the serial: by default that alone moves nothing.
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(),
+              IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(carrying(printer, "ALLCONFIG") + carrying(stranger, "ALLCONFIG"), 0);
+    EXPECT_EQ(probeSocket.windows().size(), 0) << "nor is the network asked where it is";
+    EXPECT_THAT(log.text(), HasText("7731R00001E is not looked for at another address: its MAC is not known"));
+
+    allowMovesBySerial();
+    clock.advance(LanIdentityRule::proofLifetime);
     EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
     EXPECT_THAT(printer.received(), HasText("^FDparcel"));
     EXPECT_EQ(carrying(listed, "ALLCONFIG"), 0) << "a printer that the registry knows is not asked";
@@ -309,6 +337,7 @@ TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownMustShowItsSerialWhereItAnswers
 }
 
 TEST_F(LanIdentityTest, FewDevicesAreAskedForTheirReportInOneSearch) {
+    allowMovesBySerial();
     writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5") + ']');
     QList<const ScriptedPrinter*> strangers;
     for (int last = 11; last <= 15; ++last) {

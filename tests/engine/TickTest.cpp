@@ -43,6 +43,16 @@ TEST(PrinterCandidates, WhatTheEngineHasSeenStandsOverTheRegistryOnlyUntilTheReg
     };
     for (const auto& [name, registry, remembered, expected] : cases)
         EXPECT_EQ(PrinterCandidates::network(registry, remembered, {sighting}), expected) << name;
+
+    // Found by its serial alone, which any device may show: the registry's address comes first, to win once it answers.
+    const Sighting bySerial{moved, seenAt, false};
+    const std::tuple<const char*, QList<LookupRecord>, QList<KnownNetwork>> bySerialCases[] = {
+        {"a row with no time", {row("7731R00001E", "10.0.0.5")}, {listed, moved}},
+        {"a newer row", {row("7731R00001E", "10.0.0.5", seenAt + 1min)}, {listed}},
+        {"no row", {}, {moved}},
+    };
+    for (const auto& [name, registry, expected] : bySerialCases)
+        EXPECT_EQ(PrinterCandidates::network(registry, {}, {bySerial}), expected) << name;
 }
 
 class TickTest : public EngineTest {

@@ -1,12 +1,23 @@
+#include "kit/Sandbox.h"
+#include "link/EngineStatusFiles.h"
 #include "system/engine/EngineHostTest.h"
 
 #include <iostream>
+#include <thread>
 
 namespace corvane::test {
 
 namespace {
 
 constexpr char queueKey[] = "7731R00001E/lan";
+
+/// A neighbour's device that answers discovery from its own address, with its own MAC, and shows this printer's serial
+/// in its report: the engine itself tells every computer on the network that serial.
+sim::Identity impostorOf(const sim::Identity& printer) {
+    sim::Identity impostor = sim::Identity::ethernet(7);
+    impostor.serial = printer.serial;
+    return impostor;
+}
 
 /// A printer's lease handed on to another device while the printer is away, with the window closed.
 class PrinterAddressTest : public EngineHostTest {
@@ -56,6 +67,38 @@ protected:
         EXPECT_TRUE(eventually([&] { return !host.run({"lpstat", "-p", "Labels"}).text().contains("waits"); }));
     }
 
+    /// Prints for `during` while the printer is unplugged, and counts the jobs answered as printed.
+    static int printedDuring(std::chrono::seconds during) {
+        int printed = 0;
+        for (const auto end = std::chrono::steady_clock::now() + during; std::chrono::steady_clock::now() < end;) {
+            if (print("away").status() == IPP_STATUS_OK)
+                ++printed;
+            std::this_thread::sleep_for(1s);
+        }
+        return printed;
+    }
+
+    /// The registry knows no MAC of the printer; it goes away for a while and comes back where it was. Whether the
+    /// engine has sent it a job before or not, the device that copies its serial gets none of its labels, no job is
+    /// answered as printed while nothing took it, and once the printer answers at its address again its jobs go there.
+    void expectNoLabelForAnImpostor(bool printsFirst) {
+        const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+        if (printsFirst)
+            EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
+        const int before = printer.labelCount();
+
+        printer.lan.unplug();
+        EXPECT_EQ(printedDuring(45s), 0);
+        EXPECT_EQ(impostor.labelCount(), 0);
+
+        printer.lan.plugIn();
+        EXPECT_TRUE(eventually([&] { return print("back").status() == IPP_STATUS_OK; }, 120s));
+        EXPECT_EQ(print("once more").status(), IPP_STATUS_OK);
+        EXPECT_EQ(printer.labelCount(), before + 2);
+        EXPECT_EQ(impostor.labelCount(), 0);
+        EXPECT_EQ(impostor.received().count("^XA"), 0);
+    }
+
     sim::NetworkPrinter printer{"10.77.0.2"};
 };
 
@@ -95,32 +138,72 @@ TEST_F(PrinterAddressTest, APrinterWhoseAddressNoLongerAnswersIsFoundWhereItAnsw
     ASSERT_NO_FATAL_FAILURE(expectPrintedOnceBack());
 }
 
-TEST_F(PrinterAddressTest, APrinterWhoseMACIsUnknownShowsItsSerialAndAnotherPrinterAtItsAddressGetsNoLabel) {
+TEST_F(PrinterAddressTest, APrinterWhoseMACIsUnknownIsKnownByItsMACOnceItHasShownItsSerialAtItsAddress) {
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
     EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
     EXPECT_EQ(print("second").status(), IPP_STATUS_OK);
     ASSERT_EQ(printer.labelCount(), 2);
-    EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 1) << "the proof stands for the next job";
+    EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 1) << "its MAC stands for the next job";
 
     printer.lan.unplug();
     printer.lan.moveTo("10.77.0.3");
     const sim::NetworkPrinter other("10.77.0.2", sim::Identity::ethernet(2));
-    expectWaiting("The device at 10.77.0.2 did not show that it is the printer 7731R00001E");
-    // Asked for its report once the neighbour table has its MAC.
-    EXPECT_TRUE(eventually([&] {
-        return print("waiting").status() == IPP_STATUS_ERROR_BUSY &&
-               logText("structured.log")
-                   .contains("10.77.0.2 is not shown to be 7731R00001E — its report names 7731R00002E");
-    }));
+    expectWaiting("Another device answers at 10.77.0.2 now, not the printer 7731R00001E");
     EXPECT_EQ(other.labelCount(), 0);
     EXPECT_EQ(other.received().count("^XA"), 0);
 
-    // Back at another address, where it shows its serial before it gets the job.
+    // Back at another address, where the MAC shows it.
     printer.lan.plugIn();
     EXPECT_TRUE(eventually([&] { return print("back").status() == IPP_STATUS_OK; }, 120s));
     EXPECT_EQ(printer.labelCount(), 3);
-    EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 2);
+    EXPECT_EQ(printer.received().count("</ALLCONFIG>"), 1);
     EXPECT_EQ(other.received().count("^XA"), 0);
+}
+
+TEST_F(PrinterAddressTest, WhereTheOwnerAllowsItAPrinterOfUnknownMACIsFollowedByItsSerialOnceItsAddressIsSilent) {
+    writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
+    printer.lan.unplug();
+    printer.lan.moveTo("10.77.0.3");
+    printer.lan.plugIn();
+    EXPECT_TRUE(eventually([&] { return print("moved").status() == IPP_STATUS_OK; }, 120s));
+    EXPECT_EQ(printer.labelCount(), 1);
+}
+
+TEST_F(PrinterAddressTest, APrinterFollowedByItsSerialGetsItsJobsAgainOnceItAnswersAtItsAddress) {
+    writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
+    const auto servedAt = [&] {
+        const QList<ServingEntry> entries = EngineServingFile::load(EngineServingFile::path(paths));
+        return entries.isEmpty() ? QString() : entries.first().lanIP;
+    };
+
+    // What the owner allowed: while the printer is away, a device that shows its serial is taken for it.
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+    printer.lan.unplug();
+    EXPECT_TRUE(eventually([&] { return print("away").status() == IPP_STATUS_OK; }, 120s));
+    EXPECT_TRUE(eventually([&] { return servedAt() == "10.77.0.50"; })) << servedAt().toStdString();
+    const int taken = impostor.labelCount();
+
+    printer.lan.plugIn();
+    EXPECT_TRUE(eventually([&] { return servedAt() == "10.77.0.2"; })) << servedAt().toStdString();
+    for (const QByteArray label : {"back", "again", "and again"})
+        EXPECT_EQ(print(label).status(), IPP_STATUS_OK);
+    EXPECT_EQ(printer.labelCount(), 3);
+    EXPECT_EQ(impostor.labelCount(), taken);
+}
+
+TEST_F(PrinterAddressTest,
+       ADeviceThatCopiesTheSerialOfAPrinterThatPrintedBeforeGetsNoLabelThoughMovesBySerialAreAllowed) {
+    // Once the printer has shown its serial at its address, it is known by its MAC there.
+    writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
+    expectNoLabelForAnImpostor(true);
+}
+
+TEST_F(PrinterAddressTest, ADeviceThatCopiesTheSerialOfAPrinterNotYetSentAJobGetsNoLabel) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
+    expectNoLabelForAnImpostor(false);
 }
 
 }

@@ -100,6 +100,34 @@ TEST_F(PrintingTest, AJobUnderWayIsFinishedAndAnsweredBeforeTheEngineStops) {
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
 }
 
+TEST_F(PrintingTest, AJobIsAnsweredAsPrintedOnlyOnceThePrinterHasReadItNotWhenItsBuffersHaveTakenIt) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {"7731R00001E/lan"}));
+    const auto print = [](const QByteArray& text) {
+        return std::async(std::launch::async, [text] {
+            return IppRequest(IPP_OP_PRINT_JOB, "7731R00001E/lan").document("^XA^FD" + text + "^FS^XZ").send().status();
+        });
+    };
+
+    // Its network module acknowledges the whole label, and the printer reads none of it: its roll is being changed.
+    printer.setFaults({.stalled = true});
+    auto lost = print("lost");
+    EXPECT_EQ(lost.wait_for(10s), std::future_status::timeout) << "answered before the printer read a byte";
+    // Then it is switched off, and what its buffer held is gone.
+    printer.lan.refuseConnections();
+    EXPECT_NE(lost.get(), IPP_STATUS_OK);
+    EXPECT_EQ(printer.labelCount(), 0);
+
+    // A roll change that ends in time: the label prints, and the job is answered as printed.
+    printer.lan.refuseConnections(false);
+    auto kept = print("kept");
+    EXPECT_EQ(kept.wait_for(10s), std::future_status::timeout);
+    printer.setFaults({});
+    EXPECT_EQ(kept.get(), IPP_STATUS_OK);
+    EXPECT_EQ(printer.labelCount(), 1);
+    EXPECT_THAT(printer.labels().value(0).texts, Contains(HasText("kept")));
+}
+
 TEST_F(PrintingTest, PassesTheConformanceTestsOfCUPSAndRefusesToRunTwice) {
     sim::NetworkPrinter printer("10.77.0.2");
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {"7731R00001E/lan"}));
