@@ -49,6 +49,43 @@ TEST(SimulatedPrinter, SettingsAreReportedBackUntilAFactoryReset) {
     EXPECT_THAT(printer.errors(), ElementsAre("not understood: SIZE 4,six"));
 }
 
+// A ZPL printer keeps its set-up for the next connection, and what the label prints with, until its power is cycled;
+// what ^JUS saved outlasts that.
+TEST(SimulatedPrinter, KeepsZplSetUpAcrossConnectionsUntilTheNextRestart) {
+    const QList<std::pair<QByteArray, QStringList>> cases{
+        {"^XA^MMP^MTT^MNM^MD5^PR2^XZ",
+         {"ZPL Print Mode: P", "ZPL Media Type: T", "ZPL Media Tracking: M", "ZPL Darkness Adjust: 5",
+          "ZPL Print Rate: 2"}},
+        {"^XA^LH30,20^LS-10^LT12^POI^PMY^JMB^CI28^XZ",
+         {"ZPL Label Home: 30,20", "ZPL Label Shift: -10", "ZPL Label Top: 12", "ZPL Orientation: I", "ZPL Mirror: Y",
+          "ZPL Dots Mode: B", "ZPL Character Set: 28"}},
+        {"~SD25\r\n~TA010\r\n~JSN\r\n", {"ZPL Darkness: 25", "ZPL Tear Off: 010", "ZPL Backfeed: N"}},
+    };
+    SimulatedPrinter printer;
+    const QByteArray factoryReport = printer.exchange("ALLCONFIG\r\n");
+    for (const auto& [commands, lines] : cases) {
+        SCOPED_TRACE(commands.toStdString());
+        printer.exchange(commands);
+        EXPECT_THAT(linesOf(printer.exchange("ALLCONFIG\r\n")), IsSupersetOf(lines));
+        printer.exchange("\x1b!R");
+        EXPECT_EQ(printer.exchange("ALLCONFIG\r\n"), factoryReport);
+    }
+
+    printer.exchange("^XA^LH30,20^MMP^JUS^XZ");
+    printer.exchange("^XA^MMC^XZ");
+    printer.exchange("~JR");
+    printer.exchange("^XA^FO5,5^GB10,10,10^FS^XZ");
+    ASSERT_EQ(printer.labelCount(), 1);
+    EXPECT_EQ(printer.labels()[0].options.value("^MM"), "P");
+    EXPECT_EQ(printer.labels()[0].image().pixel(35, 25), qRgb(0, 0, 0)); // At the saved label home.
+    printer.exchange("INITIALPRINTER\r\n\x1b!R");
+    const auto settingsIn = [](const QByteArray& report) {
+        return linesOf(report).filter(QRegularExpression("^(?!.*Milage)"));
+    };
+    EXPECT_EQ(settingsIn(printer.exchange("ALLCONFIG\r\n")), settingsIn(factoryReport));
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
 TEST(SimulatedPrinter, AnswersTheStatusQueryAndRestarts) {
     SimulatedPrinter printer;
     printer.setStatus("\x01\x04");

@@ -55,8 +55,12 @@ int main(int argc, char** argv) {
     const corvane::sweep::Tally tally = corvane::sweep::sweep(seed, streams);
     for (qsizetype index = 0; index < tally.disagreements.size() && index < 20; ++index)
         std::printf("%s\n  → %s\n", tally.disagreements[index].constData(), qPrintable(tally.effects[index]));
-    std::printf("%d streams and pairs checked from seed %u, %d passed the filter, %lld disagreements, %.1f s\n",
+    for (qsizetype index = 0; index < tally.refusedLabels.size() && index < 5; ++index)
+        std::printf("a label program that did not print: %s\n", tally.refusedLabels[index].left(300).constData());
+    std::printf("%d streams and cut streams checked from seed %u, %d passed the filter, %lld disagreements (%d of them "
+                "only the label's own set-up left behind); %d of %d plain label programs did not print; %.1f s\n",
                 tally.streams, seed, tally.passed, static_cast<long long>(tally.disagreements.size()),
+                tally.onlyLabelSetUp, static_cast<int>(tally.refusedLabels.size()), tally.labelPrograms,
                 double(timer.elapsed()) / 1000);
-    return tally.disagreements.isEmpty() ? 0 : 1;
+    return tally.disagreements.isEmpty() && tally.refusedLabels.isEmpty() ? 0 : 1;
 }
