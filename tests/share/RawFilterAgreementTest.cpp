@@ -12,9 +12,9 @@ TEST(RawFilterAgreement, ThePrinterDoesNothingButPrintWithWhatTheFilterLetsGo) {
     for (const quint32 seed : {1U, 2U, 3U}) {
         const sweep::Tally tally = sweep::sweep(seed, 1500);
         SCOPED_TRACE(seed);
-        EXPECT_EQ(tally.disagreements.size() - tally.onlyLabelSetUp, 0)
-            << tally.disagreements.value(0).toStdString() << "\n  → " << tally.effects.value(0).toStdString();
-        EXPECT_EQ(tally.refusedLabels.size(), 0) << tally.refusedLabels.value(0).left(300).toStdString();
+        EXPECT_EQ(tally.disagreements - tally.onlyLabelSetUp, 0)
+            << tally.beyondSetUp.value(0).jobs.toStdString() << "\n  → " << tally.beyondSetUp.value(0).effects.toStdString();
+        EXPECT_EQ(tally.labelsRefused, 0) << tally.refusedLabels.value(0).left(300).toStdString();
         EXPECT_GT(tally.labelPrograms, 100);
         // Neither side may be trivial: the streams must hold both what passes and what does not.
         EXPECT_GT(tally.passed, tally.streams / 20);

@@ -191,29 +191,44 @@ QByteArrayList cut(const QByteArray& whole, StreamMaker& maker) {
     return jobs;
 }
 
+/// Of many, the shortest few.
+void keep(QList<Disagreement>& examples, Disagreement disagreement) {
+    if (std::ranges::any_of(examples, [&](const Disagreement& kept) { return kept.jobs == disagreement.jobs; }))
+        return;
+    const auto isShorter = [](const Disagreement& one, const Disagreement& other) {
+        return one.jobs.size() < other.jobs.size();
+    };
+    examples.insert(std::ranges::upper_bound(examples, disagreement, isShorter) - examples.begin(),
+                    std::move(disagreement));
+    if (examples.size() > Tally::mostExamples)
+        examples.removeLast();
+}
+
 }
 
 QString effectsOf(const QByteArrayList& jobs) {
     return Run(jobs).effects;
 }
 
-int labelsOf(const QByteArrayList& jobs) {
-    return Run(jobs).printer.labelCount();
-}
-
 Tally sweep(quint32 seed, int streams) {
     StreamMaker maker(seed);
     Tally tally;
+    const auto isLetGo = [](const QByteArrayList& jobs) {
+        return std::ranges::all_of(jobs, [](const QByteArray& job) { return !RawCommandFilter::check(job); });
+    };
+    // Whether the printer printed anything.
     const auto tryJobs = [&](const QByteArrayList& jobs) {
         ++tally.streams;
-        if (!std::ranges::all_of(jobs, [](const QByteArray& job) { return !RawCommandFilter::check(job); }))
-            return;
+        if (!isLetGo(jobs))
+            return false;
         ++tally.passed;
-        if (const Run run(jobs); !run.effects.isEmpty()) {
-            tally.disagreements.append(shown(jobs));
-            tally.effects.append(run.effects);
+        const Run run(jobs);
+        if (!run.effects.isEmpty()) {
+            ++tally.disagreements;
             tally.onlyLabelSetUp += run.isOnlyLabelSetUp ? 1 : 0;
+            keep(run.isOnlyLabelSetUp ? tally.setUp : tally.beyondSetUp, {shown(jobs), run.effects});
         }
+        return run.printer.labelCount() > 0;
     };
     constexpr int labelProgramEvery = 8;
     for (int index = 0; index < streams; ++index) {
@@ -223,9 +238,7 @@ Tally sweep(quint32 seed, int streams) {
             // What label software sends: the filter lets it go, and the printer prints it and does nothing else.
             const QByteArrayList jobs = maker.labelProgram();
             ++tally.labelPrograms;
-            const bool isLetGo =
-                std::ranges::all_of(jobs, [](const QByteArray& job) { return !RawCommandFilter::check(job); });
-            if (!isLetGo || labelsOf(jobs) == 0)
+            if (!tryJobs(jobs) && ++tally.labelsRefused <= Tally::mostExamples)
                 tally.refusedLabels.append(shown(jobs));
         }
     }

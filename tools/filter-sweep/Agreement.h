@@ -13,17 +13,25 @@ namespace corvane::sweep {
 /// What the printer did beyond printing labels with the jobs, one after the other; empty when nothing.
 [[nodiscard]] QString effectsOf(const QByteArrayList& jobs);
 
-/// How many labels the printer printed with the jobs.
-[[nodiscard]] int labelsOf(const QByteArrayList& jobs);
+/// A stream that the filter let go, percent-encoded job by job, and what the printer did beyond printing.
+struct Disagreement {
+    QByteArray jobs;
+    QString effects;
+};
 
 struct Tally {
-    int streams = 0;              // Single streams, and streams cut into jobs.
-    int passed = 0;               // Those that the filter let go: a stream, or all jobs of a cut one.
-    int labelPrograms = 0;        // Plain label programs that the filter must let go, which print.
-    QByteArrayList disagreements; // Let go, and yet the printer did more than print: each job, percent-encoded.
-    QStringList effects;          // What it did, for each of those.
-    int onlyLabelSetUp = 0;       // Of those, how many only left the set-up that a label program may carry.
-    QByteArrayList refusedLabels; // Plain label programs that the filter refused, or that printed nothing.
+    static constexpr qsizetype mostExamples = 20;
+
+    int streams = 0;        // Single streams, streams cut into jobs, and plain label programs.
+    int passed = 0;         // Those that the filter let go: a stream, or all jobs of a cut one.
+    int labelPrograms = 0;  // Of the streams, plain label programs, which the filter must let go and which print.
+    int disagreements = 0;  // Let go, and yet the printer did more than print.
+    int onlyLabelSetUp = 0; // Of those, how many only left the set-up that a label program may carry.
+    int labelsRefused = 0;  // Plain label programs that the filter refused, or that printed nothing.
+
+    QList<Disagreement> beyondSetUp; // The first of the others.
+    QList<Disagreement> setUp;       // The shortest of those that only left the set-up.
+    QByteArrayList refusedLabels;    // The first of those.
 };
 
 /// `streams` streams and as many cut into two to four jobs, and a plain label program every few, from `seed` on.
