@@ -13,7 +13,8 @@ TEST(RawFilterAgreement, ThePrinterDoesNothingButPrintWithWhatTheFilterLetsGo) {
         const sweep::Tally tally = sweep::sweep(seed, 1500);
         SCOPED_TRACE(seed);
         EXPECT_EQ(tally.disagreements - tally.onlyLabelSetUp, 0)
-            << tally.beyondSetUp.value(0).jobs.toStdString() << "\n  → " << tally.beyondSetUp.value(0).effects.toStdString();
+            << tally.beyondSetUp.value(0).jobs.toStdString() << "\n  → "
+            << tally.beyondSetUp.value(0).effects.toStdString();
         EXPECT_EQ(tally.labelsRefused, 0) << tally.refusedLabels.value(0).left(300).toStdString();
         EXPECT_GT(tally.labelPrograms, 100);
         // Neither side may be trivial: the streams must hold both what passes and what does not.

@@ -6,6 +6,8 @@
 #include "share/RawCommandFilter.h"
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 namespace corvane::sweep {
 
@@ -75,12 +77,28 @@ struct Snapshot {
     }
 };
 
-/// The report's lines that changed, as "Speed: 3 → 4".
+/// The report's lines that changed, came or went, as "Speed: 3 → 4".
 QString changedLines(const QStringList& before, const QStringList& after) {
+    const auto byLabel = [](const QStringList& lines) {
+        QMap<QString, QString> values;
+        for (const QString& line : lines)
+            values.insert(line.section(": ", 0, 0), line.section(": ", 1));
+        return values;
+    };
+    const QMap<QString, QString> was = byLabel(before);
+    const QMap<QString, QString> is = byLabel(after);
+    QStringList labels; // In the report's order.
+    QSet<QString> seen;
+    for (const QString& line : before + after) {
+        if (const QString label = line.section(": ", 0, 0); !seen.contains(label)) {
+            seen.insert(label);
+            labels.append(label);
+        }
+    }
     QStringList changes;
-    for (qsizetype index = 0; index < std::max(before.size(), after.size()); ++index) {
-        if (before.value(index) != after.value(index))
-            changes.append(before.value(index) + " → " + after.value(index).section(": ", 1));
+    for (const QString& label : std::as_const(labels)) {
+        if (was.value(label) != is.value(label) || was.contains(label) != is.contains(label))
+            changes.append(label + ": " + was.value(label) + " → " + is.value(label));
     }
     return changes.join(", ");
 }
@@ -107,7 +125,8 @@ bool leftOnlyLabelSetUp(const Snapshot& before, const Snapshot& after) {
            after.sheets == before.sheets && after.awaitsImageBytes == before.awaitsImageBytes;
 }
 
-QString differences(const Snapshot& before, const Snapshot& after) {
+/// What changed; with `detailed`, which lines of the report too.
+QString differences(const Snapshot& before, const Snapshot& after, bool detailed) {
     QStringList effects;
     const auto note = [&](bool happened, const QString& what) {
         if (happened)
@@ -115,9 +134,11 @@ QString differences(const Snapshot& before, const Snapshot& after) {
     };
     const sim::PrinterState& was = before.state;
     const sim::PrinterState& is = after.state;
+    const bool isReported = before.report != after.report;
     note(is.settings != was.settings,
-         "changed a setting" + (before.report == after.report ? QString(" that the report does not show")
-                                                              : ": " + changedLines(before.report, after.report)));
+         "changed a setting" + (!isReported ? QString(" that the report does not show")
+                                : detailed  ? ": " + changedLines(before.report, after.report)
+                                            : QString()));
     note(is.ethernet != was.ethernet, "changed the Ethernet set-up");
     note(is.wifi != was.wifi, "changed the Wi-Fi set-up");
     note(is.bluetooth != was.bluetooth, "changed the Bluetooth set-up");
@@ -144,11 +165,15 @@ QString differences(const Snapshot& before, const Snapshot& after) {
 /// The jobs, each after the relay's parser reset, to a primed printer.
 struct Run {
     sim::SimulatedPrinter printer{everyNetwork()};
+    std::optional<Snapshot> before;
+    std::optional<Snapshot> after;
     QByteArray replies;
+    bool didMore = false; // Than print.
+    bool isOnlyLabelSetUp = false;
 
     explicit Run(const QByteArrayList& jobs) {
         prime(printer);
-        const Snapshot before(printer);
+        before.emplace(printer);
         for (const QByteArray& job : jobs) {
             // A command that only the end of the data ends still answers after the host has let go.
             const std::unique_ptr<sim::Session> session = printer.open(sim::Transport::tcp);
@@ -156,16 +181,18 @@ struct Run {
             session->close();
             replies += session->read();
         }
-        const Snapshot after(printer);
-        effects = differences(before, after);
-        isOnlyLabelSetUp = replies.isEmpty() && leftOnlyLabelSetUp(before, after);
+        after.emplace(printer);
+        didMore = !replies.isEmpty() || !differences(*before, *after, false).isEmpty();
+        isOnlyLabelSetUp = replies.isEmpty() && leftOnlyLabelSetUp(*before, *after);
+    }
+
+    [[nodiscard]] QString effects() const {
+        QString effects = differences(*before, *after, true);
         if (!replies.isEmpty())
             effects += (effects.isEmpty() ? "replied " : "; replied ") +
                        QString::fromLatin1(replies.left(40).toPercentEncoding());
+        return effects;
     }
-
-    QString effects;
-    bool isOnlyLabelSetUp = false;
 };
 
 QByteArray shown(const QByteArrayList& jobs) {
@@ -192,14 +219,17 @@ QByteArrayList cut(const QByteArray& whole, StreamMaker& maker) {
 }
 
 /// Of many, the shortest few.
-void keep(QList<Disagreement>& examples, Disagreement disagreement) {
-    if (std::ranges::any_of(examples, [&](const Disagreement& kept) { return kept.jobs == disagreement.jobs; }))
+void keep(QList<Disagreement>& examples, const QByteArrayList& jobs, const Run& run) {
+    const qsizetype size = std::accumulate(jobs.begin(), jobs.end(), qsizetype(0),
+                                           [](qsizetype sum, const QByteArray& job) { return sum + job.size(); });
+    if (examples.size() == Tally::mostExamples && size >= examples.last().size)
         return;
-    const auto isShorter = [](const Disagreement& one, const Disagreement& other) {
-        return one.jobs.size() < other.jobs.size();
-    };
-    examples.insert(std::ranges::upper_bound(examples, disagreement, isShorter) - examples.begin(),
-                    std::move(disagreement));
+    const QByteArray shownJobs = shown(jobs);
+    if (std::ranges::any_of(examples, [&](const Disagreement& kept) { return kept.jobs == shownJobs; }))
+        return;
+    const auto isShorter = [](const Disagreement& one, const Disagreement& other) { return one.size < other.size; };
+    const Disagreement disagreement{shownJobs, run.effects(), size};
+    examples.insert(std::ranges::upper_bound(examples, disagreement, isShorter) - examples.begin(), disagreement);
     if (examples.size() > Tally::mostExamples)
         examples.removeLast();
 }
@@ -207,7 +237,7 @@ void keep(QList<Disagreement>& examples, Disagreement disagreement) {
 }
 
 QString effectsOf(const QByteArrayList& jobs) {
-    return Run(jobs).effects;
+    return Run(jobs).effects();
 }
 
 Tally sweep(quint32 seed, int streams) {
@@ -223,10 +253,10 @@ Tally sweep(quint32 seed, int streams) {
             return false;
         ++tally.passed;
         const Run run(jobs);
-        if (!run.effects.isEmpty()) {
+        if (run.didMore) {
             ++tally.disagreements;
             tally.onlyLabelSetUp += run.isOnlyLabelSetUp ? 1 : 0;
-            keep(run.isOnlyLabelSetUp ? tally.setUp : tally.beyondSetUp, {shown(jobs), run.effects});
+            keep(run.isOnlyLabelSetUp ? tally.setUp : tally.beyondSetUp, jobs, run);
         }
         return run.printer.labelCount() > 0;
     };

@@ -17,6 +17,7 @@ namespace corvane::sweep {
 struct Disagreement {
     QByteArray jobs;
     QString effects;
+    qsizetype size = 0; // Of the jobs, as they were sent.
 };
 
 struct Tally {

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     std::printf("%d streams checked from seed %u (%d of them cut into two to four jobs, %d plain label programs), %d "
                 "passed the filter, %d disagreements (%d of them only the label's own set-up left behind); %d label "
                 "programs did not print; %.1f s\n",
-                tally.streams, seed, streams, tally.labelPrograms, tally.passed, tally.disagreements, tally.onlyLabelSetUp,
-                tally.labelsRefused, double(timer.elapsed()) / 1000);
+                tally.streams, seed, streams, tally.labelPrograms, tally.passed, tally.disagreements,
+                tally.onlyLabelSetUp, tally.labelsRefused, double(timer.elapsed()) / 1000);
     return tally.disagreements == 0 && tally.labelsRefused == 0 ? 0 : 1;
 }
