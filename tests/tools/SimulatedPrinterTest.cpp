@@ -86,6 +86,46 @@ TEST(SimulatedPrinter, KeepsZplSetUpAcrossConnectionsUntilTheNextRestart) {
     EXPECT_THAT(printer.errors(), IsEmpty());
 }
 
+// A file's bytes are data whatever they hold, a program's lines are kept until it runs, and a restart empties the
+// memory, not the flash.
+TEST(SimulatedPrinter, KeepsFilesAndRunsProgramsAsAPrinterDoes) {
+    SimulatedPrinter printer;
+    printer.exchange("DOWNLOAD F,\"NOTE.TXT\",13,SELFTEST\r\n\x1b!R\r\nDOWNLOAD \"GO.BAS\"\r\nSELFTEST\r\nEOP\r\n"
+                     "download \"logo.bmp\",2,BM\r\n");
+    EXPECT_THAT(printer.sheets(), IsEmpty());
+    EXPECT_EQ(printer.state().restarts, 0);
+    EXPECT_EQ(printer.exchange("~!F\r\n"), "D:GO.BAS\r\nD:LOGO.BMP\r\nF:NOTE.TXT\r\n4194279 BYTES FREE\r\n");
+
+    printer.exchange("RUN \"GO.BAS\"\r\nKILL \"LOGO.BMP\"\r\n");
+    EXPECT_EQ(printer.sheets().size(), 1);
+    printer.exchange("\x1b!R");
+    EXPECT_THAT(printer.state().files.keys(), ElementsAre("NOTE.TXT"));
+    printer.exchange("DOWNLOAD \"A.BAS\"\r\nEOP\r\nMOVE\r\n\x1b!R");
+    EXPECT_THAT(printer.state().files.keys(), ElementsAre("A.BAS", "NOTE.TXT"));
+    printer.exchange("KILL F,\"*\"\r\n");
+    EXPECT_THAT(printer.state().files.keys(), IsEmpty());
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
+// The other spellings of the network set-up, Bluetooth's, and the lights: each is kept and reported.
+TEST(SimulatedPrinter, KeepsTheSetUpOfEveryNetworkAndTheLights) {
+    Identity identity = Identity::wifi();
+    identity.ethernetMac = Identity::ethernet().ethernetMac;
+    identity.bluetoothMac = Identity::bluetoothClassic().bluetoothMac;
+    SimulatedPrinter printer(identity);
+    printer.exchange("ETHERNET IP 10.9.9.9,255.255.255.0,10.9.9.1\r\nWLAN SSID \"Front Office\"\r\n"
+                     "WLAN WPA \"second-floor\"\r\nBT NAME \"Dock 4\"\r\nBLUETOOTH PIN \"1234\"\r\nLED2=1\r\n");
+    const PrinterState state = printer.state();
+    EXPECT_EQ(state.ethernet.address(), "10.9.9.9");
+    EXPECT_EQ(state.wifi.credentials, (WifiNetwork{"Front Office", "second-floor"}));
+    EXPECT_EQ(state.lights.value("LED2"), "1");
+    EXPECT_THAT(linesOf(printer.exchange("ALLCONFIG\r\n")),
+                IsSupersetOf({"Ethernet Ip: 10.9.9.9", "Bluetooth Name: Dock 4", "Bluetooth Pin: 1234"}));
+    printer.exchange("BT OFF\r\n");
+    EXPECT_THAT(linesOf(printer.exchange("ALLCONFIG\r\n")), Contains("Bluetooth: NO"));
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
 TEST(SimulatedPrinter, AnswersTheStatusQueryAndRestarts) {
     SimulatedPrinter printer;
     printer.setStatus("\x01\x04");

@@ -66,12 +66,13 @@ QByteArray Interpreter::obey(const Command& command) {
     if (m_hangs)
         return noReply;
     if (m_program && command.kind == Command::Kind::line) {
-        if (command.text.toUpper() != "EOP")
+        // A program's lines are kept, not obeyed, up to its end.
+        if (command.text.toUpper() != "EOP") {
             m_programText += command.text + "\r\n";
-        else
-            m_machine.state.files.insert(m_program->name, {std::exchange(m_programText, {}), m_program->inFlash});
-        if (command.text.toUpper() == "EOP")
-            m_program.reset();
+            return noReply;
+        }
+        m_machine.state.files.insert(m_program->name, {std::exchange(m_programText, {}), m_program->inFlash});
+        m_program.reset();
         return noReply;
     }
     Reply reply;
@@ -197,7 +198,7 @@ Interpreter::Reply Interpreter::runQuery(const QByteArray& text) const {
     if (query == "F")
         return fileList(state.files);
     if (query == "A")
-        return fileList(state.files).split('\n').constLast().trimmed() + "\r";
+        return fileList(state.files).trimmed().split('\n').constLast().trimmed() + "\r"; // "… BYTES FREE"
     return std::nullopt;
 }
 
@@ -216,9 +217,7 @@ Interpreter::Reply Interpreter::runZplDevice(const Command& command) {
     case ZplEffect::page: m_machine.printSheet(Sheet::Kind::configuration); break;
     case ZplEffect::calibration: m_machine.printSheet(Sheet::Kind::calibration); break;
     case ZplEffect::keep: state.settings.zplConfiguration[code] = parameters; break;
-    case ZplEffect::store:
-        state.files.insert(parameters.left(parameters.indexOf(',')).toUpper(), {parameters, true});
-        break;
+    case ZplEffect::store: state.files.insert(parameters.split(',').value(0).toUpper(), {parameters, true}); break;
     case ZplEffect::eraseGraphics: m_machine.storedGraphics.clear(); break;
     }
     return noReply;
