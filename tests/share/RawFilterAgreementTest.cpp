@@ -12,6 +12,8 @@ TEST(RawFilterAgreement, ThePrinterDoesNothingButPrintWithWhatTheFilterLetsGo) {
     for (const quint32 seed : {1U, 2U, 3U}) {
         const sweep::Tally tally = sweep::sweep(seed, 1500);
         SCOPED_TRACE(seed);
+        // A label's own set-up, which the filter lets go, stays on the printer until the relay puts it back after the
+        // job; those streams are counted apart. Everything else is a disagreement.
         EXPECT_EQ(tally.disagreements - tally.onlyLabelSetUp, 0)
             << tally.beyondSetUp.value(0).jobs.toStdString() << "\n  → "
             << tally.beyondSetUp.value(0).effects.toStdString();
