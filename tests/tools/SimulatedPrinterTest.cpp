@@ -49,6 +49,83 @@ TEST(SimulatedPrinter, SettingsAreReportedBackUntilAFactoryReset) {
     EXPECT_THAT(printer.errors(), ElementsAre("not understood: SIZE 4,six"));
 }
 
+// A ZPL printer keeps its set-up for the next connection, and what the label prints with, until its power is cycled;
+// what ^JUS saved outlasts that.
+TEST(SimulatedPrinter, KeepsZplSetUpAcrossConnectionsUntilTheNextRestart) {
+    const QList<std::pair<QByteArray, QStringList>> cases{
+        {"^XA^MMP^MTT^MNM^MD5^PR2^XZ",
+         {"ZPL Print Mode: P", "ZPL Media Type: T", "ZPL Media Tracking: M", "ZPL Darkness Adjust: 5",
+          "ZPL Print Rate: 2"}},
+        {"^XA^LH30,20^LS-10^LT12^POI^PMY^JMB^CI28^XZ",
+         {"ZPL Label Home: 30,20", "ZPL Label Shift: -10", "ZPL Label Top: 12", "ZPL Orientation: I", "ZPL Mirror: Y",
+          "ZPL Dots Mode: B", "ZPL Character Set: 28"}},
+        {"~SD25\r\n~TA010\r\n~JSN\r\n", {"ZPL Darkness: 25", "ZPL Tear Off: 010", "ZPL Backfeed: N"}},
+    };
+    SimulatedPrinter printer;
+    const QByteArray factoryReport = printer.exchange("ALLCONFIG\r\n");
+    for (const auto& [commands, lines] : cases) {
+        SCOPED_TRACE(commands.toStdString());
+        printer.exchange(commands);
+        EXPECT_THAT(linesOf(printer.exchange("ALLCONFIG\r\n")), IsSupersetOf(lines));
+        printer.exchange("\x1b!R");
+        EXPECT_EQ(printer.exchange("ALLCONFIG\r\n"), factoryReport);
+    }
+
+    printer.exchange("^XA^LH30,20^MMP^JUS^XZ");
+    printer.exchange("^XA^MMC^XZ");
+    printer.exchange("~JR");
+    printer.exchange("^XA^FO5,5^GB10,10,10^FS^XZ");
+    ASSERT_EQ(printer.labelCount(), 1);
+    EXPECT_EQ(printer.labels()[0].options.value("^MM"), "P");
+    EXPECT_EQ(printer.labels()[0].image().pixel(35, 25), qRgb(0, 0, 0)); // At the saved label home.
+    printer.exchange("INITIALPRINTER\r\n\x1b!R");
+    const auto settingsIn = [](const QByteArray& report) {
+        return linesOf(report).filter(QRegularExpression("^(?!.*Milage)"));
+    };
+    EXPECT_EQ(settingsIn(printer.exchange("ALLCONFIG\r\n")), settingsIn(factoryReport));
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
+// A file's bytes are data whatever they hold, a program's lines are kept until it runs, and a restart empties the
+// memory, not the flash.
+TEST(SimulatedPrinter, KeepsFilesAndRunsProgramsAsAPrinterDoes) {
+    SimulatedPrinter printer;
+    printer.exchange("DOWNLOAD F,\"NOTE.TXT\",13,SELFTEST\r\n\x1b!R\r\nDOWNLOAD \"GO.BAS\"\r\nSELFTEST\r\nEOP\r\n"
+                     "download \"logo.bmp\",2,BM\r\n");
+    EXPECT_THAT(printer.sheets(), IsEmpty());
+    EXPECT_EQ(printer.state().restarts, 0);
+    EXPECT_EQ(printer.exchange("~!F\r\n"), "D:GO.BAS\r\nD:LOGO.BMP\r\nF:NOTE.TXT\r\n4194279 BYTES FREE\r\n");
+
+    printer.exchange("RUN \"GO.BAS\"\r\nKILL \"LOGO.BMP\"\r\n");
+    EXPECT_EQ(printer.sheets().size(), 1);
+    printer.exchange("\x1b!R");
+    EXPECT_THAT(printer.state().files.keys(), ElementsAre("NOTE.TXT"));
+    printer.exchange("DOWNLOAD \"A.BAS\"\r\nEOP\r\nMOVE\r\n\x1b!R");
+    EXPECT_THAT(printer.state().files.keys(), ElementsAre("A.BAS", "NOTE.TXT"));
+    printer.exchange("KILL F,\"*\"\r\n");
+    EXPECT_THAT(printer.state().files.keys(), IsEmpty());
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
+// The other spellings of the network set-up, Bluetooth's, and the lights: each is kept and reported.
+TEST(SimulatedPrinter, KeepsTheSetUpOfEveryNetworkAndTheLights) {
+    Identity identity = Identity::wifi();
+    identity.ethernetMac = Identity::ethernet().ethernetMac;
+    identity.bluetoothMac = Identity::bluetoothClassic().bluetoothMac;
+    SimulatedPrinter printer(identity);
+    printer.exchange("ETHERNET IP 10.9.9.9,255.255.255.0,10.9.9.1\r\nWLAN SSID \"Front Office\"\r\n"
+                     "WLAN WPA \"second-floor\"\r\nBT NAME \"Dock 4\"\r\nBLUETOOTH PIN \"1234\"\r\nLED2=1\r\n");
+    const PrinterState state = printer.state();
+    EXPECT_EQ(state.ethernet.address(), "10.9.9.9");
+    EXPECT_EQ(state.wifi.credentials, (WifiNetwork{"Front Office", "second-floor"}));
+    EXPECT_EQ(state.lights.value("LED2"), "1");
+    EXPECT_THAT(linesOf(printer.exchange("ALLCONFIG\r\n")),
+                IsSupersetOf({"Ethernet Ip: 10.9.9.9", "Bluetooth Name: Dock 4", "Bluetooth Pin: 1234"}));
+    printer.exchange("BT OFF\r\n");
+    EXPECT_THAT(linesOf(printer.exchange("ALLCONFIG\r\n")), Contains("Bluetooth: NO"));
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
 TEST(SimulatedPrinter, AnswersTheStatusQueryAndRestarts) {
     SimulatedPrinter printer;
     printer.setStatus("\x01\x04");

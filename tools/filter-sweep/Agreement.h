@@ -1,7 +1,8 @@
 /// Tries the raw command filter against the simulated printer, which reads the bytes in its own way: whatever the
-/// filter lets go, the printer, reading it after the relay's parser reset, must do nothing with but print labels. It
-/// changes no setting beyond a label's own set-up, runs no tool, stores or deletes no file, installs no firmware, does
-/// not restart, sends no reply and obeys no command that the filter denies. One thread.
+/// filter lets go, the printer, reading it after the relay's parser reset, must do nothing with but print labels. Its
+/// whole state is compared before and after, as it stands, with nothing put back first: every setting and what its
+/// configuration report shows, its network and Bluetooth set-up, files and stored graphics, firmware, restarts, tools
+/// run, lights, replies, and whether it still waits for an image's bytes. One thread.
 #pragma once
 
 #include <QByteArrayList>
@@ -12,14 +13,29 @@ namespace corvane::sweep {
 /// What the printer did beyond printing labels with the jobs, one after the other; empty when nothing.
 [[nodiscard]] QString effectsOf(const QByteArrayList& jobs);
 
-struct Tally {
-    int streams = 0;              // Single streams, and streams cut into two jobs.
-    int passed = 0;               // Those that the filter let go: a stream, or both jobs of a pair.
-    QByteArrayList disagreements; // Let go, and yet the printer did more than print: each job, percent-encoded.
-    QStringList effects;          // What it did, for each of those.
+/// A stream that the filter let go, percent-encoded job by job, and what the printer did beyond printing.
+struct Disagreement {
+    QByteArray jobs;
+    QString effects;
+    qsizetype size = 0; // Of the jobs, as they were sent.
 };
 
-/// `streams` streams and as many pairs, from `seed` on.
+struct Tally {
+    static constexpr qsizetype mostExamples = 20;
+
+    int streams = 0;        // Single streams, streams cut into jobs, and plain label programs.
+    int passed = 0;         // Those that the filter let go: a stream, or all jobs of a cut one.
+    int labelPrograms = 0;  // Of the streams, plain label programs, which the filter must let go and which print.
+    int disagreements = 0;  // Let go, and yet the printer did more than print.
+    int onlyLabelSetUp = 0; // Of those, how many only left the set-up that a label program may carry.
+    int labelsRefused = 0;  // Plain label programs that the filter refused, or that printed nothing.
+
+    QList<Disagreement> beyondSetUp; // The first of the others.
+    QList<Disagreement> setUp;       // The shortest of those that only left the set-up.
+    QByteArrayList refusedLabels;    // The first of those.
+};
+
+/// `streams` streams and as many cut into two to four jobs, and a plain label program every few, from `seed` on.
 [[nodiscard]] Tally sweep(quint32 seed, int streams);
 
 }

@@ -53,10 +53,19 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const corvane::sweep::Tally tally = corvane::sweep::sweep(seed, streams);
-    for (qsizetype index = 0; index < tally.disagreements.size() && index < 20; ++index)
-        std::printf("%s\n  → %s\n", tally.disagreements[index].constData(), qPrintable(tally.effects[index]));
-    std::printf("%d streams and pairs checked from seed %u, %d passed the filter, %lld disagreements, %.1f s\n",
-                tally.streams, seed, tally.passed, static_cast<long long>(tally.disagreements.size()),
-                double(timer.elapsed()) / 1000);
-    return tally.disagreements.isEmpty() ? 0 : 1;
+    for (const auto& [examples, what] : {std::pair(tally.beyondSetUp, "The shortest disagreements"),
+                                         std::pair(tally.setUp, "The shortest that only left a label's set-up")}) {
+        if (!examples.isEmpty())
+            std::printf("%s:\n", what);
+        for (const corvane::sweep::Disagreement& example : examples)
+            std::printf("%s\n  → %s\n", example.jobs.constData(), qPrintable(example.effects));
+    }
+    for (const QByteArray& jobs : tally.refusedLabels)
+        std::printf("A label program that did not print: %s\n", jobs.left(300).constData());
+    std::printf("%d streams checked from seed %u (%d of them cut into two to four jobs, %d plain label programs), %d "
+                "passed the filter, %d disagreements (%d of them only the label's own set-up left behind); %d label "
+                "programs did not print; %.1f s\n",
+                tally.streams, seed, streams, tally.labelPrograms, tally.passed, tally.disagreements,
+                tally.onlyLabelSetUp, tally.labelsRefused, double(timer.elapsed()) / 1000);
+    return tally.disagreements == 0 && tally.labelsRefused == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPoint>
 #include <QSizeF>
 #include <QString>
@@ -43,6 +44,13 @@ struct Settings {
     int blackMarkIntensity = 2;
     int continuousIntensity = 4;
 
+    /// ZPL's set-up, by command ("^MM" → "P", "~SD" → "20"): only what was set since the factory's. It lasts until
+    /// the power is cycled, when what `^JUS` saved comes back.
+    QMap<QByteArray, QByteArray> zpl;
+    QMap<QByteArray, QByteArray> zplSaved;
+    /// The rest of ZPL's configuration, which the printer keeps in flash: "^KN" → its name, "^NS" → its address…
+    QMap<QByteArray, QByteArray> zplConfiguration;
+
     bool operator==(const Settings&) const = default;
 };
 
@@ -56,6 +64,8 @@ struct Addressing {
     QString lease = noAddress; // What the network's DHCP server hands out; a `LanPort` sets it.
 
     [[nodiscard]] QString address() const { return dhcp ? lease : staticAddress; }
+
+    bool operator==(const Addressing&) const = default;
 };
 
 struct WifiNetwork {
@@ -77,6 +87,25 @@ struct Wifi {
 
     /// Joins the network of `credentials`, if it is in range and the password is right.
     void reset() { address = inRange.contains(credentials) ? addressing.address() : noAddress; }
+
+    bool operator==(const Wifi&) const = default;
+};
+
+/// A file that TSPL's DOWNLOAD stored: a program, a font, a picture.
+struct StoredFile {
+    QByteArray data;
+    bool inFlash = false; // Or in memory, which a restart empties.
+
+    bool operator==(const StoredFile&) const = default;
+};
+
+/// What the Bluetooth commands set; empty texts leave the factory's name and PIN.
+struct Bluetooth {
+    bool enabled = true;
+    QString name;
+    QString pin;
+
+    bool operator==(const Bluetooth&) const = default;
 };
 
 struct PrinterState {
@@ -85,6 +114,9 @@ struct PrinterState {
     Settings settings;
     Addressing ethernet;
     Wifi wifi;
+    Bluetooth bluetooth;
+    QMap<QByteArray, StoredFile> files;  // By name, in capitals.
+    QMap<QByteArray, QByteArray> lights; // What the LED commands set, by light: "LED1" → "1".
     int labelsPrinted = 0;
     int restarts = 0;
 
@@ -94,6 +126,8 @@ struct PrinterState {
     [[nodiscard]] QString address(Interface interface) const {
         return interface == Interface::wifi ? wifi.address : ethernet.address();
     }
+
+    bool operator==(const PrinterState&) const = default;
 };
 
 }

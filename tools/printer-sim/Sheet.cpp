@@ -58,13 +58,18 @@ QImage configurationPage(const Sheet& sheet) {
 }
 
 QString Sheet::kindName() const {
-    return kind == Kind::configuration ? "configuration" : "calibration";
+    switch (kind) {
+    case Kind::configuration: return "configuration";
+    case Kind::calibration: return "calibration";
+    case Kind::files: return "files";
+    }
+    return {};
 }
 
 QImage Sheet::image() const {
     if (labelSize.isEmpty())
         return {};
-    QImage picture = kind == Kind::configuration ? configurationPage(*this) : paper(labelSize, gapDots, labelsFed);
+    QImage picture = kind != Kind::calibration ? configurationPage(*this) : paper(labelSize, gapDots, labelsFed);
     constexpr double inchesPerMetre = 1000 / 25.4;
     picture.setDotsPerMeterX(qRound(dpi * inchesPerMetre));
     picture.setDotsPerMeterY(qRound(dpi * inchesPerMetre));

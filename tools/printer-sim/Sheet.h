@@ -11,13 +11,13 @@
 namespace corvane::sim {
 
 struct Sheet {
-    enum class Kind { configuration, calibration };
+    enum class Kind { configuration, calibration, files };
 
     Kind kind = Kind::configuration;
     QSize labelSize; // In dots.
     int gapDots = 0;
     int dpi = 203;
-    QStringList lines; // What a configuration page says.
+    QStringList lines; // What a configuration page or the list of files says.
     int labelsFed = 0; // By a calibration.
 
     /// "configuration" or "calibration".

@@ -131,6 +131,10 @@ QByteArrayList SimulatedPrinter::storedGraphics() const {
     return copyOf(*m_machine, &Machine::storedGraphics).keys();
 }
 
+bool SimulatedPrinter::awaitsImageBytes() const {
+    return !copyOf(*m_machine, &Machine::unfinishedImage).isEmpty();
+}
+
 QStringList SimulatedPrinter::errors() const {
     return copyOf(*m_machine, &Machine::errors);
 }

@@ -77,6 +77,9 @@ public:
     /// The names of the graphics that it keeps, stored by `~DG`.
     [[nodiscard]] QByteArrayList storedGraphics() const;
 
+    /// Whether an image's header came without all of its bytes, which the printer then takes from the next session.
+    [[nodiscard]] bool awaitsImageBytes() const;
+
     /// Unknown commands, and jobs that were cut or corrupt.
     [[nodiscard]] QStringList errors() const;
 

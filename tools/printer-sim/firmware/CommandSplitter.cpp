@@ -45,10 +45,12 @@ std::optional<Command> CommandSplitter::next() {
     if (zplPrefix(rest().front()) != 0)
         return nextZpl();
     // Command words are read in any case.
-    constexpr QByteArrayView bitmap("BITMAP ");
-    const bool isBitmap =
-        rest().size() >= bitmap.size() && rest().first(bitmap.size()).compare(bitmap, Qt::CaseInsensitive) == 0;
-    return isBitmap ? nextBitmap() : nextLine();
+    const auto startsWith = [&](QByteArrayView word) {
+        return rest().size() >= word.size() && rest().first(word.size()).compare(word, Qt::CaseInsensitive) == 0;
+    };
+    if (startsWith("BITMAP "))
+        return nextBitmap();
+    return startsWith("DOWNLOAD ") ? nextDownload() : nextLine();
 }
 
 void CommandSplitter::skipFiller() {
@@ -69,7 +71,8 @@ std::optional<Command> CommandSplitter::nextZpl() {
     if (rest().size() < zplNameSize)
         return std::nullopt;
     const QByteArray name = zplPrefix(rest().front()) + rest().sliced(1, zplNameSize - 1).toByteArray().toUpper();
-    if (name == "^GF" && rest().size() > zplNameSize && (rest()[zplNameSize] == 'B' || rest()[zplNameSize] == 'b'))
+    if (name == "^GF" && m_isInLabel && rest().size() > zplNameSize &&
+        (rest()[zplNameSize] == 'B' || rest()[zplNameSize] == 'b'))
         return nextBinaryGraphic();
     return nextZplText(name);
 }
@@ -129,6 +132,38 @@ std::optional<Command> CommandSplitter::nextBitmap() {
     }
     take(header.size() + 1);
     return Command{.text = header, .data = take(bytesPerRow * rows)};
+}
+
+std::optional<Command> CommandSplitter::nextDownload() {
+    // DOWNLOAD [memory,]"NAME",size,data; without a size, the lines of a program follow, up to EOP.
+    constexpr qsizetype longestHeader = 64;
+    constexpr qsizetype largestFile = 16 * 1024 * 1024;
+    QByteArray head = rest().first(std::min(rest().size(), longestHeader)).toByteArray();
+    const bool isWhole = m_hasEnded || head.size() == longestHeader;
+    if (const qsizetype lineEnd = head.indexOf('\n'); lineEnd >= 0)
+        head.truncate(lineEnd);
+    if (const qsizetype lineEnd = head.indexOf('\r'); lineEnd >= 0)
+        head.truncate(lineEnd);
+    const bool mayGrow = !isWhole && head.size() == std::min(rest().size(), longestHeader);
+    const qsizetype open = head.indexOf('"');
+    const qsizetype close = open < 0 ? -1 : head.indexOf('"', open + 1);
+    qsizetype at = close + 1;
+    const qsizetype digits = at + 1;
+    if (close >= 0 && at < head.size() && head[at] == ',') {
+        for (at = digits; at < head.size() && head[at] >= '0' && head[at] <= '9';)
+            ++at;
+    }
+    if (close < 0 || at == head.size())
+        return mayGrow ? std::nullopt : nextLine();
+    if (at <= digits || head[at] != ',' || head.mid(digits, at - digits).toLongLong() > largestFile)
+        return nextLine();
+    const qsizetype size = head.mid(digits, at - digits).toLongLong();
+    if (rest().size() < at + 1 + size) {
+        m_awaitsImageBytes = true;
+        return std::nullopt;
+    }
+    const QByteArray header = take(at + 1).chopped(1);
+    return Command{.text = header, .data = take(size)};
 }
 
 std::optional<Command> CommandSplitter::nextLine() {

@@ -13,13 +13,18 @@ struct Command {
 
     Kind kind = Kind::line;
     QByteArray text; // Without its line end and without `data`.
-    QByteArray data; // What follows BITMAP's five numbers or the name of ^GF or ~DG; a whole firmware image.
+    QByteArray data; // What follows BITMAP's five numbers, DOWNLOAD's size or the name of ^GF or ~DG; a whole
+                     // firmware image.
                      // A ZPL command's name has the usual prefix, however it came: RS is "^" and DLE "~".
 };
 
 class CommandSplitter {
 public:
     void append(QByteArrayView bytes);
+
+    /// Whether a ZPL label is open, inside which alone the printer reads ^GFB's bytes as an image: elsewhere ^GF is
+    /// text up to the next command, and what its count would have covered is read as commands.
+    void setIsInLabel(bool isInLabel) { m_isInLabel = isInLabel; }
 
     /// No more bytes will come, which ends a ZPL command.
     void endInput() { m_hasEnded = true; }
@@ -40,6 +45,7 @@ private:
     [[nodiscard]] std::optional<Command> nextZplText(const QByteArray& name);
     [[nodiscard]] std::optional<Command> nextBinaryGraphic();
     [[nodiscard]] std::optional<Command> nextBitmap();
+    [[nodiscard]] std::optional<Command> nextDownload();
     [[nodiscard]] std::optional<Command> nextLine();
 
     /// Where the first of `bytes` stands in `rest()`, at `from` or later. A vain search is not repeated.
@@ -51,6 +57,7 @@ private:
     qsizetype m_searched = 0;
     bool m_hasEnded = false;
     bool m_awaitsImageBytes = false;
+    bool m_isInLabel = false;
 };
 
 }

@@ -1,12 +1,14 @@
 #include "printer-sim/firmware/ConfigReport.h"
 
+#include "printer-sim/firmware/ZplSetup.h"
+
 #include <array>
 
 namespace corvane::sim {
 
 namespace {
 
-using Rows = QList<std::pair<const char*, QString>>;
+using Rows = QList<std::pair<QByteArray, QString>>;
 
 QString number(double value, int decimals = 0) {
     return QString::number(value, 'f', decimals);
@@ -56,6 +58,15 @@ Rows settingRows(const Settings& settings, int dpi) {
     };
 }
 
+Rows zplRows(const Settings& settings) {
+    Rows rows;
+    for (const ZplSetting& setting : zplSettings())
+        rows.emplaceBack(setting.label, QString::fromLatin1(settings.zpl.value(setting.code, setting.factory)));
+    for (auto kept = settings.zplConfiguration.cbegin(); kept != settings.zplConfiguration.cend(); ++kept)
+        rows.emplaceBack("ZPL " + kept.key(), QString::fromLatin1(kept.value()));
+    return rows;
+}
+
 Rows interfaceRows(const Identity& identity, const PrinterState& state) {
     Rows rows;
     const auto add = [&](const char* label, const QString& mac, const Rows& details) {
@@ -73,10 +84,11 @@ Rows interfaceRows(const Identity& identity, const PrinterState& state) {
          {"Wifi Pin", "access-point-key"},
          {"Wifi Ap Address", "06" + identity.wifiMac.mid(2)},
          {"Wifi Ap Ip", "192.168.4.1"}});
-    add("Bluetooth", identity.bluetoothMac,
-        {{"Bluetooth Name", identity.bluetoothName()},
+    const Bluetooth& bluetooth = state.bluetooth;
+    add("Bluetooth", bluetooth.enabled ? identity.bluetoothMac : QString(),
+        {{"Bluetooth Name", bluetooth.name.isEmpty() ? identity.bluetoothName() : bluetooth.name},
          {"Bluetooth Address", identity.bluetoothMac},
-         {"Bluetooth Pin", identity.bluetoothPin}});
+         {"Bluetooth Pin", bluetooth.pin.isEmpty() ? identity.bluetoothPin : bluetooth.pin}});
     return rows;
 }
 
@@ -93,7 +105,7 @@ QByteArray configReport(const Identity& identity, const PrinterState& state) {
     };
     QByteArray report;
     for (const auto& [label, value] :
-         general + settingRows(state.settings, identity.dpi) + interfaceRows(identity, state))
+         general + settingRows(state.settings, identity.dpi) + zplRows(state.settings) + interfaceRows(identity, state))
         report += label + (": " + value.toUtf8()) + "\r\n";
     return report;
 }

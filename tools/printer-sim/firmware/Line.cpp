@@ -20,7 +20,8 @@ QByteArray takeWord(QByteArray& text) {
 }
 
 Line Line::parse(const QByteArray& text) {
-    static const QByteArrayList families{"SET", "LIMIT", "WIFI", "NET", "DIGNOSTIC"};
+    static const QByteArrayList families{"SET", "LIMIT",     "WIFI",     "NET", "DIGNOSTIC",
+                                         "BT",  "BLUETOOTH", "ETHERNET", "WLAN"};
     Line line;
     line.parameters = text;
     line.name = takeWord(line.parameters);

@@ -9,7 +9,7 @@
 namespace corvane::sim {
 
 struct Line {
-    /// In capitals. One word, or two where the first is SET, LIMIT, WIFI, NET or DIGNOSTIC.
+    /// In capitals. One word, or two where the first is SET, LIMIT, WIFI, NET, DIGNOSTIC or one of the other networks.
     QByteArray name;
     QByteArray parameters;
 

@@ -1,6 +1,7 @@
 #include "printer-sim/firmware/Machine.h"
 
 #include "printer-sim/firmware/ConfigReport.h"
+#include "printer-sim/firmware/FileCommands.h"
 
 #include <algorithm>
 
@@ -47,6 +48,8 @@ void Machine::printSheet(Sheet::Kind kind) {
                 .dpi = identity.dpi};
     if (kind == Sheet::Kind::calibration)
         sheet.labelsFed = calibrationLabels;
+    else if (kind == Sheet::Kind::files)
+        sheet.lines = QString::fromUtf8(fileList(state.files)).split("\r\n", Qt::SkipEmptyParts);
     else
         sheet.lines = QStringList{"Serial: " + identity.serial} +
                       QString::fromUtf8(configReport(identity, state)).split("\r\n", Qt::SkipEmptyParts);

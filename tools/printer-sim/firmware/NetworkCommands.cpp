@@ -97,11 +97,52 @@ std::optional<QByteArray> ethernetReport(const QByteArray& item, const Identity&
     return identity.ethernetMac.isEmpty() ? QByteArray() : group(item.mid(3), value->second);
 }
 
+/// The other spellings of the network set-up: ETHERNET for the wired port as NET, WLAN for the Wi-Fi module's.
+std::optional<QByteArray> runAddressing(const Line& line, Addressing& addressing) {
+    const QByteArray what = line.name.mid(line.name.indexOf(' ') + 1);
+    if (what == "DHCP" || (what == "IP" && storeStaticAddress(line, addressing))) {
+        addressing.dhcp = what == "DHCP";
+        return QByteArray();
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> runWlanCommand(const Line& line, Wifi& wifi) {
+    if (line.name == "WLAN SSID" && line.count() == 1)
+        wifi.credentials.ssid = line.text(0);
+    else if ((line.name == "WLAN WPA" || line.name == "WLAN KEY") && line.count() == 1)
+        wifi.credentials.password = line.text(0);
+    else if (line.name == "WLAN OFF")
+        wifi.credentials = {};
+    else
+        return runAddressing(line, wifi.addressing);
+    return QByteArray();
+}
+
+std::optional<QByteArray> runBluetoothCommand(const Line& line, Bluetooth& bluetooth) {
+    const QByteArray what = line.name.mid(line.name.indexOf(' ') + 1);
+    if (what == "NAME" && line.count() == 1)
+        bluetooth.name = QString::fromUtf8(line.text(0));
+    else if (what == "PIN" && line.count() == 1)
+        bluetooth.pin = QString::fromUtf8(line.text(0));
+    else if (what == "ON" || what == "OFF")
+        bluetooth.enabled = what == "ON";
+    else
+        return std::nullopt;
+    return QByteArray();
+}
+
 }
 
 std::optional<QByteArray> runNetworkCommand(const Line& line, const Identity& identity, PrinterState& state) {
     if (line.name.startsWith("WIFI "))
         return identity.wifiMac.isEmpty() ? refused : runWifiCommand(line, state.wifi);
+    if (line.name.startsWith("WLAN ") && !identity.wifiMac.isEmpty())
+        return runWlanCommand(line, state.wifi);
+    if (line.name.startsWith("ETHERNET ") && !identity.ethernetMac.isEmpty())
+        return runAddressing(line, state.ethernet);
+    if ((line.name.startsWith("BT ") || line.name.startsWith("BLUETOOTH ")) && !identity.bluetoothMac.isEmpty())
+        return runBluetoothCommand(line, state.bluetooth);
     if (line.name == "DIGNOSTIC DIGINTERFACE")
         return group("INTERFACE", line.parameters);
     if (line.name == "DIGNOSTIC DIGREPORT")

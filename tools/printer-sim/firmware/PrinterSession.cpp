@@ -110,7 +110,10 @@ void PrinterSession::finish() {
     if (m_record->closedAt)
         return;
     m_record->closedAt = now();
-    m_interpreter.finish(m_link == Link::up);
+    for (const QByteArray& reply : m_interpreter.finish(m_link == Link::up)) {
+        if (m_link == Link::up)
+            queue(reply);
+    }
 }
 
 }

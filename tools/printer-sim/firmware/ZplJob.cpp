@@ -1,5 +1,7 @@
 #include "printer-sim/firmware/ZplJob.h"
 
+#include "printer-sim/firmware/ZplSetup.h"
+
 #include <algorithm>
 
 namespace corvane::sim {
@@ -85,6 +87,8 @@ void ZplJob::end() {
         return;
     m_label.copies = format.copies;
     m_label.texts = format.texts;
+    // What an earlier connection set up prints this label too.
+    m_label.options.insert(m_machine.state.settings.zpl);
     m_label.marks = std::make_shared<const std::vector<Mark>>(std::move(format.marks));
     m_machine.print(m_label);
 }
@@ -99,18 +103,36 @@ void ZplJob::store(const QByteArray& download) {
 
 void ZplJob::setOption(const QByteArray& name, const QByteArray& parameters) {
     m_label.options[name] = parameters;
-    QSizeF& paper = m_machine.state.settings.paperInches;
+    Settings& settings = m_machine.state.settings;
+    if (keepZplSetting(settings.zpl, name, parameters))
+        return;
+    QSizeF& paper = settings.paperInches;
     const double inches = double(numberAt(parameters, 0)) / m_machine.identity.dpi;
     if (name == "^PW")
         paper.setWidth(inches);
     else if (name == "^LL")
         paper.setHeight(inches);
-    else if (name == "^LH")
-        m_home = pointOf(parameters);
     else if (name == "^PQ")
         m_format->copies = std::max(numberAt(parameters, 0), 1);
     else if (name == "^ID")
         m_machine.storedGraphics.remove(graphicName(parameters));
+    else if (name == "^JU")
+        updateSetup(parameters.left(1).toUpper());
+}
+
+/// Saves the set-up, so that it outlasts the power, or puts back the saved or the factory's.
+void ZplJob::updateSetup(const QByteArray& how) {
+    Settings& settings = m_machine.state.settings;
+    if (how == "S")
+        settings.zplSaved = settings.zpl;
+    else if (how == "R")
+        settings.zpl = settings.zplSaved;
+    else if (how == "F")
+        settings.zpl.clear();
+}
+
+QPoint ZplJob::home() const {
+    return pointOf(m_machine.state.settings.zpl.value("^LH"));
 }
 
 bool ZplJob::runField(const QByteArray& name, const QByteArray& parameters, Format& format) {
@@ -127,7 +149,7 @@ bool ZplJob::runField(const QByteArray& name, const QByteArray& parameters, Form
         const int thickness = std::max(numberAt(parameters, 2), 1);
         const QSize size = QSize(numberAt(parameters, 0), numberAt(parameters, 1)).expandedTo({thickness, thickness});
         const bool isWhite = parameters.split(',').value(3) == "W";
-        addFrame(format.marks, {m_home + format.origin, size}, thickness, isWhite ? Mark::Ink::erase : format.ink);
+        addFrame(format.marks, {home() + format.origin, size}, thickness, isWhite ? Mark::Ink::erase : format.ink);
     } else if (name == "^GF") {
         const bool isBinary = parameters.startsWith("B,") || parameters.startsWith("b,");
         const bool isHex = parameters.startsWith("A,") || parameters.startsWith("a,");
@@ -148,7 +170,7 @@ void ZplJob::place(std::optional<Mark> graphic, const QString& error, Format& fo
         format.isSpoiled = true;
         return m_machine.complain(error);
     }
-    graphic->area.moveTo(m_home + format.origin);
+    graphic->area.moveTo(home() + format.origin);
     graphic->ink = format.ink;
     format.marks.push_back(std::move(*graphic));
 }

@@ -33,6 +33,8 @@ private:
     void end();
     void store(const QByteArray& download);
     void setOption(const QByteArray& name, const QByteArray& parameters);
+    void updateSetup(const QByteArray& how);
+    [[nodiscard]] QPoint home() const;
 
     /// False when the command has nothing to do with fields.
     [[nodiscard]] bool runField(const QByteArray& name, const QByteArray& parameters, Format& format);
@@ -40,7 +42,6 @@ private:
 
     Machine& m_machine;
     Label m_label;
-    QPoint m_home;
     std::optional<Format> m_format;
 };
 
