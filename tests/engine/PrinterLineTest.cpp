@@ -54,6 +54,21 @@ protected:
         ASSERT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
     }
 
+    /// Sends a job of three labels from `first`, and while its first is on its way, one of this computer's: what the
+    /// printer got of the two, send by send.
+    QByteArrayList printThreeLabelsAndOneBehind(const HttpClient& first) {
+        auto underWay = begin(printJob(threeLabels), first);
+        EXPECT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
+        auto local = begin(printJob(zpl("local")));
+        EXPECT_TRUE(eventually(
+            [&] { return ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, usbQueue)).integer("queued-job-count") == 2; }));
+        letPrinterGo();
+        EXPECT_EQ(await(std::move(local)).status(), IPP_STATUS_OK);
+        const IppMessage answer = await(std::move(underWay));
+        EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
+        return usb.sessions();
+    }
+
     static void letRelayRequestsArrive() {
         // The relay judges each request on a worker before it joins the line.
         std::ignore = eventually([] { return false; }, 200ms);
@@ -67,6 +82,7 @@ protected:
     bool isReleased = false;
     ScriptedPrinter& usb = links.bus.plug("7731R00001U");
     const QByteArray pdf = sample::ShippingLabel{.inches = {2, 1}}.as(sample::Format::pdf);
+    const QByteArray threeLabels = sample::ShippingLabel{.pages = 3, .inches = {2, 1}}.as(sample::Format::pdf);
 };
 
 TEST_F(PrinterLineTest, AnotherComputersWaitingJobsGoAfterThisComputersAndBeyondItsShareAreBusy) {
@@ -136,6 +152,35 @@ TEST_F(PrinterLineTest, RawDataAndReadsFromOtherComputersWaitInTheSameLineBehind
     EXPECT_TRUE(sessions.takeLast().contains("ALLCONFIG"));
     EXPECT_EQ(sessions,
               QByteArrayList({prefix + zpl("raw 1"), zpl("local"), prefix + zpl("raw 2"), prefix + zpl("raw 3")}));
+}
+
+/// The labels of a job as the printer got them, without the bytes in front of each send.
+QByteArray labelsOf(const QByteArrayList& sends) {
+    QByteArray labels;
+    for (const QByteArray& send : sends) {
+        EXPECT_TRUE(send.startsWith(prefix)) << send.left(40).toStdString();
+        labels += send.mid(qsizetype(strlen(prefix)));
+    }
+    return labels;
+}
+
+TEST_F(PrinterLineTest, ThisComputersJobGoesBetweenTwoLabelsOfAnotherComputersJobWhichThenGoesOnFromTheNext) {
+    const QByteArrayList sessions = printThreeLabelsAndOneBehind(neighbour("192.168.1.20"));
+    // The same job again, with nobody between its labels.
+    EXPECT_EQ(ask(printJob(threeLabels), neighbour("192.168.1.20")).status(), IPP_STATUS_OK);
+    ASSERT_EQ(usb.sessions().size(), 4);
+    ASSERT_EQ(sessions.size(), 3);
+    EXPECT_EQ(sessions[0].count("^XZ"), 1);
+    EXPECT_EQ(sessions[1], zpl("local"));
+    EXPECT_EQ(sessions[2].count("^XZ"), 2);
+    EXPECT_EQ(labelsOf({sessions[0], sessions[2]}), labelsOf({usb.sessions()[3]}));
+}
+
+TEST_F(PrinterLineTest, ThisComputersJobWaitsForTheWholeOfThisComputersJobUnderWay) {
+    const QByteArrayList sessions = printThreeLabelsAndOneBehind(thisComputer());
+    ASSERT_EQ(sessions.size(), 2);
+    EXPECT_EQ(sessions[0].count("^XZ"), 3);
+    EXPECT_EQ(sessions[1], zpl("local"));
 }
 
 TEST_F(PrinterLineTest, RawDataWhoseClientLeftOrThatWaitsTooLongIsAnsweredBusyAndNotSent) {
