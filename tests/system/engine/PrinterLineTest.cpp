@@ -78,7 +78,7 @@ protected:
         std::cout << compose("This computer's job was answered after {} ms\n", waited.elapsed()).toStdString();
         EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
         // The label under way and what the printer holds of the next, its own, and room for a slow computer.
-        EXPECT_LT(waited.elapsed(), 20'000);
+        EXPECT_LT(waited.elapsed(), 15'000);
     }
 
     static constexpr std::chrono::milliseconds jobTime{2500};
