@@ -23,7 +23,7 @@ class PrinterTurns {
         TurnRule::Entry entry;
         mutable Completion<> wakeUp;
         mutable std::stop_source wanted; // Asked of the holder when another should go before its next label.
-        mutable bool isAside = false;    // The holder does not use the printer now.
+        mutable bool isAside = false;    // Its flow leaves the printer alone for now.
     };
     struct Line {
         std::list<Waiter> waiters; // In the order in which they joined.
