@@ -6,6 +6,7 @@
 #include "engine/EngineLog.h"
 #include "label/PrintEngineMedia.h"
 #include "label/QueueLanguageStore.h"
+#include "link/PrintData.h"
 
 namespace corvane {
 
@@ -27,6 +28,24 @@ QString noteFor(const Job& job, DocumentKind kind, const RenderResult& rendered,
                    settings.copies, rendered.firstLabel->dimsText(), title(settings.options.language));
 }
 
+/// Ends once the place has the turn: nothing then. Otherwise how the job ends: with no outcome once it was cancelled,
+/// or busy once its sender left.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the caller owns both, and awaits this.
+QCoro::Task<std::optional<std::optional<DeliveryOutcome>>> waitForTurn(const PrinterTurns::Place& place, const Job& job,
+                                                                       HttpClient client) {
+    if (place.hasTurn())
+        co_return std::nullopt;
+    const std::stop_callback onCancel(job.cancellation.get_token(), [&] { place.interrupt(); });
+    const std::stop_callback onLeaving(client.hasLeft, [&] { place.interrupt(); });
+    co_await place.wait();
+    if (job.hasEnded())
+        co_return std::optional<DeliveryOutcome>();
+    // A client that gave up has either cancelled the job or will send it again.
+    if (client.hasLeft.stop_requested())
+        co_return refuse(job, Kind::busy, "The sender left while the job was waiting.");
+    co_return std::nullopt;
+}
+
 }
 
 QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::print(std::shared_ptr<Job> job, ServedQueue queue,
@@ -40,35 +59,35 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::print(std::shared_ptr<Jo
 
     job->stage = Job::Stage::waiting;
     const PrinterTurns::Place place(m_turns, queue.printer.serial, client, document.size());
-    if (!place.hasTurn()) {
-        const std::stop_callback onCancel(job->cancellation.get_token(), [&] { place.interrupt(); });
-        const std::stop_callback onLeaving(client.hasLeft, [&] { place.interrupt(); });
-        co_await place.wait();
-        if (job->hasEnded())
-            co_return std::nullopt;
-        // A client that gave up has either cancelled the job or will send it again.
-        if (client.hasLeft.stop_requested())
-            co_return refuse(*job, Kind::busy, "The sender left while the job was waiting.");
-    }
-    co_return co_await renderAndSend(job, queue.uri(), std::move(document), kind, client.hasLeft);
+    if (auto stopped = co_await waitForTurn(place, *job, client))
+        co_return *stopped;
+    co_return co_await renderAndSend(job, queue.uri(), std::move(document), kind, std::move(client), place);
 }
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the place is the caller's, which awaits.
 QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
                                                                       QByteArray document, DocumentKind kind,
-                                                                      std::stop_token clientLeft) {
+                                                                      HttpClient client,
+                                                                      const PrinterTurns::Place& place) {
     const auto queue = m_served.find(uri); // Anew: during the wait the printer may have moved or gone.
     if (!queue)
         co_return refuse(*job, Kind::notConnectedNow, "The printer is no longer connected.");
 
     job->stage = Job::Stage::rendering;
     job->startedAt = m_runtime.clock.steadyNow();
-    const RenderSettings settings = settingsFor(job->ticket, *queue);
+    RenderSettings settings = settingsFor(job->ticket, *queue);
+    // What is passed on for another computer is bounded as what it may send.
+    if (!client.isLoopback())
+        settings.largestJob = maxDocumentBytes;
     // A sender that has left will not read the answer: its document would only keep the printer from the next job.
     std::stop_source stop;
     const std::stop_callback onCancel(job->cancellation.get_token(), [&] { stop.request_stop(); });
-    const std::stop_callback onLeaving(clientLeft, [&] { stop.request_stop(); });
+    const std::stop_callback onLeaving(client.hasLeft, [&] { stop.request_stop(); });
     const std::stop_token token = stop.get_token();
+    // Rendering leaves the printer alone: a job that goes before this one at its labels may go meanwhile.
+    place.standAside();
     const RenderResult rendered = co_await onWorker([&] { return m_renderer.render(document, settings, token); });
+    place.comeBack();
     if (job->hasEnded())
         co_return std::nullopt;
     if (rendered.status == RenderResult::Status::cancelled)
@@ -76,29 +95,83 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
     if (rendered.status != RenderResult::Status::rendered)
         co_return refuse(*job, Kind::unsupportedDocument, rendered.reason);
 
+    if (auto stopped = co_await waitForTurn(place, *job, client))
+        co_return *stopped;
+
     job->stage = Job::Stage::sending;
-    const LabelJob data =
-        isPrinterLanguage(kind) ? rendered.job : PrinterSender::withParserReset(rendered.job, queue->transport);
-    const QString note = noteFor(*job, kind, rendered, settings);
+    const Sent sent = co_await sendInTurns(job, *queue, rendered.job, !isPrinterLanguage(kind),
+                                           noteFor(*job, kind, rendered, settings), client, place);
+    if (sent.outcome.isDelivered()) {
+        job->labelsPrinted = rendered.pageCount * settings.copies;
+        if (rendered.firstPagePoints)
+            emit printedPage(queue->key(), *rendered.firstPagePoints);
+    } else if (rendered.pageCount > 0) { // A rendered job has one piece a page.
+        job->labelsPrinted = int(sent.pieces) * settings.copies;
+    }
+    co_return sent.outcome;
+}
+
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the place is the caller's, which awaits.
+QCoro::Task<JobPrinter::Sent> JobPrinter::sendInTurns(std::shared_ptr<Job> job, ServedQueue queue, LabelJob pieces,
+                                                      bool resetsParser, QString note, HttpClient client,
+                                                      const PrinterTurns::Place& place) {
+    // This computer's own jobs are not cut.
+    const bool givesWay = !client.isLoopback();
     // What the printer may have got is not sent again by the next engine; a job that was not sent at all stays kept.
     bool isLetGo = false;
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto letGo = [&, held = job->heldAs] {
-        if (!held.isEmpty())
+        if (!held.isEmpty() && !isLetGo)
             m_held.release(held);
         isLetGo = true;
     };
-    const DeliveryOutcome outcome = co_await onWorker(
-        [&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualWait, letGo, clientLeft); });
+    Sent sent;
+    while (true) {
+        LabelJob data = pieces.from(sent.pieces);
+        if (resetsParser)
+            data = PrinterSender::withParserReset(std::move(data), queue.transport);
+        const qsizetype lead = data.pieceCount() - (pieces.pieceCount() - sent.pieces);
+        // Watched on the worker: the send ends at the next piece, once one of the job's has gone with it.
+        const std::stop_token isWanted = place.isWanted();
+        qsizetype endedAt = data.pieceCount();
+        const auto endsBefore = [&endedAt, lead, isWanted](qsizetype index) {
+            if (index <= lead || !isWanted.stop_requested())
+                return false;
+            endedAt = index;
+            return true;
+        };
+        const QString sendNote = sent.pieces == 0 ? note : compose("{}, from piece {}", note, sent.pieces + 1);
+        // Once the printer has some of it, the rest goes whether or not its sender still listens.
+        const std::stop_token senderLeft = sent.pieces == 0 ? client.hasLeft : std::stop_token();
+        sent.outcome = co_await onWorker([&] {
+            return m_sender.send(data, queue, sendNote, BLESpoolWriter::usualWait, letGo, senderLeft,
+                                 givesWay ? endsBefore : std::function<bool(qsizetype)>());
+        });
+        if (!sent.outcome.isDelivered())
+            break;
+        sent.pieces += endedAt - lead;
+        if (sent.pieces >= pieces.pieceCount())
+            break;
+        // Between two of its labels; a job that is being sent is no longer cancelled, so nothing breaks this wait.
+        place.giveWay();
+        co_await place.wait();
+        const auto now = m_served.find(queue.uri()); // Anew: meanwhile the printer may have moved or gone.
+        if (!now) {
+            sent.outcome = {Kind::notConnectedNow, "The printer is no longer connected."};
+            break;
+        }
+        queue = *now;
+    }
     if (isLetGo)
         job->heldAs.clear();
-
-    if (outcome.isDelivered()) {
-        job->labelsPrinted = rendered.pageCount * settings.copies;
-        if (rendered.firstPagePoints)
-            emit printedPage(queue->key(), *rendered.firstPagePoints);
+    if (sent.pieces > 0 && !sent.outcome.isDelivered()) {
+        // Sending it again would print its first labels twice.
+        sent.outcome = {Kind::transportFailed,
+                        compose("{} of its {} pages had reached the printer when the rest could not follow: {}",
+                                sent.pieces, pieces.pieceCount(), sent.outcome.reason)};
+        EngineLog::warn(compose("job {} for {}: {}", job->id, job->queueKey, sent.outcome.reason));
     }
-    co_return outcome;
+    co_return sent;
 }
 
 RenderSettings JobPrinter::settingsFor(const JobTicket& ticket, const ServedQueue& queue) const {

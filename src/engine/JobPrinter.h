@@ -1,5 +1,7 @@
 /// Takes a job's document to its printer: waits for its turn in the printer's line, renders all of it, then sends it.
-/// Main thread; rendering and sending are done on workers, and each document is rendered in a process of its own.
+/// Another computer's job lets this computer's go while it is rendered and between its labels, and then goes on from
+/// the next label. Main thread; rendering and sending are done on workers, and each document is rendered in a process
+/// of its own.
 #pragma once
 
 #include "core/Runtime.h"
@@ -43,8 +45,16 @@ signals:
 
 private:
     QCoro::Task<std::optional<DeliveryOutcome>> renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
-                                                              QByteArray document, DocumentKind kind,
-                                                              std::stop_token clientLeft);
+                                                              QByteArray document, DocumentKind kind, HttpClient client,
+                                                              const PrinterTurns::Place& place);
+    struct Sent {
+        DeliveryOutcome outcome; // Of all the labels.
+        qsizetype pieces = 0;    // Of the job's, that the printer has got whole.
+    };
+    /// Sends the job's pieces, and lets another job go between them where the line asks it: they then go on from the
+    /// next piece, each piece once. `resetsParser`: each send begins with the bytes that make the parser start afresh.
+    QCoro::Task<Sent> sendInTurns(std::shared_ptr<Job> job, ServedQueue queue, LabelJob pieces, bool resetsParser,
+                                  QString note, HttpClient client, const PrinterTurns::Place& place);
     [[nodiscard]] RenderSettings settingsFor(const JobTicket& ticket, const ServedQueue& queue) const;
     void keepCopy(const QByteArray& document, DocumentKind kind);
 

@@ -23,13 +23,17 @@ constexpr Duration finishingTime = 10s;
 constexpr Duration breakingOffTime = 2s;
 static_assert(finishingTime + breakingOffTime < BackgroundAgents::terminationGrace);
 
+// A job that lets others go between its labels keeps little more in the connection than the printer has room for,
+// so that what goes between them need not wait for much more than the label under way.
+constexpr int givingWayBuffer = 16 * 1024;
+
 constexpr char stopping[] = "The print engine is stopping.";
 constexpr char senderGone[] = "The sender left while the job waited for the printer.";
 constexpr char spoolStillSending[] =
     "The Bluetooth print spool is still sending this job — check whether the label came out before you print again.";
 
-PrintData piecesOf(const LabelJob& job) {
-    return {job.size(), job.pieceCount(), [job](qsizetype index) { return job.piece(index); }};
+PrintData piecesOf(const LabelJob& job, const std::function<bool(qsizetype index)>& endsBefore) {
+    return {job.size(), job.pieceCount(), [job](qsizetype index) { return job.piece(index); }, endsBefore};
 }
 
 IOLog::Party partyOf(const ServedQueue& queue) {
@@ -56,7 +60,8 @@ void transcribe(const LabelJob& data, const ServedQueue& queue, const QString& n
 
 DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                     SpoolWait bluetoothWait, const std::function<void()>& beforeSending,
-                                    std::stop_token senderLeft) const {
+                                    std::stop_token senderLeft,
+                                    const std::function<bool(qsizetype index)>& endsBefore) const {
     // Counted before the flag is read, so that `finish` either waits for this send or prevents it.
     ++m_sendsUnderWay;
     const QScopeGuard sendEnded([this] { --m_sendsUnderWay; });
@@ -89,15 +94,23 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
     const auto printer = isNetwork ? std::optional(LanIdentity::Printer::of(queue)) : std::nullopt;
     // Before the job is let go: asking a device for its report can take a while.
     const bool mayBegin = !isHeld && !hasSenderLeft;
+    qsizetype endedAt = data.pieceCount();
+    const auto endsHere = [&](qsizetype index) {
+        const bool ends = endsBefore(index);
+        if (ends)
+            endedAt = index;
+        return ends;
+    };
+    const PrintData pieces = piecesOf(data, endsBefore ? endsHere : std::function<bool(qsizetype)>());
     const std::optional<DeliveryOutcome> refusal = mayBegin && printer ? m_identity.prepare(*printer) : std::nullopt;
     DeliveryOutcome outcome = refusal.value_or(DeliveryOutcome());
     if (!refusal && mayBegin) {
         if (queue.transport.isBluetooth()) // The spool's consumer looks at the hold again.
             outcome = begins() ? sendOverBluetooth(data, queue, bluetoothWait) : DeliveryOutcome();
         else if (queue.transport.kind == EngineTransport::Kind::usb)
-            outcome = sendOverUSB(data, queue.transport.usbPrinter, begins);
+            outcome = sendOverUSB(pieces, queue.transport.usbPrinter, begins);
         else
-            outcome = sendOverNetwork(data, *printer, begins);
+            outcome = sendOverNetwork(pieces, *printer, begins);
     }
     // A frozen printer is where it was; a device that is busy is there too.
     std::optional<ServedQueue> moved;
@@ -108,7 +121,7 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         sendingTo = &*moved;
         const LanIdentity::Printer there = LanIdentity::Printer::of(*moved);
         const std::optional<DeliveryOutcome> refusalThere = m_identity.prepare(there);
-        outcome = refusalThere ? *refusalThere : sendOverNetwork(data, there, begins);
+        outcome = refusalThere ? *refusalThere : sendOverNetwork(pieces, there, begins);
     }
     if (isHeld) {
         EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
@@ -123,7 +136,10 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         outcome.reason = "The print engine was stopped before the job was finished.";
 
     if (outcome.isDelivered()) {
-        EngineLog::info(compose("{} → {}: delivered, {} bytes", note, queue.key(), data.size()));
+        qint64 delivered = 0;
+        for (const LabelJob::Piece& piece : data.pieces().first(endedAt))
+            delivered += piece.size();
+        EngineLog::info(compose("{} → {}: delivered, {} bytes", note, queue.key(), delivered));
     } else {
         EngineLog::warn(compose("{} → {}: not delivered — {}", note, queue.key(), outcome.reason));
         IOLog::note(compose("{} not delivered: {}", note, outcome.reason), partyOf(queue).transport,
@@ -156,15 +172,18 @@ LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& tr
     return data;
 }
 
-DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer,
+DeliveryOutcome PrinterSender::sendOverNetwork(const PrintData& data, const LanIdentity::Printer& printer,
                                                const std::function<bool()>& begins) const {
     using End = TCP9100::SendResult::End;
     const QString& ip = printer.ip;
     const auto refusal = [&] { return begins() ? std::nullopt : std::optional<QString>(firmwareHoldReason); };
     // Once more when connected: only then does the neighbour table name the device that answered.
     const auto confirm = [&] { return m_identity.confirm(printer); };
-    const TCP9100::SendResult result = m_links.tcp.sendPieces(
-        ip, piecesOf(data), {.stop = m_breakOff.get_token(), .refusal = refusal, .confirmPeer = confirm});
+    const TCP9100::SendResult result = m_links.tcp.sendPieces(ip, data,
+                                                              {.sendBufferSize = data.endsBefore ? givingWayBuffer : 0,
+                                                               .stop = m_breakOff.get_token(),
+                                                               .refusal = refusal,
+                                                               .confirmPeer = confirm});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};
@@ -193,7 +212,7 @@ std::optional<ServedQueue> PrinterSender::lookElsewhere(const ServedQueue& queue
     return moved;
 }
 
-DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
+DeliveryOutcome PrinterSender::sendOverUSB(const PrintData& data, const PrinterInfo& printer,
                                            const std::function<bool()>& begins) const {
     for (int attempt = 1;; ++attempt) {
         bool isWithdrawn = false;
@@ -201,7 +220,7 @@ DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterIn
             isWithdrawn = !begins();
             return !isWithdrawn;
         };
-        const std::optional<USBError> error = m_links.usb.sendPieces(printer, piecesOf(data), mayBegin).error;
+        const std::optional<USBError> error = m_links.usb.sendPieces(printer, data, mayBegin).error;
         if (isWithdrawn)
             return {Kind::busy, firmwareHoldReason};
         if (!error)

@@ -15,11 +15,43 @@ QList<TurnRule::Entry> entriesOf(const Waiters& waiters) {
 
 }
 
+void PrinterTurns::Line::handOver() {
+    const Waiter* const previous = holder;
+    holder = nullptr;
+    if (previous) { // It keeps its place, and waits anew for its turn.
+        previous->wakeUp = {};
+        previous->wanted = {};
+    }
+    if (const auto next = TurnRule::next(entriesOf(waiters))) {
+        const Waiter& waiter = *std::next(waiters.begin(), *next);
+        holder = &waiter;
+        waiter.wakeUp.complete({});
+    }
+}
+
+void PrinterTurns::Line::askHolderToGiveWay() {
+    if (!holder)
+        return;
+    QList<TurnRule::Entry> others;
+    for (const Waiter& waiter : waiters) {
+        if (&waiter != holder)
+            others.append(waiter.entry);
+    }
+    if (!TurnRule::givesWay(holder->entry, others))
+        return;
+    if (holder->isAside)
+        handOver();
+    else
+        holder->wanted.request_stop();
+}
+
 PrinterTurns::Place::Place(PrinterTurns& turns, const QString& serial, const HttpClient& client, qint64 bytes)
     : m_line(turns.m_lines[serial]),
       m_waiter(m_line.waiters.insert(m_line.waiters.end(), {.entry = TurnRule::Entry::of(client, bytes)})) {
     if (!m_line.holder)
         m_line.holder = &*m_waiter;
+    else
+        m_line.askHolderToGiveWay();
 }
 
 PrinterTurns::Place::~Place() {
@@ -28,11 +60,18 @@ PrinterTurns::Place::~Place() {
     if (!hadTurn)
         return;
     m_line.holder = nullptr;
-    if (const auto next = TurnRule::next(entriesOf(m_line.waiters))) {
-        const Waiter& waiter = *std::next(m_line.waiters.begin(), *next);
-        m_line.holder = &waiter;
-        waiter.wakeUp.complete({});
-    }
+    m_line.handOver();
+}
+
+void PrinterTurns::Place::giveWay() const {
+    if (hasTurn() && m_waiter->wanted.stop_requested())
+        m_line.handOver();
+}
+
+void PrinterTurns::Place::standAside() const {
+    m_waiter->isAside = true;
+    if (hasTurn())
+        m_line.askHolderToGiveWay();
 }
 
 bool PrinterTurns::hasRoom(const QString& serial, const HttpClient& client, qint64 bytes) const {

@@ -25,6 +25,8 @@ namespace corvane {
 namespace {
 
 constexpr qsizetype largestRawData = 8 * 1024 * 1024;
+// Room for a label's commands and texts around its picture.
+constexpr qsizetype labelCommandBytes = 16 * 1024;
 // An action is a line of JSON; a read has no body at all.
 constexpr qsizetype largestRequestBody = 4 * 1024;
 constexpr qsizetype longestPeerText = 100;
@@ -145,9 +147,12 @@ HttpAdmission RelayService::admit(const HttpRequest& head, RequestGuard::Verdict
     }
     // Refused unread: a body that the route cannot take would only be held, and an action's parsed.
     const bool isRaw = route.kind == RelayRoute::Kind::raw;
-    const RelayReply tooLarge = RelayReply::error(
-        413, "bad-request", isRaw ? "Raw data is larger than 8 MB." : "The request is larger than 4 KB.");
-    return {.bodyLimit = isRaw ? largestRawData : largestRequestBody,
+    const QList<SharedEntry> entries = isRaw && !head.client.isLoopback() ? sharedEntries(false) : QList<SharedEntry>();
+    const SharedEntry* entry = entryFor(entries, route);
+    const qsizetype rawLimit = entry ? largestRaw(*entry) : largestRawData;
+    const RelayReply tooLarge =
+        isRaw ? rawTooLarge(rawLimit) : RelayReply::error(413, "bad-request", "The request is larger than 4 KB.");
+    return {.bodyLimit = isRaw ? rawLimit : largestRequestBody,
             .tooLarge = toHttp(tooLarge),
             .whenTooLarge = [peer, request, tooLarge] { logReply(peer, "-", request, tooLarge); }};
 }
@@ -313,8 +318,8 @@ RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArra
         return turnedOff("Raw Print");
     if (data.isEmpty())
         return badRequest("Nothing to print.");
-    if (data.size() > largestRawData)
-        return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
+    if (data.size() > largestRaw(entry))
+        return rawTooLarge(largestRaw(entry));
     if (const auto refusal = RawCommandFilter::check(data))
         return RelayReply::error(422, "refused-setting-command", RawCommandFilter::message(*refusal));
     Delivery job = delivery(data, entry.queue, compose("relay raw {}B", data.size()));
@@ -322,6 +327,32 @@ RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArra
     if (!job.setup.isEmpty())
         job.raw = data;
     return job;
+}
+
+qsizetype RelayService::largestRaw(const SharedEntry& entry) const {
+    if (entry.isForLoopback)
+        return largestRawData;
+    // A raw stream carries its set-up from one label to the next, so it goes whole: this computer's label between two
+    // of its labels would print with the other computer's set-up. It is bounded instead by what the printer takes in
+    // about the time of one label, the largest that its sizes hold, with its picture written out in hexadecimal as
+    // label software writes it.
+    const QList<LabelSize> sizes = PrintEngineMedia::sizes(m_sizes, entry.queue.printer.serial);
+    qsizetype largest = 0;
+    for (const LabelSize& size : sizes.isEmpty() ? QList{PrintEngineMedia::preferredDefault(sizes)} : sizes) {
+        const QSize dots = size.dots(entry.queue.dpi());
+        largest = std::max(largest, qsizetype(dots.width() + 7) / 8 * dots.height());
+    }
+    return std::min(largestRawData, 2 * largest + labelCommandBytes);
+}
+
+RelayReply RelayService::rawTooLarge(qsizetype limit) {
+    if (limit == largestRawData)
+        return RelayReply::error(413, "bad-request", "Raw data is larger than 8 MB.");
+    return RelayReply::error(
+        413, "bad-request",
+        compose("Raw data from another computer may hold at most {} KB for this printer, about one label, so that "
+                "the host Mac's own labels do not wait behind it. Send fewer labels at a time.",
+                limit / 1000));
 }
 
 RelayService::Delivery RelayService::delivery(const QByteArray& data, const ServedQueue& queue, const QString& note) {

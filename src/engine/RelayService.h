@@ -89,6 +89,9 @@ private:
     [[nodiscard]] Result action(const SharedEntry& entry, const QJsonObject& request, const QString& client) const;
     [[nodiscard]] Result raw(const SharedEntry& entry, const QByteArray& data) const;
 
+    /// The most raw data that the entry's caller may send at once.
+    [[nodiscard]] qsizetype largestRaw(const SharedEntry& entry) const;
+    [[nodiscard]] static RelayReply rawTooLarge(qsizetype limit);
     [[nodiscard]] std::optional<QString> readAllConfigUSB(const ServedPrinter& printer) const;
     [[nodiscard]] static Delivery delivery(const QByteArray& data, const ServedQueue& queue, const QString& note);
     /// Waits for the request's turn in the printer's line, then sends or reads.

@@ -48,4 +48,8 @@ std::optional<qsizetype> next(const QList<Entry>& waiting) {
     return local == waiting.end() ? 0 : local - waiting.begin();
 }
 
+bool givesWay(const Entry& underWay, const QList<Entry>& others) {
+    return !underWay.isLocal && std::ranges::any_of(others, &Entry::isLocal);
+}
+
 }

@@ -1,7 +1,7 @@
 /// Decides a printer's line: who may join it, and whose turn comes next. This computer's own jobs go ahead of other
-/// computers' waiting jobs, and each other computer holds a bounded part of the line, so that a neighbour's load
-/// neither delays a job of this computer beyond the one under way nor keeps it out. Pure; `PrinterTurns` asks it on
-/// the engine's main thread.
+/// computers' waiting jobs, another computer's job under way lets them go between its labels, and each other computer
+/// holds a bounded part of the line, so that a neighbour's load neither delays a job of this computer beyond the label
+/// under way nor keeps it out. Pure; `PrinterTurns` asks it on the engine's main thread.
 #pragma once
 
 #include "engine/http/HttpMessage.h"
@@ -45,5 +45,10 @@ struct Entry {
 /// Which of the waiting jobs, in the order in which they joined, has the next turn: this computer's first one, or
 /// else the first of all. None when nobody waits.
 [[nodiscard]] std::optional<qsizetype> next(const QList<Entry>& waiting);
+
+/// Whether the job under way lets one of the others in the line go before its next label: another computer's job
+/// does for this computer's. This computer's own jobs are never cut, and neither are other computers' for each other,
+/// so that theirs still go in the order in which they came.
+[[nodiscard]] bool givesWay(const Entry& underWay, const QList<Entry>& others);
 
 }

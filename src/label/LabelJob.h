@@ -50,6 +50,8 @@ public:
     [[nodiscard]] qsizetype pieceCount() const { return m_pieces.size(); }
     [[nodiscard]] QByteArray piece(qsizetype index) const { return m_pieces.at(index).bytes(); }
     [[nodiscard]] const QList<Piece>& pieces() const { return m_pieces; }
+    /// The pieces from `index` on, sharing their bytes.
+    [[nodiscard]] LabelJob from(qsizetype index) const { return LabelJob(m_pieces.sliced(index)); }
 
     /// The number of bytes that the printer gets.
     [[nodiscard]] qint64 size() const;

@@ -112,6 +112,13 @@ private:
             m_pieces[index] = renderPage(document, index);
             if ((m_heldBytes += m_pieces[index].heldSize()) > maxHeldBytes)
                 throw DocumentError{"The document is too large to print as one job. Print it in parts."};
+            const qint64 largest = m_settings.largestJob;
+            if (largest > 0 && (m_jobBytes += m_pieces[index].size()) > largest) {
+                throw DocumentError{compose("The document makes more than {} MB for the printer, the most that this "
+                                            "printer takes in one job from another computer. Print fewer pages at a "
+                                            "time.",
+                                            largest / 1'000'000)};
+            }
         }
     }
 
@@ -140,6 +147,7 @@ private:
     std::vector<LabelJob::Piece> m_pieces;
     std::atomic<int> m_nextPage = 0;
     std::atomic<qint64> m_heldBytes = 0;
+    std::atomic<qint64> m_jobBytes = 0;
     std::atomic<bool> m_hasFailed = false;
     QString m_reason; // Written by the thread that fails first, read when all have finished.
 };

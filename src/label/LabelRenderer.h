@@ -25,6 +25,9 @@ struct RenderSettings {
     int copies = 1;                 // Of each label; clamped to 1…999.
     std::optional<MediaSize> media; // The job's `media` (see `PrintEngineMedia::sizeOfKeyword`) or `media-col`.
     QList<LabelSize> enabledSizes;
+    /// The most bytes that the job may make for the printer; none when zero. A few kilobytes of PDF can make hundreds
+    /// of megabytes, which the printer takes its time over.
+    qint64 largestJob = 0;
 };
 
 struct RenderResult {

@@ -132,6 +132,7 @@ QByteArray settingsFrame(const RenderSettings& settings) {
         stream << settings.copies;
         write(stream, settings.media);
         write(stream, settings.enabledSizes);
+        stream << settings.largestJob;
     });
 }
 
@@ -148,6 +149,7 @@ std::optional<RenderSettings> decodeSettings(const QByteArray& message) {
     stream >> settings.copies;
     read(stream, settings.media);
     read(stream, settings.enabledSizes);
+    stream >> settings.largestJob;
     return isWhole(stream) ? std::optional(std::move(settings)) : std::nullopt;
 }
 

@@ -16,6 +16,13 @@ struct PrintData {
     qsizetype size = 0; // Of all pieces together.
     qsizetype pieceCount = 0;
     std::function<QByteArray(qsizetype index)> piece;
+    /// Asked before each piece but the first, where one may: true ends the data there, as if it had no more pieces.
+    /// For a job that lets another go between its labels.
+    std::function<bool(qsizetype index)> endsBefore;
+
+    [[nodiscard]] bool endsAt(qsizetype index) const {
+        return index >= pieceCount || (index > 0 && endsBefore && endsBefore(index));
+    }
 
     [[nodiscard]] static PrintData of(const QByteArray& bytes) {
         return {bytes.size(), 1, [bytes](qsizetype) { return bytes; }};

@@ -23,11 +23,12 @@ public:
 
     TCP9100::SendResult run(const PrintData& data) {
         const PacedTransfer& transfer = m_options.transfer;
-        const auto failedAt = [&](qsizetype offset) {
-            return brokenOff(compose("send() failed at byte {}/{}: {}", offset, data.size, m_error));
+        qsizetype offset = 0;
+        const auto failedAt = [&](qsizetype at) {
+            return brokenOff(compose("send() failed at byte {}/{}: {}", at, data.size, m_error));
         };
 
-        for (qsizetype index = 0, offset = 0; index < data.pieceCount; ++index) {
+        for (qsizetype index = 0; !data.endsAt(index); ++index) {
             const QByteArray piece = data.piece(index);
             const qsizetype sent =
                 transfer.writeChunks(m_clock, piece, [this](auto chunk) { return isStillOpen() && write(chunk); });
@@ -40,7 +41,7 @@ public:
         dwell();
         if (!isConfirmed()) {
             const qsizetype missing = m_connection.unacknowledgedBytes() - transfer.trailer.size();
-            return failedAt(data.size - std::clamp<qsizetype>(missing, 0, data.size));
+            return failedAt(offset - std::clamp<qsizetype>(missing, 0, offset));
         }
         return {.end = End::delivered, .reply = m_reply};
     }

@@ -28,7 +28,7 @@ protected:
         writeRegistry(R"([{"serialNumber":"7731R00001U","connectionType":"USB"}])");
         start();
         ASSERT_TRUE(ShareSettingsStore(paths).save({.allowed = {"raw"}}, usbQueue));
-        usb.respondWith([released = release.get_future().share()](const QByteArray&) {
+        usb.respondWith([released = released](const QByteArray&) {
             released.wait();
             return QByteArray();
         });
@@ -54,6 +54,19 @@ protected:
         ASSERT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
     }
 
+    /// Sends a job of three labels from `first`, and while its first is on its way, one of this computer's, which
+    /// prints: the answer to the first.
+    IppMessage printThreeLabelsAndOneBehind(const HttpClient& first) {
+        auto underWay = begin(printJob(threeLabels), first);
+        EXPECT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
+        auto local = begin(printJob(zpl("local")));
+        EXPECT_TRUE(eventually(
+            [&] { return ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, usbQueue)).integer("queued-job-count") == 2; }));
+        letPrinterGo();
+        EXPECT_EQ(await(std::move(local)).status(), IPP_STATUS_OK);
+        return await(std::move(underWay));
+    }
+
     static void letRelayRequestsArrive() {
         // The relay judges each request on a worker before it joins the line.
         std::ignore = eventually([] { return false; }, 200ms);
@@ -64,9 +77,11 @@ protected:
     }
 
     std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
     bool isReleased = false;
     ScriptedPrinter& usb = links.bus.plug("7731R00001U");
     const QByteArray pdf = sample::ShippingLabel{.inches = {2, 1}}.as(sample::Format::pdf);
+    const QByteArray threeLabels = sample::ShippingLabel{.pages = 3, .inches = {2, 1}}.as(sample::Format::pdf);
 };
 
 TEST_F(PrinterLineTest, AnotherComputersWaitingJobsGoAfterThisComputersAndBeyondItsShareAreBusy) {
@@ -136,6 +151,52 @@ TEST_F(PrinterLineTest, RawDataAndReadsFromOtherComputersWaitInTheSameLineBehind
     EXPECT_TRUE(sessions.takeLast().contains("ALLCONFIG"));
     EXPECT_EQ(sessions,
               QByteArrayList({prefix + zpl("raw 1"), zpl("local"), prefix + zpl("raw 2"), prefix + zpl("raw 3")}));
+}
+
+/// The labels of a job as the printer got them, without the bytes in front of each send.
+QByteArray labelsOf(const QByteArrayList& sends) {
+    QByteArray labels;
+    for (const QByteArray& send : sends) {
+        EXPECT_TRUE(send.startsWith(prefix)) << send.left(40).toStdString();
+        labels += send.mid(qsizetype(strlen(prefix)));
+    }
+    return labels;
+}
+
+TEST_F(PrinterLineTest, ThisComputersJobGoesBetweenTwoLabelsOfAnotherComputersJobWhichThenGoesOnFromTheNext) {
+    const IppMessage answer = printThreeLabelsAndOneBehind(neighbour("192.168.1.20"));
+    EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
+    // The same job again, with nobody between its labels.
+    EXPECT_EQ(ask(printJob(threeLabels), neighbour("192.168.1.20")).status(), IPP_STATUS_OK);
+    const QByteArrayList sessions = usb.sessions();
+    ASSERT_EQ(sessions.size(), 4);
+    EXPECT_EQ(sessions[0].count("^XZ"), 1);
+    EXPECT_EQ(sessions[1], zpl("local"));
+    EXPECT_EQ(sessions[2].count("^XZ"), 2);
+    EXPECT_EQ(labelsOf({sessions[0], sessions[2]}), labelsOf({sessions[3]}));
+}
+
+TEST_F(PrinterLineTest, AnotherComputersJobThatCannotGoOnFailsAsPartlyPrintedAndIsNotToldToTryAgain) {
+    usb.respondWith([this](const QByteArray& written) {
+        released.wait();
+        if (written.contains("local")) // The printer goes away after this computer's label.
+            links.bus.failToOpen("7731R00001U", {.kind = USBError::Kind::deviceNotFound});
+        return QByteArray();
+    });
+    const IppMessage answer = printThreeLabelsAndOneBehind(neighbour("192.168.1.20"));
+    EXPECT_NE(answer.status(), IPP_STATUS_OK);
+    EXPECT_NE(answer.status(), IPP_STATUS_ERROR_BUSY);
+    EXPECT_THAT(answer.text("status-message").value_or(""),
+                HasText("1 of its 3 pages had reached the printer when the rest could not follow"));
+    EXPECT_EQ(usb.sessions().size(), 2);
+}
+
+TEST_F(PrinterLineTest, ThisComputersJobWaitsForTheWholeOfThisComputersJobUnderWay) {
+    EXPECT_EQ(printThreeLabelsAndOneBehind(thisComputer()).status(), IPP_STATUS_OK);
+    const QByteArrayList sessions = usb.sessions();
+    ASSERT_EQ(sessions.size(), 2);
+    EXPECT_EQ(sessions[0].count("^XZ"), 3);
+    EXPECT_EQ(sessions[1], zpl("local"));
 }
 
 TEST_F(PrinterLineTest, RawDataWhoseClientLeftOrThatWaitsTooLongIsAnsweredBusyAndNotSent) {

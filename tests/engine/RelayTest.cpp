@@ -59,8 +59,7 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
          "Share)."},
         {"usb/action", R"({"action":"calibrate","mode":"Gap"})", "400 bad-request: Unknown calibration mode “Gap”."},
         {"usb/raw", "", "400 bad-request: Nothing to print."},
-        {"usb/raw", QByteArray(8'388'609, '\x1B'), "413 bad-request: Raw data is larger than 8 MB."},
-        {"usb/raw", "BITMAP 0,0,4000,2097,0," + QByteArray(8'388'000, 'x') + QByteArray("KILL").leftJustified(85),
+        {"usb/raw", "BITMAP 0,0,100,2000,0," + QByteArray(200'000, 'x') + QByteArray("KILL").leftJustified(85),
          "422 refused-setting-command: Refused: the data contains “KILL”, which changes printer settings or asks the "
          "printer for a reply."},
         // Every other refusal keeps the code, and says why in a sentence that other computers show as it stands.
@@ -84,6 +83,32 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
         EXPECT_EQ(call("/vel/v1/nonsense"), "403 forbidden: Printer controls are only available on the local network.");
     }
     EXPECT_EQ(usb.received() + lan.received(), "");
+}
+
+TEST_F(RelayTest, AnotherComputersRawDataIsBoundedByAboutOneLabelAndThisComputersIsNot) {
+    share("usb", {.allowed = {"raw"}});
+    // The largest of the printer's sizes, with its picture in hexadecimal, as label software writes a label in ZPL.
+    const qsizetype picture = 812 / 8 * 1624;
+    const QByteArray label = compose("^XA^FO0,0^GFA,{},{},102,", picture, picture).toLatin1() +
+                             QByteArray(2 * picture, 'F') + "^FS^FDCV0012345678^FS^XZ";
+    const QString tooLarge = "413 bad-request: Raw data from another computer may hold at most 347 KB for this "
+                             "printer, about one label, so that the host Mac's own labels do not wait behind it. Send "
+                             "fewer labels at a time.";
+    const struct {
+        HttpClient from;
+        QByteArray data;
+        QString answer;
+    } cases[] = {
+        {anotherComputer(), label, "200 delivered: Sent to the printer."},
+        {anotherComputer(), label + label, tooLarge},
+        {thisComputer(), label.repeated(20), "200 delivered: Sent to the printer."},
+        {thisComputer(), QByteArray(8'388'609, '\x1B'), "413 bad-request: Raw data is larger than 8 MB."},
+    };
+    for (const auto& [from, data, answer] : cases) {
+        caller = from;
+        EXPECT_EQ(call("usb/raw", data), answer) << data.size();
+    }
+    EXPECT_EQ(usb.received().count("^XZ"), 21);
 }
 
 TEST_F(RelayTest, RefusesByTheHeaderWhatNoBodyCouldMend) {
@@ -116,6 +141,9 @@ TEST_F(RelayTest, RefusesByTheHeaderWhatNoBodyCouldMend) {
     for (const auto& [method, route, type, answer] : cases)
         EXPECT_EQ(admit(method, route, type), answer) << route.toStdString();
     EXPECT_EQ(admit("POST", "usb/action", "application/json", "https://shop.example"), "403 forbidden");
+
+    share("usb", {.allowed = {"raw"}});
+    EXPECT_EQ(admit("POST", "usb/raw", "application/octet-stream"), "347680 413");
 
     caller = thisComputer();
     EXPECT_EQ(admit("POST", "lan/raw", "application/octet-stream"), "8388608 413");

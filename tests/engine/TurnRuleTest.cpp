@@ -72,6 +72,23 @@ TEST(TurnRuleTest, ThisComputersFirstWaitingJobGoesNextAndOtherwiseTheFirstOfAll
         EXPECT_EQ(TurnRule::next(waiting), next) << waiting.size();
 }
 
+TEST(TurnRuleTest, AnotherComputersJobLetsThisComputersGoBetweenItsLabelsAndNothingElse) {
+    const struct {
+        const char* what;
+        Entry underWay;
+        QList<Entry> others;
+        bool givesWay;
+    } cases[] = {
+        {"another computer's job, this computer's waiting", from("10.0.0.1"), {from("10.0.0.2"), local()}, true},
+        {"another computer's job, only other computers' waiting", from("10.0.0.1"), {from("10.0.0.2")}, false},
+        {"another computer's job, nobody waiting", from("10.0.0.1"), {}, false},
+        {"this computer's job, this computer's waiting", local(), {local()}, false},
+        {"this computer's job, another computer's waiting", local(), {from("10.0.0.1")}, false},
+    };
+    for (const auto& [what, underWay, others, givesWay] : cases)
+        EXPECT_EQ(TurnRule::givesWay(underWay, others), givesWay) << what;
+}
+
 }
 
 }

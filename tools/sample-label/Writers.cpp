@@ -82,6 +82,19 @@ QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntrie
     return withCrossReferences(objects, trailerEntries);
 }
 
+QByteArray writeRepeatedPage(const PdfPage& page, int count) {
+    QList<QByteArray> objects{
+        "<</Type/Catalog/Pages 2 0 R>>", {}, stream("/Filter/FlateDecode", qCompress(page.content + '\n').sliced(4))};
+    QByteArray kids;
+    for (int copy = 0; copy < count; ++copy) {
+        objects << "<</Type/Page/Parent 2 0 R/MediaBox[0 0 " + number(page.points.width()) + ' ' +
+                       number(page.points.height()) + "]/Contents 3 0 R" + page.entries + ">>";
+        kids += number(objects.size()) + " 0 R ";
+    }
+    objects[1] = "<</Type/Pages/Count " + number(count) + "/Kids[" + kids + "]>>";
+    return withCrossReferences(objects, {});
+}
+
 QByteArray writeNestedForms(int levels, int uses) {
     QList<QByteArray> objects{"<</Type/Catalog/Pages 2 0 R>>", "<</Type/Pages/Count 1/Kids[3 0 R]>>",
                               "<</Type/Page/Parent 2 0 R/MediaBox[0 0 288 432]/Resources<</XObject<</X 5 0 R>>>>"

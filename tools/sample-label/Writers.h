@@ -17,6 +17,9 @@ struct PdfPage {
 /// `trailerEntries` go into the trailer's dictionary.
 [[nodiscard]] QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntries = {});
 
+/// One page `count` times, its content stored once: a few kilobytes that make as many labels as a long document.
+[[nodiscard]] QByteArray writeRepeatedPage(const PdfPage& page, int count);
+
 /// A page that draws a form, which draws the next form `uses` times, down `levels` forms to the last, which fills
 /// the page: a few hundred bytes that take a renderer `uses` to the power of `levels` fills.
 [[nodiscard]] QByteArray writeNestedForms(int levels, int uses = 10);

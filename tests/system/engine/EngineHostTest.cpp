@@ -6,6 +6,8 @@
 #include "link/EngineStatusFiles.h"
 #include "link/LookupSnapshot.h"
 
+#include <QRandomGenerator>
+
 namespace corvane::test {
 
 void EngineHostTest::TearDown() {
@@ -24,6 +26,16 @@ void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printe
     };
     ASSERT_TRUE(eventually([&] { return testing::Value(serving(), testing::IsSupersetOf(queues)); }))
         << engine->output().toStdString();
+}
+
+sample::PdfPage EngineHostTest::heavyPage(int number) {
+    QRandomGenerator generator{quint32(number)};
+    QByteArray dots(102 * 1100, Qt::Uninitialized);
+    for (char& byte : dots)
+        byte = char(generator.bounded(256));
+    return {.content =
+                compose("0 g 10 400 {} {} re f\nq 288 0 0 390 0 0 cm\n", number * barPoints, barPoints).toLatin1() +
+                "BI /W 812 /H 1100 /BPC 1 /CS /G /F /AHx ID\n" + dots.toHex() + ">\nEI Q"};
 }
 
 void EngineHostTest::writeRegistry(const QList<const sim::NetworkPrinter*>& printers, Listing listing) const {

@@ -6,6 +6,7 @@
 #include "printer-sim/LanPort.h"
 #include "printer-sim/UsbPort.h"
 #include "sample-label/SampleLabel.h"
+#include "sample-label/Writers.h"
 
 namespace corvane::test {
 
@@ -25,6 +26,11 @@ protected:
 
     /// A plain driverless queue.
     static void addQueue(const Host& on, const QString& name, const QString& uri);
+
+    /// A page of 4 x 6 inches of dots that do not compress, as a photograph's would, under a black bar as long as
+    /// `number` times `barPoints`. Pages of the same number are the same.
+    [[nodiscard]] static sample::PdfPage heavyPage(int number);
+    static constexpr int barPoints = 20;
 
     /// The path of a new file on that host.
     [[nodiscard]] static QString saved(const Host& on, const QString& name, const QByteArray& content);

@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 const QByteArray endless = sample::writeNestedForms(8); // 10^8 fills of the page: hours of work.
 
-TEST_F(HostileDocumentsTest, ANeighboursEndlessDocumentIsRefusedWithinTheBoundAndTheLocalJobBehindItPrints) {
+TEST_F(HostileDocumentsTest, ANeighboursEndlessDocumentIsRefusedWithinTheBoundAndTheLocalJobPrintsMeanwhile) {
     sim::NetworkPrinter printer("10.77.0.2");
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {"7731R00001E/lan"}));
     const Host other("host-b", "10.77.0.101");
@@ -37,7 +37,11 @@ TEST_F(HostileDocumentsTest, ANeighboursEndlessDocumentIsRefusedWithinTheBoundAn
     };
     ASSERT_TRUE(eventually(isUnderWay));
     auto local = std::async(std::launch::async, [&] {
-        return IppRequest(IPP_OP_PRINT_JOB, "7731R00001E/lan").document(pdf).send().status();
+        const Clock::time_point sent = Clock::now();
+        const ipp_status_t status = IppRequest(IPP_OP_PRINT_JOB, "7731R00001E/lan").document(pdf).send().status();
+        // The other computer's document is being rendered, and leaves the printer to this computer's job meanwhile.
+        EXPECT_LT(Clock::now() - sent, RenderBudget().time / 3);
+        return status;
     });
 
     const QString answer = neighbour.get();

@@ -128,6 +128,20 @@ TEST_F(NeighbourTest, AnotherComputersLargestDocumentsStillPrint) {
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 1; }));
 }
 
+TEST_F(NeighbourTest, AnotherComputersJobThatMakesMoreForThePrinterThanItMaySendIsRefusedAndThisComputersIsNot) {
+    // 400 pages of dots in a few hundred kilobytes: 60 MB for the printer.
+    const QByteArray document = sample::writeRepeatedPage(heavyPage(1), 400);
+    ASSERT_LT(document.size(), 1'000'000);
+    const QString answer = ipptool(other, print, {"owner=bob", "job=Dots"}, document);
+    EXPECT_THAT(answer, HasText("The document makes more than 50 MB for the printer, the most that this printer takes "
+                                "in one job from another computer. Print fewer pages at a time."));
+    EXPECT_THAT(answer, HasText("[FAIL]"));
+    EXPECT_EQ(printer.labelCount(), 0);
+
+    EXPECT_THAT(ipptool(host, print, {"owner=alice", "job=Dots"}, document), HasText("[PASS]"));
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 400; }, 60s));
+}
+
 TEST_F(NeighbourTest, AnotherComputerListsThisComputersJobsButNotWhatTheyAreCalledNorWhoSentThem) {
     const QString list = ippTest("Get-Jobs", "ATTR keyword which-jobs all\nATTR keyword requested-attributes all");
     EXPECT_THAT(ipptool(host, print, {"owner=alice", "job=Payroll-March"}), HasText("[PASS]"));

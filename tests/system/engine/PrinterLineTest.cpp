@@ -12,6 +12,8 @@ namespace corvane::test {
 namespace {
 
 constexpr char queueKey[] = "7731R00001E/lan";
+// A printer that takes a label of dots that do not compress in about four seconds.
+constexpr qsizetype printerPace = 40'000;
 
 /// Another computer's jobs and this computer's in one printer's line, with a printer that takes each job slowly: this
 /// computer's job waits for the job under way and for nothing that the other computer sent.
@@ -31,6 +33,24 @@ protected:
         return other.start({"bash", "-c", compose("trap '' PIPE\nengine={}\n{}", host.address(), script)});
     }
 
+    /// The number of a page of `heavyPage`, by the length of its bar; 0 for a label without one.
+    static int pageNumber(const sim::Label& label) {
+        const QImage picture = label.image();
+        const double dotsPerPoint = picture.dotsPerMeterX() * 0.0254 / 72;
+        const int row = qRound((432 - 410) * dotsPerPoint);
+        int black = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            black += qGray(picture.pixel(x, row)) < 128 ? 1 : 0;
+        return qRound(black / (barPoints * dotsPerPoint));
+    }
+
+    static QByteArray heavyPages(int count) {
+        QList<sample::PdfPage> pages;
+        for (int page = 1; page <= count; ++page)
+            pages.append(heavyPage(page));
+        return sample::writePdf(pages);
+    }
+
     /// The jobs that the engine holds for the printer, under way and waiting.
     static int queued() {
         return IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queueKey).send().integer("queued-job-count").value_or(-1);
@@ -46,6 +66,19 @@ protected:
         EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
         EXPECT_LE(printer.labelCount(), 2);
         EXPECT_LT(waited.elapsed(), (underWay + 2 * jobTime).count());
+    }
+
+    /// Prints this computer's label while the other computer's job is under way, at the printer's pace of dots:
+    /// it waits for about the label under way and its own.
+    void printLocallyWhileNeighboursLabelsGo() {
+        ASSERT_TRUE(eventually([&] { return printer.received().size() > 10'000; }, 60s));
+        QElapsedTimer waited;
+        waited.start();
+        const IppMessage answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(pdf).send();
+        std::cout << compose("This computer's job was answered after {} ms\n", waited.elapsed()).toStdString();
+        EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
+        // The label under way and what the printer holds of the next, its own, and room for a slow computer.
+        EXPECT_LT(waited.elapsed(), 15'000);
     }
 
     static constexpr std::chrono::milliseconds jobTime{2500};
@@ -92,6 +125,54 @@ TEST_F(PrinterLineTest, AnotherComputersRawDataThroughTheRelayWaitsInTheSameLine
     printLocallyBehind(rawTime);
     EXPECT_TRUE(eventually([&] { return neighbour->output().count("\"delivered\"") == 6; }, 60s))
         << neighbour->output().toStdString();
+}
+
+TEST_F(PrinterLineTest, ThisComputersJobGoesBetweenTheLabelsOfAnotherComputersLongJobWhichAllComeOutOnceInOrder) {
+    constexpr int pages = 10; // Over half a minute at the printer's pace.
+    printer.setFaults({.bytesPerSecond = printerPace});
+    const auto neighbour = fromNeighbour(compose("ipptool -tv -f {} ipp://$engine:6311/ipp/print/{} print-job.test",
+                                                 saved(other, "pages.pdf", heavyPages(pages)), queueKey));
+    ASSERT_NO_FATAL_FAILURE(printLocallyWhileNeighboursLabelsGo());
+    ASSERT_TRUE(eventually([&] { return neighbour->output().contains("[PASS]"); }, 120s))
+        << neighbour->output().toStdString();
+
+    QList<int> numbers;
+    int local = 0;
+    for (const sim::Label& label : printer.labels()) {
+        if (label.barcodeTexts().contains(this->label.barcode))
+            ++local;
+        else
+            numbers.append(pageNumber(label));
+    }
+    EXPECT_EQ(local, 1);
+    QList<int> expected(pages);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(numbers, expected);
+    EXPECT_EQ(printer.errors(), QStringList());
+}
+
+TEST_F(PrinterLineTest, AnotherComputersRawDataIsBoundedByAboutOneLabelAndThisComputersJobWaitsForThatAtMost) {
+    ASSERT_TRUE(ShareSettingsStore(paths).save({.allowed = {"raw"}}, queueKey));
+    printer.setFaults({.bytesPerSecond = printerPace});
+    // A 4 x 6 inch label of dots with its picture written out in hexadecimal, as label software does. Announced 32
+    // times over, it is refused by its header; once, it prints.
+    const auto neighbour = fromNeighbour(compose(R"(
+        body="^XA^FO0,0^GFA,124236,124236,102,$(head -c 124236 /dev/urandom | od -An -v -tx1 | tr -d ' \n')^FS^XZ"
+        for labels in 32 1; do
+            exec {socket}<>/dev/tcp/$engine/6311
+            printf 'POST /vel/v1/printers/{}/raw HTTP/1.1\r\nHost: %s:6311\r\n' $engine >&$socket
+            printf 'Content-Type: application/octet-stream\r\nContent-Length: %d\r\n\r\n' $((${#body} * labels)) >&$socket
+            [ $labels = 1 ] && printf '%s' "$body" >&$socket
+            cat <&$socket
+            echo
+        done)",
+                                                 queueKey));
+    ASSERT_NO_FATAL_FAILURE(printLocallyWhileNeighboursLabelsGo());
+    ASSERT_TRUE(eventually([&] { return neighbour->output().contains("\"delivered\""); }, 60s))
+        << neighbour->output().toStdString();
+    EXPECT_THAT(neighbour->output(), HasText("413 Payload Too Large"));
+    EXPECT_THAT(neighbour->output(), HasText("Send fewer labels at a time."));
+    EXPECT_EQ(printer.labelCount(), 2);
 }
 
 }
