@@ -35,6 +35,9 @@ public:
     /// Prints, each once its printer is served, the jobs that an engine before this one held.
     QCoro::Task<> resumeHeldJobs();
 
+    /// Whether its memory of the jobs that broke off is safe on disk. Any thread.
+    [[nodiscard]] bool keepsItsRecords() const { return m_resends.isKeptOnDisk(); }
+
 private:
     struct Call;
 
