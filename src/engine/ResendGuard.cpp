@@ -76,6 +76,19 @@ void ResendGuard::rememberBrokenOff(const Key& key) {
     save(content);
 }
 
+bool ResendGuard::keepOnDisk() {
+    if (m_isKeptOnDisk)
+        return true;
+    const std::scoped_lock fileLock(m_fileMutex);
+    QByteArray content;
+    {
+        const std::scoped_lock lock(m_mutex);
+        content = encode();
+    }
+    save(content);
+    return m_isKeptOnDisk;
+}
+
 void ResendGuard::save(const QByteArray& content) {
     const bool wasKept = m_isKeptOnDisk.exchange(m_store.write(content));
     if (wasKept && !m_isKeptOnDisk)

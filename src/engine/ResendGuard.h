@@ -54,6 +54,8 @@ public:
     /// Whether what it remembers is on disk and the room for more is held. When not, a job that broke off may print
     /// again after the engine restarts, and the user should hear of it.
     [[nodiscard]] bool isKeptOnDisk() const { return m_isKeptOnDisk; }
+    /// The same, trying again first when it was not, since room may have been freed. Blocks.
+    [[nodiscard]] bool keepOnDisk();
 
     /// Whether a send of this job broke off less than `memory` ago.
     [[nodiscard]] bool isResend(const Key& key) const;

@@ -1,15 +1,11 @@
 #include "core/Compose.h"
-#include "core/Files.h"
 #include "core/Json.h"
-#include "core/UniqueFd.h"
 #include "engine/ResendGuard.h"
 #include "kit/HostTest.h"
+#include "kit/SmallDisk.h"
 #include "link/EngineStatusFiles.h"
 
-#include <QDir>
 #include <QFile>
-
-#include <fcntl.h>
 
 namespace corvane::test {
 
@@ -21,39 +17,13 @@ Key job(int number) {
     return {.printer = "7731R00001E", .jobName = compose("{} - Parcel", number), .user = "packer"};
 }
 
-/// The engine's folder on a file system of its own, of `kilobytes`, that the test fills to the last byte.
+/// The engine's folder on a file system of its own, which the test fills to the last byte.
 class FullDisk : public HostTest {
 protected:
-    void mount(int kilobytes) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-        administer(host,
-                   {"mount", "-t", "tmpfs", "-o",
-                    compose("size={}k,mode=0700,uid={},gid={}", kilobytes, ::getuid(), ::getgid()), "tmpfs", folder});
-        isMounted = true;
-    }
-
-    void TearDown() override {
-        if (isMounted)
-            administer(host, {"umount", folder});
-        HostTest::TearDown();
-    }
-
-    /// Takes all the room that is left.
-    void fill() const {
-        const UniqueFd filler(::open(QFile::encodeName(fillerFile), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
-        ASSERT_TRUE(filler);
-        const QByteArray block(4096, 'f');
-        while (Files::writeAll(filler.get(), block)) {
-        }
-        for (const qsizetype size : {512, 64, 1}) // A block's worth that is left over, byte by byte at the end.
-            while (Files::writeAll(filler.get(), block.first(size))) {
-            }
-        ASSERT_FALSE(Files::writeAtomically(folder + "/probe", "{}")) << "the disk is not full";
-    }
+    void mount(int kilobytes) { disk.emplace(host, folder, kilobytes); }
 
     const QString folder = host.home() + "/engine-data";
-    const QString fillerFile = folder + "/filler";
-    bool isMounted = false;
+    std::optional<SmallDisk> disk;
 };
 
 }
@@ -64,7 +34,7 @@ TEST_F(FullDisk, TheRecordOfAJobThatBrokeOffWhenTheDiskWasFullOutlivesTheEngine)
         const ResendGuard first(clock, folder);
         ASSERT_TRUE(first.isKeptOnDisk());
     }
-    fill();
+    disk->fill();
 
     auto guard = std::make_unique<ResendGuard>(clock, folder); // The engine restarts on the full disk.
     EXPECT_TRUE(guard->isKeptOnDisk());
@@ -89,7 +59,7 @@ TEST_F(FullDisk, WhereNoRoomCanBeTakenTheEngineSaysSoAndLosesNothingThatWasKept)
     const QString health = folder + "/engine-health.json";
     const EngineHealthRecord earlier{.version = "1.0", .pid = 1, .serving = {"7731R00001E/lan", "7731R00001E/usb"}};
     ASSERT_TRUE(EngineHealthFile::save(health, earlier));
-    fill();
+    disk->fill();
 
     {
         ResendGuard guard(clock, folder);
@@ -107,14 +77,16 @@ TEST_F(FullDisk, WhereNoRoomCanBeTakenTheEngineSaysSoAndLosesNothingThatWasKept)
     ASSERT_TRUE(EngineHealthFile::save(health, now));
     EXPECT_EQ(EngineHealthFile::load(health), now);
 
-    // Once there is room again, what it remembers is kept, and the earlier file goes.
-    ASSERT_TRUE(QFile::remove(fillerFile));
+    // Once there is room again, the next tick's question takes it, and the next start lets the earlier file go.
     {
         ResendGuard guard(clock, folder);
-        EXPECT_TRUE(guard.isKeptOnDisk());
+        EXPECT_FALSE(guard.keepOnDisk());
+        disk->free();
+        EXPECT_TRUE(guard.keepOnDisk());
         EXPECT_TRUE(guard.isResend(job(1)));
         guard.rememberBrokenOff(job(3));
     }
+    EXPECT_TRUE(ResendGuard(clock, folder).isKeptOnDisk());
     EXPECT_FALSE(QFile::exists(folder + "/engine-broken-jobs.json"));
     const ResendGuard after(clock, folder);
     EXPECT_TRUE(after.isResend(job(1)));
