@@ -19,7 +19,7 @@ namespace {
 constexpr qsizetype bytesPerEntry = 256;
 constexpr qsizetype storeCapacity = qsizetype(ResendGuard::capacity) * bytesPerEntry + 1024;
 
-/// Where an engine before this one kept its memory, replaced at once: a larger file is none of ours.
+/// Where engines before this one kept the memory, as JSON written whole; read once. A larger file is none of ours.
 constexpr auto earlierFileName = "engine-broken-jobs.json";
 constexpr qint64 maxEarlierFileSize = 1 << 20;
 
