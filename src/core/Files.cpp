@@ -50,6 +50,16 @@ bool writeAtomically(const QString& path, const QByteArray& content, mode_t mode
     return false;
 }
 
+bool overwriteInPlace(const QString& path, QByteArrayView content, char filler) {
+    const UniqueFd file(::open(QFile::encodeName(path), O_WRONLY | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0 || content.size() > status.st_size)
+        return false;
+    QByteArray whole = content.toByteArray();
+    whole.append(qsizetype(status.st_size) - content.size(), filler);
+    return writeAll(file.get(), whole) && ::fdatasync(file.get()) == 0;
+}
+
 bool append(const QString& path, const QByteArray& content) {
     const UniqueFd file = openInFolder(path, O_WRONLY | O_CREAT | O_APPEND, 0644);
     return file && writeAll(file.get(), content);

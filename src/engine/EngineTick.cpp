@@ -22,7 +22,8 @@ constexpr Duration peerProbeTimeout = 400ms;
 }
 
 EngineTick::EngineTick(Runtime runtime, Platform platform, Links& links, ServedPrinters& served,
-                       EngineQueueKeeper& keeper, PrinterSearch& search, const QString& hostName)
+                       EngineQueueKeeper& keeper, PrinterSearch& search, const QString& hostName,
+                       RecordsKept recordsKept)
     : m_runtime(runtime),
       m_bonjour(platform.bonjour),
       m_tcp(links.tcp),
@@ -33,6 +34,7 @@ EngineTick::EngineTick(Runtime runtime, Platform platform, Links& links, ServedP
       m_survey(runtime, links, search),
       m_election(runtime.clock, hostName),
       m_advertiser(runtime, platform.bonjour, platform.network, m_election, hostName),
+      m_recordsKept(std::move(recordsKept)),
       m_timer(runtime.clock) {}
 
 QCoro::Task<> EngineTick::start() {
@@ -87,7 +89,8 @@ void EngineTick::exportStatus(const PrinterSurvey::Findings& findings) {
                                     .startedAt = m_startedAt,
                                     .tickAt = m_runtime.clock.now(),
                                     .serving = EngineServingFile::keys(entries),
-                                    .usbSeen = findings.usbSeen};
+                                    .usbSeen = findings.usbSeen,
+                                    .recordsUnsaved = m_recordsKept && !m_recordsKept()};
     if (std::exchange(m_servedKeys, health.serving) != health.serving)
         EngineLog::info(compose("Serving [{}]", health.serving.join(", ")));
 

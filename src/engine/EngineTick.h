@@ -11,6 +11,8 @@
 
 #include <QCoroTask>
 
+#include <functional>
+
 namespace corvane {
 
 class EngineQueueKeeper;
@@ -18,8 +20,11 @@ class TCP9100;
 
 class EngineTick {
 public:
+    /// Whether the engine's records of jobs are safe on disk; asked on a worker.
+    using RecordsKept = std::function<bool()>;
+
     EngineTick(Runtime runtime, Platform platform, Links& links, ServedPrinters& served, EngineQueueKeeper& keeper,
-               PrinterSearch& search, const QString& hostName);
+               PrinterSearch& search, const QString& hostName, RecordsKept recordsKept = {});
 
     /// Looks for printers at once, so that the jobs which waited for the engine need not wait for its first tick too.
     /// Ends once that first look is over.
@@ -47,6 +52,7 @@ private:
     PrinterSurvey m_survey;
     ShareLeaderMonitor m_election;
     Advertiser m_advertiser;
+    const RecordsKept m_recordsKept;
     std::optional<QStringList> m_servedKeys;
     bool m_hasExportFailed = false;
     bool m_isRunning = false;

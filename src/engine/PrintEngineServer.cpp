@@ -37,7 +37,8 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
           [this](int cupsJob, const QString& reason) { m_keeper.noteRefusal(cupsJob, reason); }),
       m_relay(runtime, m_served, m_sizes, m_sender, m_turns, links.usb, links.query),
       m_keeper(runtime, platform),
-      m_tick(runtime, platform, links, m_served, m_keeper, m_sender.search(), m_hostName),
+      m_tick(runtime, platform, links, m_served, m_keeper, m_sender.search(), m_hostName,
+             [this] { return m_ipp.keepsItsRecords(); }),
       m_listener(
           runtime.clock, [this](HttpRequest request) { return answer(std::move(request)); },
           [this](const HttpRequest& head) { return admit(head); }) {

@@ -14,8 +14,14 @@ namespace corvane {
 
 namespace {
 
-/// Far more than `capacity` entries take: a larger file is none of ours.
-constexpr qint64 maxFileSize = 1 << 20;
+/// What an entry takes in the file today is some 90 bytes; the rest is room for a few more of its fields. The file
+/// is made at this size, twice over, once and for all.
+constexpr qsizetype bytesPerEntry = 256;
+constexpr qsizetype storeCapacity = qsizetype(ResendGuard::capacity) * bytesPerEntry + 1024;
+
+/// Where engines before this one kept the memory, as JSON written whole; read once. A larger file is none of ours.
+constexpr auto earlierFileName = "engine-broken-jobs.json";
+constexpr qint64 maxEarlierFileSize = 1 << 20;
 
 constexpr qsizetype fingerprintLength = 32;
 
@@ -30,8 +36,9 @@ qint64 unixSecondsOf(WallTime time) {
 
 }
 
-ResendGuard::ResendGuard(const Clock& clock, QString file) : m_clock(clock), m_file(std::move(file)) {
-    load();
+ResendGuard::ResendGuard(const Clock& clock, const QString& folder)
+    : m_clock(clock), m_store(folder + "/engine-broken-jobs.store", storeCapacity) {
+    load(folder + "/" + earlierFileName);
 }
 
 QByteArray ResendGuard::fingerprint(const Key& key) {
@@ -66,9 +73,29 @@ void ResendGuard::rememberBrokenOff(const Key& key) {
             m_entries.pop_front();
         content = encode();
     }
-    if (!Files::writeAtomically(m_file, content, 0600))
-        EngineLog::warn(
-            compose("Could not write {}: a broken job sent again after the engine restarts may print again", m_file));
+    save(content);
+}
+
+bool ResendGuard::keepOnDisk() {
+    if (m_isKeptOnDisk)
+        return true;
+    const std::scoped_lock fileLock(m_fileMutex);
+    QByteArray content;
+    {
+        const std::scoped_lock lock(m_mutex);
+        content = encode();
+    }
+    save(content);
+    return m_isKeptOnDisk;
+}
+
+void ResendGuard::save(const QByteArray& content) {
+    const bool wasKept = m_isKeptOnDisk.exchange(m_store.write(content));
+    if (wasKept && !m_isKeptOnDisk)
+        EngineLog::warn(compose("Could not write {}: a broken job sent again after the engine restarts may print again",
+                                m_store.path()));
+    else if (!wasKept && m_isKeptOnDisk)
+        EngineLog::info(compose("{} takes the jobs that break off again", m_store.path()));
 }
 
 bool ResendGuard::isResend(const Key& key) const {
@@ -87,10 +114,7 @@ QByteArray ResendGuard::encode() const {
     return Json::serialize(QJsonObject{{"brokenOff", jobs}});
 }
 
-void ResendGuard::load() {
-    const QFileInfo info(m_file);
-    if (!info.exists())
-        return;
+std::optional<QList<ResendGuard::Entry>> ResendGuard::decode(const QByteArray& content) {
     const auto decodeEntry = [](const QJsonValue& value) -> std::optional<Entry> {
         JsonReader reader(value);
         const QByteArray hex = reader.required<QString>("job").toLatin1();
@@ -101,12 +125,26 @@ void ResendGuard::load() {
             reader.fail();
         return reader.result(Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime()});
     };
+    return Json::decodeArray(Json::parse(content)["brokenOff"], decodeEntry);
+}
+
+void ResendGuard::load(const QString& earlierFile) {
+    // Until the first job breaks off, the store holds nothing, and the file of an engine before this one may still
+    // hold what that engine remembered.
+    const bool isEarlier = m_store.record().value_or(QByteArray()).isEmpty() && QFileInfo::exists(earlierFile);
     std::optional<QList<Entry>> entries;
-    if (info.size() <= maxFileSize)
-        entries = Json::decodeArray(Json::readFile(m_file)["brokenOff"], decodeEntry);
+    if (isEarlier) {
+        if (QFileInfo(earlierFile).size() <= maxEarlierFileSize)
+            entries = decode(Files::read(earlierFile).value_or(QByteArray()));
+    } else if (const auto& record = m_store.record(); record && !record->isEmpty()) {
+        entries = decode(*record);
+    } else if (!m_store.isDamaged()) {
+        entries.emplace();
+    }
     if (!entries) {
-        EngineLog::warn(compose("{} does not decode: the jobs that broke off before are forgotten", m_file));
-        return;
+        EngineLog::warn(compose("{} does not decode: the jobs that broke off before are forgotten",
+                                isEarlier ? earlierFile : m_store.path()));
+        entries.emplace();
     }
     const WallTime now = m_clock.now();
     std::ranges::sort(*entries, {}, &Entry::brokeOffAt);
@@ -115,6 +153,15 @@ void ResendGuard::load() {
             m_entries.push_back(entry);
     while (m_entries.size() > capacity)
         m_entries.pop_front();
+
+    // The earlier file goes once its memory is in the store, and stays for the next start when it cannot be.
+    m_isKeptOnDisk = m_store.isReserved() && (!isEarlier || m_store.write(encode()));
+    if (m_isKeptOnDisk && QFileInfo::exists(earlierFile))
+        QFile::remove(earlierFile);
+    if (!m_isKeptOnDisk)
+        EngineLog::warn(compose("Could not take room for {}: a broken job sent again after the engine restarts may "
+                                "print again",
+                                m_store.path()));
 }
 
 }

@@ -2,16 +2,19 @@
 /// printed a second time: its first labels may have come out. CUPS sends it again whole under a queue's `retry-job`
 /// policy, when the user resumes a queue that `stop-printer` stopped on it, and when the user restarts it by hand; the
 /// request cannot tell these apart. Such a queue keeps the job for as long as nobody resumes it, across a restart of
-/// either computer, so the guard keeps its memory in the engine's state folder. It knows a job by what the job
+/// either computer, so the guard keeps its memory in the engine's state folder, in room taken at the engine's start:
+/// a disk that fills later must not cost the memory of the job that broke off then. It knows a job by what the job
 /// carries, never by the address that it came from: a computer reaches the engine over IPv4 and IPv6, and from each
 /// of its addresses. The IPP service owns one; any thread.
 #pragma once
 
 #include "core/Clock.h"
+#include "core/ReservedStore.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -41,11 +44,18 @@ public:
         QString uuid;
     };
 
-    /// Reads what an engine before this one remembered. Blocks.
-    ResendGuard(const Clock& clock, QString file);
+    /// Reads what an engine before this one remembered in `folder`, and takes the room for all that it may remember.
+    /// Blocks.
+    ResendGuard(const Clock& clock, const QString& folder);
 
     /// After a send of this job broke off. Blocks: the memory is on disk before the client hears of it.
     void rememberBrokenOff(const Key& key);
+
+    /// Whether what it remembers is on disk and the room for more is held. When not, a job that broke off may print
+    /// again after the engine restarts, and the user should hear of it.
+    [[nodiscard]] bool isKeptOnDisk() const { return m_isKeptOnDisk; }
+    /// The same, trying again first when it was not, since room may have been freed. Blocks.
+    [[nodiscard]] bool keepOnDisk();
 
     /// Whether a send of this job broke off less than `memory` ago.
     [[nodiscard]] bool isResend(const Key& key) const;
@@ -60,11 +70,14 @@ private:
     };
 
     [[nodiscard]] bool isCurrent(const Entry& entry, WallTime now) const;
-    void load();
+    void load(const QString& earlierFile);
+    [[nodiscard]] static std::optional<QList<Entry>> decode(const QByteArray& content);
     [[nodiscard]] QByteArray encode() const;
+    void save(const QByteArray& content);
 
     const Clock& m_clock;
-    const QString m_file;
+    ReservedStore m_store; // Behind `m_fileMutex`.
+    std::atomic<bool> m_isKeptOnDisk = false;
     mutable std::mutex m_mutex;
     std::mutex m_fileMutex;      // Taken before `m_mutex`, so that the files are written in the order of the changes.
     std::deque<Entry> m_entries; // The oldest first.

@@ -98,6 +98,7 @@ QCoro::Task<> Inventory::runStatusPass() {
     }
     co_await onWorker([this] {
         m_context.queues.stuckBluetoothJobs.reap(m_context.runtime.clock.now());
+        m_context.queues.state.setUnsavedRecordsFolder(m_context.queues.health.unsavedRecordsFolder());
         m_context.lookupTable.debugDump("refreshInstalledPrintersStatus");
     });
 }

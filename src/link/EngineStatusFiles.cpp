@@ -1,5 +1,6 @@
 #include "link/EngineStatusFiles.h"
 
+#include "core/Files.h"
 #include "core/Json.h"
 
 namespace corvane {
@@ -66,20 +67,23 @@ std::optional<EngineHealthRecord> EngineHealthFile::load(const QString& path) {
                               .startedAt = parseIso8601(root["startedAt"].toString()),
                               .tickAt = parseIso8601(root["tickAt"].toString()),
                               .serving = textsIn(root["serving"]),
-                              .usbSeen = textsIn(root["usbSeen"])};
+                              .usbSeen = textsIn(root["usbSeen"]),
+                              .recordsUnsaved = Json::as<bool>(root["recordsUnsaved"]).value_or(false)};
 }
 
 bool EngineHealthFile::save(const QString& path, const EngineHealthRecord& health) {
     QJsonObject root{{"version", health.version.value_or("?")},
                      {"serving", QJsonArray::fromStringList(health.serving)},
-                     {"usbSeen", QJsonArray::fromStringList(health.usbSeen)}};
+                     {"usbSeen", QJsonArray::fromStringList(health.usbSeen)},
+                     {"recordsUnsaved", health.recordsUnsaved}};
     if (health.pid)
         root["pid"] = *health.pid;
     if (health.startedAt)
         root["startedAt"] = iso8601(*health.startedAt);
     if (health.tickAt)
         root["tickAt"] = iso8601(*health.tickAt);
-    return Json::writeFile(path, root);
+    // A reader that comes in the moment of an overwrite reads nothing that once, and the next tick again.
+    return Json::writeFile(path, root) || Files::overwriteInPlace(path, Json::serialize(root), ' ');
 }
 
 }

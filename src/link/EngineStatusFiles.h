@@ -39,8 +39,9 @@ struct EngineHealthRecord {
     std::optional<qint64> pid;
     std::optional<WallTime> startedAt;
     std::optional<WallTime> tickAt;
-    QStringList serving; // As `EngineServingFile::keys` gives them.
-    QStringList usbSeen; // Serial numbers.
+    QStringList serving;         // As `EngineServingFile::keys` gives them.
+    QStringList usbSeen;         // Serial numbers.
+    bool recordsUnsaved = false; // Its records of jobs could not be kept on disk: a full or read-only folder.
 
     bool operator==(const EngineHealthRecord&) const = default;
 };
@@ -52,6 +53,7 @@ namespace EngineHealthFile {
 
 /// Nothing when the file is missing or is not a JSON object.
 [[nodiscard]] std::optional<EngineHealthRecord> load(const QString& path);
+/// On a full disk, where a new file cannot be made, it writes over the old one, so that the others still hear.
 [[nodiscard]] bool save(const QString& path, const EngineHealthRecord& health);
 
 }

@@ -63,6 +63,11 @@ std::optional<Duration> EngineHealth::healthFileAge() const {
     return written ? std::optional<Duration>(m_runtime.clock.now() - *written) : std::nullopt;
 }
 
+QString EngineHealth::unsavedRecordsFolder() const {
+    const auto health = EngineHealthFile::load(EngineHealthFile::path(m_runtime.paths));
+    return health && health->recordsUnsaved ? m_runtime.paths.support : QString();
+}
+
 QString EngineHealth::describePort() const {
     const SteadyTime start = m_runtime.clock.steadyNow();
     const bool isAnswering = m_engine.isAnswering();

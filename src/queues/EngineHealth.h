@@ -23,6 +23,9 @@ public:
     /// Logs the summary and, after it, the engine's latest lines, which a live session would otherwise not see.
     void logForSupport(const QString& reason) const;
 
+    /// The folder in which the engine says that it cannot keep its records of jobs, or empty.
+    [[nodiscard]] QString unsavedRecordsFolder() const;
+
     /// How long ago the engine wrote its health file.
     [[nodiscard]] std::optional<Duration> healthFileAge() const;
 

@@ -172,6 +172,14 @@ void InstallerState::setCupsAccessAdvice(QString advice) {
     assign(m_cupsAccessAdvice, &InstallerState::cupsAccessAdviceChanged, std::move(advice));
 }
 
+QString InstallerState::unsavedRecordsFolder() const {
+    return read(m_unsavedRecordsFolder);
+}
+
+void InstallerState::setUnsavedRecordsFolder(QString folder) {
+    assign(m_unsavedRecordsFolder, &InstallerState::unsavedRecordsFolderChanged, std::move(folder));
+}
+
 QSet<QString> InstallerState::udpConfirmedIPs() const {
     return read(m_udpConfirmedIPs);
 }

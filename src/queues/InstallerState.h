@@ -64,6 +64,10 @@ public:
     [[nodiscard]] QString cupsAccessAdvice() const;
     void setCupsAccessAdvice(QString advice);
 
+    /// The folder in which the print engine could not keep its records of jobs; empty while it can.
+    [[nodiscard]] QString unsavedRecordsFolder() const;
+    void setUnsavedRecordsFolder(QString folder);
+
     /// The addresses that have answered discovery since the last status pass. Not shown, so there is no signal.
     [[nodiscard]] QSet<QString> udpConfirmedIPs() const;
     void confirmIP(const QString& ip);
@@ -80,6 +84,7 @@ signals:
     void bluetoothPrintFailureChanged();
     void bluetoothPermissionMissingChanged();
     void cupsAccessAdviceChanged();
+    void unsavedRecordsFolderChanged();
 
 private:
     using Signal = void (InstallerState::*)();
@@ -104,6 +109,7 @@ private:
     std::optional<BluetoothPrintFailure> m_bluetoothPrintFailure;
     bool m_bluetoothPermissionMissing = false;
     QString m_cupsAccessAdvice;
+    QString m_unsavedRecordsFolder;
     QSet<QString> m_udpConfirmedIPs;
 };
 

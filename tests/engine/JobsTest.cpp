@@ -2,7 +2,6 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "core/SharedFiles.h"
-#include "engine/ResendGuard.h"
 #include "engine/TurnRule.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "link/CrossProcessLock.h"
@@ -287,7 +286,7 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
         ASSERT_EQ(fromCups(queue, "8 - Parcel").status(), IPP_STATUS_OK); // A new print is a new CUPS job.
         EXPECT_EQ(message(), "");
     }
-    clock.sleepFor(ResendGuard::memory);
+    clock.sleepFor(std::chrono::days(8)); // Past the week that a stopped queue is waited for.
     EXPECT_EQ(fromCups(lanQueue, "7 - Parcel").status(), IPP_STATUS_OK);
 
     links.network.remove("10.0.0.5");

@@ -4,6 +4,9 @@
 #include "kit/Sandbox.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -26,9 +29,13 @@ Key with(QString Key::*part, const QString& value) {
 
 class ResendGuardTest : public SandboxTest {
 protected:
-    [[nodiscard]] std::unique_ptr<ResendGuard> guard() const { return std::make_unique<ResendGuard>(clock, file); }
+    [[nodiscard]] std::unique_ptr<ResendGuard> guard() const {
+        return std::make_unique<ResendGuard>(clock, paths.support);
+    }
 
-    const QString file = paths.supportFile("engine-broken-jobs.json");
+    const QString file = paths.supportFile("engine-broken-jobs.store");
+    // Where an engine before this one kept the same memory, as JSON.
+    const QString earlierFile = paths.supportFile("engine-broken-jobs.json");
 };
 
 }
@@ -54,36 +61,44 @@ TEST_F(ResendGuardTest, RefusesTheSameCupsJobForDaysAcrossRestartsOfTheEngine) {
     for (const Key& other : others)
         EXPECT_FALSE(first->isResend(other)) << other.printer.toStdString() << ' ' << other.jobName.toStdString();
 
+    // A queue stopped on it over a long weekend, resumed on the Monday: refused still. The days are the user's, not
+    // the product's constant, so that a shorter memory fails here.
     first.reset();
-    clock.sleepFor(ResendGuard::memory - 1s);
+    clock.sleepFor(std::chrono::days(3));
     const auto next = guard(); // After the engine's restart, with what the first left on disk.
     EXPECT_TRUE(next->isResend(broken));
     EXPECT_TRUE(next->isResend(broken)); // Asking does not use it up: CUPS may send it again several times.
-    clock.sleepFor(1s);
-    EXPECT_FALSE(next->isResend(broken));
+    clock.sleepFor(std::chrono::days(3) + 23h);
+    EXPECT_TRUE(guard()->isResend(broken)) << "a week of holiday less an hour";
+    clock.sleepFor(2h);
+    EXPECT_FALSE(next->isResend(broken)) << "8 days on it prints";
     EXPECT_FALSE(guard()->isResend(broken));
 
     // It breaks off again, and is refused anew from then.
     next->rememberBrokenOff(broken);
-    clock.sleepFor(ResendGuard::memory / 2);
+    clock.sleepFor(std::chrono::days(3));
     EXPECT_TRUE(guard()->isResend(broken));
 }
 
-TEST_F(ResendGuardTest, KeepsOnlyDigestsInAPrivateFileOfBoundedSize) {
+TEST_F(ResendGuardTest, TakesOverAnEarlierEnginesFileAndKeepsOnlyDigestsInAPrivateFileOfFixedSize) {
     const auto job = [](std::size_t number) { return with(&Key::uuid, QString::number(number)); };
     QJsonArray full; // As an engine leaves it after so many jobs broke off, one a minute.
     for (std::size_t number = 0; number < ResendGuard::capacity; ++number)
         full.append(QJsonObject{{"job", QString::fromLatin1(ResendGuard::fingerprint(job(number)).toHex())},
                                 {"brokeOffAt", qint64(toUnixSeconds(clock.now())) - 60 * qint64(number)}});
-    ASSERT_TRUE(Json::writeFile(file, QJsonObject{{"brokenOff", full}}));
+    ASSERT_TRUE(Json::writeFile(earlierFile, QJsonObject{{"brokenOff", full}}));
     auto remembering = guard();
+    EXPECT_TRUE(remembering->isKeptOnDisk());
+    EXPECT_FALSE(QFile::exists(earlierFile)) << "its memory is in the new file";
+    const qint64 reserved = QFileInfo(file).size();
     remembering->rememberBrokenOff(job(ResendGuard::capacity - 2)); // Broken off again: now the newest.
     remembering->rememberBrokenOff(job(ResendGuard::capacity));     // The oldest is forgotten.
 
     const QByteArray content = readFile(file);
     for (const QString& part : {broken.jobName, broken.user})
         EXPECT_FALSE(content.contains(part.toUtf8())) << part.toStdString();
-    EXPECT_LT(content.size(), 128 * qsizetype(ResendGuard::capacity));
+    EXPECT_EQ(content.size(), reserved) << "the room is taken at the start, not as it fills";
+    EXPECT_LT(content.size(), 1024 * qsizetype(ResendGuard::capacity));
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(file), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -99,8 +114,12 @@ TEST_F(ResendGuardTest, KeepsOnlyDigestsInAPrivateFileOfBoundedSize) {
 }
 
 TEST_F(ResendGuardTest, ADamagedFileCostsOnlyTheMemoryOfEarlierJobs) {
-    guard()->rememberBrokenOff(broken);
-    const QByteArray good = readFile(file);
+    const auto at = [&](WallTime time) {
+        const QJsonObject entry{{"job", QString::fromLatin1(ResendGuard::fingerprint(broken).toHex())},
+                                {"brokeOffAt", qint64(toUnixSeconds(time))}};
+        return Json::serialize(QJsonObject{{"brokenOff", QJsonArray{entry}}});
+    };
+    const QByteArray good = at(clock.now());
     const QByteArray damaged[] = {
         good.left(good.size() / 2),
         QByteArray(good).replace("brokeOffAt", "brokeOffOn"),
@@ -110,26 +129,37 @@ TEST_F(ResendGuardTest, ADamagedFileCostsOnlyTheMemoryOfEarlierJobs) {
         QByteArray(good).replace(QByteArray::number(qint64(toUnixSeconds(clock.now()))), "-9223372036854775808"),
         QByteArray(2 << 20, ' ') + good,
     };
+    // As an engine before this one left it.
+    const auto fromAnEarlierEngine = [&](const QByteArray& content) {
+        QFile::remove(file);
+        writeFile(earlierFile, content);
+    };
+    std::vector<std::function<void()>> cases;
+    for (const QByteArray& content : damaged)
+        cases.emplace_back([&, content] { fromAnEarlierEngine(content); });
+    cases.emplace_back([&] { // The new file, with both its copies spoilt, as a failing disk may leave it.
+        QFile::remove(earlierFile);
+        writeFile(file, QByteArray(QFileInfo(file).size(), 'x'));
+    });
+
+    fromAnEarlierEngine(good);
+    ASSERT_TRUE(guard()->isResend(broken));
     qsizetype warnings = 0;
-    for (const QByteArray& content : damaged) {
-        writeFile(file, content);
+    for (const auto& spoil : cases) {
+        spoil();
         auto reading = guard();
-        EXPECT_FALSE(reading->isResend(broken)) << content.left(80).toStdString();
+        EXPECT_FALSE(reading->isResend(broken)) << "case " << warnings;
         EXPECT_EQ(log.text().count("does not decode: the jobs that broke off before are forgotten"), ++warnings);
 
         reading->rememberBrokenOff(with(&Key::uuid, "another"));
+        EXPECT_TRUE(reading->isKeptOnDisk());
         EXPECT_TRUE(guard()->isResend(with(&Key::uuid, "another")));
     }
 
     // One from the future, written before the clock was put back far, does not last for ever.
-    const auto at = [&](WallTime time) {
-        const QJsonObject entry{{"job", QString::fromLatin1(ResendGuard::fingerprint(broken).toHex())},
-                                {"brokeOffAt", qint64(toUnixSeconds(time))}};
-        return Json::serialize(QJsonObject{{"brokenOff", QJsonArray{entry}}});
-    };
-    writeFile(file, at(clock.now() + ResendGuard::memory / 2));
+    fromAnEarlierEngine(at(clock.now() + std::chrono::days(3)));
     EXPECT_TRUE(guard()->isResend(broken));
-    writeFile(file, at(clock.now() + ResendGuard::memory));
+    fromAnEarlierEngine(at(clock.now() + std::chrono::days(8)));
     EXPECT_FALSE(guard()->isResend(broken));
 }
 

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 #include "platform/BackgroundAgents.h"
+#include "test-host/Host.h"
 
 #include <csignal>
 
@@ -10,7 +11,17 @@ namespace corvane::endurance {
 
 namespace {
 
-enum Kind { killEngineKind, killAgentKind, killCupsKind, unplugKind, dropLinkKind, kindCount };
+enum Kind {
+    killEngineKind,
+    killAgentKind,
+    killCupsKind,
+    restartCupsKind,
+    pauseQueueKind,
+    cancelKind,
+    unplugKind,
+    dropLinkKind,
+    kindCount
+};
 
 QString seconds(Duration duration) {
     return fixedDecimals(toSeconds(duration), 1) + " s";
@@ -18,7 +29,8 @@ QString seconds(Duration duration) {
 
 }
 
-Chaos::Chaos(Floor& floor, unsigned seed, Log log) : m_floor(floor), m_log(std::move(log)), m_random(seed) {
+Chaos::Chaos(Floor& floor, CupsWatch& watch, unsigned seed, Log log)
+    : m_floor(floor), m_watch(watch), m_log(std::move(log)), m_random(seed) {
     m_thread = std::thread([this] { run(); });
 }
 
@@ -42,6 +54,88 @@ QStringList Chaos::failures() const {
     return m_failures;
 }
 
+QMultiMap<QString, QString> Chaos::underWay() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_underWay;
+}
+
+QMap<QString, int> Chaos::cancelled() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_cancelled;
+}
+
+void Chaos::count(const QString& kind) {
+    const std::scoped_lock lock(m_mutex);
+    ++m_counts[kind];
+}
+
+QString Chaos::noteUnderWay(const QString& fault, const QString& queue) {
+    QStringList titles;
+    for (const CupsWatch::UnderWay& job : m_watch.underWay()) {
+        if (queue.isEmpty() || job.queue == queue)
+            titles.append(job.title);
+    }
+    const std::scoped_lock lock(m_mutex);
+    for (const QString& title : std::as_const(titles))
+        m_underWay.insert(title, fault);
+    return titles.isEmpty() ? "no CUPS job under way" : "under way: " + titles.join(", ");
+}
+
+std::optional<CupsWatch::UnderWay> Chaos::awaitUnderWay() {
+    for (int look = 0; look < 40 && !m_isStopping; ++look) {
+        const QList<CupsWatch::UnderWay> underWay = m_watch.underWay();
+        if (!underWay.isEmpty())
+            return underWay[std::uniform_int_distribution<int>(0, int(underWay.size()) - 1)(m_random)];
+        std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+}
+
+void Chaos::restartCups() {
+    std::ignore = awaitUnderWay(); // An upgrade comes when it comes; this one while a job goes, where one soon does.
+    const QString underWay = noteUnderWay("cupsd was restarted");
+    const Duration took = m_floor.restartCups();
+    m_log(compose("restarted cupsd (stop, start) in {}; {}", seconds(took), underWay));
+    count("restart cupsd");
+}
+
+void Chaos::pauseQueue() {
+    // The queue of a job under way, as a user pauses the queue that seems stuck; else any.
+    const QList<Station>& stations = m_floor.stations();
+    const auto job = awaitUnderWay();
+    const QString queue =
+        job ? job->queue : stations[std::uniform_int_distribution<int>(0, int(stations.size()) - 1)(m_random)].queue;
+    const Duration paused = std::chrono::milliseconds(std::uniform_int_distribution<int>(500, 4000)(m_random));
+    const testhost::Host& host = testhost::Host::local();
+    m_watch.setPausedByUser(queue, true);
+    const QString underWay = noteUnderWay("its queue was paused", queue);
+    host.run({"cupsdisable", queue});
+    std::this_thread::sleep_for(paused); // Even when stopping: the queue is resumed before the run ends.
+    host.run({"cupsenable", queue});
+    m_watch.setPausedByUser(queue, false);
+    m_log(compose("paused {} and resumed it after {}; {}", queue, seconds(paused), underWay));
+    count("pause queue");
+}
+
+void Chaos::cancelJob() {
+    const auto job = awaitUnderWay(); // One that looks slow.
+    if (!job) {
+        m_log("no CUPS job under way to cancel");
+        return;
+    }
+    const ProcessResult result = testhost::Host::local().run({"cancel", QString::number(job->id)});
+    // What the printer had taken in by then; a label in the engine's hands at the cancel may still come out in it.
+    std::this_thread::sleep_for(1s);
+    const int labels = m_floor.labelsWith(job->title);
+    m_log(compose("cancelled {} (CUPS job {} on {}): {}, {} label(s) out a second later", job->title, job->id,
+                  job->queue, result.succeeded() ? "done" : result.text().trimmed(), labels));
+    if (!result.succeeded())
+        return;
+    count("cancel job");
+    const std::scoped_lock lock(m_mutex);
+    m_cancelled.insert(job->title, labels);
+}
+
 void Chaos::pause(Duration duration) {
     const auto end = std::chrono::steady_clock::now() + duration;
     while (!m_isStopping && std::chrono::steady_clock::now() < end)
@@ -62,9 +156,11 @@ void Chaos::killAgent(const QString& label, const QString& name) {
         m_log(compose("the {} was not running: no kill", name));
         return;
     }
+    const QString underWay = noteUnderWay(compose("the {} was killed", name));
     ::kill(*pid, SIGKILL);
     const auto back = m_floor.awaitRestart(label, *pid);
-    m_log(back ? compose("killed the {} (pid {}); its supervisor had it back in {}", name, *pid, seconds(*back))
+    m_log(back ? compose("killed the {} (pid {}); its supervisor had it back in {}; {}", name, *pid, seconds(*back),
+                         underWay)
                : compose("killed the {} (pid {}); it did not come back", name, *pid));
     const std::scoped_lock lock(m_mutex);
     ++m_counts["kill " + name];
@@ -78,12 +174,14 @@ void Chaos::strike(int kind) {
     case killEngineKind: return killAgent(AgentLabel::printEngine, "engine");
     case killAgentKind: return killAgent(AgentLabel::bluetooth, "Bluetooth agent");
     case killCupsKind: {
+        const QString underWay = noteUnderWay("cupsd was killed");
         const Duration took = m_floor.killAndRestartCups();
-        m_log(compose("killed cupsd; it was started again in {}", seconds(took)));
-        const std::scoped_lock lock(m_mutex);
-        ++m_counts["kill cupsd"];
-        return;
+        m_log(compose("killed cupsd; it was started again in {}; {}", seconds(took), underWay));
+        return count("kill cupsd");
     }
+    case restartCupsKind: return restartCups();
+    case pauseQueueKind: return pauseQueue();
+    case cancelKind: return cancelJob();
     case unplugKind: {
         const Station& station = stations[std::uniform_int_distribution<int>(0, int(stations.size()) - 1)(m_random)];
         const Duration away = std::chrono::milliseconds(std::uniform_int_distribution<int>(1000, 6000)(m_random));

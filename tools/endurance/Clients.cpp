@@ -35,8 +35,7 @@ Outcome outcomeOf(ipp_jstate_t state) {
 void printStraight(const Station& station, JobBook& book, int index) {
     const Job job = book.get(index);
     try {
-        const IppMessage answer =
-            IppRequest(IPP_OP_PRINT_JOB, station.enginePath()).document(labelFor(job.tag())).send();
+        const IppMessage answer = IppRequest(IPP_OP_PRINT_JOB, station.enginePath()).document(documentFor(job)).send();
         const ipp_status_t status = answer.status();
         book.settle(index, status == IPP_STATUS_OK ? Outcome::printed : Outcome::failed,
                     compose("IPP 0x{}", QString::number(int(status), 16).rightJustified(4, u'0')));
@@ -51,7 +50,7 @@ std::optional<int> printThroughCups(const Station& station, JobBook& book, int i
     const Job job = book.get(index);
     const Host& host = Host::local();
     const QString file = compose("{}/jobs/{}.zpl", host.home(), job.tag());
-    if (!Files::writeAtomically(file, labelFor(job.tag()))) {
+    if (!Files::writeAtomically(file, documentFor(job))) {
         book.settle(index, Outcome::failed, "the document could not be saved");
         return std::nullopt;
     }
@@ -65,10 +64,13 @@ std::optional<int> printThroughCups(const Station& station, JobBook& book, int i
     const int cupsJob = id.toInt();
     SystemClock clock;
     std::optional<ipp_jstate_t> state;
+    bool wasSeen = false;
     for (const Deadline deadline(clock, patience); !deadline.hasPassed(); clock.sleepFor(100ms)) {
         state = watch.state(job.tag());
-        if (state && hasEnded(*state))
+        // Seen and then no longer listed: a killed cupsd lost it, and waiting on would stall this client for nothing.
+        if ((state && hasEnded(*state)) || (wasSeen && !state))
             break;
+        wasSeen |= state.has_value();
     }
     book.settle(index, state ? outcomeOf(*state) : Outcome::lost,
                 compose("CUPS job {} {}", cupsJob, state ? stateName(*state) : "not seen"));
@@ -111,16 +113,24 @@ void CupsWatch::poll() {
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
     if (!http)
         return; // cupsd is down for the moment.
+    // A cupsd killed under the request would otherwise hold the watch, and every client waiting on it, for minutes.
+    httpSetTimeout(
+        http, 5.0, [](http_t*, void*) { return 0; }, nullptr);
     cups_job_t* jobs = nullptr;
     const int count = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
     const bool isListed = count >= 0 && cupsLastError() <= IPP_STATUS_OK_CONFLICTING;
     QSet<QString> active;
+    QList<UnderWay> underWay;
     for (int at = 0; at < count; ++at) {
         if (!hasEnded(jobs[at].state))
             active.insert(QString::fromUtf8(jobs[at].title));
+        if (jobs[at].state == IPP_JSTATE_PROCESSING)
+            underWay.append({jobs[at].id, QString::fromUtf8(jobs[at].dest), QString::fromUtf8(jobs[at].title)});
     }
     {
         const std::scoped_lock lock(m_mutex);
+        if (isListed)
+            m_underWay = underWay;
         for (int at = 0; at < count; ++at)
             m_states.insert(QString::fromUtf8(jobs[at].title), jobs[at].state);
         // A restarted cupsd forgets the jobs that it had not saved, whatever their state.
@@ -131,13 +141,26 @@ void CupsWatch::poll() {
     httpClose(http);
 }
 
+QList<CupsWatch::UnderWay> CupsWatch::underWay() const {
+    const std::scoped_lock lock(m_mutex);
+    return m_underWay;
+}
+
+void CupsWatch::setPausedByUser(const QString& queue, bool isPaused) {
+    const std::scoped_lock lock(m_mutex);
+    isPaused ? void(m_pausedByUser.insert(queue)) : void(m_pausedByUser.remove(queue));
+}
+
 void CupsWatch::resumeStoppedQueues() {
+    // Bounded: a tool caught by a cupsd that is killed may wait for minutes, and the watch with it.
     const Host& host = Host::local();
-    const QString printers = host.run({"lpstat", "-p"}).text();
+    const QString printers = host.start({"lpstat", "-p"})->wait(10s).text();
     for (const auto& match : QRegularExpression(R"(printer (\S+) disabled)").globalMatch(printers)) {
         const QString queue = match.captured(1);
+        if (const std::scoped_lock lock(m_mutex); m_pausedByUser.contains(queue))
+            continue;
         m_note(compose("CUPS stopped {}; resumed it", queue));
-        host.run({"cupsenable", queue});
+        host.start({"cupsenable", queue})->wait(10s);
         ++m_resumed;
     }
 }

@@ -7,6 +7,7 @@
 #include "endurance/Jobs.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
@@ -21,6 +22,13 @@ class CupsWatch {
 public:
     using Note = std::function<void(const QString&)>;
 
+    /// A job that CUPS was sending at the last look.
+    struct UnderWay {
+        int id = 0;
+        QString queue;
+        QString title;
+    };
+
     explicit CupsWatch(Note note);
     ~CupsWatch();
     Q_DISABLE_COPY_MOVE(CupsWatch)
@@ -29,6 +37,10 @@ public:
     /// None also once a job that had not ended is no longer listed: a killed cupsd had not saved it.
     [[nodiscard]] std::optional<ipp_jstate_t> state(const QString& title) const;
     [[nodiscard]] int resumedQueues() const { return m_resumed; }
+    [[nodiscard]] QList<UnderWay> underWay() const;
+
+    /// A queue that its user has paused is theirs to resume, not the watch's.
+    void setPausedByUser(const QString& queue, bool isPaused);
 
 private:
     void poll();
@@ -37,6 +49,8 @@ private:
     Note m_note;
     mutable std::mutex m_mutex;
     QMap<QString, ipp_jstate_t> m_states;
+    QList<UnderWay> m_underWay;
+    QSet<QString> m_pausedByUser;
     std::atomic<int> m_resumed = 0;
     std::atomic<bool> m_isEnding = false;
     std::thread m_thread;

@@ -53,6 +53,10 @@ Floor::Floor() {
     // Paired and known to BlueZ, as after the Bluetooth guide has set them up.
     m_bluez->add(m_classic, {.isPaired = true, .isCached = true});
     m_bluez->add(m_lowEnergy, {.isCached = true});
+    // At a printer's pace, so that a long job is under way for a while.
+    for (sim::SimulatedPrinter* printer :
+         {static_cast<sim::SimulatedPrinter*>(&m_usb), static_cast<sim::SimulatedPrinter*>(&m_lan)})
+        printer->setFaults({.bytesPerSecond = 100'000});
     m_stations = {{&m_usb, "usb", "Velmora-7731R-USB"},
                   {&m_lan, "lan", "Velmora-7731R-LAN"},
                   {&m_classic, "bt", "Velmora-7731M-BT"},
@@ -155,6 +159,23 @@ Duration Floor::killAndRestartCups() {
     host.stopService(testhost::Service::cups); // Only tidies the socket that the dead one left.
     host.startService(testhost::Service::cups);
     return std::chrono::steady_clock::now() - start;
+}
+
+Duration Floor::restartCups() {
+    const Host& host = Host::local();
+    const SteadyTime start = std::chrono::steady_clock::now();
+    host.stopService(testhost::Service::cups);
+    host.startService(testhost::Service::cups);
+    return std::chrono::steady_clock::now() - start;
+}
+
+int Floor::labelsWith(const QString& text) const {
+    int count = 0;
+    for (const Station& station : m_stations) {
+        for (const sim::Label& label : station.printer->labels())
+            count += label.texts.contains(text);
+    }
+    return count;
 }
 
 void Floor::disconnect(const Station& station, bool isDisconnected) {

@@ -43,6 +43,11 @@ public:
 
     /// SIGKILL, then a start as the test host's own service manager does it.
     [[nodiscard]] Duration killAndRestartCups();
+    /// A stop and a start, as a package upgrade does: cupsd ends its backends, keeps their jobs and sends them again.
+    [[nodiscard]] Duration restartCups();
+
+    /// How many labels have come out, on any printer, with this text.
+    [[nodiscard]] int labelsWith(const QString& text) const;
 
     /// The printer is out of reach: its cable is pulled, or it has left the radio's range.
     void disconnect(const Station& station, bool isDisconnected);

@@ -25,6 +25,7 @@ struct Job {
     int number = 0;
     int station = 0; // Of `Floor::stations()`.
     Route route = Route::engine;
+    int labels = 1; // A long job has many, each with a picture: one that faults catch while CUPS sends it.
     Outcome outcome = Outcome::pending;
     QString detail; // The status, CUPS's state or the error.
 
@@ -34,6 +35,9 @@ struct Job {
 
 /// A ZPL label that carries the tag as text in the printer's own font.
 [[nodiscard]] QByteArray labelFor(const QString& tag);
+
+/// The job's labels, each with its tag; those of a long job with a picture of 4 KB too.
+[[nodiscard]] QByteArray documentFor(const Job& job);
 
 class JobBook {
 public:

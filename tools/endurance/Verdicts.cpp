@@ -65,14 +65,39 @@ QString describeJob(const Job& job, const Floor& floor, int labels) {
                                               {Outcome::failed, "failed"},
                                               {Outcome::kept, "kept"},
                                               {Outcome::lost, "lost by cupsd"}};
-    return compose("{} via {} to {}: {} ({}), {} label(s)", job.tag(), job.route == Route::cups ? "CUPS" : "IPP",
-                   floor.stations()[job.station].transport, names.value(job.outcome), job.detail, labels);
+    return compose("{} via {} to {}: {} ({}), {} of {} label(s)", job.tag(), job.route == Route::cups ? "CUPS" : "IPP",
+                   floor.stations()[job.station].transport, names.value(job.outcome), job.detail, labels, job.labels);
+}
+
+/// A cancel stops the printing: CUPS shows the job canceled, and no more of it comes out than had by then.
+Verdict judgeCancels(const QList<Job>& jobs, const QMultiMap<QString, int>& tags, const Floor& floor,
+                     const FaultsSeen& faults) {
+    Verdict verdict{"A job cancelled by its user ends canceled and prints no more"};
+    int canceled = 0, printedOn = 0;
+    for (const auto& [title, labelsThen] : faults.cancelled.asKeyValueRange()) {
+        const auto job = std::ranges::find(jobs, title, &Job::tag);
+        if (job == jobs.end())
+            continue;
+        const int labels = int(tags.count(title));
+        const bool isCanceled = job->outcome == Outcome::failed && job->detail.endsWith(" canceled");
+        canceled += isCanceled;
+        printedOn += labels > labelsThen;
+        if (!isCanceled)
+            verdict.lines.append("not shown canceled: " + describeJob(*job, floor, labels));
+        if (labels > labelsThen)
+            verdict.lines.append(compose("printed on after its cancel ({} label(s) then): {}", labelsThen,
+                                         describeJob(*job, floor, labels)));
+    }
+    verdict.holds = verdict.lines.isEmpty();
+    verdict.lines.prepend(compose("{} cancelled while CUPS sent them: {} shown canceled, {} printed more afterwards",
+                                  faults.cancelled.size(), canceled, printedOn));
+    return verdict;
 }
 
 }
 
 QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, const Floor& floor,
-                         const QString& cupsLog) {
+                         const QString& cupsLog, const FaultsSeen& faults) {
     TextRuns textRuns(cupsLog);
     const auto wasRerunAsText = [&](const Job& job) {
         const auto id = cupsIds.constFind(job.number - 1);
@@ -81,12 +106,16 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
     };
     QList<Stray> strays;
     const QMultiMap<QString, int> tags = receivedTags(floor, strays);
-    Verdict printed{"No job reported as printed is missing"};
+    Verdict printed{"No job reported as printed is missing or cut short"};
     Verdict others{"Every other job failed or is kept unprinted; none printed twice"};
     int reportedPrinted = 0, failed = 0, kept = 0, lost = 0, failedButPrinted = 0, keptButPrinted = 0,
         lostButPrinted = 0;
     QMap<QString, int> byRoute;
     QMap<QString, int> failures; // By route and reason, the job numbers taken out.
+    struct Struck {
+        int jobs = 0, again = 0, fewer = 0;
+    };
+    QMap<QString, Struck> struck; // By fault, the jobs that CUPS was sending then.
     for (const Job& job : jobs) {
         const QList<int> where = tags.values(job.tag());
         const int labels = int(where.size());
@@ -94,8 +123,16 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
         ++byRoute[compose("{} {}", job.route == Route::cups ? "CUPS" : "IPP ", station)];
         if (where.count(job.station) != labels)
             printed.lines.append("on the wrong printer: " + describeJob(job, floor, labels));
-        if (labels > 1)
-            others.lines.append("printed twice: " + describeJob(job, floor, labels));
+        const QStringList under = faults.underWay.values(job.tag());
+        for (const QString& fault : under) {
+            Struck& by = struck[fault];
+            ++by.jobs;
+            by.again += labels > job.labels;
+            by.fewer += labels < job.labels;
+        }
+        if (labels > job.labels)
+            others.lines.append(compose("printed again: {}{}", describeJob(job, floor, labels),
+                                        under.isEmpty() ? QString() : " — under way when " + under.join(", ")));
         switch (job.outcome) {
         case Outcome::printed:
             ++reportedPrinted;
@@ -103,6 +140,8 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
                 printed.lines.append("rerun as text by cupsd in place of its own: " + describeJob(job, floor, labels));
             else if (labels == 0)
                 printed.lines.append("missing: " + describeJob(job, floor, labels));
+            else if (labels < job.labels)
+                printed.lines.append("cut short: " + describeJob(job, floor, labels));
             break;
         case Outcome::failed:
             ++failed;
@@ -156,10 +195,13 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
                 failed, failedButPrinted, kept, keptButPrinted, lost, lostButPrinted, rerunByCups));
     for (const auto& [reason, count] : failures.asKeyValueRange())
         others.lines.insert(1, compose("  failed {} times: {}", count, reason));
+    for (const auto& [fault, by] : struck.asKeyValueRange())
+        others.lines.insert(1, compose("  {} job(s) under way when {}: {} printed again, {} with fewer labels", by.jobs,
+                                       fault, by.again, by.fewer));
     others.lines += noted;
     for (const auto& [route, count] : byRoute.asKeyValueRange())
         printed.lines.insert(1, compose("  {}: {} jobs", route, count));
-    return {printed, others};
+    return {printed, others, judgeCancels(jobs, tags, floor, faults)};
 }
 
 Verdict judgeStateFiles(const Paths& paths) {

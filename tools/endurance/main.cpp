@@ -1,5 +1,6 @@
 /// An endurance run on a test host of its own: jobs from eight clients to four printers, one on each transport, while
-/// the engine, the Bluetooth agent and cupsd are killed and printers are unplugged at random moments. It then judges
+/// the engine, the Bluetooth agent and cupsd are killed, cupsd is restarted, queues are paused, jobs are cancelled
+/// and printers are unplugged at random moments. It then judges
 /// what the clients were told against what the printers received. Build it with the `benchmark` preset.
 ///
 ///     corvane-endurance [jobs, 2000] [seed, from the clock]
@@ -46,9 +47,13 @@ void print(const QStringList& lines) {
 QList<Job> plan(int count) {
     QList<Job> jobs;
     for (int index = 0; index < count; ++index) {
-        // Job by job round the four printers, and every other round through CUPS: eight clients of equal share.
-        jobs.append(
-            {.number = index + 1, .station = index % 4, .route = (index / 4) % 2 ? Route::engine : Route::cups});
+        // Job by job round the four printers, and every other round through CUPS: eight clients of equal share. Every
+        // other CUPS job to the printers on a cable is a long one, of 20 labels, which takes the printer a second or
+        // two: the time in which a restart of cupsd, a pause of its queue or its user's cancel can catch it.
+        const int station = index % 4;
+        const Route route = (index / 4) % 2 ? Route::engine : Route::cups;
+        const bool isLong = route == Route::cups && station < 2 && (index / 8) % 2 == 1;
+        jobs.append({.number = index + 1, .station = station, .route = route, .labels = isLong ? 20 : 1});
     }
     return jobs;
 }
@@ -107,7 +112,7 @@ int run(int jobCount, unsigned seed) {
     JobBook book(plan(jobCount));
     CupsWatch watch(say);
     sampler.enter("during");
-    std::optional<Chaos> chaos(std::in_place, floor, seed, say);
+    std::optional<Chaos> chaos(std::in_place, floor, watch, seed, say);
 
     std::optional<QMap<int, int>> cupsIds;
     std::thread clients([&] { cupsIds = runClients(floor, book, watch, 120s); });
@@ -133,7 +138,8 @@ int run(int jobCount, unsigned seed) {
 
     bool holds = true;
     const QString cupsLog = QString::fromUtf8(Files::read(testhost::Host::local().cupsErrorLog()).value_or(""));
-    for (const Verdict& verdict : judgeJobs(book.all(), *cupsIds, floor, cupsLog))
+    const FaultsSeen seen{.underWay = chaos->underWay(), .cancelled = chaos->cancelled()};
+    for (const Verdict& verdict : judgeJobs(book.all(), *cupsIds, floor, cupsLog, seen))
         holds = report(verdict) && holds;
     Verdict faults{"The agents came back after each kill", chaos->failures().isEmpty(), chaos->failures()};
     holds = report(faults) && holds;

@@ -99,7 +99,7 @@ IppService::IppService(Runtime runtime, const ServedPrinters& served, const Labe
       m_noteRefusal(std::move(noteRefusal)),
       m_startedAt(runtime.clock.steadyNow()),
       m_history(runtime.clock),
-      m_resends(runtime.clock, runtime.paths.supportFile("engine-broken-jobs.json")) {}
+      m_resends(runtime.clock, runtime.paths.support) {}
 
 QCoro::Task<HttpResponse> IppService::answer(HttpRequest request) {
     auto decoded = IppMessage::decode(request.body);

@@ -38,6 +38,9 @@ public:
     /// Prints, each once its printer is served, the jobs that an engine before this one held.
     QCoro::Task<> resumeHeldJobs();
 
+    /// Whether its memory of the jobs that broke off is safe on disk, trying again when it was not. Blocks.
+    [[nodiscard]] bool keepsItsRecords() { return m_resends.keepOnDisk(); }
+
 private:
     struct Call;
 

@@ -55,7 +55,7 @@ SetupBanners::SetupBanners(SetupPageModel& model, QWidget* parent) : QWidget(par
     for (const auto signal :
          {&InstallerState::cupsAccessAdviceChanged, &InstallerState::bluetoothPermissionMissingChanged,
           &InstallerState::bluetoothPrintFailureChanged, &InstallerState::unresponsivePrintersChanged,
-          &InstallerState::installedPrintersChanged})
+          &InstallerState::installedPrintersChanged, &InstallerState::unsavedRecordsFolderChanged})
         connect(&model.services.installer.state, signal, this, &SetupBanners::refresh);
     connect(&model, &ViewModel::changed, this, &SetupBanners::refresh);
     refresh();
@@ -66,6 +66,8 @@ QList<SetupBanners::Warning> SetupBanners::warnings() const {
     QList<Warning> result;
     if (const QString advice = state.cupsAccessAdvice(); !advice.isEmpty())
         result.append({BannerTexts::cupsAccess(advice), CardLook::tinted(Tone::red)});
+    if (const QString folder = state.unsavedRecordsFolder(); !folder.isEmpty())
+        result.append({BannerTexts::unsavedRecords(folder), CardLook::tinted(Tone::orange)});
     if (state.bluetoothPermissionMissing())
         result.append({BannerTexts::bluetoothPermission(m_model.permissionSettingsNote()), CardLook::tinted(Tone::red),
                        [this] { return permissionControls(m_model); }});

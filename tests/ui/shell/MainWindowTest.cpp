@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "link/EngineStatusFiles.h"
 #include "queues/DeviceURI.h"
 #include "services/MakerServices.h"
 #include "ui/guides/BluetoothFixGuideSheet.h"
@@ -152,6 +153,24 @@ TEST_F(MainWindowTest, BannersNameThePrinterAndCanBeDismissed) {
     click(window, "Dismiss");
     settle();
     EXPECT_THAT(shown(), Not(HasText("isn’t responding")));
+}
+
+TEST_F(MainWindowTest, TheEngineSayingThatItCannotSaveItsRecordsShowsABannerUntilItCanAgain) {
+    addUSBQueue("7731W00001W");
+    openScanned();
+    const auto engineSays = [&](bool isUnsaved) {
+        ASSERT_TRUE(EngineHealthFile::save(EngineHealthFile::path(paths),
+                                           {.version = "1.2", .pid = 4242, .recordsUnsaved = isUnsaved}));
+        await(installer.refreshInstalledPrintersStatus());
+        settle();
+    };
+    engineSays(true);
+    window.resize(1080, 700);
+    photograph("records-unsaved");
+    EXPECT_THAT(shown(), AllOf(HasText("Corvane can’t save its printing records"), HasText("Free some disk space"),
+                               HasText("Folder: " + paths.support)));
+    engineSays(false);
+    EXPECT_THAT(shown(), Not(HasText("can’t save its printing records")));
 }
 
 TEST_F(MainWindowTest, TheBlockedBluetoothBannerSaysWhenTheDesktopHasNoBluetoothSettingsToOpen) {

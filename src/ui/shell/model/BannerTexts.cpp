@@ -29,6 +29,14 @@ BannerText BannerTexts::cupsAccess(const QString& advice) {
     return {"Corvane isn’t allowed to set up printers", {{advice}}};
 }
 
+BannerText BannerTexts::unsavedRecords(const QString& folder) {
+    return {"Corvane can’t save its printing records",
+            {{"The disk is full or the folder can’t be written, so Corvane can’t note which print jobs were cut off. "
+              "If the computer or Corvane restarts, a paused print queue may print a cut-off job’s first labels "
+              "again. Free some disk space; this message goes away once the records are saved."},
+             {compose("Folder: {}", folder), BannerLine::Style::footnote}}};
+}
+
 BannerText BannerTexts::bluetoothPermission(const QString& settingsNote) {
     BannerText text{"Bluetooth printing is blocked",
                     {{"macOS hasn't allowed this app to use Bluetooth, so prints to Bluetooth printers can't be "

@@ -37,6 +37,8 @@ namespace BannerTexts {
 [[nodiscard]] BannerText bluetoothPermission(const QString& settingsNote);
 [[nodiscard]] BannerText bluetoothPrintFailure(BluetoothPrintFailure::Kind kind, const QString& printerName,
                                                const QString& pairingPIN);
+/// The print engine cannot keep its records of interrupted jobs in `folder`.
+[[nodiscard]] BannerText unsavedRecords(const QString& folder);
 [[nodiscard]] BannerText unresponsive(const UnresponsivePrinter& printer, const QList<InstalledPrinter>& installed);
 
 }
