@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/Workers.h"
 #include "engine/EngineLog.h"
+#include "engine/LabelEnds.h"
 #include "label/PrintEngineMedia.h"
 #include "label/QueueLanguageStore.h"
 
@@ -50,12 +51,13 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::print(std::shared_ptr<Jo
         if (client.hasLeft.stop_requested())
             co_return refuse(*job, Kind::busy, "The sender left while the job was waiting.");
     }
-    co_return co_await renderAndSend(job, queue.uri(), std::move(document), kind, client.hasLeft);
+    co_return co_await renderAndSend(job, queue.uri(), std::move(document), kind, client.hasLeft, client.answerBegins);
 }
 
 QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
                                                                       QByteArray document, DocumentKind kind,
-                                                                      std::stop_token clientLeft) {
+                                                                      std::stop_token clientLeft,
+                                                                      std::function<void()> answerBegins) {
     const auto queue = m_served.find(uri); // Anew: during the wait the printer may have moved or gone.
     if (!queue)
         co_return refuse(*job, Kind::notConnectedNow, "The printer is no longer connected.");
@@ -77,22 +79,35 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
         co_return refuse(*job, Kind::unsupportedDocument, rendered.reason);
 
     job->stage = Job::Stage::sending;
-    const LabelJob data =
-        isPrinterLanguage(kind) ? rendered.job : PrinterSender::withParserReset(rendered.job, queue->transport);
+    const LabelJob data = isPrinterLanguage(kind) ? LabelEnds::split(rendered.job)
+                                                  : PrinterSender::withParserReset(rendered.job, queue->transport);
     const QString note = noteFor(*job, kind, rendered, settings);
-    // What the printer may have got is not sent again by the next engine; a job that was not sent at all stays kept.
-    bool isLetGo = false;
+    // What the printer may have got is not sent again by the next engine, which hears instead that the job may have
+    // been cut short; a job that was not sent at all stays kept. Its client hears that the answer has begun.
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto letGo = [&, held = job->heldAs] {
         if (!held.isEmpty())
-            m_held.release(held);
-        isLetGo = true;
+            m_held.markSent(held);
+        if (answerBegins)
+            QMetaObject::invokeMethod(this, answerBegins, Qt::QueuedConnection);
     };
-    const DeliveryOutcome outcome = co_await onWorker(
-        [&] { return m_sender.send(data, *queue, note, BLESpoolWriter::usualWait, letGo, clientLeft); });
-    if (isLetGo)
-        job->heldAs.clear();
+    const DeliveryOutcome outcome = co_await onWorker([&] {
+        return m_sender.send(data, *queue, note, BLESpoolWriter::usualWait, letGo, clientLeft,
+                             job->stopBetweenLabels.get_token());
+    });
 
+    if (outcome.kind == Kind::stoppedBetweenLabels) {
+        // A rendered job has a piece for each page, after the parser reset; a document of the printer's own is one.
+        const qsizetype labels = isPrinterLanguage(kind) ? outcome.piecesSent : outcome.piecesSent - 1;
+        const qsizetype of = isPrinterLanguage(kind) ? data.pieceCount() : data.pieceCount() - 1;
+        job->labelsPrinted = int(labels * (isPrinterLanguage(kind) ? 1 : settings.copies));
+        co_return DeliveryOutcome{
+            .kind = Kind::stoppedBetweenLabels,
+            .reason = compose("The job was stopped while it printed, after {} of its {} labels. Check whether its "
+                              "labels came out, and print anew only those that did not.",
+                              job->labelsPrinted, of * (isPrinterLanguage(kind) ? 1 : settings.copies)),
+            .piecesSent = outcome.piecesSent};
+    }
     if (outcome.isDelivered()) {
         job->labelsPrinted = rendered.pageCount * settings.copies;
         if (rendered.firstPagePoints)

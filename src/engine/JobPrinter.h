@@ -33,7 +33,8 @@ public:
         : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_held(held), m_turns(turns) {}
 
     /// Moves the job through its stages up to `sending`; ending it is for the caller. Nothing when it was cancelled.
-    /// A job kept in `HeldJobs` is let go as it begins to be sent: what the printer may have got is not sent again.
+    /// A job kept in `HeldJobs` is marked sent as it begins to be sent: what the printer may have got is not sent
+    /// again. The client's `answerBegins` is called then, on this thread.
     QCoro::Task<std::optional<DeliveryOutcome>> print(std::shared_ptr<Job> job, ServedQueue queue, QByteArray document,
                                                       HttpClient client);
 
@@ -44,7 +45,8 @@ signals:
 private:
     QCoro::Task<std::optional<DeliveryOutcome>> renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
                                                               QByteArray document, DocumentKind kind,
-                                                              std::stop_token clientLeft);
+                                                              std::stop_token clientLeft,
+                                                              std::function<void()> answerBegins);
     [[nodiscard]] RenderSettings settingsFor(const JobTicket& ticket, const ServedQueue& queue) const;
     void keepCopy(const QByteArray& document, DocumentKind kind);
 

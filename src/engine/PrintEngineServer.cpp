@@ -31,8 +31,10 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
       m_sender(runtime, links, platform.network, socket),
       m_held(runtime),
       m_printer(runtime, m_served, m_sizes, m_sender, m_held, m_turns),
-      m_ipp(runtime, m_served, m_sizes, m_printer, m_held, m_hostName,
-            [this](int cupsJob) { std::ignore = m_keeper.abortsBrokenJob(cupsJob); }),
+      m_ipp(
+          runtime, m_served, m_sizes, m_printer, m_held, m_hostName,
+          [this](int cupsJob) { std::ignore = m_keeper.abortsBrokenJob(cupsJob); },
+          [&system = platform.printSystem](int cupsJob) { return system.schedulerJob(cupsJob); }),
       m_relay(runtime, m_served, m_sizes, m_sender, m_turns, links.usb),
       m_keeper(runtime, platform),
       m_tick(runtime, platform, links, m_served, m_keeper, m_sender.search(), m_hostName),

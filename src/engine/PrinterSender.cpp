@@ -32,6 +32,17 @@ PrintData piecesOf(const LabelJob& job) {
     return {job.size(), job.pieceCount(), [job](qsizetype index) { return job.piece(index); }};
 }
 
+/// The job's pieces up to the one under way when `stop` is requested. `stoppedAt` is then the number that went.
+PrintData piecesOf(const LabelJob& job, std::stop_token stop, std::optional<qsizetype>& stoppedAt) {
+    PrintData data = piecesOf(job);
+    data.goesOn = [stop = std::move(stop), &stoppedAt](qsizetype index) {
+        if (stop.stop_requested())
+            stoppedAt = index;
+        return !stoppedAt;
+    };
+    return data;
+}
+
 IOLog::Party partyOf(const ServedQueue& queue) {
     const auto& [printer, transport] = queue;
     if (transport.kind == EngineTransport::Kind::usb)
@@ -56,7 +67,7 @@ void transcribe(const LabelJob& data, const ServedQueue& queue, const QString& n
 
 DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                     SpoolWait bluetoothWait, const std::function<void()>& beforeSending,
-                                    std::stop_token senderLeft) const {
+                                    std::stop_token senderLeft, std::stop_token stopBetweenLabels) const {
     // Counted before the flag is read, so that `finish` either waits for this send or prevents it.
     ++m_sendsUnderWay;
     const QScopeGuard sendEnded([this] { --m_sendsUnderWay; });
@@ -85,6 +96,8 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         return true;
     };
 
+    std::optional<qsizetype> stoppedAt; // Of the pieces.
+    const PrintData pieces = piecesOf(data, stopBetweenLabels, stoppedAt);
     const bool isNetwork = queue.transport.kind == EngineTransport::Kind::network;
     const auto printer = isNetwork ? std::optional(LanIdentity::Printer::of(queue)) : std::nullopt;
     // Before the job is let go: asking a device for its report can take a while.
@@ -95,9 +108,9 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         if (queue.transport.isBluetooth()) // The spool's consumer looks at the hold again.
             outcome = begins() ? sendOverBluetooth(data, queue, bluetoothWait) : DeliveryOutcome();
         else if (queue.transport.kind == EngineTransport::Kind::usb)
-            outcome = sendOverUSB(data, queue.transport.usbPrinter, begins);
+            outcome = sendOverUSB(pieces, queue.transport.usbPrinter, begins);
         else
-            outcome = sendOverNetwork(data, *printer, begins);
+            outcome = sendOverNetwork(pieces, *printer, begins);
     }
     // A frozen printer is where it was; a device that is busy is there too.
     std::optional<ServedQueue> moved;
@@ -108,7 +121,7 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         sendingTo = &*moved;
         const LanIdentity::Printer there = LanIdentity::Printer::of(*moved);
         const std::optional<DeliveryOutcome> refusalThere = m_identity.prepare(there);
-        outcome = refusalThere ? *refusalThere : sendOverNetwork(data, there, begins);
+        outcome = refusalThere ? *refusalThere : sendOverNetwork(pieces, there, begins);
     }
     if (isHeld) {
         EngineLog::info(compose("{} → {}: held — the printer is taking new firmware", note, queue.key()));
@@ -121,6 +134,8 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
     }
     if (outcome.kind == Kind::transportFailed && m_breakOff.stop_requested())
         outcome.reason = "The print engine was stopped before the job was finished.";
+    if (outcome.isDelivered() && stoppedAt)
+        outcome = {.kind = Kind::stoppedBetweenLabels, .reason = "stopped while it was sent", .piecesSent = *stoppedAt};
 
     if (outcome.isDelivered()) {
         EngineLog::info(compose("{} → {}: delivered, {} bytes", note, queue.key(), data.size()));
@@ -156,15 +171,15 @@ LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& tr
     return data;
 }
 
-DeliveryOutcome PrinterSender::sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer,
+DeliveryOutcome PrinterSender::sendOverNetwork(const PrintData& data, const LanIdentity::Printer& printer,
                                                const std::function<bool()>& begins) const {
     using End = TCP9100::SendResult::End;
     const QString& ip = printer.ip;
     const auto refusal = [&] { return begins() ? std::nullopt : std::optional<QString>(firmwareHoldReason); };
     // Once more when connected: only then does the neighbour table name the device that answered.
     const auto confirm = [&] { return m_identity.confirm(printer); };
-    const TCP9100::SendResult result = m_links.tcp.sendPieces(
-        ip, piecesOf(data), {.stop = m_breakOff.get_token(), .refusal = refusal, .confirmPeer = confirm});
+    const TCP9100::SendResult result =
+        m_links.tcp.sendPieces(ip, data, {.stop = m_breakOff.get_token(), .refusal = refusal, .confirmPeer = confirm});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};
@@ -193,7 +208,7 @@ std::optional<ServedQueue> PrinterSender::lookElsewhere(const ServedQueue& queue
     return moved;
 }
 
-DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
+DeliveryOutcome PrinterSender::sendOverUSB(const PrintData& data, const PrinterInfo& printer,
                                            const std::function<bool()>& begins) const {
     for (int attempt = 1;; ++attempt) {
         bool isWithdrawn = false;
@@ -201,7 +216,7 @@ DeliveryOutcome PrinterSender::sendOverUSB(const LabelJob& data, const PrinterIn
             isWithdrawn = !begins();
             return !isWithdrawn;
         };
-        const std::optional<USBError> error = m_links.usb.sendPieces(printer, piecesOf(data), mayBegin).error;
+        const std::optional<USBError> error = m_links.usb.sendPieces(printer, data, mayBegin).error;
         if (isWithdrawn)
             return {Kind::busy, firmwareHoldReason};
         if (!error)

@@ -36,11 +36,13 @@ public:
     /// its first byte. A network printer gets them only where the device at its address is shown to be that printer;
     /// otherwise nothing is sent there, and the printer is looked for elsewhere: where it is found, the job goes at
     /// once, on the same terms. Once `senderLeft` is requested, by the time the printer is free for this send, nothing
-    /// is sent: its sender would not hear that it went, and may send it again.
+    /// is sent: its sender would not hear that it went, and may send it again. Once `stopBetweenLabels` is requested,
+    /// over USB and the network, the send ends after the piece under way (a rendered job's label): the printer has
+    /// whole labels, and nothing more.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        SpoolWait bluetoothWait = BLESpoolWriter::usualWait,
-                                       const std::function<void()>& beforeSending = {},
-                                       std::stop_token senderLeft = {}) const;
+                                       const std::function<void()>& beforeSending = {}, std::stop_token senderLeft = {},
+                                       std::stop_token stopBetweenLabels = {}) const;
 
     /// What the engine has found of network printers that were not at their address.
     [[nodiscard]] PrinterSearch& search() const { return m_search; }
@@ -55,11 +57,11 @@ public:
 private:
     QCoro::Task<> waitForSends(Duration limit);
     /// `begins` is called once the printer is this send's, before its first byte; false: it is held.
-    [[nodiscard]] DeliveryOutcome sendOverNetwork(const LabelJob& data, const LanIdentity::Printer& printer,
+    [[nodiscard]] DeliveryOutcome sendOverNetwork(const PrintData& data, const LanIdentity::Printer& printer,
                                                   const std::function<bool()>& begins) const;
     /// After the printer was not found at the queue's address: the queue where it answers now, if a search finds it.
     [[nodiscard]] std::optional<ServedQueue> lookElsewhere(const ServedQueue& queue) const;
-    [[nodiscard]] DeliveryOutcome sendOverUSB(const LabelJob& data, const PrinterInfo& printer,
+    [[nodiscard]] DeliveryOutcome sendOverUSB(const PrintData& data, const PrinterInfo& printer,
                                               const std::function<bool()>& begins) const;
     [[nodiscard]] DeliveryOutcome sendOverBluetooth(const LabelJob& data, const ServedQueue& queue,
                                                     SpoolWait wait) const;

@@ -45,6 +45,8 @@ QByteArray ResendGuard::fingerprint(const Key& key) {
     add(key.fromThisComputer ? "this computer" : "another computer");
     for (const QString* part : {&key.jobName, &key.user, &key.uuid})
         add(part->toUtf8());
+    if (key.createdAt != 0) // So that what an earlier engine remembered of another computer's jobs still holds.
+        add(QByteArray::number(key.createdAt));
     return hash.result();
 }
 
@@ -53,7 +55,7 @@ bool ResendGuard::isCurrent(const Entry& entry, WallTime now) const {
     return now - entry.brokeOffAt < memory && entry.brokeOffAt - now < memory;
 }
 
-void ResendGuard::rememberBrokenOff(const Key& key) {
+void ResendGuard::remember(const Key& key, Ending ending) {
     const QByteArray job = fingerprint(key);
     const WallTime now = m_clock.now();
     const std::scoped_lock fileLock(m_fileMutex);
@@ -61,7 +63,7 @@ void ResendGuard::rememberBrokenOff(const Key& key) {
     {
         const std::scoped_lock lock(m_mutex);
         std::erase_if(m_entries, [&](const Entry& entry) { return entry.job == job || !isCurrent(entry, now); });
-        m_entries.push_back({job, now});
+        m_entries.push_back({job, now, ending});
         while (m_entries.size() > capacity)
             m_entries.pop_front();
         content = encode();
@@ -71,39 +73,57 @@ void ResendGuard::rememberBrokenOff(const Key& key) {
             compose("Could not write {}: a broken job sent again after the engine restarts may print again", m_file));
 }
 
-bool ResendGuard::isResend(const Key& key) const {
+std::optional<ResendGuard::Ending> ResendGuard::endingOf(const Key& key) const {
     const QByteArray job = fingerprint(key);
     const WallTime now = m_clock.now();
     const std::scoped_lock lock(m_mutex);
-    return std::ranges::any_of(m_entries,
-                               [&](const Entry& entry) { return entry.job == job && isCurrent(entry, now); });
+    // A job is remembered once: a later ending replaces the earlier.
+    const auto found =
+        std::ranges::find_if(m_entries, [&](const Entry& entry) { return entry.job == job && isCurrent(entry, now); });
+    return found != m_entries.end() ? std::optional(found->ending) : std::nullopt;
 }
 
 QByteArray ResendGuard::encode() const {
     QJsonArray jobs;
+    QJsonArray printed;
     for (const Entry& entry : m_entries)
-        jobs.append(QJsonObject{{"job", QString::fromLatin1(entry.job.toHex())},
-                                {"brokeOffAt", unixSecondsOf(entry.brokeOffAt)}});
-    return Json::serialize(QJsonObject{{"brokenOff", jobs}});
+        (entry.ending == Ending::printed ? printed : jobs)
+            .append(QJsonObject{
+                {"job", QString::fromLatin1(entry.job.toHex())},
+                {entry.ending == Ending::printed ? "printedAt" : "brokeOffAt", unixSecondsOf(entry.brokeOffAt)}});
+    return Json::serialize(QJsonObject{{"brokenOff", jobs}, {"printed", printed}});
 }
 
 void ResendGuard::load() {
     const QFileInfo info(m_file);
     if (!info.exists())
         return;
-    const auto decodeEntry = [](const QJsonValue& value) -> std::optional<Entry> {
-        JsonReader reader(value);
-        const QByteArray hex = reader.required<QString>("job").toLatin1();
-        const QByteArray job = QByteArray::fromHex(hex);
-        const auto seconds = reader.required<qint64>("brokeOffAt");
-        if (job.size() != fingerprintLength || job.toHex() != hex || seconds < -maxUnixSeconds ||
-            seconds > maxUnixSeconds)
-            reader.fail();
-        return reader.result(Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime()});
+    const auto decoderOf = [](Ending ending) {
+        return [ending](const QJsonValue& value) -> std::optional<Entry> {
+            JsonReader reader(value);
+            const QByteArray hex = reader.required<QString>("job").toLatin1();
+            const QByteArray job = QByteArray::fromHex(hex);
+            const auto seconds = reader.required<qint64>(ending == Ending::printed ? "printedAt" : "brokeOffAt");
+            if (job.size() != fingerprintLength || job.toHex() != hex || seconds < -maxUnixSeconds ||
+                seconds > maxUnixSeconds)
+                reader.fail();
+            return reader.result(
+                Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime(), ending});
+        };
     };
     std::optional<QList<Entry>> entries;
-    if (info.size() <= maxFileSize)
-        entries = Json::decodeArray(Json::readFile(m_file)["brokenOff"], decodeEntry);
+    if (info.size() <= maxFileSize) {
+        const QJsonValue content = Json::readFile(m_file);
+        entries = Json::decodeArray(content["brokenOff"], decoderOf(Ending::brokenOff));
+        // An earlier engine's file has none of these.
+        const auto printed = content["printed"].isUndefined()
+                                 ? std::optional(QList<Entry>())
+                                 : Json::decodeArray(content["printed"], decoderOf(Ending::printed));
+        if (entries && printed)
+            *entries += *printed;
+        else
+            entries.reset();
+    }
     if (!entries) {
         EngineLog::warn(compose("{} does not decode: the jobs that broke off before are forgotten", m_file));
         return;

@@ -1,10 +1,12 @@
 /// Remembers the CUPS jobs whose send through the engine broke off, so that the same CUPS job sent again is not
 /// printed a second time: its first labels may have come out. CUPS sends it again whole under a queue's `retry-job`
 /// policy, when the user resumes a queue that `stop-printer` stopped on it, and when the user restarts it by hand; the
-/// request cannot tell these apart. Such a queue keeps the job for as long as nobody resumes it, across a restart of
-/// either computer, so the guard keeps its memory in the engine's state folder. It knows a job by what the job
-/// carries, never by the address that it came from: a computer reaches the engine over IPv4 and IPv6, and from each
-/// of its addresses. The IPP service owns one; any thread.
+/// request cannot tell these apart. It remembers too the jobs that CUPS took back while the engine printed them all
+/// (a restart of cupsd, a paused queue, a job moved to another queue), which CUPS sends again whole as well. Such a
+/// queue keeps the job for as long as nobody resumes it, across a restart of either computer, so the guard keeps its
+/// memory in the engine's state folder. It knows a job by what the job carries, never by the address that it came from:
+/// a computer reaches the engine over IPv4 and IPv6, and from each of its addresses. The IPP service owns one; any
+/// thread.
 #pragma once
 
 #include "core/Clock.h"
@@ -14,6 +16,7 @@
 
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace corvane {
 
@@ -39,25 +42,44 @@ public:
         QString jobName;
         QString user;
         QString uuid;
+        // When this computer's CUPS made the job, as it says: a job of the same number, title and user that it makes
+        // after it counts its jobs anew (a reinstall, a spool that is not kept) is another. Zero where unknown.
+        qint64 createdAt = 0;
+    };
+
+    /// How the job's earlier send ended.
+    enum class Ending {
+        brokenOff, // Some of its labels may have come out, or all.
+        printed,   // All of its labels came out, and CUPS may not have heard so.
     };
 
     /// Reads what an engine before this one remembered. Blocks.
     ResendGuard(const Clock& clock, QString file);
 
     /// After a send of this job broke off. Blocks: the memory is on disk before the client hears of it.
-    void rememberBrokenOff(const Key& key);
+    void rememberBrokenOff(const Key& key) { remember(key, Ending::brokenOff); }
+
+    /// After all of this job went to the printer, where CUPS may send it again. Blocks, as above.
+    void rememberPrinted(const Key& key) { remember(key, Ending::printed); }
+
+    /// How a send of this job ended less than `memory` ago, if one did. A send that broke off after one that printed,
+    /// or the other way round, is the one that counts.
+    [[nodiscard]] std::optional<Ending> endingOf(const Key& key) const;
 
     /// Whether a send of this job broke off less than `memory` ago.
-    [[nodiscard]] bool isResend(const Key& key) const;
+    [[nodiscard]] bool isResend(const Key& key) const { return endingOf(key) == Ending::brokenOff; }
 
     /// What is kept of a job: a digest, since its title and its user are the client's business.
     [[nodiscard]] static QByteArray fingerprint(const Key& key);
 
 private:
     struct Entry {
-        QByteArray job; // Its fingerprint.
-        WallTime brokeOffAt;
+        QByteArray job;      // Its fingerprint.
+        WallTime brokeOffAt; // Or, for one that printed, when it did.
+        Ending ending = Ending::brokenOff;
     };
+
+    void remember(const Key& key, Ending ending);
 
     [[nodiscard]] bool isCurrent(const Entry& entry, WallTime now) const;
     void load();

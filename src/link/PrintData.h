@@ -16,6 +16,11 @@ struct PrintData {
     qsizetype size = 0; // Of all pieces together.
     qsizetype pieceCount = 0;
     std::function<QByteArray(qsizetype index)> piece;
+    /// Asked before each piece but the first: false ends the data there, as if it had no more. A rendered job has a
+    /// piece for each label, so that a send ends between labels; none goes on to the last.
+    std::function<bool(qsizetype index)> goesOn;
+
+    [[nodiscard]] bool endsBefore(qsizetype index) const { return index > 0 && goesOn && !goesOn(index); }
 
     [[nodiscard]] static PrintData of(const QByteArray& bytes) {
         return {bytes.size(), 1, [bytes](qsizetype) { return bytes; }};

@@ -26,7 +26,7 @@ public:
             return brokenOff(compose("send() failed at byte {}/{}: {}", offset, data.size, m_error));
         };
 
-        for (qsizetype index = 0, offset = 0; index < data.pieceCount; ++index) {
+        for (qsizetype index = 0, offset = 0; index < data.pieceCount && !data.endsBefore(index); ++index) {
             const QByteArray piece = data.piece(index);
             const qsizetype sent =
                 transfer.writeChunks(m_clock, piece, [this](auto chunk) { return isStillOpen() && write(chunk); });

@@ -116,7 +116,7 @@ USBResult USBPrinterLib::sendPieces(const PrinterInfo& printer, const PrintData&
     const auto write = [&](UsbPrinterPipes& pipes) {
         if (mayBegin && !mayBegin())
             throw USBError{.kind = Kind::deviceBusy};
-        for (qsizetype index = 0; index < data.pieceCount; ++index)
+        for (qsizetype index = 0; index < data.pieceCount && !data.endsBefore(index); ++index)
             writeAll(pipes, m_runtime.clock, data.piece(index), dataStallLimit);
     };
     return {.error = withPrinter(printer, write)};

@@ -14,6 +14,7 @@ public:
     /// Asks the scheduler over IPP, as both systems' schedulers answer it.
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
     std::optional<QString> jobHoldDefault(const QString& queue) const override;
+    std::optional<SchedulerJob> schedulerJob(int job) const override;
 
 protected:
     struct Dialect {

@@ -15,7 +15,8 @@ public:
     PrintFolders folderPaths{.vendorPPDs = "/nowhere/ppd", .backends = "/nowhere/backend"};
     std::optional<QByteArray> generatedPPD;
     QStringList processes;
-    QMap<int, JobQueue> printingJobs; // By the scheduler's number.
+    QMap<int, JobQueue> printingJobs;      // By the scheduler's number.
+    QMap<int, SchedulerJob> schedulerJobs; // By the scheduler's number.
     /// By queue; none for every queue when it is not set.
     std::function<std::optional<QString>(const QString& queue)> jobHoldDefaults;
 
@@ -35,6 +36,10 @@ public:
     BackendRelease endUSBBackend(const QString& serial) override;
     QStringList printingProcesses() const override { return processes; }
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
+    std::optional<SchedulerJob> schedulerJob(int job) const override {
+        const auto found = schedulerJobs.constFind(job);
+        return found != schedulerJobs.cend() ? std::optional(*found) : std::nullopt;
+    }
     std::optional<QString> jobHoldDefault(const QString& queue) const override {
         return jobHoldDefaults ? jobHoldDefaults(queue) : std::nullopt;
     }
