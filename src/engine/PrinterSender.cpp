@@ -21,6 +21,7 @@ constexpr Duration usbRetryDelay = 1500ms;
 constexpr qsizetype transcribedBytes = 1024;
 constexpr Duration finishingTime = 10s;
 constexpr Duration breakingOffTime = 2s;
+constexpr int printSendBuffer = 16 * 1024;
 static_assert(finishingTime + breakingOffTime < BackgroundAgents::terminationGrace);
 
 constexpr char stopping[] = "The print engine is stopping.";
@@ -179,7 +180,11 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const PrintData& data, const LanI
     // Once more when connected: only then does the neighbour table name the device that answered.
     const auto confirm = [&] { return m_identity.confirm(printer); };
     const TCP9100::SendResult result =
-        m_links.tcp.sendPieces(ip, data, {.stop = m_breakOff.get_token(), .refusal = refusal, .confirmPeer = confirm});
+        m_links.tcp.sendPieces(ip, data,
+                               {.sendBufferSize = printSendBuffer, // Of a send stopped between labels, less in flight.
+                                .stop = m_breakOff.get_token(),
+                                .refusal = refusal,
+                                .confirmPeer = confirm});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};
