@@ -46,6 +46,7 @@ struct Job {
     std::stop_source cancellation;
     // Once it is being sent: its send ends after the label under way. CUPS has taken it back, or its user cancelled it.
     std::stop_source stopBetweenLabels;
+    qsizetype piecesDone = 0; // Of its rendered data, those that the printer has whole: a stopped send's, or before.
 };
 
 class JobHistory {

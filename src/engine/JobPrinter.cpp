@@ -79,8 +79,17 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
         co_return refuse(*job, Kind::unsupportedDocument, rendered.reason);
 
     job->stage = Job::Stage::sending;
-    const LabelJob data = isPrinterLanguage(kind) ? LabelEnds::split(rendered.job)
-                                                  : PrinterSender::withParserReset(rendered.job, queue->transport);
+    // A rendered job has a piece for each page, after the parser reset; a document of the printer's own one for each
+    // label, where it can be cut.
+    const qsizetype prefix = isPrinterLanguage(kind) ? 0 : 1;
+    const LabelJob whole = isPrinterLanguage(kind) ? LabelEnds::split(rendered.job)
+                                                   : PrinterSender::withParserReset(rendered.job, queue->transport);
+    const qsizetype done = std::min(job->piecesDone, whole.pieceCount());
+    // The rest of a job whose send was stopped between two labels before.
+    const LabelJob data = done == 0 ? whole : LabelJob(whole.pieces().mid(0, prefix) + whole.pieces().mid(done));
+    if (done > 0)
+        EngineLog::info(compose("job {} for {}: the printer had {} of its {} pieces before — the rest is sent", job->id,
+                                queue->key(), done, whole.pieceCount()));
     const QString note = noteFor(*job, kind, rendered, settings);
     // What the printer may have got is not sent again by the next engine, which hears instead that the job may have
     // been cut short; a job that was not sent at all stays kept. Its client hears that the answer has begun.
@@ -97,16 +106,15 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
     });
 
     if (outcome.kind == Kind::stoppedBetweenLabels) {
-        // A rendered job has a piece for each page, after the parser reset; a document of the printer's own is one.
-        const qsizetype labels = isPrinterLanguage(kind) ? outcome.piecesSent : outcome.piecesSent - 1;
-        const qsizetype of = isPrinterLanguage(kind) ? data.pieceCount() : data.pieceCount() - 1;
-        job->labelsPrinted = int(labels * (isPrinterLanguage(kind) ? 1 : settings.copies));
+        job->piecesDone = std::max(done, prefix) + outcome.piecesSent - prefix;
+        const int perPiece = isPrinterLanguage(kind) ? 1 : settings.copies;
+        job->labelsPrinted = int((job->piecesDone - prefix) * perPiece);
         co_return DeliveryOutcome{
             .kind = Kind::stoppedBetweenLabels,
             .reason = compose("The job was stopped while it printed, after {} of its {} labels. Check whether its "
                               "labels came out, and print anew only those that did not.",
-                              job->labelsPrinted, of * (isPrinterLanguage(kind) ? 1 : settings.copies)),
-            .piecesSent = outcome.piecesSent};
+                              job->labelsPrinted, (whole.pieceCount() - prefix) * perPiece),
+            .piecesSent = job->piecesDone};
     }
     if (outcome.isDelivered()) {
         job->labelsPrinted = rendered.pageCount * settings.copies;

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "engine/EngineLog.h"
+#include "link/PrintData.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -23,6 +24,11 @@ constexpr qsizetype fingerprintLength = 32;
 /// overflows when made one nor when the clock's time is taken from it.
 constexpr qint64 maxUnixSeconds =
     std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count() / 2;
+
+const char* timeNameOf(ResendGuard::Ending ending) {
+    using Ending = ResendGuard::Ending;
+    return ending == Ending::printed ? "printedAt" : ending == Ending::stopped ? "stoppedAt" : "brokeOffAt";
+}
 
 qint64 unixSecondsOf(WallTime time) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
@@ -55,7 +61,7 @@ bool ResendGuard::isCurrent(const Entry& entry, WallTime now) const {
     return now - entry.brokeOffAt < memory && entry.brokeOffAt - now < memory;
 }
 
-void ResendGuard::remember(const Key& key, Ending ending) {
+void ResendGuard::remember(const Key& key, Ending ending, qsizetype piecesSent) {
     const QByteArray job = fingerprint(key);
     const WallTime now = m_clock.now();
     const std::scoped_lock fileLock(m_fileMutex);
@@ -63,7 +69,7 @@ void ResendGuard::remember(const Key& key, Ending ending) {
     {
         const std::scoped_lock lock(m_mutex);
         std::erase_if(m_entries, [&](const Entry& entry) { return entry.job == job || !isCurrent(entry, now); });
-        m_entries.push_back({job, now, ending});
+        m_entries.push_back({job, now, ending, piecesSent});
         while (m_entries.size() > capacity)
             m_entries.pop_front();
         content = encode();
@@ -73,25 +79,39 @@ void ResendGuard::remember(const Key& key, Ending ending) {
             compose("Could not write {}: a broken job sent again after the engine restarts may print again", m_file));
 }
 
-std::optional<ResendGuard::Ending> ResendGuard::endingOf(const Key& key) const {
+const ResendGuard::Entry* ResendGuard::find(const Key& key) const {
     const QByteArray job = fingerprint(key);
     const WallTime now = m_clock.now();
-    const std::scoped_lock lock(m_mutex);
     // A job is remembered once: a later ending replaces the earlier.
     const auto found =
         std::ranges::find_if(m_entries, [&](const Entry& entry) { return entry.job == job && isCurrent(entry, now); });
-    return found != m_entries.end() ? std::optional(found->ending) : std::nullopt;
+    return found != m_entries.end() ? &*found : nullptr;
+}
+
+std::optional<ResendGuard::Ending> ResendGuard::endingOf(const Key& key) const {
+    const std::scoped_lock lock(m_mutex);
+    const Entry* const found = find(key);
+    return found ? std::optional(found->ending) : std::nullopt;
+}
+
+qsizetype ResendGuard::piecesSentOf(const Key& key) const {
+    const std::scoped_lock lock(m_mutex);
+    const Entry* const found = find(key);
+    return found && found->ending == Ending::stopped ? found->piecesSent : 0;
 }
 
 QByteArray ResendGuard::encode() const {
     QJsonArray jobs;
     QJsonArray printed;
-    for (const Entry& entry : m_entries)
-        (entry.ending == Ending::printed ? printed : jobs)
-            .append(QJsonObject{
-                {"job", QString::fromLatin1(entry.job.toHex())},
-                {entry.ending == Ending::printed ? "printedAt" : "brokeOffAt", unixSecondsOf(entry.brokeOffAt)}});
-    return Json::serialize(QJsonObject{{"brokenOff", jobs}, {"printed", printed}});
+    QJsonArray stopped;
+    for (const Entry& entry : m_entries) {
+        QJsonObject object{{"job", QString::fromLatin1(entry.job.toHex())},
+                           {timeNameOf(entry.ending), unixSecondsOf(entry.brokeOffAt)}};
+        if (entry.ending == Ending::stopped)
+            object.insert("pieces", qint64(entry.piecesSent));
+        (entry.ending == Ending::printed ? printed : entry.ending == Ending::stopped ? stopped : jobs).append(object);
+    }
+    return Json::serialize(QJsonObject{{"brokenOff", jobs}, {"printed", printed}, {"stopped", stopped}});
 }
 
 void ResendGuard::load() {
@@ -103,26 +123,29 @@ void ResendGuard::load() {
             JsonReader reader(value);
             const QByteArray hex = reader.required<QString>("job").toLatin1();
             const QByteArray job = QByteArray::fromHex(hex);
-            const auto seconds = reader.required<qint64>(ending == Ending::printed ? "printedAt" : "brokeOffAt");
+            const auto seconds = reader.required<qint64>(timeNameOf(ending));
+            const qint64 pieces = ending == Ending::stopped ? reader.required<qint64>("pieces") : 0;
             if (job.size() != fingerprintLength || job.toHex() != hex || seconds < -maxUnixSeconds ||
-                seconds > maxUnixSeconds)
+                seconds > maxUnixSeconds || pieces < 0 || pieces > maxDocumentBytes)
                 reader.fail();
-            return reader.result(
-                Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime(), ending});
+            return reader.result(Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime(),
+                                       ending, qsizetype(pieces)});
         };
     };
     std::optional<QList<Entry>> entries;
     if (info.size() <= maxFileSize) {
         const QJsonValue content = Json::readFile(m_file);
         entries = Json::decodeArray(content["brokenOff"], decoderOf(Ending::brokenOff));
-        // An earlier engine's file has none of these.
-        const auto printed = content["printed"].isUndefined()
-                                 ? std::optional(QList<Entry>())
-                                 : Json::decodeArray(content["printed"], decoderOf(Ending::printed));
-        if (entries && printed)
-            *entries += *printed;
-        else
-            entries.reset();
+        for (const Ending ending : {Ending::printed, Ending::stopped}) {
+            const QString name = ending == Ending::printed ? "printed" : "stopped";
+            // An earlier engine's file has none of these.
+            const auto more = content[name].isUndefined() ? std::optional(QList<Entry>())
+                                                          : Json::decodeArray(content[name], decoderOf(ending));
+            if (entries && more)
+                *entries += *more;
+            else
+                entries.reset();
+        }
     }
     if (!entries) {
         EngineLog::warn(compose("{} does not decode: the jobs that broke off before are forgotten", m_file));

@@ -51,6 +51,7 @@ public:
     enum class Ending {
         brokenOff, // Some of its labels may have come out, or all.
         printed,   // All of its labels came out, and CUPS may not have heard so.
+        stopped,   // Stopped between two labels: the first pieces came out whole, and the rest may go.
     };
 
     /// Reads what an engine before this one remembered. Blocks.
@@ -62,12 +63,18 @@ public:
     /// After all of this job went to the printer, where CUPS may send it again. Blocks, as above.
     void rememberPrinted(const Key& key) { remember(key, Ending::printed); }
 
+    /// After its send was stopped once the printer had this many of its pieces. Blocks, as above.
+    void rememberStopped(const Key& key, qsizetype piecesSent) { remember(key, Ending::stopped, piecesSent); }
+
     /// How a send of this job ended less than `memory` ago, if one did. A send that broke off after one that printed,
     /// or the other way round, is the one that counts.
     [[nodiscard]] std::optional<Ending> endingOf(const Key& key) const;
 
     /// Whether a send of this job broke off less than `memory` ago.
     [[nodiscard]] bool isResend(const Key& key) const { return endingOf(key) == Ending::brokenOff; }
+
+    /// Of a job whose send was stopped: how many of its pieces the printer had. Zero for any other.
+    [[nodiscard]] qsizetype piecesSentOf(const Key& key) const;
 
     /// What is kept of a job: a digest, since its title and its user are the client's business.
     [[nodiscard]] static QByteArray fingerprint(const Key& key);
@@ -77,9 +84,11 @@ private:
         QByteArray job;      // Its fingerprint.
         WallTime brokeOffAt; // Or, for one that printed, when it did.
         Ending ending = Ending::brokenOff;
+        qsizetype piecesSent = 0;
     };
 
-    void remember(const Key& key, Ending ending);
+    void remember(const Key& key, Ending ending, qsizetype piecesSent = 0);
+    [[nodiscard]] const Entry* find(const Key& key) const; // Under `m_mutex`.
 
     [[nodiscard]] bool isCurrent(const Entry& entry, WallTime now) const;
     void load();

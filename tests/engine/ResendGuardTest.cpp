@@ -83,6 +83,13 @@ TEST_F(ResendGuardTest, RemembersAcrossRestartsWhetherAJobBrokeOffOrPrintedAndTh
     renumbered.createdAt += 3600;
     EXPECT_EQ(guard()->endingOf(renumbered), std::nullopt);
 
+    // Stopped between labels, it keeps how many pieces the printer had, for the rest to go when it comes again.
+    const Key stopped = with(&Key::jobName, "31 - Parcel");
+    guard()->rememberStopped(stopped, 4);
+    EXPECT_EQ(guard()->endingOf(stopped), ResendGuard::Ending::stopped);
+    EXPECT_EQ(guard()->piecesSentOf(stopped), 4);
+    EXPECT_EQ(guard()->piecesSentOf(broken), 0);
+
     // The same job, printed once, then sent again and broken off: the later ending holds.
     auto both = guard();
     both->rememberBrokenOff(printed);

@@ -162,13 +162,16 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
         // the backend that it left waits for the answer.
         if (const auto earlier = co_await awaitSameJob(fingerprint); earlier && earlier->stage == Job::Stage::completed)
             co_await onWorker([&] { m_resends.rememberPrinted(*key); });
-        if (const auto ending = m_resends.endingOf(*key)) {
+        if (const auto ending = m_resends.endingOf(*key); ending && *ending != ResendGuard::Ending::stopped) {
             if (*ending == ResendGuard::Ending::printed)
                 co_return answerPrinted(call);
             co_return co_await refuseResend(std::move(call));
         }
     }
     const auto job = addJob(call);
+    // What the printer had of it, whole, when its send was stopped before: only the rest goes.
+    job->piecesDone = key ? m_resends.piecesSentOf(*key) : 0;
+    const bool wasRest = job->piecesDone > 0;
     if (key) {
         m_underWay.insert(fingerprint, job);
         m_keys.insert(job->id, *key);
@@ -197,8 +200,8 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
     co_await letGo(job); // The client hears how it ended.
     if (key) {
         // A client that left before its answer may send the job again; whatever else takes it back says so with
-        // Cancel-Job after the answer.
-        if (job->stage == Job::Stage::completed && clientLeft.stop_requested())
+        // Cancel-Job after the answer. The rest of a stopped job that has printed is not printed again either.
+        if (job->stage == Job::Stage::completed && (clientLeft.stop_requested() || wasRest))
             co_await onWorker([&] { m_resends.rememberPrinted(*key); });
         if (m_underWay.value(fingerprint) == job)
             m_underWay.remove(fingerprint);
@@ -374,8 +377,19 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
                   : wasStopped           ? Job::Stage::cancelled
                                          : Job::Stage::aborted,
                   IppReplies::messageOf(*outcome));
-    if (const auto key = call.resendKey(); job->mayHavePrinted && key) {
-        co_await onWorker([guard = &m_resends, job = *key] { guard->rememberBrokenOff(job); });
+    const auto kept = m_keys.constFind(job->id);
+    if (const auto key = kept != m_keys.cend() ? std::optional(*kept) : call.resendKey(); job->mayHavePrinted && key) {
+        // Another computer's job stops only when its backend has given up, which it also does when its CUPS stops
+        // or takes the job back to send it again: the rest is printed when it comes. Of this computer's, only a
+        // cancel stops it.
+        if (wasStopped && !call.client.isLoopback()) {
+            co_await onWorker([&] { m_resends.rememberStopped(*key, outcome->piecesSent); });
+            // Its backend, sent again, looks among the printer's jobs for one of its name: one shown as cancelled
+            // would make it cancel the job rather than take the answer.
+            m_history.forget(*job);
+        } else {
+            co_await onWorker([guard = &m_resends, job = *key] { guard->rememberBrokenOff(job); });
+        }
         // Only a queue of this computer can be asked; the CUPS job is not over until its backend has this answer.
         if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback())
             co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });

@@ -24,6 +24,7 @@ enum class Road {
     move,         // `lpmove` to the printer's second queue.
     cancel,       // The user's `cancel`.
     engineKilled, // SIGKILL for the engine; the next one starts, and the user resumes the queue.
+    peerRestart,  // Another computer's cupsd and its backends get SIGTERM, and its cupsd starts again.
 };
 enum class Document { raw, pdf };
 
@@ -33,7 +34,7 @@ struct Case {
 };
 
 std::string nameOf(const testing::TestParamInfo<Case>& info) {
-    static const char* const roads[] = {"Restart", "Pause", "Move", "Cancel", "EngineKilled"};
+    static const char* const roads[] = {"Restart", "Pause", "Move", "Cancel", "EngineKilled", "PeerRestart"};
     return std::string(roads[int(info.param.road)]) + (info.param.document == Document::raw ? "Raw" : "Pdf");
 }
 
@@ -44,8 +45,11 @@ protected:
         // Its pictures as they are, larger than what the sockets hold: a label is under way for a while.
         ASSERT_TRUE(
             QueueLanguageStore::save({.language = PrinterLanguage::tspl}, queueKey, QueueLanguageStore::path(paths)));
-        for (const char* queue : {"Labels", "Second"})
-            ASSERT_NO_FATAL_FAILURE(addQueue(host, queue, uri));
+        if (GetParam().road == Road::peerRestart)
+            ASSERT_NO_FATAL_FAILURE(addQueue(client(), "Labels", "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan"));
+        else
+            for (const char* queue : {"Labels", "Second"})
+                ASSERT_NO_FATAL_FAILURE(addQueue(host, queue, uri));
         // Printed once at once: how many bytes a label takes, so that the printer can take about one a second.
         const int job = print(0);
         ASSERT_EQ(endOfJob(job), "completed");
@@ -56,6 +60,9 @@ protected:
     }
 
     [[nodiscard]] bool isRaw() const { return GetParam().document == Document::raw; }
+
+    /// The computer whose CUPS sends the jobs.
+    [[nodiscard]] const Host& client() const { return other ? *other : host; }
 
     /// What label `index` of the document of round `round` shows.
     [[nodiscard]] QString codeOf(int round, int index) const {
@@ -79,7 +86,7 @@ protected:
         }
         const QStringList options = isRaw() ? QStringList{"-o", "raw"} : QStringList{};
         const ProcessResult sent =
-            host.run(QStringList{"lp", "-d", "Labels"} + options + QStringList{saved(host, "job", content)});
+            client().run(QStringList{"lp", "-d", "Labels"} + options + QStringList{saved(client(), "job", content)});
         EXPECT_THAT(sent, Succeeded());
         return QRegularExpression(R"(Labels-(\d+))").match(sent.text()).captured(1).toInt();
     }
@@ -108,29 +115,30 @@ protected:
     [[nodiscard]] QString endOfJob(int job) const {
         static const QStringList ends{"completed", "canceled", "aborted"};
         QString state;
-        EXPECT_TRUE(eventually([&] { return ends.contains(state = cupsJobState(host, job)); }, 120s)) << state;
+        EXPECT_TRUE(eventually([&] { return ends.contains(state = cupsJobState(client(), job)); }, 120s)) << state;
         return state;
     }
 
     [[nodiscard]] bool isStopped(const QString& queue) const {
-        return host.run({"lpstat", "-p", queue}).text().contains("disabled");
+        return client().run({"lpstat", "-p", queue}).text().contains("disabled");
     }
 
     /// The service manager's way: cupsd and what it runs end together, and cupsd starts once all have ended.
-    void restartCups() const {
-        const ProcessResult children = host.runAsRoot({"sh", "-c", "pgrep -P \"$(cat /run/cups.service)\""});
-        host.runAsRoot({"sh", "-c", "kill -TERM \"$(cat /run/cups.service)\""});
+    static void restartCups(const Host& on) {
+        const ProcessResult children = on.runAsRoot({"sh", "-c", "pgrep -P \"$(cat /run/cups.service)\""});
+        std::ignore = on.runAsRoot({"sh", "-c", "kill -TERM \"$(cat /run/cups.service)\""});
         for (const QString& pid : children.text().split(u'\n', Qt::SkipEmptyParts))
-            std::ignore = host.runAsRoot({"kill", "-TERM", pid.trimmed()});
+            std::ignore = on.runAsRoot({"kill", "-TERM", pid.trimmed()});
         for (const QString& pid : children.text().split(u'\n', Qt::SkipEmptyParts))
-            EXPECT_TRUE(eventually([&] { return !host.runAsRoot({"kill", "-0", pid.trimmed()}).succeeded(); }, 120s));
-        host.stopService(Service::cups);
-        host.startService(Service::cups);
+            EXPECT_TRUE(eventually([&] { return !on.runAsRoot({"kill", "-0", pid.trimmed()}).succeeded(); }, 120s));
+        on.stopService(Service::cups);
+        on.startService(Service::cups);
     }
 
     void takeBack(int job) {
         switch (GetParam().road) {
-        case Road::restart: restartCups(); break;
+        case Road::restart:
+        case Road::peerRestart: restartCups(client()); break;
         case Road::pause:
             ASSERT_THAT(host.run({"cupsdisable", "Labels"}), Succeeded());
             ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
@@ -145,6 +153,9 @@ protected:
     }
 
     sim::NetworkPrinter printer{"10.77.0.2"};
+    const std::optional<Host> other = GetParam().road == Road::peerRestart
+                                          ? std::optional<Host>(std::in_place, "host-b", "10.77.0.101")
+                                          : std::nullopt;
 };
 
 TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAllCameOut) {
@@ -160,6 +171,7 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
 
         switch (GetParam().road) {
         case Road::restart:
+        case Road::peerRestart:
         case Road::pause:
         case Road::move:
             EXPECT_EQ(endOfJob(job), "completed");
@@ -211,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(, TakenBackTest,
                                          Case{Road::move, Document::raw}, Case{Road::move, Document::pdf},
                                          Case{Road::cancel, Document::raw}, Case{Road::cancel, Document::pdf},
                                          Case{Road::engineKilled, Document::raw},
-                                         Case{Road::engineKilled, Document::pdf}),
+                                         Case{Road::engineKilled, Document::pdf},
+                                         Case{Road::peerRestart, Document::pdf}),
                          nameOf);
 
 }
