@@ -301,6 +301,9 @@ QCoro::Task<> IppService::resume(HeldJobs::Record record) {
     const auto job = first ? addJob(*first) : nullptr;
     if (job)
         job->heldAs = record.id;
+    // Known as it would have been had it not waited: a send that breaks off is refused when CUPS sends it again.
+    if (const auto key = job ? co_await resendKeyOf(*first) : std::nullopt)
+        m_keys.insert(job->id, *key);
     co_await onWorker([&] { first ? m_held.markTakenUp(record) : m_held.release(record.id); });
     if (!job) {
         EngineLog::warn(compose("Removed the kept job {}, which is no print job", record.id));
