@@ -19,17 +19,22 @@ namespace {
 
 constexpr qsizetype stampDigits = 15;
 
-/// ".job" until an engine takes it up, then ".taken1", ".taken2" and so on.
+/// ".job" until an engine takes it up, then ".taken1", ".taken2" and so on; ".sent" once its send has begun.
 QString suffixFor(int takeUps) {
     return takeUps == 0 ? QStringLiteral(".job") : compose(".taken{}", takeUps);
 }
 
-/// Nothing for a name that is no record's, such as that of an unfinished write.
+constexpr char sentSuffix[] = ".sent";
+constexpr int wasSent = -1;
+
+/// Nothing for a name that is no record's, such as that of an unfinished write; `wasSent` for one being sent.
 std::optional<int> takeUpsOf(const QString& name) {
-    static const QRegularExpression pattern(R"(\A[0-9]{15}-[0-9a-z]+\.(?:job|taken([0-9]))\z)");
+    static const QRegularExpression pattern(R"(\A[0-9]{15}-[0-9a-z]+\.(?:job|taken([0-9])|(sent))\z)");
     const auto match = pattern.match(name);
     if (!match.hasMatch())
         return std::nullopt;
+    if (!match.captured(2).isEmpty())
+        return wasSent;
     return match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
 }
 
@@ -68,6 +73,13 @@ bool HeldJobs::isOwn(const QString& id) const {
 void HeldJobs::release(const QString& id) const {
     for (int takeUps = 0; takeUps <= maxTakeUps; ++takeUps)
         QFile::remove(fileOf(id, takeUps));
+    QFile::remove(m_folder + u'/' + id + sentSuffix);
+}
+
+void HeldJobs::markSent(const QString& id) const {
+    for (int takeUps = 0; takeUps <= maxTakeUps; ++takeUps)
+        if (QFile::rename(fileOf(id, takeUps), m_folder + u'/' + id + sentSuffix))
+            return;
 }
 
 void HeldJobs::markTakenUp(const Record& record) const {
@@ -87,6 +99,8 @@ QList<HeldJobs::Record> HeldJobs::left(Duration maxAge) const {
         std::optional<Record> record;
         if (!takeUps)
             EngineLog::warn(compose("Removed {}: the engine stopped while it wrote it", name));
+        else if (*takeUps == wasSent)
+            record = decode(id, Files::read(file).value_or(QByteArray()));
         else if (*takeUps >= maxTakeUps)
             EngineLog::warn(compose("Removed the kept job {}: {} engines stopped while they had it", name, *takeUps));
         else if (m_clock.now() - arrivalOf(id) > maxAge)
@@ -94,7 +108,8 @@ QList<HeldJobs::Record> HeldJobs::left(Duration maxAge) const {
         else if (!(record = decode(id, Files::read(file).value_or(QByteArray()))))
             EngineLog::warn(compose("Removed the kept job {}, which does not decode", name));
         if (record) {
-            record->takeUps = *takeUps;
+            record->takeUps = std::max(*takeUps, 0);
+            record->wasBeingSent = *takeUps == wasSent;
             records.append(*record);
         } else {
             QFile::remove(file);

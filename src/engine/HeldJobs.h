@@ -24,8 +24,9 @@ public:
         QString id;      // The name of its file, which begins with the time of its arrival.
         QByteArray path; // The request's, which names the printer.
         QHostAddress client;
-        QByteArray body; // The IPP request, then the document.
-        int takeUps = 0; // By earlier engines.
+        QByteArray body;           // The IPP request, then the document.
+        int takeUps = 0;           // By earlier engines.
+        bool wasBeingSent = false; // An earlier engine had begun to send it and ended before the job did.
     };
 
     /// A document that stops the engine must not stop it for good.
@@ -39,12 +40,16 @@ public:
     /// Blocks.
     void release(const QString& id) const;
 
+    /// As its first byte goes to the printer: the job is not printed again, and an engine that ends before the job
+    /// does leaves word that it was cut short. Blocks; any thread.
+    void markSent(const QString& id) const;
+
     /// Blocks. Counts one more engine that took the job up.
     void markTakenUp(const Record& record) const;
 
-    /// What engines before this one left and that arrived within `maxAge`, oldest first. Blocks. Every other file
-    /// there goes: those older, those taken up `maxTakeUps` times already, those that do not decode, and unfinished
-    /// writes.
+    /// What engines before this one left and that arrived within `maxAge`, oldest first, and those that they were
+    /// sending when they ended, of any age. Blocks. Every other file there goes: those older, those taken up
+    /// `maxTakeUps` times already, those that do not decode, and unfinished writes.
     [[nodiscard]] QList<Record> left(Duration maxAge) const;
 
     /// Whether this engine made the record. Any thread.

@@ -23,7 +23,8 @@ struct JobTicket {
 };
 
 struct Job {
-    /// In the order in which a job passes through them. It can be cancelled until it is `sending`.
+    /// In the order in which a job passes through them. It can be cancelled until it is `sending`, and then stopped
+    /// between two labels.
     enum class Stage { parked, waiting, rendering, sending, completed, cancelled, aborted };
 
     [[nodiscard]] bool hasEnded() const { return stage >= Stage::completed; }
@@ -43,6 +44,9 @@ struct Job {
     std::optional<SteadyTime> startedAt;
     std::optional<SteadyTime> endedAt;
     std::stop_source cancellation;
+    // Once it is being sent: its send ends after the label under way. CUPS has taken it back, or its user cancelled it.
+    std::stop_source stopBetweenLabels;
+    qsizetype piecesDone = 0; // Of its rendered data, those that the printer has whole: a stopped send's, or before.
 };
 
 class JobHistory {

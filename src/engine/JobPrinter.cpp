@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/Workers.h"
 #include "engine/EngineLog.h"
+#include "engine/LabelEnds.h"
 #include "label/PrintEngineMedia.h"
 #include "label/QueueLanguageStore.h"
 #include "link/PrintData.h"
@@ -99,14 +100,27 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
         co_return *stopped;
 
     job->stage = Job::Stage::sending;
-    const Sent sent = co_await sendInTurns(job, *queue, rendered.job, !isPrinterLanguage(kind),
+    // A rendered job has a piece for each page; a document of the printer's own one for each label, where it can be
+    // cut.
+    const LabelJob pieces = isPrinterLanguage(kind) ? LabelEnds::split(rendered.job) : rendered.job;
+    const Sent sent = co_await sendInTurns(job, *queue, pieces, !isPrinterLanguage(kind),
                                            noteFor(*job, kind, rendered, settings), client, place);
+    const int perPiece = isPrinterLanguage(kind) ? 1 : settings.copies;
     if (sent.outcome.isDelivered()) {
         job->labelsPrinted = rendered.pageCount * settings.copies;
         if (rendered.firstPagePoints)
             emit printedPage(queue->key(), *rendered.firstPagePoints);
-    } else if (rendered.pageCount > 0) { // A rendered job has one piece a page.
-        job->labelsPrinted = int(sent.pieces) * settings.copies;
+    } else if (sent.pieces > 0) {
+        job->labelsPrinted = int(sent.pieces) * perPiece;
+    }
+    if (sent.outcome.kind == Kind::stoppedBetweenLabels) {
+        job->piecesDone = sent.pieces;
+        co_return DeliveryOutcome{
+            .kind = Kind::stoppedBetweenLabels,
+            .reason = compose("The job was stopped while it printed, after {} of its {} labels. Check whether its "
+                              "labels came out, and print anew only those that did not.",
+                              job->labelsPrinted, pieces.pieceCount() * perPiece),
+            .piecesSent = sent.pieces};
     }
     co_return sent.outcome;
 }
@@ -115,46 +129,62 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
 QCoro::Task<JobPrinter::Sent> JobPrinter::sendInTurns(std::shared_ptr<Job> job, ServedQueue queue, LabelJob pieces,
                                                       bool resetsParser, QString note, HttpClient client,
                                                       const PrinterTurns::Place& place) {
-    // This computer's own jobs are not cut.
+    // This computer's own jobs are not cut for another's.
     const bool givesWay = !client.isLoopback();
-    // What the printer may have got is not sent again by the next engine; a job that was not sent at all stays kept.
+    Sent sent{.pieces = std::min(job->piecesDone, pieces.pieceCount())};
+    if (sent.pieces > 0)
+        EngineLog::info(compose("job {} for {}: the printer had {} of its {} pieces before — the rest is sent", job->id,
+                                queue.key(), sent.pieces, pieces.pieceCount()));
+    // What the printer may have got is not sent again by the next engine, which hears instead that the job may have
+    // been cut short; a job that was not sent at all stays kept. Its client hears, once, that the answer has begun.
     bool isLetGo = false;
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto letGo = [&, held = job->heldAs] {
-        if (!held.isEmpty() && !isLetGo)
-            m_held.release(held);
-        isLetGo = true;
+        if (std::exchange(isLetGo, true))
+            return;
+        if (!held.isEmpty())
+            m_held.markSent(held);
+        if (client.answerBegins)
+            QMetaObject::invokeMethod(this, client.answerBegins, Qt::QueuedConnection);
     };
-    Sent sent;
+    const std::stop_token stopped = job->stopBetweenLabels.get_token();
     while (true) {
         LabelJob data = pieces.from(sent.pieces);
         if (resetsParser)
             data = PrinterSender::withParserReset(std::move(data), queue.transport);
         const qsizetype lead = data.pieceCount() - (pieces.pieceCount() - sent.pieces);
-        // Watched on the worker: the send ends at the next piece, once one of the job's has gone with it.
+        // Watched on the worker: a stop ends the send at the next piece; a request to give way once one of the job's
+        // pieces has gone with it.
         const std::stop_token isWanted = place.isWanted();
         qsizetype endedAt = data.pieceCount();
-        const auto endsBefore = [&endedAt, lead, isWanted](qsizetype index) {
-            if (index <= lead || !isWanted.stop_requested())
+        const auto endsBefore = [&endedAt, lead, isWanted, stopped, givesWay](qsizetype index) {
+            const bool givesWayHere = givesWay && index > lead && isWanted.stop_requested();
+            if (index < lead || !(stopped.stop_requested() || givesWayHere))
                 return false;
             endedAt = index;
             return true;
         };
         const QString sendNote = sent.pieces == 0 ? note : compose("{}, from piece {}", note, sent.pieces + 1);
-        // Once the printer has some of it, the rest goes whether or not its sender still listens.
-        const std::stop_token senderLeft = sent.pieces == 0 ? client.hasLeft : std::stop_token();
+        // Once the printer has some of it, the job ends by its own stop, not by its sender's leaving at the lock.
+        const std::stop_token senderLeft = isLetGo ? std::stop_token() : client.hasLeft;
         sent.outcome = co_await onWorker([&] {
-            return m_sender.send(data, queue, sendNote, BLESpoolWriter::usualWait, letGo, senderLeft,
-                                 givesWay ? endsBefore : std::function<bool(qsizetype)>());
+            return m_sender.send(data, queue, sendNote, BLESpoolWriter::usualWait, letGo, senderLeft, endsBefore);
         });
         if (!sent.outcome.isDelivered())
             break;
         sent.pieces += endedAt - lead;
         if (sent.pieces >= pieces.pieceCount())
             break;
-        // Between two of its labels; a job that is being sent is no longer cancelled, so nothing breaks this wait.
-        place.giveWay();
-        co_await place.wait();
+        if (!stopped.stop_requested()) {
+            // Between two of its labels; a job that is being sent is no longer cancelled, but it may be stopped.
+            place.giveWay();
+            const std::stop_callback onStop(stopped, [&] { place.interrupt(); });
+            co_await place.wait();
+        }
+        if (stopped.stop_requested()) {
+            sent.outcome = {.kind = Kind::stoppedBetweenLabels, .reason = "stopped while it was sent"};
+            break;
+        }
         const auto now = m_served.find(queue.uri()); // Anew: meanwhile the printer may have moved or gone.
         if (!now) {
             sent.outcome = {Kind::notConnectedNow, "The printer is no longer connected."};
@@ -162,9 +192,7 @@ QCoro::Task<JobPrinter::Sent> JobPrinter::sendInTurns(std::shared_ptr<Job> job, 
         }
         queue = *now;
     }
-    if (isLetGo)
-        job->heldAs.clear();
-    if (sent.pieces > 0 && !sent.outcome.isDelivered()) {
+    if (sent.pieces > 0 && !sent.outcome.isDelivered() && sent.outcome.kind != Kind::stoppedBetweenLabels) {
         // Sending it again would print its first labels twice.
         sent.outcome = {Kind::transportFailed,
                         compose("{} of its {} pages had reached the printer when the rest could not follow: {}",

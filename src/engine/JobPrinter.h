@@ -1,7 +1,7 @@
 /// Takes a job's document to its printer: waits for its turn in the printer's line, renders all of it, then sends it.
 /// Another computer's job lets this computer's go while it is rendered and between its labels, and then goes on from
-/// the next label. Main thread; rendering and sending are done on workers, and each document is rendered in a process
-/// of its own.
+/// the next label; a job that is stopped while it is sent ends after the label under way. Main thread; rendering and
+/// sending are done on workers, and each document is rendered in a process of its own.
 #pragma once
 
 #include "core/Runtime.h"
@@ -35,7 +35,8 @@ public:
         : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_held(held), m_turns(turns) {}
 
     /// Moves the job through its stages up to `sending`; ending it is for the caller. Nothing when it was cancelled.
-    /// A job kept in `HeldJobs` is let go as it begins to be sent: what the printer may have got is not sent again.
+    /// A job kept in `HeldJobs` is marked sent as it begins to be sent: what the printer may have got is not sent
+    /// again. The client's `answerBegins` is called then, on this thread.
     QCoro::Task<std::optional<DeliveryOutcome>> print(std::shared_ptr<Job> job, ServedQueue queue, QByteArray document,
                                                       HttpClient client);
 
@@ -49,10 +50,12 @@ private:
                                                               const PrinterTurns::Place& place);
     struct Sent {
         DeliveryOutcome outcome; // Of all the labels.
-        qsizetype pieces = 0;    // Of the job's, that the printer has got whole.
+        qsizetype pieces = 0;    // Of the job's, that the printer has got whole, in this send and before it.
     };
-    /// Sends the job's pieces, and lets another job go between them where the line asks it: they then go on from the
-    /// next piece, each piece once. `resetsParser`: each send begins with the bytes that make the parser start afresh.
+    /// Sends the job's pieces from the first that the printer does not have yet (`job->piecesDone`). Where the line
+    /// asks it, another job goes between two pieces, and this one then goes on from the next, each piece once; once
+    /// the job is asked to stop between labels, its send ends after the piece under way, for good. `resetsParser`:
+    /// each send begins with the bytes that make the parser start afresh.
     QCoro::Task<Sent> sendInTurns(std::shared_ptr<Job> job, ServedQueue queue, LabelJob pieces, bool resetsParser,
                                   QString note, HttpClient client, const PrinterTurns::Place& place);
     [[nodiscard]] RenderSettings settingsFor(const JobTicket& ticket, const ServedQueue& queue) const;

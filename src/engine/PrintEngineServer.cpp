@@ -34,7 +34,8 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
       m_ipp(
           runtime, m_served, m_sizes, m_printer, m_held, m_hostName,
           [this](int cupsJob) { std::ignore = m_keeper.abortsBrokenJob(cupsJob); },
-          [this](int cupsJob, const QString& reason) { m_keeper.noteRefusal(cupsJob, reason); }),
+          [this](int cupsJob, const QString& reason) { m_keeper.noteRefusal(cupsJob, reason); },
+          [&system = platform.printSystem](int cupsJob) { return system.schedulerJob(cupsJob); }),
       m_relay(runtime, m_served, m_sizes, m_sender, m_turns, links.usb, links.query),
       m_keeper(runtime, platform),
       m_tick(runtime, platform, links, m_served, m_keeper, m_sender.search(), m_hostName,

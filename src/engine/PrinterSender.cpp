@@ -23,9 +23,10 @@ constexpr Duration finishingTime = 10s;
 constexpr Duration breakingOffTime = 2s;
 static_assert(finishingTime + breakingOffTime < BackgroundAgents::terminationGrace);
 
-// A job that lets others go between its labels keeps little more in the connection than the printer has room for,
-// so that what goes between them need not wait for much more than the label under way.
-constexpr int givingWayBuffer = 16 * 1024;
+// A send that may end between its labels, to let another job go between them or because it is stopped, keeps little
+// more in the connection than the printer has room for: what goes between them need not wait for much more than the
+// label under way, and a stopped send has no more on its way than that label.
+constexpr int piecewiseSendBuffer = 16 * 1024;
 
 constexpr char stopping[] = "The print engine is stopping.";
 constexpr char senderGone[] = "The sender left while the job waited for the printer.";
@@ -179,11 +180,12 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const PrintData& data, const LanI
     const auto refusal = [&] { return begins() ? std::nullopt : std::optional<QString>(firmwareHoldReason); };
     // Once more when connected: only then does the neighbour table name the device that answered.
     const auto confirm = [&] { return m_identity.confirm(printer); };
-    const TCP9100::SendResult result = m_links.tcp.sendPieces(ip, data,
-                                                              {.sendBufferSize = data.endsBefore ? givingWayBuffer : 0,
-                                                               .stop = m_breakOff.get_token(),
-                                                               .refusal = refusal,
-                                                               .confirmPeer = confirm});
+    const TCP9100::SendResult result =
+        m_links.tcp.sendPieces(ip, data,
+                               {.sendBufferSize = data.endsBefore ? piecewiseSendBuffer : 0,
+                                .stop = m_breakOff.get_token(),
+                                .refusal = refusal,
+                                .confirmPeer = confirm});
     switch (result.end) {
     case End::delivered: return {};
     case End::busy: return {Kind::busy, result.error};

@@ -37,8 +37,8 @@ public:
     /// otherwise nothing is sent there, and the printer is looked for elsewhere: where it is found, the job goes at
     /// once, on the same terms. Once `senderLeft` is requested, by the time the printer is free for this send, nothing
     /// is sent: its sender would not hear that it went, and may send it again. Over USB and the network, `endsBefore`
-    /// may end the data before one of its pieces, and what went before is delivered as a whole; the Bluetooth spool
-    /// takes a job whole.
+    /// may end the data before one of its pieces (a rendered job's label), for good or to let another job go first:
+    /// what went before is delivered as a whole, and nothing more. The Bluetooth spool takes a job whole.
     [[nodiscard]] DeliveryOutcome send(const LabelJob& data, const ServedQueue& queue, const QString& note,
                                        SpoolWait bluetoothWait = BLESpoolWriter::usualWait,
                                        const std::function<void()>& beforeSending = {}, std::stop_token senderLeft = {},

@@ -423,8 +423,10 @@ RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTra
         return RelayReply::error(202, "still-sending",
                                  "The host Mac is still sending this to the printer over Bluetooth, and it may still "
                                  "print — check whether the label came out before you send it again.");
-    // A failure that the spool answered comes from the one that took the job: Bluetooth is there.
-    case Kind::transportFailed: break;
+    // A failure that the spool answered comes from the one that took the job: Bluetooth is there. The relay stops no
+    // send between labels, but it is told as a send that broke off.
+    case Kind::transportFailed:
+    case Kind::stoppedBetweenLabels: break;
     }
     return RelayReply::error(502, "transport-failed", outcome.reason);
 }

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "engine/EngineLog.h"
+#include "link/PrintData.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -30,6 +31,11 @@ constexpr qsizetype fingerprintLength = 32;
 constexpr qint64 maxUnixSeconds =
     std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count() / 2;
 
+const char* timeNameOf(ResendGuard::Ending ending) {
+    using Ending = ResendGuard::Ending;
+    return ending == Ending::printed ? "printedAt" : ending == Ending::stopped ? "stoppedAt" : "brokeOffAt";
+}
+
 qint64 unixSecondsOf(WallTime time) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
@@ -52,6 +58,8 @@ QByteArray ResendGuard::fingerprint(const Key& key) {
     add(key.fromThisComputer ? "this computer" : "another computer");
     for (const QString* part : {&key.jobName, &key.user, &key.uuid})
         add(part->toUtf8());
+    if (key.createdAt != 0) // So that what an earlier engine remembered of another computer's jobs still holds.
+        add(QByteArray::number(key.createdAt));
     return hash.result();
 }
 
@@ -60,7 +68,7 @@ bool ResendGuard::isCurrent(const Entry& entry, WallTime now) const {
     return now - entry.brokeOffAt < memory && entry.brokeOffAt - now < memory;
 }
 
-void ResendGuard::rememberBrokenOff(const Key& key) {
+void ResendGuard::remember(const Key& key, Ending ending, qsizetype piecesSent) {
     const QByteArray job = fingerprint(key);
     const WallTime now = m_clock.now();
     const std::scoped_lock fileLock(m_fileMutex);
@@ -68,7 +76,7 @@ void ResendGuard::rememberBrokenOff(const Key& key) {
     {
         const std::scoped_lock lock(m_mutex);
         std::erase_if(m_entries, [&](const Entry& entry) { return entry.job == job || !isCurrent(entry, now); });
-        m_entries.push_back({job, now});
+        m_entries.push_back({job, now, ending, piecesSent});
         while (m_entries.size() > capacity)
             m_entries.pop_front();
         content = encode();
@@ -98,34 +106,69 @@ void ResendGuard::save(const QByteArray& content) {
         EngineLog::info(compose("{} takes the jobs that break off again", m_store.path()));
 }
 
-bool ResendGuard::isResend(const Key& key) const {
+const ResendGuard::Entry* ResendGuard::find(const Key& key) const {
     const QByteArray job = fingerprint(key);
     const WallTime now = m_clock.now();
+    // A job is remembered once: a later ending replaces the earlier.
+    const auto found =
+        std::ranges::find_if(m_entries, [&](const Entry& entry) { return entry.job == job && isCurrent(entry, now); });
+    return found != m_entries.end() ? &*found : nullptr;
+}
+
+std::optional<ResendGuard::Ending> ResendGuard::endingOf(const Key& key) const {
     const std::scoped_lock lock(m_mutex);
-    return std::ranges::any_of(m_entries,
-                               [&](const Entry& entry) { return entry.job == job && isCurrent(entry, now); });
+    const Entry* const found = find(key);
+    return found ? std::optional(found->ending) : std::nullopt;
+}
+
+qsizetype ResendGuard::piecesSentOf(const Key& key) const {
+    const std::scoped_lock lock(m_mutex);
+    const Entry* const found = find(key);
+    return found && found->ending == Ending::stopped ? found->piecesSent : 0;
 }
 
 QByteArray ResendGuard::encode() const {
     QJsonArray jobs;
-    for (const Entry& entry : m_entries)
-        jobs.append(QJsonObject{{"job", QString::fromLatin1(entry.job.toHex())},
-                                {"brokeOffAt", unixSecondsOf(entry.brokeOffAt)}});
-    return Json::serialize(QJsonObject{{"brokenOff", jobs}});
+    QJsonArray printed;
+    QJsonArray stopped;
+    for (const Entry& entry : m_entries) {
+        QJsonObject object{{"job", QString::fromLatin1(entry.job.toHex())},
+                           {timeNameOf(entry.ending), unixSecondsOf(entry.brokeOffAt)}};
+        if (entry.ending == Ending::stopped)
+            object.insert("pieces", qint64(entry.piecesSent));
+        (entry.ending == Ending::printed ? printed : entry.ending == Ending::stopped ? stopped : jobs).append(object);
+    }
+    return Json::serialize(QJsonObject{{"brokenOff", jobs}, {"printed", printed}, {"stopped", stopped}});
 }
 
 std::optional<QList<ResendGuard::Entry>> ResendGuard::decode(const QByteArray& content) {
-    const auto decodeEntry = [](const QJsonValue& value) -> std::optional<Entry> {
-        JsonReader reader(value);
-        const QByteArray hex = reader.required<QString>("job").toLatin1();
-        const QByteArray job = QByteArray::fromHex(hex);
-        const auto seconds = reader.required<qint64>("brokeOffAt");
-        if (job.size() != fingerprintLength || job.toHex() != hex || seconds < -maxUnixSeconds ||
-            seconds > maxUnixSeconds)
-            reader.fail();
-        return reader.result(Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime()});
+    const auto decoderOf = [](Ending ending) {
+        return [ending](const QJsonValue& value) -> std::optional<Entry> {
+            JsonReader reader(value);
+            const QByteArray hex = reader.required<QString>("job").toLatin1();
+            const QByteArray job = QByteArray::fromHex(hex);
+            const auto seconds = reader.required<qint64>(timeNameOf(ending));
+            const qint64 pieces = ending == Ending::stopped ? reader.required<qint64>("pieces") : 0;
+            if (job.size() != fingerprintLength || job.toHex() != hex || seconds < -maxUnixSeconds ||
+                seconds > maxUnixSeconds || pieces < 0 || pieces > maxDocumentBytes)
+                reader.fail();
+            return reader.result(Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime(),
+                                       ending, qsizetype(pieces)});
+        };
     };
-    return Json::decodeArray(Json::parse(content)["brokenOff"], decodeEntry);
+    const QJsonValue json = Json::parse(content);
+    auto entries = Json::decodeArray(json["brokenOff"], decoderOf(Ending::brokenOff));
+    for (const Ending ending : {Ending::printed, Ending::stopped}) {
+        const QString name = ending == Ending::printed ? "printed" : "stopped";
+        // An earlier engine's record has none of these.
+        const auto more =
+            json[name].isUndefined() ? std::optional(QList<Entry>()) : Json::decodeArray(json[name], decoderOf(ending));
+        if (entries && more)
+            *entries += *more;
+        else
+            entries.reset();
+    }
+    return entries;
 }
 
 void ResendGuard::load(const QString& earlierFile) {

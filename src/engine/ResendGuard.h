@@ -1,11 +1,13 @@
 /// Remembers the CUPS jobs whose send through the engine broke off, so that the same CUPS job sent again is not
 /// printed a second time: its first labels may have come out. CUPS sends it again whole under a queue's `retry-job`
 /// policy, when the user resumes a queue that `stop-printer` stopped on it, and when the user restarts it by hand; the
-/// request cannot tell these apart. Such a queue keeps the job for as long as nobody resumes it, across a restart of
-/// either computer, so the guard keeps its memory in the engine's state folder, in room taken at the engine's start:
-/// a disk that fills later must not cost the memory of the job that broke off then. It knows a job by what the job
-/// carries, never by the address that it came from: a computer reaches the engine over IPv4 and IPv6, and from each
-/// of its addresses. The IPP service owns one; any thread.
+/// request cannot tell these apart. It remembers too the jobs that CUPS took back while the engine printed them all
+/// (a restart of cupsd, a paused queue, a job moved to another queue), which CUPS sends again whole as well, and those
+/// stopped between two labels. Such a queue keeps the job for as long as nobody resumes it, across a restart of either
+/// computer, so the guard keeps its memory in the engine's state folder, in room taken at the engine's start: a disk
+/// that fills later must not cost the memory of the job that broke off then. It knows a job by what the job carries,
+/// never by the address that it came from: a computer reaches the engine over IPv4 and IPv6, and from each of its
+/// addresses. The IPP service owns one; any thread.
 #pragma once
 
 #include "core/Clock.h"
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace corvane {
 
@@ -42,6 +45,16 @@ public:
         QString jobName;
         QString user;
         QString uuid;
+        // When this computer's CUPS made the job, as it says: a job of the same number, title and user that it makes
+        // after it counts its jobs anew (a reinstall, a spool that is not kept) is another. Zero where unknown.
+        qint64 createdAt = 0;
+    };
+
+    /// How the job's earlier send ended.
+    enum class Ending {
+        brokenOff, // Some of its labels may have come out, or all.
+        printed,   // All of its labels came out, and CUPS may not have heard so.
+        stopped,   // Stopped between two labels: the first pieces came out whole, and the rest may go.
     };
 
     /// Reads what an engine before this one remembered in `folder`, and takes the room for all that it may remember.
@@ -49,7 +62,17 @@ public:
     ResendGuard(const Clock& clock, const QString& folder);
 
     /// After a send of this job broke off. Blocks: the memory is on disk before the client hears of it.
-    void rememberBrokenOff(const Key& key);
+    void rememberBrokenOff(const Key& key) { remember(key, Ending::brokenOff); }
+
+    /// After all of this job went to the printer, where CUPS may send it again. Blocks, as above.
+    void rememberPrinted(const Key& key) { remember(key, Ending::printed); }
+
+    /// After its send was stopped once the printer had this many of its pieces. Blocks, as above.
+    void rememberStopped(const Key& key, qsizetype piecesSent) { remember(key, Ending::stopped, piecesSent); }
+
+    /// How a send of this job ended less than `memory` ago, if one did. A send that broke off after one that printed,
+    /// or the other way round, is the one that counts.
+    [[nodiscard]] std::optional<Ending> endingOf(const Key& key) const;
 
     /// Whether what it remembers is on disk and the room for more is held. When not, a job that broke off may print
     /// again after the engine restarts, and the user should hear of it.
@@ -58,16 +81,24 @@ public:
     [[nodiscard]] bool keepOnDisk();
 
     /// Whether a send of this job broke off less than `memory` ago.
-    [[nodiscard]] bool isResend(const Key& key) const;
+    [[nodiscard]] bool isResend(const Key& key) const { return endingOf(key) == Ending::brokenOff; }
+
+    /// Of a job whose send was stopped: how many of its pieces the printer had. Zero for any other.
+    [[nodiscard]] qsizetype piecesSentOf(const Key& key) const;
 
     /// What is kept of a job: a digest, since its title and its user are the client's business.
     [[nodiscard]] static QByteArray fingerprint(const Key& key);
 
 private:
     struct Entry {
-        QByteArray job; // Its fingerprint.
-        WallTime brokeOffAt;
+        QByteArray job;      // Its fingerprint.
+        WallTime brokeOffAt; // Or, for one that printed, when it did.
+        Ending ending = Ending::brokenOff;
+        qsizetype piecesSent = 0;
     };
+
+    void remember(const Key& key, Ending ending, qsizetype piecesSent = 0);
+    [[nodiscard]] const Entry* find(const Key& key) const; // Under `m_mutex`.
 
     [[nodiscard]] bool isCurrent(const Entry& entry, WallTime now) const;
     void load(const QString& earlierFile);

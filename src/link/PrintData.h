@@ -16,8 +16,9 @@ struct PrintData {
     qsizetype size = 0; // Of all pieces together.
     qsizetype pieceCount = 0;
     std::function<QByteArray(qsizetype index)> piece;
-    /// Asked before each piece but the first, where one may: true ends the data there, as if it had no more pieces.
-    /// For a job that lets another go between its labels.
+    /// Asked before each piece but the first, where one may: true ends the send there, as if the data had no more
+    /// pieces. A rendered job has a piece for each label, so that a send ends between two labels: for a job that lets
+    /// another go between its labels and then goes on, and for one that is stopped for good.
     std::function<bool(qsizetype index)> endsBefore;
 
     [[nodiscard]] bool endsAt(qsizetype index) const {

@@ -4,6 +4,7 @@
 #include "platform/SchedulerConnection.h"
 #include "platform/ToolText.h"
 
+#include <QMap>
 #include <QUrl>
 
 #include <functional>
@@ -156,6 +157,27 @@ std::optional<QString> PosixPrintSystem::jobTitle(int job) const {
     static const char* const attributes[] = {"job-name"};
     const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), attributes, 1);
     return found ? std::optional(textOf(found.get(), "job-name")) : std::nullopt;
+}
+
+std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
+    static const char* const attributes[] = {"job-uuid", "time-at-creation", "job-state", "job-state-reasons"};
+    const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), attributes, 4);
+    ipp_attribute_t* const state = found ? ippFindAttribute(found.get(), "job-state", IPP_TAG_ENUM) : nullptr;
+    if (!state)
+        return std::nullopt;
+    using State = SchedulerJob::State;
+    static const QMap<int, State> states{
+        {IPP_JSTATE_PENDING, State::pending},       {IPP_JSTATE_HELD, State::held},
+        {IPP_JSTATE_PROCESSING, State::processing}, {IPP_JSTATE_STOPPED, State::stopped},
+        {IPP_JSTATE_CANCELED, State::canceled},     {IPP_JSTATE_ABORTED, State::aborted},
+        {IPP_JSTATE_COMPLETED, State::completed}};
+    ipp_attribute_t* const reasons = ippFindAttribute(found.get(), "job-state-reasons", IPP_TAG_KEYWORD);
+    const bool isStopping = reasons && ippContainsString(reasons, "processing-to-stop-point");
+    ipp_attribute_t* const created = ippFindAttribute(found.get(), "time-at-creation", IPP_TAG_INTEGER);
+    return SchedulerJob{.uuid = textOf(found.get(), "job-uuid"),
+                        .createdAt = created ? ippGetInteger(created, 0) : 0,
+                        .state = states.value(ippGetInteger(state, 0), State::pending),
+                        .isStopping = isStopping};
 }
 
 std::optional<QString> PosixPrintSystem::jobHoldDefault(const QString& queue) const {

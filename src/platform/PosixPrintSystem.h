@@ -18,6 +18,7 @@ public:
     bool abortStoppedJob(int job, const QString& reason) override;
     bool setJobMessage(int job, const QString& message) override;
     std::optional<QString> jobTitle(int job) const override;
+    std::optional<SchedulerJob> schedulerJob(int job) const override;
 
 protected:
     struct Dialect {

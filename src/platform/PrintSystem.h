@@ -46,6 +46,18 @@ struct StoppedJob {
     QString title;   // Its `job-name`.
 };
 
+/// One of the scheduler's jobs, by what stays its own across its tries and what it is doing now.
+struct SchedulerJob {
+    enum class State { pending, held, processing, stopped, canceled, aborted, completed };
+
+    QString uuid;       // Its `job-uuid`: a number that the scheduler gives again after a reinstall gets a new one.
+    qint64 createdAt{}; // Its `time-at-creation`, in seconds since 1970.
+    State state = State::pending;
+    bool isStopping = false; // The scheduler is ending its backend: cancelled, held, paused, moved or shutting down.
+
+    [[nodiscard]] bool isTakenBackForGood() const { return state >= State::canceled; }
+};
+
 /// What `pkill` was asked and what it said.
 struct BackendRelease {
     QString pattern;  // Empty when nothing was run.
@@ -95,6 +107,9 @@ public:
     /// The job's `job-name`, as its sender gave it; none when the scheduler has no such job, or cannot be asked.
     /// Blocks.
     [[nodiscard]] virtual std::optional<QString> jobTitle(int job) const = 0;
+
+    /// The scheduler's job of this number; none when it has no such job or cannot be asked. Blocks.
+    [[nodiscard]] virtual std::optional<SchedulerJob> schedulerJob(int job) const = 0;
 
     /// When a new job of the queue that asks for nothing else may start (its `job-hold-until-default`: "no-hold",
     /// "indefinite", a time of day…), as the scheduler keeps it. The user's own options, which `lpoptions` mixes in,

@@ -150,7 +150,8 @@ TEST_F(JobsTest, AStalledPrinterKeepsItsJobsInOrderAndHoldsUpNobodyElse) {
     EXPECT_EQ(await(std::move(abandoned)).status(), IPP_STATUS_ERROR_BUSY);
 
     ASSERT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
-    EXPECT_EQ(ask(about(1, IPP_OP_CANCEL_JOB)).status(), IPP_STATUS_ERROR_NOT_POSSIBLE);
+    // A job under way stops between two labels; this one has only one, which goes whole.
+    EXPECT_EQ(ask(about(1, IPP_OP_CANCEL_JOB)).status(), IPP_STATUS_OK);
     release.set_value();
     EXPECT_EQ(await(std::move(last)).status(), IPP_STATUS_OK);
     EXPECT_THAT(usb.sessions(), ElementsAre(zpl("1"), HasText("^GFA"), zpl("5")));
@@ -269,16 +270,16 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
         };
         EXPECT_THAT(message(), HasText("Check whether its labels came out"));
 
-        // The same CUPS job once more, sent again by a queue that keeps retry-job or restarted by hand: CUPS cancels
-        // it on that answer, under every policy.
+        // The same CUPS job once more, sent again by a queue that keeps retry-job or restarted by hand: this
+        // computer's queue is made to abort it, as it aborted the send that broke off.
         const qsizetype sent = printer->received().size();
         const IppMessage again = fromCups(queue, "7 - Parcel");
-        EXPECT_EQ(again.status(), 0x040A);
+        EXPECT_EQ(again.status(), 0x040E);
         for (const char* text : {"status-message", "job-state-message"})
             EXPECT_THAT(
                 again.text(text).value_or(""),
                 testing::AllOf(HasText("broke off before"), HasText("not sent again"), HasText("Check whether")));
-        EXPECT_EQ(stateOf(again.integer("job-id").value(), queue), IPP_JSTATE_CANCELED);
+        EXPECT_EQ(stateOf(again.integer("job-id").value(), queue), IPP_JSTATE_ABORTED);
         EXPECT_EQ(printer->received().size(), sent);
         EXPECT_THAT(message(), HasText("Check whether its labels came out"));
 
@@ -315,7 +316,7 @@ TEST_F(JobsTest, ABrokenJobIsRefusedOnWhicheverTransportOfItsPrinterItComesBack)
 
     links.bus.unplug("7731R00001E");
     tick(4);
-    EXPECT_EQ(fromCups("9 - Parcel").status(), 0x040A);
+    EXPECT_EQ(fromCups("9 - Parcel").status(), 0x040E);
     EXPECT_EQ(lan.received(), "");
     ASSERT_EQ(fromCups("10 - Parcel").status(), IPP_STATUS_OK);
     EXPECT_NE(lan.received(), "");

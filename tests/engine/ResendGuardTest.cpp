@@ -80,6 +80,35 @@ TEST_F(ResendGuardTest, RefusesTheSameCupsJobForDaysAcrossRestartsOfTheEngine) {
     EXPECT_TRUE(guard()->isResend(broken));
 }
 
+TEST_F(ResendGuardTest, RemembersAcrossRestartsWhetherAJobBrokeOffOrPrintedAndTheLaterCounts) {
+    Key printed = with(&Key::jobName, "30 - Parcel");
+    printed.createdAt = 1'798'590'701;
+    guard()->rememberPrinted(printed);
+    guard()->rememberBrokenOff(broken);
+    EXPECT_EQ(guard()->endingOf(printed), ResendGuard::Ending::printed);
+    EXPECT_FALSE(guard()->isResend(printed));
+    EXPECT_EQ(guard()->endingOf(broken), ResendGuard::Ending::brokenOff);
+
+    // This computer's CUPS that counts its jobs anew makes another job of that number, title and user.
+    Key renumbered = printed;
+    renumbered.createdAt += 3600;
+    EXPECT_EQ(guard()->endingOf(renumbered), std::nullopt);
+
+    // Stopped between labels, it keeps how many pieces the printer had, for the rest to go when it comes again.
+    const Key stopped = with(&Key::jobName, "31 - Parcel");
+    guard()->rememberStopped(stopped, 4);
+    EXPECT_EQ(guard()->endingOf(stopped), ResendGuard::Ending::stopped);
+    EXPECT_EQ(guard()->piecesSentOf(stopped), 4);
+    EXPECT_EQ(guard()->piecesSentOf(broken), 0);
+
+    // The same job, printed once, then sent again and broken off: the later ending holds.
+    auto both = guard();
+    both->rememberBrokenOff(printed);
+    EXPECT_EQ(guard()->endingOf(printed), ResendGuard::Ending::brokenOff);
+    clock.sleepFor(std::chrono::days(7) + 1h);
+    EXPECT_EQ(guard()->endingOf(printed), std::nullopt);
+}
+
 TEST_F(ResendGuardTest, TakesOverAnEarlierEnginesFileAndKeepsOnlyDigestsInAPrivateFileOfFixedSize) {
     const auto job = [](std::size_t number) { return with(&Key::uuid, QString::number(number)); };
     QJsonArray full; // As an engine leaves it after so many jobs broke off, one a minute.

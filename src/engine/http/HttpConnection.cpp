@@ -216,7 +216,10 @@ void HttpConnection::proceed() {
 QCoro::Task<> HttpConnection::serve(HttpRequest request) {
     enter(Phase::serving);
     m_bytesServed = request.bytesHeld();
-    request.client = {.address = m_peer, .hasLeft = m_clientLeft.get_token()};
+    request.client = {.address = m_peer, .hasLeft = m_clientLeft.get_token(), .answerBegins = [self = QPointer(this)] {
+                          if (self)
+                              self->beginAnswer();
+                      }};
     const bool keepsConnection = request.keepsConnection();
 
     const QPointer self(this);
@@ -239,10 +242,26 @@ QCoro::Task<> HttpConnection::serve(HttpRequest request) {
     emit grew(); // By its answer, which counts until it has gone out.
 }
 
+void HttpConnection::beginAnswer() {
+    if (m_phase != Phase::serving || std::exchange(m_hasBegunAnswer, true))
+        return;
+    m_output += HttpResponse::statusLine(HttpResponse().status);
+    write();
+}
+
 void HttpConnection::reply(const HttpResponse& response) {
     enter(Phase::replying);
     m_isLastReply = response.closesConnection;
-    m_output += response.toBytes();
+    QByteArray bytes = response.toBytes();
+    if (std::exchange(m_hasBegunAnswer, false)) {
+        // Only the rest can follow; an answer of another status is none that the client can read.
+        if (response.status != HttpResponse().status) {
+            close();
+            return;
+        }
+        bytes.remove(0, HttpResponse::statusLine(response.status).size());
+    }
+    m_output += bytes;
     m_deliveredBeforeReply = m_delivered;
     m_lastOutput = m_clock.steadyNow();
     // From the event loop, so that a train of requests neither deepens the stack nor keeps other clients waiting.

@@ -59,6 +59,7 @@ private:
     void proceed();
     QCoro::Task<> serve(HttpRequest request);
     void reply(const HttpResponse& response);
+    void beginAnswer();
     void write();
     void noteDelivery();
 
@@ -82,6 +83,7 @@ private:
     qint64 m_deliveredBeforeReply = 0;
     SteadyTime m_lastOutput; // When the client last took in more.
     bool m_isLastReply = false;
+    bool m_hasBegunAnswer = false; // Its status line, 200, has gone ahead.
     std::stop_source m_clientLeft;
 };
 

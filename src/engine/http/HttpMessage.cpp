@@ -45,8 +45,12 @@ QByteArray HttpResponse::reason(int status) {
     return nameIn(reasons, status).toLatin1();
 }
 
+QByteArray HttpResponse::statusLine(int status) {
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
+}
+
 QByteArray HttpResponse::toBytes() const {
-    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
+    QByteArray bytes = statusLine(status);
     if (!contentType.isEmpty())
         bytes += "Content-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (closesConnection)

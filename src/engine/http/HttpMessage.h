@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QMap>
 
+#include <functional>
 #include <stop_token>
 
 namespace corvane {
@@ -13,6 +14,9 @@ namespace corvane {
 struct HttpClient {
     QHostAddress address; // An IPv4 client has an IPv4 address, not a mapped one.
     std::stop_token hasLeft;
+    /// Sends the status line of a 200 answer ahead of the answer, so that a client whose connection drops before the
+    /// rest can tell that it had no answer. Main thread; nothing once the connection is gone or has answered.
+    std::function<void()> answerBegins;
 
     [[nodiscard]] bool isLoopback() const { return address.isLoopback(); }
 };
@@ -41,6 +45,8 @@ struct HttpResponse {
 
     /// The reason phrase of a status.
     [[nodiscard]] static QByteArray reason(int status);
+    /// "HTTP/1.1 200 OK" and its line end.
+    [[nodiscard]] static QByteArray statusLine(int status);
 
     [[nodiscard]] QByteArray toBytes() const;
 };

@@ -69,14 +69,16 @@ ipp_status_t statusOf(const DeliveryOutcome& outcome) {
     // failures. On this one it follows the queue's error policy, which the engine's queues set to abort the job; a
     // queue that keeps retry-job sends it again whole, and the engine refuses that.
     case Kind::transportFailed:
-    case Kind::stillSending: break;
+    case Kind::stillSending:
+    case Kind::stoppedBetweenLabels: break;
     }
     return IPP_STATUS_ERROR_CONFLICTING;
 }
 
 QString messageOf(const DeliveryOutcome& outcome) {
     // The Bluetooth spool's reason for a link that broke in mid-job gives that advice already.
-    if (!outcome.mayHavePrinted() || outcome.reason.contains("check whether"))
+    if (!outcome.mayHavePrinted() || outcome.kind == DeliveryOutcome::Kind::stoppedBetweenLabels ||
+        outcome.reason.contains("check whether"))
         return outcome.reason;
     return compose("The job broke off after part of it may have reached the printer ({}). Check whether its labels "
                    "came out before you print it again.",

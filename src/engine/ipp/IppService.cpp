@@ -21,6 +21,9 @@ namespace {
 /// of a printer whose jobs stopped coming is not known.
 constexpr Duration waitingShownFor = 30s;
 
+/// How many of CUPS's jobs the engine keeps the guard's key of, for a Cancel-Job that comes once they have ended.
+constexpr qsizetype keptKeys = 500;
+
 /// The name by which the client reached us, which is the one that it can use again.
 QString authorityOf(const HttpRequest& request, const QString& hostName) {
     static const QRegularExpression hostField(R"(\A([\w.-]{1,200}|\[[\w:.%+]{1,60}\])(:\d{1,5})?\z)");
@@ -88,7 +91,8 @@ struct IppService::Call {
 };
 
 IppService::IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-                       HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort, SenderNote noteRefusal)
+                       HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort, SenderNote noteRefusal,
+                       SchedulerLookup askScheduler)
     : m_runtime(runtime),
       m_served(served),
       m_sizes(sizes),
@@ -97,6 +101,7 @@ IppService::IppService(Runtime runtime, const ServedPrinters& served, const Labe
       m_hostName(std::move(hostName)),
       m_makeSenderAbort(std::move(makeSenderAbort)),
       m_noteRefusal(std::move(noteRefusal)),
+      m_askScheduler(std::move(askScheduler)),
       m_startedAt(runtime.clock.steadyNow()),
       m_history(runtime.clock),
       m_resends(runtime.clock, runtime.paths.support) {}
@@ -143,7 +148,7 @@ QCoro::Task<IppMessage> IppService::perform(Call call) {
     case IPP_OP_VALIDATE_JOB: co_return call.reply(); // Only a document's own bytes can be refused.
     case IPP_OP_CREATE_JOB: co_return createJob(call);
     case IPP_OP_SEND_DOCUMENT: co_return co_await sendDocument(std::move(call));
-    case IPP_OP_CANCEL_JOB: co_return cancelJob(call);
+    case IPP_OP_CANCEL_JOB: co_return co_await cancelJob(std::move(call));
     case IPP_OP_GET_JOB_ATTRIBUTES: co_return getJobAttributes(call);
     case IPP_OP_GET_JOBS: co_return getJobs(call);
     case IPP_OP_GET_PRINTER_ATTRIBUTES: co_return getPrinterAttributes(call);
@@ -152,17 +157,101 @@ QCoro::Task<IppMessage> IppService::perform(Call call) {
 }
 
 QCoro::Task<IppMessage> IppService::printJob(Call call) {
-    if (const auto key = call.resendKey(); key && m_resends.isResend(*key))
-        co_return refuseResend(call);
+    const auto key = co_await resendKeyOf(call);
+    const QByteArray fingerprint = key ? ResendGuard::fingerprint(*key) : QByteArray();
+    if (key) {
+        // CUPS may send a job again while the engine still sends it: the scheduler that restarts starts it anew, while
+        // the backend that it left waits for the answer.
+        if (const auto earlier = co_await awaitSameJob(fingerprint); earlier && earlier->stage == Job::Stage::completed)
+            co_await onWorker([&] { m_resends.rememberPrinted(*key); });
+        if (const auto ending = m_resends.endingOf(*key); ending && *ending != ResendGuard::Ending::stopped) {
+            if (*ending == ResendGuard::Ending::printed)
+                co_return answerPrinted(call);
+            co_return co_await refuseResend(std::move(call));
+        }
+    }
     const auto job = addJob(call);
+    // What the printer had of it, whole, when its send was stopped before: only the rest goes.
+    job->piecesDone = key ? m_resends.piecesSentOf(*key) : 0;
+    const bool wasRest = job->piecesDone > 0;
+    if (key) {
+        m_underWay.insert(fingerprint, job);
+        m_keys.insert(job->id, *key);
+        while (m_keys.size() > keptKeys)
+            m_keys.erase(m_keys.begin());
+    }
     if (call.isFromCups)
         job->heldAs = co_await m_held.hold(call.path, call.client.address, call.request.encode() + call.document);
+    else
+        call.client.answerBegins = {}; // Only CUPS's backend is known to read an answer that comes in two parts.
+
+    // This computer's CUPS can be asked whether it cancelled the job or only took it back to send it again (a
+    // restart, a paused queue, a move). Of another computer's, the connection that its backend drops is all that
+    // tells; it drops it once it has given up waiting, whatever the reason.
+    const std::stop_token clientLeft = call.client.hasLeft;
+    const bool isLocal = call.client.isLoopback();
+    const std::stop_callback onLeaving(clientLeft, [job, isLocal] {
+        if (!isLocal)
+            job->stopBetweenLabels.request_stop();
+    });
+    // Only a job that CUPS told of can be watched.
+    if (const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt; cupsJob && isLocal && key->createdAt != 0)
+        watchScheduler(job, *cupsJob);
+
     IppMessage reply = co_await deliver(std::move(call), job);
     co_await letGo(job); // The client hears how it ended.
+    if (key) {
+        // A client that left before its answer may send the job again; whatever else takes it back says so with
+        // Cancel-Job after the answer. The rest of a stopped job that has printed is not printed again either.
+        if (job->stage == Job::Stage::completed && (clientLeft.stop_requested() || wasRest))
+            co_await onWorker([&] { m_resends.rememberPrinted(*key); });
+        if (m_underWay.value(fingerprint) == job)
+            m_underWay.remove(fingerprint);
+    }
     // The client will send it again as a new job. Were this one shown as aborted, CUPS would give up instead.
     if (!job->hasEnded())
         m_history.forget(*job);
     co_return reply;
+}
+
+QCoro::Task<std::optional<ResendGuard::Key>> IppService::resendKeyOf(const Call& call) const {
+    auto key = call.resendKey();
+    const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt;
+    if (!cupsJob || !call.client.isLoopback() || !m_askScheduler)
+        co_return key;
+    const auto found = co_await onWorker([ask = m_askScheduler, number = *cupsJob] { return ask(number); });
+    if (found) {
+        if (!found->uuid.isEmpty())
+            key->uuid = found->uuid;
+        key->createdAt = found->createdAt;
+    }
+    co_return key;
+}
+
+QCoro::Task<std::shared_ptr<Job>> IppService::awaitSameJob(QByteArray fingerprint) {
+    const std::shared_ptr<Job> earlier = m_underWay.value(fingerprint);
+    if (!earlier)
+        co_return std::shared_ptr<Job>();
+    EngineLog::info(compose("job {} for {} is sent again while it is under way — its outcome is awaited", earlier->id,
+                            earlier->queueKey));
+    while (m_underWay.value(fingerprint) == earlier)
+        co_await m_runtime.clock.delay(250ms);
+    co_return earlier;
+}
+
+QCoro::Task<> IppService::watchScheduler(std::shared_ptr<Job> job, int cupsJob) {
+    while (!job->hasEnded()) {
+        if (job->stage == Job::Stage::sending) {
+            const auto found = co_await onWorker([ask = m_askScheduler, cupsJob] { return ask(cupsJob); });
+            if (found && found->isTakenBackForGood() && !job->hasEnded()) {
+                EngineLog::info(compose("job {} for {}: CUPS ended its job {} — it stops after the label under way",
+                                        job->id, job->queueKey, cupsJob));
+                job->stopBetweenLabels.request_stop();
+                co_return;
+            }
+        }
+        co_await m_runtime.clock.delay(schedulerLookEvery);
+    }
 }
 
 QCoro::Task<> IppService::letGo(std::shared_ptr<Job> job) {
@@ -174,28 +263,49 @@ QCoro::Task<> IppService::resumeHeldJobs() {
     // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
     const auto records = co_await onWorker([&held = m_held] { return held.left(resumingTime); });
     for (const HeldJobs::Record& record : records)
-        resume(record);
+        record.wasBeingSent ? rememberCutShort(record) : resume(record);
+}
+
+std::optional<IppService::Call> IppService::callOf(const HeldJobs::Record& record) const {
+    auto decoded = IppMessage::decode(record.body);
+    const auto target = EngineURI::parse(QString::fromUtf8(record.path).section(u'?', 0, 0));
+    if (!decoded || !target || decoded->message.operation() != IPP_OP_PRINT_JOB)
+        return std::nullopt;
+    return Call{.request = std::move(decoded->message),
+                .document = record.body.sliced(decoded->length),
+                .client = {.address = record.client},
+                .path = record.path,
+                .isFromCups = true, // Only CUPS's jobs are kept.
+                .authority = compose("{}:{}", m_hostName, EngineURI::port),
+                .target = target,
+                .queue = m_served.find(*target)};
+}
+
+/// An engine before this one had begun to send the job and ended before it was over. CUPS's backend did not take
+/// that for success, since the answer had begun: it stopped its queue and kept the job, to send it again once the
+/// queue is resumed. Some of its labels may have come out.
+QCoro::Task<> IppService::rememberCutShort(HeldJobs::Record record) {
+    const auto call = callOf(record);
+    const auto key = call ? co_await resendKeyOf(*call) : std::nullopt;
+    co_await onWorker([&] {
+        if (key)
+            m_resends.rememberBrokenOff(*key);
+        m_held.release(record.id);
+    });
+    EngineLog::warn(compose("A job for {} was being sent when the engine before this one stopped: it may have been "
+                            "cut short, and is not sent again",
+                            call ? call->queueKey() : QString::fromUtf8(record.path)));
 }
 
 /// Its client is gone, so nobody hears the outcome but the log and the engine's own list of jobs.
 QCoro::Task<> IppService::resume(HeldJobs::Record record) {
-    const auto callOf = [&]() -> std::optional<Call> {
-        auto decoded = IppMessage::decode(record.body);
-        const auto target = EngineURI::parse(QString::fromUtf8(record.path).section(u'?', 0, 0));
-        if (!decoded || !target || decoded->message.operation() != IPP_OP_PRINT_JOB)
-            return std::nullopt;
-        return Call{.request = std::move(decoded->message),
-                    .document = record.body.sliced(decoded->length),
-                    .client = {.address = record.client},
-                    .path = record.path,
-                    .authority = compose("{}:{}", m_hostName, EngineURI::port),
-                    .target = target,
-                    .queue = m_served.find(*target)};
-    };
-    auto first = callOf();
+    auto first = callOf(record);
     const auto job = first ? addJob(*first) : nullptr;
     if (job)
         job->heldAs = record.id;
+    // Known as it would have been had it not waited: a send that breaks off is refused when CUPS sends it again.
+    if (const auto key = job ? co_await resendKeyOf(*first) : std::nullopt)
+        m_keys.insert(job->id, *key);
     co_await onWorker([&] { first ? m_held.markTakenUp(record) : m_held.release(record.id); });
     if (!job) {
         EngineLog::warn(compose("Removed the kept job {}, which is no print job", record.id));
@@ -207,7 +317,7 @@ QCoro::Task<> IppService::resume(HeldJobs::Record record) {
     // The time is counted from the job's arrival at the first engine.
     const Duration age = std::max<Duration>(m_runtime.clock.now() - HeldJobs::arrivalOf(record.id), {});
     for (const Deadline deadline(m_runtime.clock, resumingTime - std::min(age, resumingTime)); !job->hasEnded();) {
-        if (auto call = callOf(); call->queue) {
+        if (auto call = callOf(record); call->queue) {
             if (const auto refusal = screen(*call))
                 m_history.end(*job, Job::Stage::aborted, refusal->text("status-message").value_or(QString()));
             else
@@ -266,10 +376,25 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
     }
     m_waiting.remove(call.queueKey());
     job->mayHavePrinted = outcome->mayHavePrinted();
-    m_history.end(*job, outcome->isDelivered() ? Job::Stage::completed : Job::Stage::aborted,
+    const bool wasStopped = outcome->kind == DeliveryOutcome::Kind::stoppedBetweenLabels;
+    m_history.end(*job,
+                  outcome->isDelivered() ? Job::Stage::completed
+                  : wasStopped           ? Job::Stage::cancelled
+                                         : Job::Stage::aborted,
                   IppReplies::messageOf(*outcome));
-    if (const auto key = call.resendKey(); job->mayHavePrinted && key) {
-        co_await onWorker([guard = &m_resends, job = *key] { guard->rememberBrokenOff(job); });
+    const auto kept = m_keys.constFind(job->id);
+    if (const auto key = kept != m_keys.cend() ? std::optional(*kept) : call.resendKey(); job->mayHavePrinted && key) {
+        // Another computer's job stops only when its backend has given up, which it also does when its CUPS stops
+        // or takes the job back to send it again: the rest is printed when it comes. Of this computer's, only a
+        // cancel stops it.
+        if (wasStopped && !call.client.isLoopback()) {
+            co_await onWorker([&] { m_resends.rememberStopped(*key, outcome->piecesSent); });
+            // Its backend, sent again, looks among the printer's jobs for one of its name: one shown as cancelled
+            // would make it cancel the job rather than take the answer.
+            m_history.forget(*job);
+        } else {
+            co_await onWorker([guard = &m_resends, job = *key] { guard->rememberBrokenOff(job); });
+        }
         // Only a queue of this computer can be asked; the CUPS job is not over until its backend has this answer.
         if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback())
             co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });
@@ -290,30 +415,56 @@ QCoro::Task<> IppService::tellSender(int cupsJob, QString reason) {
     }
 }
 
-// CUPS's ipp backend cancels the job on this status, whatever its queue's error policy, and sends it no more; it
-// takes it for a document that the printer cannot print, which is not success.
-IppMessage IppService::refuseResend(const Call& call) {
+// CUPS's ipp backend cancels the job on 0x040A, whatever its queue's error policy, and sends it no more; it takes it
+// for a document that the printer cannot print, which is not success. A queue of this computer is made to abort it
+// instead, with the advice beside the queue, as when the send broke off.
+QCoro::Task<IppMessage> IppService::refuseResend(Call call) {
     const auto job = addJob(call);
     job->mayHavePrinted = true; // By the send that broke off; the queue's message goes on saying so.
-    m_history.end(*job, Job::Stage::cancelled,
+    const auto cupsJob = cupsJobOf(job->ticket.name);
+    const bool abortsHere = call.client.isLoopback() && cupsJob;
+    m_history.end(*job, abortsHere ? Job::Stage::aborted : Job::Stage::cancelled,
                   "This job broke off before, after part of it may have reached the printer, so it is not sent "
                   "again. Check whether its labels came out, and print it anew if they did not.");
     EngineLog::warn(compose("job {} for {} not sent — {} sent it again after it broke off", job->id, job->queueKey,
                             call.client.address.toString()));
-    return receipt(call, *job, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
+    if (!abortsHere)
+        co_return receipt(call, *job, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
+    co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });
+    co_return receipt(call, *job, IppReplies::statusOf({DeliveryOutcome::Kind::transportFailed}));
 }
 
-IppMessage IppService::cancelJob(const Call& call) {
+/// The labels came out once; CUPS completes the job without their coming out again.
+IppMessage IppService::answerPrinted(const Call& call) {
+    const auto job = addJob(call);
+    m_history.end(*job, Job::Stage::completed, "All of its labels were sent to the printer before.");
+    EngineLog::warn(compose("job {} for {} not sent — {} sent it again after all of it had gone to the printer",
+                            job->id, job->queueKey, call.client.address.toString()));
+    return receipt(call, *job);
+}
+
+QCoro::Task<IppMessage> IppService::cancelJob(Call call) {
     const auto job = findJob(call);
     if (!job)
-        return call.noSuchJob();
+        co_return call.noSuchJob();
     if (!call.mayChange(*job))
-        return call.notYourJob();
-    if (job->stage >= Job::Stage::sending) // Breaking off would leave the printer with half a label.
-        return call.reply(IPP_STATUS_ERROR_NOT_POSSIBLE, "It is too late to cancel the job.");
+        co_return call.notYourJob();
+    if (job->stage == Job::Stage::sending) { // Breaking off would leave the printer with half a label.
+        job->stopBetweenLabels.request_stop();
+        EngineLog::info(compose("job {} for {} cancelled while it is sent — it stops after the label under way",
+                                job->id, job->queueKey));
+        co_return call.reply();
+    }
+    // CUPS's backend cancels a job that it has heard of once CUPS has taken it back: it may send it again.
+    if (const auto key = m_keys.constFind(job->id); key != m_keys.cend() && job->stage == Job::Stage::completed) {
+        co_await onWorker([guard = &m_resends, key = *key] { guard->rememberPrinted(key); });
+        EngineLog::info(compose("job {} for {}: its sender took it back after it was printed", job->id, job->queueKey));
+    }
+    if (job->stage >= Job::Stage::sending)
+        co_return call.reply(IPP_STATUS_ERROR_NOT_POSSIBLE, "It is too late to cancel the job.");
     m_history.end(*job, Job::Stage::cancelled, "The job was cancelled.");
     EngineLog::info(compose("job {} for {} cancelled", job->id, job->queueKey));
-    return call.reply();
+    co_return call.reply();
 }
 
 IppMessage IppService::getJobAttributes(const Call& call) {

@@ -1,6 +1,8 @@
 /// The engine's eight IPP operations. A job's request is answered only once the printer has all of it or never will,
 /// so its status is the job's outcome; a CUPS job that its queue sends again after its send broke off is refused
-/// unsent. Main thread.
+/// unsent, and one sent again after all of it was printed is answered as printed. A CUPS job that CUPS takes back
+/// while it is sent (cancelled here, or its sender gone from another computer) stops between two labels. Main
+/// thread.
 #pragma once
 
 #include "core/Runtime.h"
@@ -11,6 +13,7 @@
 #include "engine/ServedPrinters.h"
 #include "engine/http/HttpMessage.h"
 #include "engine/ipp/JobAttributes.h"
+#include "platform/PrintSystem.h"
 
 #include <QCoroTask>
 
@@ -29,9 +32,16 @@ public:
     /// Puts the engine's reason for refusing this computer's CUPS job of this number beside that job. Blocks; called on
     /// a worker.
     using SenderNote = std::function<void(int cupsJob, const QString& reason)>;
+    /// This computer's CUPS's job of that number, as CUPS has it. Blocks; called on a worker.
+    using SchedulerLookup = std::function<std::optional<SchedulerJob>(int cupsJob)>;
+
+    /// How often a job of this computer's CUPS is looked at while it is sent: its cancel stops it within this and a
+    /// label.
+    static constexpr Duration schedulerLookEvery = 1s;
 
     IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-               HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort, SenderNote noteRefusal);
+               HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort, SenderNote noteRefusal,
+               SchedulerLookup askScheduler);
 
     QCoro::Task<HttpResponse> answer(HttpRequest request);
 
@@ -49,17 +59,24 @@ private:
     QCoro::Task<IppMessage> perform(Call call);
 
     QCoro::Task<IppMessage> printJob(Call call);
+    [[nodiscard]] std::optional<Call> callOf(const HeldJobs::Record& record) const;
     QCoro::Task<> resume(HeldJobs::Record record);
+    QCoro::Task<> rememberCutShort(HeldJobs::Record record);
+    QCoro::Task<std::optional<ResendGuard::Key>> resendKeyOf(const Call& call) const;
+    /// Until the job of this key that is under way, if one is, has ended; that job, or none.
+    QCoro::Task<std::shared_ptr<Job>> awaitSameJob(QByteArray fingerprint);
+    QCoro::Task<> watchScheduler(std::shared_ptr<Job> job, int cupsJob);
     QCoro::Task<> letGo(std::shared_ptr<Job> job);
     QCoro::Task<IppMessage> sendDocument(Call call);
     [[nodiscard]] IppMessage createJob(const Call& call);
-    [[nodiscard]] IppMessage cancelJob(const Call& call);
+    QCoro::Task<IppMessage> cancelJob(Call call);
     [[nodiscard]] IppMessage getJobAttributes(const Call& call);
     [[nodiscard]] IppMessage getJobs(const Call& call);
     [[nodiscard]] IppMessage getPrinterAttributes(const Call& call);
 
     QCoro::Task<IppMessage> deliver(Call call, std::shared_ptr<Job> job);
-    [[nodiscard]] IppMessage refuseResend(const Call& call);
+    QCoro::Task<IppMessage> refuseResend(Call call);
+    [[nodiscard]] IppMessage answerPrinted(const Call& call);
     QCoro::Task<> tellSender(int cupsJob, QString reason);
     [[nodiscard]] std::shared_ptr<Job> addJob(const Call& call);
     [[nodiscard]] std::shared_ptr<Job> findJob(const Call& call);
@@ -74,6 +91,7 @@ private:
     const QString m_hostName;
     const SenderPolicy m_makeSenderAbort;
     const SenderNote m_noteRefusal;
+    const SchedulerLookup m_askScheduler;
     const SteadyTime m_startedAt;
     JobHistory m_history;
     ResendGuard m_resends;
@@ -81,7 +99,9 @@ private:
         QString reason;
         SteadyTime since;
     };
-    QMap<QString, Waiting> m_waiting; // By queue key: why its last job was left waiting.
+    QMap<QString, Waiting> m_waiting;                  // By queue key: why its last job was left waiting.
+    QMap<QByteArray, std::shared_ptr<Job>> m_underWay; // CUPS's jobs, by their fingerprint in the guard.
+    QMap<int, ResendGuard::Key> m_keys;                // Of CUPS's jobs, by the engine's id; the latest.
 };
 
 }

@@ -20,6 +20,7 @@ public:
     QMap<int, QString> titles;      // By the scheduler's number.
     QMap<int, QString> jobMessages; // What was set or given, by the scheduler's number.
     QList<int> abortedJobs;
+    QMap<int, SchedulerJob> schedulerJobs; // By the scheduler's number.
     /// By queue; none for every queue when it is not set.
     std::function<std::optional<QString>(const QString& queue)> jobHoldDefaults;
 
@@ -51,6 +52,10 @@ public:
     }
     std::optional<QString> jobTitle(int job) const override {
         return titles.contains(job) ? std::optional(titles.value(job)) : std::nullopt;
+    }
+    std::optional<SchedulerJob> schedulerJob(int job) const override {
+        const auto found = schedulerJobs.constFind(job);
+        return found != schedulerJobs.cend() ? std::optional(*found) : std::nullopt;
     }
     std::optional<QString> jobHoldDefault(const QString& queue) const override {
         return jobHoldDefaults ? jobHoldDefaults(queue) : std::nullopt;

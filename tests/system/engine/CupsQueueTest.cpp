@@ -185,6 +185,23 @@ TEST_F(CupsQueueTest, AJobThatBrokeOffAfterItsFirstLabelIsEndedAndNeverSentAgain
     EXPECT_THAT(host.run({"lpstat", "-l", "-p", "Labels"}).text(), Not(HasText("Check whether its labels")));
 }
 
+TEST_F(CupsQueueTest, ANewJobThatCupsNumbersAsOneThatBrokeOffBeforeItCountedAnewPrints) {
+    printer.setFaults(breaksAfterFirst);
+    lp(host, first + second, {"-o", "raw"});
+    ASSERT_EQ(endOfJob(host, 1), "aborted");
+
+    // A spool that is not kept: CUPS starts its numbers again, and the new job has the number, title and user of the
+    // one that broke off.
+    host.stopService(Service::cups);
+    ASSERT_THAT(host.runAsRoot({"sh", "-c", "rm -rf /var/spool/cups/* /var/cache/cups/job.cache"}), Succeeded());
+    host.startService(Service::cups);
+    printer.setFaults({});
+    lp(host, first + second, {"-o", "raw"});
+    EXPECT_EQ(endOfJob(host, 1), "completed");
+    EXPECT_EQ(labelsWith("FIRST0001"), 2);
+    EXPECT_EQ(labelsWith("SECOND0002"), 1);
+}
+
 TEST_F(CupsQueueTest, AQueueThatKeepsTheDefaultPolicyGivesTheLabelsOfABrokenJobOnce) {
     // Made by hand after the engine's pass over the queues, with the system's default policy, which would send the
     // job again whole.

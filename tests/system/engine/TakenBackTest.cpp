@@ -1,0 +1,232 @@
+// Jobs that CUPS takes back while the engine sends them to a printer that takes bytes at a printer's pace: each
+// label comes out once, and CUPS ends a job completed only when all of it came out.
+#include "core/Compose.h"
+#include "label/QueueLanguageStore.h"
+#include "system/engine/EngineHostTest.h"
+
+#include <QRegularExpression>
+
+#include <numeric>
+#include <thread>
+
+namespace corvane::test {
+
+namespace {
+
+constexpr char queueKey[] = "7731R00001E/lan";
+constexpr char uri[] = "ipp://localhost:6311/ipp/print/7731R00001E/lan";
+constexpr int labelCount = 8;
+
+/// What takes the job back, as the user or the system does it.
+enum class Road {
+    restart,      // cupsd and its backends get SIGTERM, as from the service manager, and cupsd starts again.
+    pause,        // `cupsdisable`, then `cupsenable`: what the desktop's printer settings do.
+    move,         // `lpmove` to the printer's second queue.
+    cancel,       // The user's `cancel`.
+    engineKilled, // SIGKILL for the engine; the next one starts, and the user resumes the queue.
+    peerRestart,  // Another computer's cupsd and its backends get SIGTERM, and its cupsd starts again.
+};
+enum class Document { raw, pdf };
+
+struct Case {
+    Road road;
+    Document document;
+};
+
+std::string nameOf(const testing::TestParamInfo<Case>& info) {
+    static const char* const roads[] = {"Restart", "Pause", "Move", "Cancel", "EngineKilled", "PeerRestart"};
+    return std::string(roads[int(info.param.road)]) + (info.param.document == Document::raw ? "Raw" : "Pdf");
+}
+
+class TakenBackTest : public EngineHostTest, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+        // Its pictures as they are, larger than what the sockets hold: a label is under way for a while.
+        ASSERT_TRUE(
+            QueueLanguageStore::save({.language = PrinterLanguage::tspl}, queueKey, QueueLanguageStore::path(paths)));
+        if (GetParam().road == Road::peerRestart)
+            ASSERT_NO_FATAL_FAILURE(addQueue(client(), "Labels", "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan"));
+        else
+            for (const char* queue : {"Labels", "Second"})
+                ASSERT_NO_FATAL_FAILURE(addQueue(host, queue, uri));
+        // Printed once at once: how many bytes a label takes, so that the printer can take about one a second.
+        const int job = print(0);
+        ASSERT_EQ(endOfJob(job), "completed");
+        ASSERT_EQ(printer.labelCount(), labelCount);
+        const qsizetype bytesPerLabel = printer.received().size() / labelCount;
+        printer.forget();
+        printer.setFaults({.bytesPerSecond = bytesPerLabel});
+    }
+
+    [[nodiscard]] bool isRaw() const { return GetParam().document == Document::raw; }
+
+    /// The computer whose CUPS sends the jobs.
+    [[nodiscard]] const Host& client() const { return other ? *other : host; }
+
+    /// What label `index` of the document of round `round` shows.
+    [[nodiscard]] QString codeOf(int round, int index) const {
+        return isRaw() ? compose("RAW{}L{}", round, index) : document(round).barcodeOn(index);
+    }
+
+    [[nodiscard]] sample::ShippingLabel document(int round) const {
+        return {.barcode = compose("TAKEN{}", round), .pages = labelCount};
+    }
+
+    /// Sends the document of this round to the queue; CUPS's number of the job.
+    int print(int round) {
+        QByteArray content;
+        if (isRaw()) {
+            // Long enough that a send under way is not all in the sockets' buffers.
+            for (int index = 0; index < labelCount; ++index)
+                content += compose("^XA^FO20,20^FD{}^FS^FX{}^FS^XZ\n", codeOf(round, index), QString(150'000, u'x'))
+                               .toLatin1();
+        } else {
+            content = document(round).as(sample::Format::pdf);
+        }
+        const QStringList options = isRaw() ? QStringList{"-o", "raw"} : QStringList{};
+        const ProcessResult sent =
+            client().run(QStringList{"lp", "-d", "Labels"} + options + QStringList{saved(client(), "job", content)});
+        EXPECT_THAT(sent, Succeeded());
+        return QRegularExpression(R"(Labels-(\d+))").match(sent.text()).captured(1).toInt();
+    }
+
+    [[nodiscard]] int labelsOf(int round, int index) const {
+        const QString code = codeOf(round, index);
+        return int(std::ranges::count_if(printer.labels(), [&](const sim::Label& label) {
+            return isRaw() ? label.texts.contains(code) : label.barcodeTexts().contains(code);
+        }));
+    }
+
+    [[nodiscard]] QList<int> countsOf(int round) const {
+        QList<int> counts;
+        for (int index = 0; index < labelCount; ++index)
+            counts.append(labelsOf(round, index));
+        return counts;
+    }
+
+    [[nodiscard]] static std::string shown(const QList<int>& counts) {
+        QStringList numbers;
+        for (const int count : counts)
+            numbers.append(QString::number(count));
+        return numbers.join(u' ').toStdString();
+    }
+
+    [[nodiscard]] QString endOfJob(int job) const {
+        static const QStringList ends{"completed", "canceled", "aborted"};
+        QString state;
+        EXPECT_TRUE(eventually([&] { return ends.contains(state = cupsJobState(client(), job)); }, 120s)) << state;
+        return state;
+    }
+
+    [[nodiscard]] bool isStopped(const QString& queue) const {
+        return client().run({"lpstat", "-p", queue}).text().contains("disabled");
+    }
+
+    /// The service manager's way: cupsd and what it runs end together, and cupsd starts once all have ended.
+    static void restartCups(const Host& on) {
+        const ProcessResult children = on.runAsRoot({"sh", "-c", "pgrep -P \"$(cat /run/cups.service)\""});
+        std::ignore = on.runAsRoot({"sh", "-c", "kill -TERM \"$(cat /run/cups.service)\""});
+        for (const QString& pid : children.text().split(u'\n', Qt::SkipEmptyParts))
+            std::ignore = on.runAsRoot({"kill", "-TERM", pid.trimmed()});
+        for (const QString& pid : children.text().split(u'\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(eventually([&] { return !on.runAsRoot({"kill", "-0", pid.trimmed()}).succeeded(); }, 120s));
+        on.stopService(Service::cups);
+        on.startService(Service::cups);
+    }
+
+    void takeBack(int job) {
+        switch (GetParam().road) {
+        case Road::restart:
+        case Road::peerRestart: restartCups(client()); break;
+        case Road::pause:
+            ASSERT_THAT(host.run({"cupsdisable", "Labels"}), Succeeded());
+            ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
+            break;
+        case Road::move: ASSERT_THAT(host.run({"lpmove", compose("Labels-{}", job), "Second"}), Succeeded()); break;
+        case Road::cancel: ASSERT_THAT(host.run({"cancel", QString::number(job)}), Succeeded()); break;
+        case Road::engineKilled:
+            engine->stop(SIGKILL);
+            engine.reset();
+            break;
+        }
+    }
+
+    sim::NetworkPrinter printer{"10.77.0.2"};
+    const std::optional<Host> other = GetParam().road == Road::peerRestart
+                                          ? std::optional<Host>(std::in_place, "host-b", "10.77.0.101")
+                                          : std::nullopt;
+};
+
+TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAllCameOut) {
+    // The moments: while the first label comes out, in the middle, and while the last goes out, which the printer has
+    // taken in whole once the one before it has come out.
+    for (const int before : {0, labelCount / 2, labelCount - 2}) {
+        const int round = before + 1;
+        SCOPED_TRACE(compose("taken back after {} labels", before).toStdString());
+        const int job = print(round);
+        ASSERT_TRUE(eventually(
+            [&] { return printer.received().contains(isRaw() ? "^XA" : "CLS") && printer.labelCount() >= before; }));
+        ASSERT_NO_FATAL_FAILURE(takeBack(job));
+
+        switch (GetParam().road) {
+        case Road::restart:
+        case Road::peerRestart:
+        case Road::pause:
+        case Road::move:
+            EXPECT_EQ(endOfJob(job), "completed");
+            // The last labels may still be on their way through the sockets.
+            EXPECT_TRUE(eventually([&] { return countsOf(round) == QList<int>(labelCount, 1); }))
+                << shown(countsOf(round));
+            std::this_thread::sleep_for(2s);
+            EXPECT_EQ(countsOf(round), QList<int>(labelCount, 1));
+            break;
+        case Road::cancel: {
+            EXPECT_EQ(endOfJob(job), "canceled");
+            // The label under way goes whole, and so do those in the sockets' buffers, and what the printer takes in
+            // the second before the engine looks again at CUPS's job.
+            std::this_thread::sleep_for(4s);
+            const QList<int> settled = countsOf(round);
+            EXPECT_THAT(settled, testing::Each(testing::Le(1)));
+            EXPECT_LE(std::accumulate(settled.begin(), settled.end(), 0), before + 3) << shown(settled);
+            // Nothing later prints it by itself.
+            std::this_thread::sleep_for(3s);
+            EXPECT_EQ(countsOf(round), settled);
+            break;
+        }
+        case Road::engineKilled: {
+            // CUPS's backend had the beginning of an answer: it keeps the job, and stops the queue. Only a job that
+            // had all gone to the printer before can have been answered.
+            ASSERT_TRUE(eventually([&] { return isStopped("Labels") || cupsJobState(host, job) == "completed"; }));
+            if (!isStopped("Labels")) {
+                EXPECT_TRUE(eventually([&] { return countsOf(round) == QList<int>(labelCount, 1); }))
+                    << shown(countsOf(round));
+                ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+                break;
+            }
+            ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+            ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
+            EXPECT_EQ(endOfJob(job), "aborted");
+            EXPECT_THAT(countsOf(round), testing::Each(testing::Le(1)));
+            EXPECT_THAT(host.run({"lpstat", "-l", "-p", "Labels"}).text(),
+                        HasText("Check whether its labels came out"));
+            break;
+        }
+        }
+        printer.forget();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, TakenBackTest,
+                         testing::Values(Case{Road::restart, Document::raw}, Case{Road::restart, Document::pdf},
+                                         Case{Road::pause, Document::raw}, Case{Road::pause, Document::pdf},
+                                         Case{Road::move, Document::raw}, Case{Road::move, Document::pdf},
+                                         Case{Road::cancel, Document::raw}, Case{Road::cancel, Document::pdf},
+                                         Case{Road::engineKilled, Document::raw},
+                                         Case{Road::engineKilled, Document::pdf},
+                                         Case{Road::peerRestart, Document::pdf}),
+                         nameOf);
+
+}
+
+}
