@@ -2,6 +2,7 @@
 
 #include "core/Json.h"
 #include "kit/Sandbox.h"
+#include "link/PrintData.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +141,33 @@ TEST_F(ResendGuardTest, TakesOverAnEarlierEnginesFileAndKeepsOnlyDigestsInAPriva
     };
     expectTheNewest(*remembering);
     expectTheNewest(*guard()); // As the next engine reads it.
+}
+
+TEST_F(ResendGuardTest, ItsRoomHoldsAThousandOfItsLargestEntriesWithRoomToSpare) {
+    // Stopped jobs of this computer's CUPS carry the most: a job identity, a time and a count of pieces as large as a
+    // job may have.
+    auto remembering = guard();
+    const qint64 reserved = QFileInfo(file).size();
+    const auto job = [](std::size_t number) {
+        Key key = with(&Key::uuid, QString::number(number));
+        key.fromThisComputer = true;
+        key.createdAt = 1'798'590'701 + qint64(number);
+        return key;
+    };
+    for (std::size_t number = 0; number < ResendGuard::capacity; ++number)
+        remembering->rememberStopped(job(number), maxDocumentBytes);
+    EXPECT_TRUE(remembering->isKeptOnDisk());
+
+    const QByteArray content = readFile(file);
+    EXPECT_EQ(content.size(), reserved);
+    const qsizetype start = content.indexOf(R"({"brokenOff")");
+    ASSERT_GE(start, 0);
+    const qsizetype recordSize = content.indexOf('\0', start) - start;
+    EXPECT_LT(recordSize, reserved / 2 * 3 / 4) << "one slot of two, with a quarter of it to spare";
+
+    const auto next = guard();
+    for (std::size_t number = 0; number < ResendGuard::capacity; ++number)
+        ASSERT_EQ(next->piecesSentOf(job(number)), maxDocumentBytes) << number;
 }
 
 TEST_F(ResendGuardTest, ADamagedFileCostsOnlyTheMemoryOfEarlierJobs) {
