@@ -13,7 +13,7 @@ TEST(CupsReasons, EachKeywordIsToldInWordsAndAnUnknownOneAsCupsGaveIt) {
         const char* words;
     } cases[] = {
         {"processing-to-stop-point",
-         "it was stopped while printing; what had already reached the printer may have printed"},
+         "CUPS stopped it before it had finished; any part that had already reached the printer may have printed"},
         {"job-canceled-by-user", "its user canceled the job"},
         {"aborted-by-system", "CUPS ended the job because it could not be printed"},
         {"unsupported-document-format", "this queue cannot print this kind of document"},

@@ -34,8 +34,8 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}}, 1s, Verdict::notPrinted,
          "CUPS canceled the job: its user canceled the job"},
         {JobState{IPP_JSTATE_CANCELED, {"processing-to-stop-point"}}, 1s, Verdict::notPrinted,
-         "CUPS canceled the job: it was stopped while printing; what had already reached the printer may have "
-         "printed"},
+         "CUPS canceled the job: CUPS stopped it before it had finished; any part that had already reached the "
+         "printer may have printed"},
         {JobState{IPP_JSTATE_ABORTED, {"none"}}, 1s, Verdict::notPrinted, "CUPS aborted the job: CUPS gave no reason"},
         {JobState{}, 1s, Verdict::notPrinted, "CUPS no longer knows the job"},
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", "Paused"}, 1s, Verdict::notPrinted,
