@@ -405,6 +405,7 @@ TEST_F(Guides, ARejectionAndAPulledCableEachSaySoAndLeaveTheQueueEnabled) {
     EXPECT_THAT(visibleText(sheet), HasText("(The printer said: +ERR"));
     EXPECT_THAT(visibleText(sheet), HasText("Pause keeper stopped (failure path)"));
     EXPECT_THAT(visibleText(sheet), Not(HasText("success path")));
+    screenshot(sheet, "firmware-rejected");
     EXPECT_THAT(visibleText(sheet), HasText("Restored queue(s): Shipping"));
     EXPECT_TRUE(isEnabled("Shipping"));
 
