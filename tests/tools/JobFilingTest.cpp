@@ -29,9 +29,13 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
         {JobState{IPP_JSTATE_COMPLETED, {"job-completed-successfully"}}, 1s, Verdict::printed, ""},
         {JobState{IPP_JSTATE_COMPLETED}, 10min, Verdict::printed, ""},
         {refused, 1s, Verdict::notPrinted,
-         "CUPS aborted the job: The printer data was not accepted.; aborted-by-system"},
+         "CUPS aborted the job: The printer data was not accepted.; CUPS ended the job because it could not be "
+         "printed"},
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}}, 1s, Verdict::notPrinted,
-         "CUPS canceled the job: job-canceled-by-user"},
+         "CUPS canceled the job: its user canceled the job"},
+        {JobState{IPP_JSTATE_CANCELED, {"processing-to-stop-point"}}, 1s, Verdict::notPrinted,
+         "CUPS canceled the job: CUPS stopped it before it had finished; any part that had already reached the "
+         "printer may have printed"},
         {JobState{IPP_JSTATE_ABORTED, {"none"}}, 1s, Verdict::notPrinted, "CUPS aborted the job: CUPS gave no reason"},
         {JobState{}, 1s, Verdict::notPrinted, "CUPS no longer knows the job"},
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", "Paused"}, 1s, Verdict::notPrinted,
@@ -45,7 +49,7 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
         {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1s, Verdict::held, "its queue is stopped: Paused"},
         {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1h, Verdict::held, "its queue is stopped: Paused"},
         {JobState{IPP_JSTATE_HELD, {"job-hold-until-specified"}}, 4min, Verdict::held,
-         "CUPS holds the job: job-hold-until-specified"},
+         "CUPS holds the job: the job is held until someone releases it or its set time comes"},
         // CUPS did not answer this time.
         {std::nullopt, 1s, Verdict::waiting, ""},
         {std::nullopt, patience, Verdict::overdue, "CUPS did not answer for 3 min"},

@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Text.h"
+#include "queues/CupsReasons.h"
 
 #include <QRegularExpression>
 
@@ -54,7 +55,8 @@ std::optional<QString> whyStopped(const QString& queue) {
         return std::nullopt;
     const QString message = text(answer->get(), "printer-state-message");
     const QStringList reasons = keywords(answer->get(), "printer-state-reasons");
-    return !message.isEmpty() ? message : reasons.isEmpty() ? QString("CUPS gave no reason") : reasons.join("; ");
+    const QString words = CupsReasons::inWords(reasons);
+    return !message.isEmpty() ? message : words.isEmpty() ? QString("CUPS gave no reason") : words;
 }
 
 }

@@ -105,6 +105,10 @@ TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseG
     ASSERT_THAT(host.run({"cancel", canceled}), Succeeded());
     ASSERT_TRUE(filed("Stopped/not printed/canceled.zpl"));
     EXPECT_THAT(reason("Stopped/not printed/canceled.zpl"), HasText("CUPS canceled the job: "));
+    // In words, not in CUPS's keywords: for a job of a stopped queue it says "processing-to-stop-point".
+    EXPECT_FALSE(
+        QRegularExpression(R"(\b[a-z]+-[a-z]+-[a-z-]+\b)").match(reason("Stopped/not printed/canceled.zpl")).hasMatch())
+        << reason("Stopped/not printed/canceled.zpl").toStdString();
 
     // However long its queue stays stopped, it is not given up on: it prints when the queue is resumed.
     steady.advance(10min);

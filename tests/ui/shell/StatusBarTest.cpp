@@ -43,7 +43,7 @@ TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {
     const auto line = [&] {
         return MacNetworkIdentity::text(MacNetworkIdentity::current(platform.network, platform.wifi));
     };
-    const QString addresses = "Mac IP: 192.168.1.10 · Router IP: 192.168.1.1 · Name: ";
+    const QString addresses = "Computer IP: 192.168.1.10 · Router IP: 192.168.1.1 · Name: ";
 
     EXPECT_EQ(line(), addresses + "Ethernet");
     platform.network.hosts = {{"gate.localnet.local.", "192.168.1.1"}};
@@ -55,7 +55,7 @@ TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {
 
     platform.network.interfaces.clear();
     platform.network.route.reset();
-    EXPECT_EQ(line(), "Mac IP: — · Router IP: —");
+    EXPECT_EQ(line(), "Computer IP: — · Router IP: —");
 }
 
 }
