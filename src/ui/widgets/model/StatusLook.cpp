@@ -21,7 +21,8 @@ struct Stopper {
 
 /// Corvane resumes the queues that it stops itself; any other stop is the user's to end.
 constexpr std::array stoppers{
-    Stopper{pausedByHand, "Paused", "Paused in CUPS, by hand or by a program.", ""},
+    Stopper{pausedByHand, "Paused", "Someone or a program paused this queue in CUPS, which keeps its jobs meanwhile.",
+            ""},
     Stopper{QueueStop::firmwareUpload, "Paused", "Corvane paused this queue while its printer takes new firmware.",
             "Corvane resumes it once the printer runs its new firmware."},
     Stopper{QueueStop::awaitingPrinter, "Stopped",
