@@ -4,7 +4,9 @@
 /// argument, as the test host gives arguments in the build folder its own name for that folder.)
 #include "core/Clock.h"
 #include "core/Files.h"
+#include "demo/CupsJobs.h"
 #include "demo/DropFolder.h"
+#include "demo/LabelSeries.h"
 #include "ipp-client/IppRequest.h"
 #include "printer-sim/LabelFolder.h"
 #include "printer-sim/LanPort.h"
@@ -34,10 +36,21 @@ struct Warehouse {
         bluez.add(lowEnergy);
     }
 
+    /// Named by the queue and CUPS job that each came through. CUPS is asked only when a label has come.
     void saveNewLabels() {
-        for (const auto* printer :
-             std::initializer_list<const sim::SimulatedPrinter*>{&usb, &ethernet, &classic, &lowEnergy})
-            labels.saveNewLabels(*printer);
+        std::optional<QList<CupsJobs::QueueJob>> queues;
+        const auto byQueue = [&](const sim::SimulatedPrinter& printer, const QString& address) {
+            return [&, address](sim::Transport transport) {
+                if (!queues)
+                    queues = CupsJobs::queueJobs().value_or(QList<CupsJobs::QueueJob>());
+                return labelNames.of(*queues, {printer.serial(), address}, transport,
+                                     sim::LabelFolder::byRoad(printer)(transport));
+            };
+        };
+        labels.saveNewLabels(usb, byQueue(usb, {}));
+        labels.saveNewLabels(ethernet, byQueue(ethernet, ethernet.lan.address()));
+        labels.saveNewLabels(classic, byQueue(classic, {}));
+        labels.saveNewLabels(lowEnergy, byQueue(lowEnergy, {}));
     }
 
     sim::UsbPrinter usb;
@@ -46,6 +59,7 @@ struct Warehouse {
     sim::UsbPrinter lowEnergy{sim::Identity::bluetoothLE()};
     sim::SimulatedBlueZ bluez;
     sim::LabelFolder labels{testhost::outputFile("labels")};
+    LabelSeries::Names labelNames;
 };
 
 /// The test host's CUPS answers on a socket in the build's folder too, which the user's own `lp` reaches with `-h`:
@@ -93,10 +107,17 @@ int run(const QString& outside) {
                  "as pictures in "
               << qPrintable(outside) << "/labels, which is emptied at each start." << std::endl;
 
+    // The host's home folder ends with the run: Corvane's logs are kept beside the labels, where its background
+    // processes, which inherit its environment, write theirs too.
+    testhost::Variables variables{{"XDG_STATE_HOME", testhost::outputFile("logs")}};
+    std::cout << "Corvane's logs are in " << qPrintable(outside) << "/logs/VelmoraInstaller, and stay there after the "
+              << "run." << std::endl;
+
     const QString display = qEnvironmentVariable("CORVANE_TEST_DISPLAY");
-    const auto corvane = display.isEmpty()
-                             ? host.start({"corvane", "--print-engine"})
-                             : host.start({"corvane"}, {{"DISPLAY", display}, {"XAUTHORITY", "/tmp/display.key"}});
+    if (!display.isEmpty())
+        variables.insert({{"DISPLAY", display}, {"XAUTHORITY", "/tmp/display.key"}});
+    const auto corvane =
+        host.start(display.isEmpty() ? QStringList{"corvane", "--print-engine"} : QStringList{"corvane"}, variables);
     SystemClock clock;
     if (!printSample(warehouse.usb, clock)) {
         std::cerr << "The sample label was not printed. Corvane said:\n" << corvane->output().constData() << '\n';
