@@ -1,6 +1,7 @@
 #include "demo/JobFiling.h"
 
 #include "demo/CupsJobs.h"
+#include "demo/LabelSeries.h"
 #include "kit/Printing.h"
 #include "printer-sim/LabelFolder.h"
 
@@ -67,6 +68,33 @@ TEST(JobFiling, TheJobIsKnownByTheNumberThatLpGives) {
     EXPECT_EQ(CupsJobs::jobOfLp("request id is 7731R00001E-12 (1 file(s))"), 12);
     EXPECT_EQ(CupsJobs::jobOfLp("request id is a-b-3 (1 file(s))"), 3);
     EXPECT_EQ(CupsJobs::jobOfLp("lp: The printer or class does not exist."), std::nullopt);
+}
+
+TEST(LabelSeries, ALabelIsNamedByTheQueueOfItsRoadAndTheJobThatPrintedIt) {
+    using enum sim::Transport;
+    // One printer's USB and Bluetooth queues, a network queue of CUPS's own and one that has printed nothing.
+    QList<CupsJobs::QueueJob> queues{
+        {"Desk-USB", "ipp://localhost:6311/ipp/print/7731M00001P/usb", {12}},
+        {"Desk-BT", "ipp://localhost:6311/ipp/print/7731M00001P/bt", {13}},
+        {"Dock", "socket://10.77.0.2", {4}},
+        {"Shelf", "ipp://localhost:6311/ipp/print/7731R00001U/usb", {}},
+    };
+    LabelSeries::Names names;
+    const auto name = [&](const LabelSeries::Printer& printer, sim::Transport road) {
+        return names.of(queues, printer, road, "no queue");
+    };
+    EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job12");
+    EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job12"); // Its second copy.
+    EXPECT_EQ(name({"7731M00001P"}, bluetoothClassic), "Desk-BT-job13");
+    EXPECT_EQ(name({"7731M00001P"}, bluetoothLE), "no queue");
+    EXPECT_EQ(name({"9902F00001E", "10.77.0.2"}, tcp), "Dock-job4");
+    EXPECT_EQ(name({"9902F00001E", "10.77.0.3"}, tcp), "no queue");
+    EXPECT_EQ(name({"7731R00001U"}, usb), "Shelf");
+
+    // Two jobs of one label each that both printed between two looks at CUPS.
+    queues[0].jobs = {12, 14, 15};
+    EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job14");
+    EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job15");
 }
 
 TEST(LabelFolder, AnEarlierRunsPicturesGoAndNothingElse) {
