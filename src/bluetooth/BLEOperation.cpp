@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Mac.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -56,9 +57,9 @@ void BLEOperation::startTimers() {
         finish(Outcome::failure(
             m_around.radio.state() == RadioState::poweredOn
                 ? "Couldn't connect to the printer — make sure it's on and in range, or power-cycle it."
-                : compose("Bluetooth isn't responding on this Mac ({}) — reset it: turn Bluetooth off then on, or "
-                          "restart the Mac.",
-                          radioDetails())));
+                : compose("Bluetooth isn't responding on this {} ({}) — reset it: turn Bluetooth off then on, or "
+                          "restart the {}.",
+                          SystemWords::here().computer, radioDetails(), SystemWords::here().computer)));
     });
 }
 

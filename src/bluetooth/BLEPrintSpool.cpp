@@ -15,6 +15,7 @@
 #include "link/FirmwareHold.h"
 #include "link/ParserReset.h"
 #include "platform/PowerEvents.h"
+#include "platform/SystemWords.h"
 
 #include <algorithm>
 
@@ -56,8 +57,10 @@ constexpr const char* transientPhrases[] = {
 constexpr char consumerStopped[] =
     "The Bluetooth agent stopped while it was printing this job — check whether the label came out before you print "
     "again.";
-constexpr char permissionNeeded[] = "Bluetooth permission needed — open Corvane and allow Bluetooth (System Settings → "
-                                    "Privacy & Security → Bluetooth), then print again.";
+QString permissionNeeded() {
+    return compose("Bluetooth permission needed — open Corvane and allow Bluetooth ({}), then print again.",
+                   SystemWords::here().bluetoothPermission);
+}
 
 void info(const QString& message) {
     Logger::info(logModule, message);
@@ -215,7 +218,7 @@ void BLEPrintSpool::failOrphanedJobsIfUnauthorized() {
             m_folder.answer(claim.id(), Outcome::failure(consumerStopped));
             continue;
         }
-        m_folder.answer(claim.id(), Outcome::failure(permissionNeeded));
+        m_folder.answer(claim.id(), Outcome::failure(permissionNeeded()));
         info(compose("Job {}: failed fast — no Bluetooth permission (was silently hanging before).", claim.id()));
     }
 }
@@ -264,9 +267,10 @@ QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
 QCoro::Task<Outcome> BLEPrintSpool::sendOverClassic(QString id, BLESpoolJob job) {
     if (!m_classicLink.isClassicPaired(job.mac)) {
         Logger::warn(logModule, compose("Job {}: {} not in the paired list — job NOT sent.", id, job.mac));
-        co_return Outcome::failure(compose("The printer is not paired with this Mac over Bluetooth. Pair it in System "
-                                           "Settings → Bluetooth (PIN {}), then print again.",
-                                           m_runtime.configuration.pairingPIN));
+        co_return Outcome::failure(compose(
+            "The printer is not paired with this {} over Bluetooth. Pair it in {} (PIN {}), "
+            "then print again.",
+            SystemWords::here().computer, SystemWords::here().bluetoothSettings, m_runtime.configuration.pairingPIN));
     }
     // An upload that began while the job waited for the printer's lock keeps that lock until its image is in.
     const WallTime start = m_folder.jobStartDate(id).value_or(m_runtime.clock.now());

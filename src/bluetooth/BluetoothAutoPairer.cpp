@@ -6,6 +6,7 @@
 #include "core/Mac.h"
 #include "core/Text.h"
 #include "link/BluetoothKind.h"
+#include "platform/SystemWords.h"
 
 #include <algorithm>
 
@@ -107,10 +108,13 @@ QCoro::Task<PairResult> BluetoothAutoPairer::run(Request request) {
         if (!removed) {
             co_return resultFor(
                 *existing, false,
-                compose("Couldn't remove the existing Bluetooth pairing automatically (macOS blocked it). Open System "
-                        "Settings → Bluetooth, click the (i) next to {} → Forget This Device, then run Bluetooth Setup "
-                        "again (it re-pairs automatically with PIN {}).",
-                        existing->name.isEmpty() ? "the printer" : existing->name, m_runtime.configuration.pairingPIN));
+                compose(
+                    "Couldn't remove the existing Bluetooth pairing automatically ({} blocked it). {}, then run "
+                    "Bluetooth Setup again (it re-pairs automatically with PIN {}).",
+                    SystemWords::here().bluetoothStack,
+                    QString(SystemWords::here().forgetShortly)
+                        .replace(SystemWords::deviceMark, existing->name.isEmpty() ? "the printer" : existing->name),
+                    m_runtime.configuration.pairingPIN));
         }
     }
     PairResult result = co_await discoverAndPair(request);
@@ -125,9 +129,10 @@ QCoro::Task<PairResult> BluetoothAutoPairer::discoverAndPair(Request request) {
         co_return co_await pairByInquiry(request);
     co_return PairResult{
         .message = compose("Couldn't pair the printer at {} automatically (powered off, out of range, USB-busy, or its "
-                           "module only accepts macOS's own pairing). To pair it by hand, open System Settings → "
-                           "Bluetooth → Nearby Devices, click Connect on the printer, and enter PIN {}.",
-                           dash(request.firmwareMac), request.pin)};
+                           "module only accepts {}'s own pairing). To pair it by hand, open {}, click Connect on the "
+                           "printer, and enter PIN {}.",
+                           dash(request.firmwareMac), SystemWords::here().bluetoothStack,
+                           SystemWords::here().pairingPlace, request.pin)};
 }
 
 QCoro::Task<std::optional<PairResult>> BluetoothAutoPairer::pairDirectly(Request request) {
@@ -159,8 +164,9 @@ QCoro::Task<PairResult> BluetoothAutoPairer::pairByInquiry(Request request) {
         for (const ClassicDevice& printer : printers)
             names.append(printer.name.isEmpty() ? orUnknown(printer.address) : printer.name);
         co_return PairResult{.message = compose("Found multiple unpaired Bluetooth printers ({}). Pair the right one "
-                                                "in System Settings → Bluetooth (PIN {}).",
-                                                names.join(", "), m_runtime.configuration.pairingPIN)};
+                                                "in {} (PIN {}).",
+                                                names.join(", "), SystemWords::here().bluetoothSettings,
+                                                m_runtime.configuration.pairingPIN)};
     }
     const auto result = co_await pair(printers.first(), request.pin);
     co_return result.value_or(PairResult{.message = "Pairing did not complete."});
@@ -234,7 +240,7 @@ QCoro::Task<bool> BluetoothAutoPairer::unpair(ClassicDevice device) {
         }
     }
     dlog(compose("unpair: {} still listed after remove — treating as failure", key));
-    note(compose("unpair: {} still paired after remove() — macOS no-op'd it", key));
+    note(compose("unpair: {} still paired after remove() — {} no-op'd it", key, SystemWords::here().bluetoothStack));
     co_return false;
 }
 
@@ -242,9 +248,8 @@ QString BluetoothAutoPairer::manualPairInstruction(const QString& pin, bool afte
     const char* lead = afterForget ? "The old Bluetooth pairing was removed, but the printer didn't accept automatic "
                                      "re-pairing. Pair it again by hand"
                                    : "Found this printer over Classic Bluetooth, and it needs to be paired manually";
-    return compose("{}: open macOS System Settings → Bluetooth → Nearby Devices, find the printer, click Connect, and "
-                   "enter PIN {} to pair it{}.",
-                   lead, pin, suffix);
+    return compose("{}: open {}{}, find the printer, click Connect, and enter PIN {} to pair it{}.", lead,
+                   SystemWords::here().pairingSettingsOwner, SystemWords::here().pairingPlace, pin, suffix);
 }
 
 void BluetoothAutoPairer::dlog(const QString& message) const {

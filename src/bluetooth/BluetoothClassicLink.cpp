@@ -9,6 +9,7 @@
 #include "link/CommandText.h"
 #include "link/CrossProcessLock.h"
 #include "link/FirmwareHold.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -113,9 +114,10 @@ QCoro::Task<Outcome> BluetoothClassicLink::sendUnderLock(BluetoothRequest reques
 QCoro::Task<Outcome> BluetoothClassicLink::exchange(BluetoothRequest request) {
     const auto port = resolveBluetoothSerialDevice(request.btMac, request.modelHint);
     if (!port) {
-        co_return notedFailure(compose("No paired Bluetooth serial device found for {}. Pair the printer in System "
-                                       "Settings → Bluetooth (PIN {}), then try again.",
-                                       request.modelHint, m_runtime.configuration.pairingPIN));
+        co_return notedFailure(
+            compose("No paired Bluetooth serial device found for {}. Pair the printer in {} (PIN {}), "
+                    "then try again.",
+                    request.modelHint, SystemWords::here().bluetoothSettings, m_runtime.configuration.pairingPIN));
     }
     if (request.btMac.isEmpty()) {
         note(compose("sendBluetoothData: no Bluetooth address for {} — can't wake the link first; the first write "

@@ -53,14 +53,14 @@ QStringList formErrors(const StaticIPCommit& commit) {
     return errors;
 }
 
-QStringList addressErrors(const Addresses& wanted, const QStringList& macIPs) {
+QStringList addressErrors(const Addresses& wanted, const StaticIPCommit& commit) {
     const QString ip = wanted.ip.toString();
     const QString gateway = wanted.gateway.toString();
     QStringList errors;
     if (const auto use = reservedUse(wanted.ip, wanted.mask))
         errors += compose("IP address {} is {} — a printer cannot use it.", ip, *use);
-    if (std::ranges::any_of(macIPs, [&](const QString& own) { return parse(own) == wanted.ip; }))
-        errors += compose("IP address {} belongs to this Mac — choose one that is free.", ip);
+    if (std::ranges::any_of(commit.macIPs, [&](const QString& own) { return parse(own) == wanted.ip; }))
+        errors += compose("IP address {} belongs to this {} — choose one that is free.", ip, commit.computer);
 
     if (wanted.gateway == wanted.ip)
         errors += "The gateway is the same as the printer's IP address — enter the router's address.";
@@ -79,7 +79,7 @@ std::optional<QString> subnetWarning(const Addresses& wanted, const StaticIPComm
         }
         return wanted.mask;
     };
-    const auto warningFor = [&](const char* whose, IPv4Address member, IPv4Address mask) -> std::optional<QString> {
+    const auto warningFor = [&](const QString& whose, IPv4Address member, IPv4Address mask) -> std::optional<QString> {
         if (wanted.ip.sharesSubnet(member, mask))
             return std::nullopt;
         return compose("IP address {} is outside {} network ({}, netmask {}) — the printer may become unreachable.",
@@ -92,7 +92,7 @@ std::optional<QString> subnetWarning(const Addresses& wanted, const StaticIPComm
         return warningFor("the printer's current", *live, firstUsable({liveMask, commit.macSideMask}));
     }
     if (const auto router = parse(commit.macSideGateway); router && router->bits != 0)
-        return warningFor("this Mac's", *router, firstUsable({commit.macSideMask}));
+        return warningFor(compose("this {}'s", commit.computer), *router, firstUsable({commit.macSideMask}));
     return std::nullopt;
 }
 
@@ -104,7 +104,7 @@ StaticIPValidation validateStaticIPCommit(const StaticIPCommit& commit) {
         return {hardError, errors};
 
     const Addresses wanted{*parse(commit.ip), *parse(commit.mask), *parse(commit.gateway)};
-    if (const QStringList errors = addressErrors(wanted, commit.macIPs); !errors.isEmpty())
+    if (const QStringList errors = addressErrors(wanted, commit); !errors.isEmpty())
         return {hardError, errors};
     if (const auto message = subnetWarning(wanted, commit))
         return {warning, {*message}};

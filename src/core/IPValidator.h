@@ -38,6 +38,8 @@ struct StaticIPCommit {
     QString macSideMask;
     QString macSideGateway;
     QStringList macIPs;
+    /// What the messages call it, as the platform names it: "computer".
+    QString computer = "computer";
 };
 
 [[nodiscard]] StaticIPValidation validateStaticIPCommit(const StaticIPCommit& commit);

@@ -43,6 +43,9 @@ struct InstalledPrinter {
     std::optional<QString> shareSubtitle;
     std::optional<QString> displayIP;
     std::optional<QString> displayMAC;
+    /// While CUPS keeps its queue stopped, CUPS's reason (possibly empty); the status is then Offline. Not stored in
+    /// the registry: each look at CUPS gives it again.
+    std::optional<QString> stopReason;
 
     [[nodiscard]] bool isVerifiedVelmora(const DeviceValidation& devices) const {
         return devices.isEmptyOrValidSerial(serialNumber);

@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "discovery/BonjourQueues.h"
+#include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 
 #include <algorithm>
@@ -60,7 +61,8 @@ QList<BonjourPrinter> BonjourPrinterScanner::resolvePrinters(const QStringList& 
     }
     for (const BonjourPrinter& printer : std::as_const(printers)) {
         if (printer.isPrintEngine())
-            log(compose("Bonjour: \"{}\" is this Mac's own print engine — skipping.", printer.name));
+            log(compose("Bonjour: \"{}\" is this {}'s own print engine — skipping.", printer.name,
+                        SystemWords::here().computer));
     }
     printers.removeIf(std::mem_fn(&BonjourPrinter::isPrintEngine));
     return printers;

@@ -12,6 +12,7 @@
 #include "label/PrintEngineMedia.h"
 #include "label/QueueLanguageStore.h"
 #include "link/FirmwareHold.h"
+#include "platform/SystemWords.h"
 #include "registry/ReportProperties.h"
 #include "share/AllConfigCache.h"
 #include "share/RawCommandFilter.h"
@@ -99,9 +100,9 @@ RelayReply badRequest(const QString& message) {
 }
 
 RelayReply turnedOff(const QString& title) {
-    return RelayReply::error(
-        403, "controls-disabled",
-        compose("“{}” is turned off for this printer on the host Mac (Settings → Print Share).", title));
+    return RelayReply::error(403, "controls-disabled",
+                             compose("“{}” is turned off for this printer on the host {} (Settings → Print Share).",
+                                     title, SystemWords::here().computer));
 }
 
 QJsonObject fieldsOf(const QString& report, int dotsPerInch) {
@@ -411,8 +412,10 @@ RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTra
     case Kind::notConnectedNow:
         // Over Bluetooth: the spool left the job untaken while it was sending nothing else, so nobody serves it.
         if (transport.isBluetooth()) {
-            return RelayReply::error(503, "bluetooth-agent-unavailable",
-                                     "Bluetooth is not available on the host Mac right now (is Corvane running?).");
+            return RelayReply::error(
+                503, "bluetooth-agent-unavailable",
+                compose("Bluetooth is not available on the host {} right now (is Corvane running?).",
+                        SystemWords::here().computer));
         }
         [[fallthrough]];
     case Kind::printerNotServed:
@@ -421,8 +424,9 @@ RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTra
         return RelayReply::error(409, "busy", "The printer is busy with another job — try again in a moment.");
     case Kind::stillSending:
         return RelayReply::error(202, "still-sending",
-                                 "The host Mac is still sending this to the printer over Bluetooth, and it may still "
-                                 "print — check whether the label came out before you send it again.");
+                                 compose("The host {} is still sending this to the printer over Bluetooth, and it may "
+                                         "still print — check whether the label came out before you send it again.",
+                                         SystemWords::here().computer));
     // A failure that the spool answered comes from the one that took the job: Bluetooth is there. The relay stops no
     // send between labels, but it is told as a send that broke off.
     case Kind::transportFailed:

@@ -42,7 +42,8 @@ InstalledPrinter PrinterRows::row(const CupsQueue& queue, const QueueState& stat
     InstalledPrinter printer{.name = queue.name,
                              .displayName = state.description.isEmpty() ? spokenName(queue.name) : state.description,
                              .status = state.status,
-                             .deviceURI = queue.uri};
+                             .deviceURI = queue.uri,
+                             .stopReason = state.stopReason};
     identify(printer, state.description);
     printer.model = modelOf(queue.name, printer.serialNumber);
 

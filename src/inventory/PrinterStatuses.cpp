@@ -26,6 +26,7 @@ void PrinterStatuses::refreshFromCups() {
     QList<InstalledPrinter> after = before;
     for (InstalledPrinter& printer : after) {
         followStatus(printer, presence);
+        printer.stopReason = m_states.value(printer.name).stopReason;
         followDescription(printer);
     }
     publish(before, after);
@@ -88,6 +89,8 @@ void PrinterStatuses::publish(const QList<InstalledPrinter>& before, const QList
                 row->status = after[index].status;
             if (after[index].displayName != before[index].displayName)
                 row->displayName = after[index].displayName;
+            if (after[index].stopReason != before[index].stopReason)
+                row->stopReason = after[index].stopReason;
         }
         merged = current;
     });

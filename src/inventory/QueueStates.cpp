@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "queues/CupsTools.h"
+#include "queues/QueueStop.h"
 
 namespace corvane {
 
@@ -27,6 +28,10 @@ QueueStates parseQueueStates(const QString& text) {
             if (const QString description = trimmedBlanks(line.section("Description:", -1)); !description.isEmpty())
                 states[queue].description = description;
         }
+    }
+    for (const auto& [name, stop] : QueueStop::parse(text).asKeyValueRange()) {
+        if (stop.isStopped && states.contains(name))
+            states[name].stopReason = stop.message;
     }
     return states;
 }

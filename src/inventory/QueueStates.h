@@ -14,6 +14,9 @@ class CupsTools;
 struct QueueState {
     PrinterConnectionStatus status = PrinterConnectionStatus::unknown; // Offline for a queue that is disabled.
     QString description;                                               // Possibly empty.
+    /// For a disabled queue, why CUPS stopped it, as `lpstat` says it: "Paused" when its stopper gave no reason, and
+    /// possibly empty. Nothing for an enabled queue.
+    std::optional<QString> stopReason;
 
     bool operator==(const QueueState&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Text.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -45,9 +46,9 @@ QStringList QueueTidying::deleteAllButOne(const QString& uri, const QStringList&
 
     if (!ours.isEmpty()) {
         for (const QString& name : others)
-            remove(name, compose("macOS-auto queue for URI '{}' — Velmora queue '{}' owns this device; deleting "
-                                 "duplicate.",
-                                 uri, ours.first()));
+            remove(name,
+                   compose("{}-auto queue for URI '{}' — Velmora queue '{}' owns this device; deleting duplicate.",
+                           SystemWords::here().queueMaker, uri, ours.first()));
     }
     QStringList rivals = ours.isEmpty() ? others : ours;
     std::ranges::stable_sort(rivals, {}, &QString::size);

@@ -36,7 +36,8 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
     Peer& peer = m_peers[key];
     if (isNewPeer)
         peer.sequence.mark = message.sequence;
-    else if (!peer.sequence.admit(message.sequence, now - peer.lastHeard))
+    else if (!peer.sequence.admit(message.sequence, now - peer.lastHeard) &&
+             !(message.sequence <= peer.sequence.mark && isOnLiveClaim(peer, message, now)))
         return News::stale;
     peer.lastHeard = now;
     peer.isOnThisComputer = origin.isThisComputer;
@@ -66,8 +67,8 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
 bool ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime now) {
     PeerClaim& theirs = peer.claims[message.ip];
     // A claimant lowers its ticket only to answer a newcomer, and that keeps its place; a higher one is a new claim
-    // whose release we missed, and starts afresh. An honest claimant never renews a ticket after it ended the claim,
-    // so a renewal of an ended one shows that the end was another's word.
+    // whose release we missed, and starts afresh. An honest claimant never renews a ticket after it ended the claim
+    // or lowered it, so a renewal of the one before shows that the change was another's word.
     const auto ended = peer.ended.find(message.ip);
     if (ended != peer.ended.end() && ended->second.claim.ticket == message.ticket &&
         now - ended->second.at < endedMemory) {
@@ -77,6 +78,8 @@ bool ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime no
         if (theirs.expiry > now)
             endClaim(peer, message.ip, theirs, now);
         theirs = {.firstHeard = now};
+    } else if (message.ticket < theirs.ticket) {
+        endClaim(peer, message.ip, theirs, now);
     }
     // Whoever waited ahead of ours may have waited for this holder, and so takes its turn the moment it ends: it is
     // given its time again.
@@ -99,6 +102,20 @@ bool ClaimLedger::noteClaim(Peer& peer, const LANMessage& message, SteadyTime no
         return false;
     claim.ticket = theirs.ticket - 1;
     return true;
+}
+
+/// A forger that hears a peer can keep its mark just above the peer's own numbers. What then comes in below it and
+/// speaks of a claim that the peer holds now is believed, without moving the mark: a renewal of that very ticket,
+/// which may keep it held but not make it waiting again, or its release. A late copy can do no more than that: it
+/// revives no ended claim, and keeps a live one for no more than its time to live after it comes in.
+bool ClaimLedger::isOnLiveClaim(const Peer& peer, const LANMessage& message, SteadyTime now) {
+    const auto theirs = peer.claims.find(message.ip);
+    if (theirs == peer.claims.end() || theirs->second.expiry <= now)
+        return false;
+    if (message.type == Type::release)
+        return true;
+    return message.type == Type::claim && message.ticket == theirs->second.ticket &&
+           (message.isHeld || !theirs->second.isHeld);
 }
 
 bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {

@@ -103,7 +103,7 @@ private:
         bool hasLetATurnPass = false;
     };
 
-    /// A claim that a release or a higher ticket ended, kept for a while in case its own renewal contradicts that.
+    /// A claim that a release or another ticket ended, kept for a while in case its own renewal contradicts that.
     struct EndedClaim {
         PeerClaim claim;
         SteadyTime at;
@@ -139,7 +139,9 @@ private:
     void forgiveTurnsPassed(const QString& ip);
     /// Whether it calls for an answer.
     [[nodiscard]] bool noteClaim(Peer& peer, const LANMessage& message, SteadyTime now);
-    /// Keeps what a release or a higher ticket ended.
+    /// Whether a datagram that came in below the peer's mark is still its word on a claim that it holds now.
+    [[nodiscard]] static bool isOnLiveClaim(const Peer& peer, const LANMessage& message, SteadyTime now);
+    /// Keeps what a release or another ticket ended.
     static void endClaim(Peer& peer, const QString& ip, const PeerClaim& claim, SteadyTime now);
     [[nodiscard]] bool mayHaveRivals(SteadyTime now) const;
 

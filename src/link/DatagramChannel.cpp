@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/IPv4Address.h"
 #include "core/Logger.h"
+#include "platform/SystemWords.h"
 
 #include <cerrno>
 #include <set>
@@ -79,8 +80,9 @@ void UDPBroadcastChannel::open(Receiver receiver) {
     ::setsockopt(m_socket.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
     const sockaddr_in any = endpoint({});
     if (::bind(m_socket.get(), reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
-        Logger::warn("LANCoord", compose("cannot listen on udp/{} ({}) — other Macs' claims will go unheard", port,
-                                         QString::fromStdString(std::generic_category().message(errno))));
+        Logger::warn("LANCoord", compose("cannot listen on udp/{} ({}) — other {}s' claims will go unheard", port,
+                                         QString::fromStdString(std::generic_category().message(errno)),
+                                         SystemWords::here().computer));
         return;
     }
     m_receiver = std::jthread(receiveUntilStopped, m_socket.get(), std::move(receiver));

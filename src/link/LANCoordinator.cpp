@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/Text.h"
 #include "link/Marker.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -61,8 +62,8 @@ LANCoordinator::Claim LANCoordinator::claim(const QString& ip, Duration timeout)
 
     for (const Deadline end(m_clock, std::max(timeout, ClaimLedger::settleTime)); !takeIfOurTurn(ip);) {
         if (end.hasPassed() && isClaimedByPeer(ip)) {
-            Logger::info(module,
-                         compose("{}: still claimed by another process or Mac after {} s", ip, wholeSeconds(timeout)));
+            Logger::info(module, compose("{}: still claimed by another process or {} after {} s", ip,
+                                         SystemWords::here().computer, wholeSeconds(timeout)));
             return nullptr;
         }
         askPrinterIfHeldBack(ip);
@@ -169,8 +170,8 @@ void LANCoordinator::tellListener(const LANMessage& message, IPv4Address from) {
     if (message.type == Type::cleared) {
         m_listener->peerCleared(message.ip);
     } else if (message.type == Type::frozen && freezeGuard.hasAnsweredLately(message.ip)) {
-        Logger::info(module,
-                     compose("{}: frozen for another Mac, but it answers discovery here — ignored", message.ip));
+        Logger::info(module, compose("{}: frozen for another {}, but it answers discovery here — ignored", message.ip,
+                                     SystemWords::here().computer));
     } else if (message.type == Type::frozen) {
         m_listener->peerFroze(message.ip, message.name, from);
     }

@@ -24,9 +24,8 @@ bool PeerSequence::admit(qint64 sequence, Duration sinceHeard) {
     if (sequence > mark) {
         if (stepOf(mark, sequence) > mostRise)
             return false;
+        // A run below the mark goes on: a forger that hears the peer would otherwise end each one with a rise.
         mark = sequence;
-        lastBelow.reset();
-        run = 0;
         return true;
     }
     // A repeat, a late copy, or the peer itself under a mark that a forger raised.

@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/UniqueFd.h"
 #include "link/FreezeRule.h"
+#include "platform/SystemWords.h"
 
 #include <QDir>
 #include <QMap>
@@ -155,8 +156,8 @@ bool PrinterLinkState::isFrozenOnceAsked(const QString& ip) {
     // The peer's further word is not taken for a while either.
     m_lan.freezeGuard.noteReply(ip, m_runtime.clock.now());
     if (const auto name = dropPeerMark(ip)) {
-        Logger::info(module,
-                     compose("{} ({}): frozen for another Mac, but it answers discovery here — not frozen", *name, ip));
+        Logger::info(module, compose("{} ({}): frozen for another {}, but it answers discovery here — not frozen",
+                                     *name, ip, SystemWords::here().computer));
     }
     return false;
 }
@@ -216,9 +217,9 @@ void PrinterLinkState::peerFroze(const QString& ip, const QString& name, IPv4Add
         return true;
     });
     if (isNew) {
-        Logger::warn(module, compose("{} ({}): another Mac finds it not responding — tcp/9100 traffic to it waits "
+        Logger::warn(module, compose("{} ({}): another {} finds it not responding — tcp/9100 traffic to it waits "
                                      "until it answers discovery here",
-                                     name, ip));
+                                     name, ip, SystemWords::here().computer));
     }
 }
 
@@ -240,9 +241,11 @@ void PrinterLinkState::clearFrozen(const QString& ip, Announce announce) {
 /// its labels would go to a printer that acts on none; its own discovery lifts the mark once the printer answers.
 void PrinterLinkState::peerCleared(const QString& ip) {
     if (const auto name = dropPeerMark(ip)) {
-        Logger::info(module, compose("{} ({}): answering discovery again for another Mac — cleared", *name, ip));
+        Logger::info(module, compose("{} ({}): answering discovery again for another {} — cleared", *name, ip,
+                                     SystemWords::here().computer));
     } else if (isFrozen(ip)) {
-        Logger::info(module, compose("{}: cleared by another Mac, but not responding here — kept", ip));
+        Logger::info(module, compose("{}: cleared by another {}, but not responding here — kept", ip,
+                                     SystemWords::here().computer));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/SystemWords.h"
 #include "platform/linux/AvahiBonjour.h"
 #include "platform/linux/LinuxAgents.h"
 #include "platform/linux/LinuxHardware.h"
@@ -28,6 +29,10 @@ struct SystemPlatform::BackEnds {
     LogindPowerEvents power;
     LinuxHardware hardware;
 };
+
+const SystemWords& SystemWords::here() {
+    return forLinux();
+}
 
 SystemPlatform::SystemPlatform(Runtime runtime) : m_backEnds(std::make_unique<BackEnds>(runtime)) {}
 

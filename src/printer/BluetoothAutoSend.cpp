@@ -5,6 +5,7 @@
 #include "core/IOLog.h"
 #include "core/Mac.h"
 #include "link/BluetoothKind.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -18,8 +19,9 @@ QCoro::Task<Outcome> sendBluetoothAuto(BluetoothServices* bluetooth, BluetoothRe
     if (!key.isEmpty() && !bluetooth->classicLink.isClassicPaired(request.btMac)) {
         if (!bluetooth->permission.isAuthorized()) {
             co_return Outcome::failure(
-                "Bluetooth is turned off for Corvane in System Settings → Privacy & Security → Bluetooth, so the Mac "
-                "can't see which printers are paired. Turn it on, then try again.");
+                compose("Bluetooth is turned off for Corvane in {}, so the {} can't see which printers are paired. "
+                        "Turn it on, then try again.",
+                        SystemWords::here().bluetoothPermission, SystemWords::here().computer));
         }
         IOLog::note(compose("BT auto: {} Classic but unpaired — auto-pairing (PIN ****)…", key),
                     IOLog::Transport::bluetooth);

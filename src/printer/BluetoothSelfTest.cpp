@@ -5,6 +5,7 @@
 #include "core/Files.h"
 #include "core/Secrets.h"
 #include "link/BluetoothKind.h"
+#include "platform/SystemWords.h"
 #include "printer/PrinterManager.h"
 
 #include <QScopeGuard>
@@ -75,8 +76,9 @@ QCoro::Task<> BluetoothSelfTest::run(QString firmwareMac) {
     const auto borrowed = borrow(m_bluetooth.pairer.diagLog, sink());
     begin(compose("==== BT SELFTEST START — target firmware MAC {} ====", firmwareMac));
     if (!co_await checkPermission(120s, true)) {
-        log("NOT AUTHORIZED — grant Bluetooth to Corvane in System Settings → Privacy & Security → Bluetooth, then "
-            "re-run. Continuing anyway to capture what IOBluetooth returns…");
+        log(compose("NOT AUTHORIZED — grant Bluetooth to Corvane in {}, then re-run. Continuing anyway to capture what "
+                    "{} returns…",
+                    SystemWords::here().bluetoothPermission, SystemWords::here().bluetoothLibrary));
     }
     logPairedDevices();
 
@@ -115,8 +117,9 @@ QCoro::Task<> BluetoothSelfTest::runRepair(QString firmwareMac) {
     const Pairing repair = co_await pair(firmwareMac, true);
     log("repairPrinter → " + describe(repair));
     if (!isPaired(repair)) {
-        log("==== BT REPAIR DONE — could not Forget+re-pair (see msg above; may need a manual System Settings → "
-            "Bluetooth → Forget) ====");
+        log(compose(
+            "==== BT REPAIR DONE — could not Forget+re-pair (see msg above; may need a manual {} → Forget) ====",
+            SystemWords::here().bluetoothSettings));
         co_return;
     }
     const Outcome reply = co_await readBack(repair.address);
@@ -167,8 +170,8 @@ QCoro::Task<Outcome> BluetoothSelfTest::readBack(QString address) {
 void BluetoothSelfTest::logPairedDevices() const {
     const auto devices = m_bluetooth.platform.classic.pairedDevices();
     if (!devices) {
-        log("pairedDevices()==nil — Bluetooth permission likely NOT granted (System Settings → Privacy & Security → "
-            "Bluetooth → Corvane).");
+        log(compose("pairedDevices()==nil — Bluetooth permission likely NOT granted ({} → Corvane).",
+                    SystemWords::here().bluetoothPermission));
         return;
     }
     const auto orUnknown = [](const QString& text) { return text.isEmpty() ? "?" : text; };

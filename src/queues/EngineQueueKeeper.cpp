@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Logger.h"
+#include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 #include "queues/LpadminArguments.h"
 #include "queues/QueueNaming.h"
@@ -172,8 +173,8 @@ void EngineQueueKeeper::noteArrivals(const QList<USBPrinter>& usb, SteadyTime no
             continue;
         m_pendingAdd.insert(printer.serial, {printer.model, now + autoAddDelay});
         m_watchUntil = now + watchWindow;
-        Logger::info(logModule,
-                     compose("[AutoAdd] {} arrived on USB — watching for macOS strays for 120 s", printer.serial));
+        Logger::info(logModule, compose("[AutoAdd] {} arrived on USB — watching for {} strays for 120 s",
+                                        printer.serial, SystemWords::here().queueMaker));
     }
     for (const QString& departed : m_previousUSB - current)
         m_pendingAdd.remove(departed);

@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/Logger.h"
 #include "core/Version.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -20,6 +21,7 @@ constexpr Agent printEngine{AgentLabel::printEngine, "--print-engine", "VEL_ENGI
 constexpr Agent bluetooth{AgentLabel::bluetooth, "--ble-agent", "VEL_AGENT_BUILD", "BLEAgent"};
 
 void install(BackgroundAgents& agents, const Agent& agent, const QString& executable) {
+    const SystemWords& words = SystemWords::here();
     const QString path = agents.definitionPath(agent.label);
     const QByteArray wanted = agents.definitionText({.label = agent.label,
                                                      .program = executable,
@@ -31,8 +33,8 @@ void install(BackgroundAgents& agents, const Agent& agent, const QString& execut
 
     if (isCurrent) {
         if (!isLoaded)
-            Logger::info(agent.logModule,
-                         compose("Loaded existing LaunchAgent; bootstrap={}", agents.load(agent.label)));
+            Logger::info(agent.logModule, compose("Loaded existing {}; {}={}", words.backgroundAgent, words.agentStart,
+                                                  agents.load(agent.label)));
         return;
     }
 
@@ -42,7 +44,8 @@ void install(BackgroundAgents& agents, const Agent& agent, const QString& execut
     if (isLoaded)
         agents.unload(agent.label);
     const int status = agents.load(agent.label);
-    Logger::info(agent.logModule, compose("Installed LaunchAgent ({}); bootstrap={}", executable, status));
+    Logger::info(agent.logModule,
+                 compose("Installed {} ({}); {}={}", words.backgroundAgent, executable, words.agentStart, status));
 }
 
 }
@@ -59,7 +62,8 @@ void PrintEngineAgentInstaller::ensureInstalled(BackgroundAgents& agents, const 
 
 void BLEAgentInstaller::ensureInstalled(BackgroundAgents& agents, const QString& executable) {
     if (executable.isEmpty())
-        return Logger::warn(bluetooth.logModule, "No executablePath — cannot install LaunchAgent.");
+        return Logger::warn(bluetooth.logModule,
+                            compose("No executablePath — cannot install {}.", SystemWords::here().backgroundAgent));
     install(agents, bluetooth, executable);
 }
 

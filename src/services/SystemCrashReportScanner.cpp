@@ -7,6 +7,7 @@
 #include "core/Text.h"
 #include "core/Workers.h"
 #include "platform/HardwareUtils.h"
+#include "platform/SystemWords.h"
 
 #include <QFileInfo>
 
@@ -149,7 +150,7 @@ QCoro::Task<> SystemCrashReportScanner::scanAndUpload() {
         } else if (co_await post(*payload)) {
             ++uploaded;
             submitted.insert(name);
-            Logger::info(module, compose("Uploaded macOS crash report {}.", name));
+            Logger::info(module, compose("Uploaded {} crash report {}.", SystemWords::here().system, name));
         } else {
             ++failures;
             Logger::warn(module, compose("POST failed for {} — will retry next launch.", name));

@@ -23,18 +23,47 @@ struct Changer {
     Setting setting;
 };
 
-// The ZPL codes change the same set-up of the one printer as the TSPL words beside them.
 constexpr std::array changers{
-    Changer{"SPEED", Setting::speed},   Changer{"^PR", Setting::speed},     Changer{"DENSITY", Setting::density},
-    Changer{"^MD", Setting::density},   Changer{"~SD", Setting::density},   Changer{"DIRECTION", Setting::direction},
-    Changer{"^PO", Setting::direction}, Changer{"^PM", Setting::direction}, Changer{"REFERENCE", Setting::reference},
-    Changer{"^LH", Setting::reference}, Changer{"^LT", Setting::reference}, Changer{"SHIFT", Setting::shift},
-    Changer{"^LS", Setting::shift},     Changer{"OFFSET", Setting::offset}, Changer{"~TA", Setting::offset},
-    Changer{"GAP", Setting::media},     Changer{"BLINE", Setting::media},   Changer{"^MN", Setting::media},
-    Changer{"^MM", Setting::postPrint}, Changer{"^MT", Setting::ribbon},    Changer{"CODEPAGE", Setting::codePage},
-    Changer{"^CI", Setting::codePage},  Changer{"SIZE", Setting::paper},    Changer{"^PW", Setting::paper},
-    Changer{"^LL", Setting::paper},
+    Changer{"SPEED", Setting::speed},         Changer{"DENSITY", Setting::density},
+    Changer{"DIRECTION", Setting::direction}, Changer{"REFERENCE", Setting::reference},
+    Changer{"SHIFT", Setting::shift},         Changer{"OFFSET", Setting::offset},
+    Changer{"GAP", Setting::media},           Changer{"BLINE", Setting::media},
+    Changer{"CODEPAGE", Setting::codePage},   Changer{"SIZE", Setting::paper},
+    Changer{"^PW", Setting::paper},           Changer{"^LL", Setting::paper},
 };
+
+/// A ZPL command whose set-up the printer keeps until its power is cycled, and the row of the configuration report that
+/// shows it apart. A printer that shows no such row is taken to share it with the TSPL setting beside it, if any.
+struct ZplKept {
+    Setting setting;
+    std::string_view command;
+    const char* label;
+    std::optional<Setting> shared;
+    const char* title;
+};
+
+constexpr std::array zplKept{
+    ZplKept{Setting::zplPrintMode, "^MM", "ZPL Print Mode", Setting::postPrint, "ZPL print mode (^MM)"},
+    ZplKept{Setting::zplMediaType, "^MT", "ZPL Media Type", Setting::ribbon, "ZPL media type (^MT)"},
+    ZplKept{Setting::zplMediaTracking, "^MN", "ZPL Media Tracking", Setting::media, "ZPL media tracking (^MN)"},
+    ZplKept{Setting::zplDarknessAdjust, "^MD", "ZPL Darkness Adjust", Setting::density, "ZPL darkness (^MD)"},
+    ZplKept{Setting::zplDarkness, "~SD", "ZPL Darkness", Setting::density, "ZPL darkness (~SD)"},
+    ZplKept{Setting::zplPrintRate, "^PR", "ZPL Print Rate", Setting::speed, "ZPL print rate (^PR)"},
+    ZplKept{Setting::zplLabelHome, "^LH", "ZPL Label Home", Setting::reference, "ZPL label home (^LH)"},
+    ZplKept{Setting::zplLabelShift, "^LS", "ZPL Label Shift", Setting::shift, "ZPL label shift (^LS)"},
+    ZplKept{Setting::zplLabelTop, "^LT", "ZPL Label Top", Setting::reference, "ZPL label top (^LT)"},
+    ZplKept{Setting::zplOrientation, "^PO", "ZPL Orientation", Setting::direction, "ZPL orientation (^PO)"},
+    ZplKept{Setting::zplMirror, "^PM", "ZPL Mirror", Setting::direction, "ZPL mirror (^PM)"},
+    ZplKept{Setting::zplCharacterSet, "^CI", "ZPL Character Set", Setting::codePage, "ZPL character set (^CI)"},
+    ZplKept{Setting::zplTearOff, "~TA", "ZPL Tear Off", Setting::offset, "ZPL tear-off (~TA)"},
+    ZplKept{Setting::zplBackfeed, "~JS", "ZPL Backfeed", std::nullopt, "ZPL backfeed (~JS)"},
+    ZplKept{Setting::zplDotsMode, "^JM", "ZPL Dots Mode", std::nullopt, "ZPL dots a millimetre (^JM)"},
+};
+
+const ZplKept* zplKeptOf(Setting setting) {
+    const auto* found = std::ranges::find(zplKept, setting, &ZplKept::setting);
+    return found == zplKept.end() ? nullptr : found;
+}
 
 constexpr std::array titles{"speed",
                             "darkness",
@@ -84,8 +113,8 @@ public:
         case Setting::ribbon: return line("SET RIBBON {}", {"Ribbon Flag"});
         case Setting::codePage: return line("CODEPAGE {}", {"Code Page"});
         case Setting::paper: return paper();
+        default: return zpl(*zplKeptOf(setting));
         }
-        return {};
     }
 
 private:
@@ -144,6 +173,14 @@ private:
         return lines;
     }
 
+    /// The command with the value that the report shows of it, as the printer took it: no other command's prefix in it.
+    [[nodiscard]] QStringList zpl(const ZplKept& kept) const {
+        static const QRegularExpression plain("^[A-Za-z0-9.,+-]+$");
+        if (const QString shown = value(kept.label); plain.match(shown).hasMatch())
+            return {QString::fromLatin1(kept.command.data(), qsizetype(kept.command.size())) + shown};
+        return kept.shared && !has(kept.label) ? commands(*kept.shared) : QStringList();
+    }
+
     [[nodiscard]] QStringList paper() const {
         // The label's size is given in dots of the head itself, and so more exactly than the paper's.
         const bool hasLabel = has("Label Width") && has("Label Height");
@@ -162,14 +199,21 @@ private:
 }
 
 QList<RawSetup::Setting> RawSetup::changedBy(const QByteArray& data) {
-    std::array<bool, titles.size()> changed{};
+    std::array<bool, static_cast<std::size_t>(Setting::zplDotsMode) + 1> changed{};
+    const auto is = [](std::string_view command, const QByteArray& name) {
+        return QByteArrayView(command.data(), qsizetype(command.size())) == name;
+    };
     std::ignore = RawStreamReader::read(data, [&](const Command& command) -> std::optional<RawCommandFilter::Refusal> {
         if (command.isWhole)
             return std::nullopt;
         const QByteArray name = command.name.toByteArray().toUpper();
         for (const Changer& changer : changers) {
-            if (QByteArrayView(changer.command.data(), qsizetype(changer.command.size())) == name)
+            if (is(changer.command, name))
                 changed.at(static_cast<std::size_t>(changer.setting)) = true;
+        }
+        for (const ZplKept& kept : zplKept) {
+            if (is(kept.command, name))
+                changed.at(static_cast<std::size_t>(kept.setting)) = true;
         }
         return std::nullopt;
     });
@@ -183,17 +227,33 @@ QList<RawSetup::Setting> RawSetup::changedBy(const QByteArray& data) {
 
 RawSetup::Restoring RawSetup::restoring(const QList<Setting>& settings, const QString& report, int dotsPerInch) {
     const Writer writer(report, dotsPerInch);
-    Restoring result;
+    QStringList tspl;
+    QString immediate; // ZPL's commands that act where they stand.
+    QString format;    // Those that act only in a format.
     for (const Setting setting : settings) {
         const QStringList lines = writer.commands(setting);
         if (lines.isEmpty())
             return {.unknown = setting};
-        result.commands += (lines.join("\r\n") + "\r\n").toLatin1();
+        for (const QString& line : lines) {
+            if (line.startsWith(u'~'))
+                immediate += line;
+            else if (line.startsWith(u'^'))
+                format += line;
+            else if (!tspl.contains(line)) // Two ZPL settings that share one of TSPL's.
+                tspl.append(line);
+        }
     }
+    Restoring result;
+    for (const QString& line : std::as_const(tspl))
+        result.commands += (line + "\r\n").toLatin1();
+    if (!immediate.isEmpty() || !format.isEmpty())
+        result.commands += (immediate + (format.isEmpty() ? QString() : "^XA" + format + "^XZ") + "\r\n").toLatin1();
     return result;
 }
 
 QString RawSetup::title(Setting setting) {
+    if (const ZplKept* kept = zplKeptOf(setting))
+        return kept->title;
     return titles.at(static_cast<std::size_t>(setting));
 }
 

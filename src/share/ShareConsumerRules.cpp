@@ -1,6 +1,7 @@
 #include "share/ShareConsumerRules.h"
 
 #include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "share/SharedEngineInfo.h"
 
 #include <QRegularExpression>
@@ -17,7 +18,9 @@ namespace {
 using ShareConsumerRules::Situation;
 
 constexpr std::array nameMarkers{"velmora", "talvorin", "tv-7731", "tv-9902"};
-constexpr char removalReason[] = "this Mac has the same printer interface directly";
+QString removalReason() {
+    return compose("this {} has the same printer interface directly", SystemWords::here().computer);
+}
 constexpr qsizetype longestBaseName = 120;
 
 auto rank(const ShareRecord& record) {
@@ -55,7 +58,7 @@ std::optional<ShareAction::Any> actionFor(const QString& key, const ShareRecord&
 
     if (isDirectHere(*share.target(), share.velIP(), situation.direct)) {
         if (hasQueue && !existing->hasJobs)
-            return ShareAction::Remove{existing->queue, removalReason};
+            return ShareAction::Remove{existing->queue, removalReason()};
         return std::nullopt;
     }
     if (!share.answering)
@@ -133,7 +136,7 @@ QList<ShareAction::Any> ShareConsumerRules::plan(const Situation& situation) {
     for (const ExistingShareQueue& queue : situation.existing) {
         if (!shares.contains(keyOf(queue)) && !queue.hasJobs &&
             isDirectHere({queue.serial, queue.transport}, {}, situation.direct))
-            actions.append(ShareAction::Remove{queue.queue, removalReason});
+            actions.append(ShareAction::Remove{queue.queue, removalReason()});
     }
     return actions;
 }

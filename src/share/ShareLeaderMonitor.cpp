@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Logger.h"
 #include "core/Workers.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -66,9 +67,9 @@ std::optional<PeerShare> ShareLeaderMonitor::leader(const QString& serial) {
         Logger::info(module, compose("[ShareLeader] {}/lan is shared by {} (since {}) — standing by", serial,
                                      verdict->host, static_cast<qint64>(verdict->since)));
     } else if (!verdict && m_deferred.remove(serial) > 0) {
-        Logger::info(
-            module,
-            compose("[ShareLeader] {}/lan: no other engine is sharing it now — sharing it from this Mac", serial));
+        Logger::info(module,
+                     compose("[ShareLeader] {}/lan: no other engine is sharing it now — sharing it from this {}",
+                             serial, SystemWords::here().computer));
     }
     return verdict;
 }

@@ -32,7 +32,7 @@ constexpr RemoteAction actions[] = {
     {"tool:restart", restart},
     {"tool:factory-reset", directCommand, "Factory-reset this printer (erases all printer settings).",
      "INITIALPRINTER"},
-    {"tool:firmware-upload", toolStep, "Open the firmware upload dialog on your Mac."},
+    {"tool:firmware-upload", toolStep, "Open the firmware upload dialog on your <computer>."},
     {"tool:wifi-setup", toolStep},
     {"tool:ethernet-setup", toolStep},
     {"tool:bluetooth-setup", toolStep},

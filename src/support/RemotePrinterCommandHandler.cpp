@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/Secrets.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "printer/PrinterManager.h"
 #include "support/CommandBytes.h"
 #include "support/RemoteBus.h"
@@ -107,8 +108,8 @@ std::optional<InstalledPrinter> RemotePrinterCommandHandler::choosePrinter(const
 
     // Another printer may only stand in when the user sees which one it is.
     log(warn, requestId,
-        compose("Dashboard requested serial {}, but it isn't in this Mac's installed-printer list. {}", serial,
-                isUnasked ? "Nothing was sent." : "Falling back to local picker."));
+        compose("Dashboard requested serial {}, but it isn't in this {}'s installed-printer list. {}", serial,
+                SystemWords::here().computer, isUnasked ? "Nothing was sent." : "Falling back to local picker."));
     return isUnasked ? std::nullopt : std::optional(printers.first());
 }
 

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "installer/DriverInstaller.h"
 #include "link/PrinterCommands.h"
+#include "platform/SystemWords.h"
 #include "support/MirroredStates.h"
 #include "support/RemoteBus.h"
 #include "support/RemoteConsent.h"
@@ -68,9 +69,9 @@ QCoro::Task<bool> RemoteUIActionHandler::isApproved(RemoteRequest request) const
         co_return true;
     }
     const QString serial = request.target ? request.target->serialNumber : request.text("serial");
-    const QString message =
-        compose("{}{}\n\nApprove only if you're on a support call with Velmora.", request.action.consentPrompt,
-                serial.isEmpty() ? QString() : compose(" (printer {})", serial.right(6)));
+    const QString message = compose("{}{}\n\nApprove only if you're on a support call with Velmora.",
+                                    SystemWords::here().withComputer(request.action.consentPrompt),
+                                    serial.isEmpty() ? QString() : compose(" (printer {})", serial.right(6)));
     if (co_await m_consent.ask({ConsentRequest::Kind::destructiveAction, message}) != ConsentAnswer::refused)
         co_return true;
     request.log(warn, compose("Customer denied '{}' — not executing.", name));

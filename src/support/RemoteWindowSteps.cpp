@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Json.h"
 #include "core/Text.h"
+#include "platform/SystemWords.h"
 #include "support/MirroredStates.h"
 #include "support/RemoteBus.h"
 
@@ -24,7 +25,7 @@ bool namesAPrinter(const RemoteRequest& request) {
 
 bool isSettingsOpen(const SupportServices& services, const RemoteRequest& request) {
     return refuseUnless(services.mirrors.openSettingsSerial.value().has_value(), request,
-                        "but no MoreSettingsSheet open on the customer's Mac");
+                        compose("but no MoreSettingsSheet open on the customer's {}", SystemWords::here().computer));
 }
 
 RemoteStep stepOf(const RemoteRequest& request, const QString& action, std::initializer_list<const char*> passedOn) {
@@ -83,7 +84,7 @@ void postToolStep(const SupportServices& services, const RemoteRequest& request)
 
 void postReconnectStep(const SupportServices& services, const RemoteRequest& request) {
     if (refuseUnless(services.mirrors.openReconnectInfo.value().has_value(), request,
-                     "but no ReconnectSheet open on the customer's Mac"))
+                     compose("but no ReconnectSheet open on the customer's {}", SystemWords::here().computer)))
         post(services, &RemoteBus::reconnectAction, request,
              {"tab", "ssid", "password", "dhcp", "ip", "mask", "gateway"});
 }

@@ -45,7 +45,8 @@ TEST_F(AutoPairer, ARepairForgetsFirstAndTriesTwice) {
     FakeClassicDevice& printer = bluetooth.classic.addPrinter(mac);
     printer.canBeForgotten = false;
     auto result = pair({.forceRepair = true});
-    EXPECT_THAT(result.message, HasText("click the (i) next to TQ7731M → Forget This Device"));
+    EXPECT_THAT(result.message,
+                HasText("Open your desktop's Bluetooth settings and remove TQ7731M, then run Bluetooth Setup again"));
     EXPECT_FALSE(result.ok || result.forgotExisting);
     EXPECT_EQ(printer.pairingAttempts, 0);
 

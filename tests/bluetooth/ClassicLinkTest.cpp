@@ -56,7 +56,7 @@ TEST_F(ClassicLink, StaleInputAndPaddingAreNoReply) {
 TEST_F(ClassicLink, WhatDidNotArriveWholeIsAFailure) {
     configuration.pairingPIN = "4711";
     EXPECT_THAT(send("label", otherMac).text, HasText("No paired Bluetooth serial device found for 7731M. Pair the "
-                                                      "printer in System Settings → Bluetooth (PIN 4711)"));
+                                                      "printer in your desktop's Bluetooth settings (PIN 4711)"));
     {
         const auto otherProcess = CrossProcessLock::acquire(runtime(), "bt-001122334455", 0s);
         EXPECT_THAT(send("label").text, HasText("in use by another Velmora process"));

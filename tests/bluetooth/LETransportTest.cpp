@@ -170,7 +170,7 @@ TEST_F(LETransport, TheRadioAndTheLinkCanEndAnOperation) {
         const char* text;
     } cases[] = {
         {unknown, poweredOff, "BLE unavailable (4) — check Bluetooth permission/power."},
-        {poweredOff, std::nullopt, "Bluetooth isn't responding on this Mac (state=4 auth=3) — reset it"},
+        {poweredOff, std::nullopt, "Bluetooth isn't responding on this computer (state=4 auth=3) — reset it"},
         {poweredOff, poweredOn, "BLE: no response received."},
         {poweredOn, poweredOff, "Bluetooth turned off or lost permission mid-operation (state=4 auth=3)."},
         {poweredOn, resetting, "Bluetooth reset mid-operation (bluetoothd restarted) — retrying."},

@@ -19,7 +19,7 @@ TEST(IPValidator, refusesWhatCannotWork) {
         {"224.0.0.5", "255.255.255.0", "224.0.0.1", "multicast"},
         {"10.0.0.5", "255.255.255.0", "10.0.0.5", "the same as"},
         {"10.0.0.5", "255.255.255.0", "10.0.1.1", "outside the subnet"},
-        {"10.0.0.100", "255.255.255.0", "10.0.0.1", "belongs to this Mac"},
+        {"10.0.0.100", "255.255.255.0", "10.0.0.1", "belongs to this computer"},
     };
     for (const auto& [ip, mask, gateway, message] : cases) {
         const auto result =

@@ -55,7 +55,8 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
         {"usb/action", R"({"action":5})", "400 bad-request: Missing action."},
         {"usb/action", R"({"action":"raw"})", "404 unknown-action: Unknown action “raw”."},
         {"usb/action", R"({"action":"restart"})",
-         "403 controls-disabled: “Restart Printer” is turned off for this printer on the host Mac (Settings → Print "
+         "403 controls-disabled: “Restart Printer” is turned off for this printer on the host computer (Settings → "
+         "Print "
          "Share)."},
         {"usb/action", R"({"action":"calibrate","mode":"Gap"})", "400 bad-request: Unknown calibration mode “Gap”."},
         {"usb/raw", "", "400 bad-request: Nothing to print."},
@@ -222,7 +223,7 @@ TEST_F(RelayTest, ABluetoothSendIsCalledUnavailableOnlyWhenNobodyTookItAndFailed
     const std::tuple<DeliveryOutcome, EngineTransport, QString> cases[] = {
         {{Kind::notConnectedNow, "untaken"},
          bluetooth,
-         "503 bluetooth-agent-unavailable: Bluetooth is not available on the host Mac right now (is Corvane "
+         "503 bluetooth-agent-unavailable: Bluetooth is not available on the host computer right now (is Corvane "
          "running?)."},
         {{Kind::notConnectedNow, "gone"},
          lan,
@@ -231,7 +232,8 @@ TEST_F(RelayTest, ABluetoothSendIsCalledUnavailableOnlyWhenNobodyTookItAndFailed
         {{Kind::transportFailed, "BLE: timed out"}, bluetooth, "502 transport-failed: BLE: timed out"},
         {{Kind::stillSending, "in hand"},
          bluetooth,
-         "202 still-sending: The host Mac is still sending this to the printer over Bluetooth, and it may still print "
+         "202 still-sending: The host computer is still sending this to the printer over Bluetooth, and it may still "
+         "print "
          "— check whether the label came out before you send it again."},
     };
     for (const auto& [outcome, transport, expected] : cases) {

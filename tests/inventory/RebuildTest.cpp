@@ -13,12 +13,20 @@ constexpr char usbURI[] = "usb://TALVORIN/TV-7731R?serial=7731R00001E";
 
 TEST(QueueStates, AreReadFromTheStateAndNotFromNamesOrReasons) {
     using enum PrinterConnectionStatus;
-    const QueueStates states = parseQueueStates("printer A is idle.  enabled since Mon\n\tDescription: Front desk \n"
-                                                "printer B now printing B-3.  enabled since Mon\n\tDescription:\n"
-                                                "printer idle-printing disabled since Mon -\n\tStopped while printing\n"
-                                                "printer D is holding new jobs.  enabled since Mon\n");
-    EXPECT_EQ(states,
-              (QueueStates{{"A", {online, "Front desk"}}, {"B", {online}}, {"idle-printing", {offline}}, {"D", {}}}));
+    // An enabled queue may carry a message too, which is no reason for a stop.
+    const QueueStates states =
+        parseQueueStates("printer A is idle.  enabled since Mon\n\tReady\n\tDescription: Front desk \n"
+                         "printer B now printing B-3.  enabled since Mon\n\tDescription:\n"
+                         "printer idle-printing disabled since Mon -\n\tStopped while printing\n"
+                         "printer D is holding new jobs.  enabled since Mon\n"
+                         "printer E disabled since Mon -\n\tPaused\n\tDescription: Desk\n"
+                         "printer F disabled since Mon -\n\tDescription: Back\n");
+    EXPECT_EQ(states, (QueueStates{{"A", {online, "Front desk"}},
+                                   {"B", {online}},
+                                   {"idle-printing", {offline, {}, "Stopped while printing"}},
+                                   {"D", {}},
+                                   {"E", {offline, "Desk", "Paused"}},
+                                   {"F", {offline, "Back", ""}}}));
 }
 
 TEST(ConnectionDisplay, TheQueueOfTheSilentConnectionComesFirst) {

@@ -25,6 +25,7 @@ inline void setUpAsAnOwner(sim::PrinterState& state) {
     settings.paperInches = {2, 1};
     settings.postPrint = sim::PostPrint::peel;
     settings.ribbon = true;
+    settings.zpl = {{"^MM", "P"}, {"~SD", "20"}, {"^PR", "3,3"}, {"^LH", "4,8"}, {"^PO", "I"}, {"^CI", "27"}};
 }
 
 /// The printer's report without the counters that each label moves on.

@@ -31,7 +31,7 @@ TEST_F(PeerFreezeTest, aPeersWordIsPutToThePrinterBeforeItKeepsAJobOut) {
     EXPECT_TRUE(links.tcp.send(ip, "job", {}).isDelivered());
     EXPECT_EQ(printer.sessions().size(), 1);
     EXPECT_FALSE(links.state.isFrozen(ip));
-    EXPECT_THAT(log.text(), HasText("Dock (10.0.0.5): frozen for another Mac, but it answers discovery here"));
+    EXPECT_THAT(log.text(), HasText("Dock (10.0.0.5): frozen for another computer, but it answers discovery here"));
     links.peers.hear({.type = Type::frozen, .ip = ip, .name = "Dock"}); // Taken for the same lie.
     EXPECT_FALSE(links.state.isFrozen(ip));
 

@@ -56,6 +56,10 @@ TEST_F(PeerWordTest, aSequenceIsBelievedAsFarAsItsSenderCouldHaveCounted) {
         {"a jump that could be true, then the peer",
          {{26, 0s}, {11, 1s}, {12, 2s}, {13, 3s}, {14, 4s}},
          {true, false, false, true, true}},
+        // One that listens raises the mark just past each of the peer's datagrams: the peer's run still counts.
+        {"a forger that listens, after each of the peer's",
+         {{11, 1s}, {13, 1100ms}, {12, 2s}, {14, 2100ms}, {13, 3s}, {15, 3100ms}, {14, 4s}},
+         {true, true, false, true, false, true, true}},
     };
     for (const auto& [heard, datagrams, admitted] : cases) {
         SCOPED_TRACE(heard);
@@ -81,6 +85,9 @@ TEST_F(PeerWordTest, aForgedWordInAPeersNameAndAddressCostsItsClaimNothing) {
         {"releases with a sequence far ahead", {.type = Type::release, .sequence = 1LL << 62, .isHeld = true}, false},
         {"releases with the next sequence", {.type = Type::release, .sequence = 103, .isHeld = true}, false},
         {"claims anew with a higher ticket", {.type = Type::claim, .sequence = 104, .ttl = 5s, .ticket = 9}, false},
+        {"claims with a lower ticket",
+         {.type = Type::claim, .sequence = 104, .ttl = 5s, .ticket = 6, .isHeld = true},
+         false},
         {"releases as the peer itself does", {.type = Type::release, .sequence = 103, .isHeld = true}, true},
     };
     for (const auto& [forger, says, endsTheTurn] : cases) {
@@ -101,6 +108,22 @@ TEST_F(PeerWordTest, aForgedWordInAPeersNameAndAddressCostsItsClaimNothing) {
         hear({.type = Type::release, .sender = "honest", .sequence = 109, .isHeld = true}, honest, 8500ms);
         EXPECT_TRUE(ledger.isOurTurn(ip, start + 9s)); // Its own release is heard, after all.
     }
+}
+
+/// A forger that hears the honest computer follows each of its datagrams with one numbered just past it, so that the
+/// next honest one always comes in below the mark.
+TEST_F(PeerWordTest, aForgerThatListensCannotSilenceAPeer) {
+    ledger.own[ip] = {.ticket = 50, .since = start + 2s};
+    for (int second = 0; second <= 7; ++second) {
+        holdHonestly(second, second);
+        hear({.type = Type::hello, .sender = "honest", .sequence = 102 + second}, honest,
+             std::chrono::seconds(second) + 100ms);
+    }
+    EXPECT_TRUE(ledger.hasPeerClaim(ip, start + 7s));
+    EXPECT_FALSE(ledger.isOurTurn(ip, start + 7s));
+    // Its release comes second in a run below the mark, which alone would not yet put the mark back.
+    hear({.type = Type::release, .sender = "honest", .sequence = 108, .isHeld = true}, honest, 7500ms);
+    EXPECT_TRUE(ledger.isOurTurn(ip, start + 8s));
 }
 
 /// A held claim keeps ours waiting while the printer says that it is at work; its word is asked for once the claim has

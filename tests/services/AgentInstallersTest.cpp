@@ -41,9 +41,8 @@ TEST_F(AgentInstallers, RestartsTheAgentOnlyForANewBuild) {
     EXPECT_THAT(install(true), ElementsAre(print, bootout, bootstrap));
     EXPECT_THAT(readFile(plist), HasText("-1700000001<"));
 
-    const QString installed = "Installed LaunchAgent (" + executable + "); bootstrap=";
-    EXPECT_THAT(log.messages(),
-                ElementsAre(installed + "0", "Loaded existing LaunchAgent; bootstrap=5", installed + "5"));
+    const QString installed = "Installed user service (" + executable + "); start=";
+    EXPECT_THAT(log.messages(), ElementsAre(installed + "0", "Loaded existing user service; start=5", installed + "5"));
 }
 
 TEST_F(AgentInstallers, WritesThePropertyListWithThePathEscaped) {
@@ -62,7 +61,7 @@ TEST_F(AgentInstallers, DoNothingWithoutAnExecutable) {
     BLEAgentInstaller::ensureInstalled(agents, {});
 
     EXPECT_THAT(tools.commandLines(), IsEmpty());
-    EXPECT_THAT(log.messages(), ElementsAre("No executablePath — cannot install LaunchAgent."));
+    EXPECT_THAT(log.messages(), ElementsAre("No executablePath — cannot install user service."));
     EXPECT_EQ(buildMarker(file("missing")), applicationVersion() + "-0");
 }
 

@@ -12,11 +12,11 @@ TEST(RawFilterAgreement, ThePrinterDoesNothingButPrintWithWhatTheFilterLetsGo) {
     for (const quint32 seed : {1U, 2U, 3U}) {
         const sweep::Tally tally = sweep::sweep(seed, 1500);
         SCOPED_TRACE(seed);
-        // A label's own set-up, which the filter lets go, stays on the printer until the relay puts it back after the
-        // job; those streams are counted apart. Everything else is a disagreement.
-        EXPECT_EQ(tally.disagreements - tally.onlyLabelSetUp, 0)
-            << tally.beyondSetUp.value(0).jobs.toStdString() << "\n  → "
-            << tally.beyondSetUp.value(0).effects.toStdString();
+        // A label's own set-up is put back as the relay puts it back after the job: left behind, it disagrees too.
+        EXPECT_EQ(tally.disagreements, 0) << tally.beyondSetUp.value(0).jobs.toStdString() << "\n  → "
+                                          << tally.beyondSetUp.value(0).effects.toStdString();
+        EXPECT_EQ(tally.onlyLabelSetUp, 0)
+            << tally.setUp.value(0).jobs.toStdString() << "\n  → " << tally.setUp.value(0).effects.toStdString();
         EXPECT_EQ(tally.labelsRefused, 0) << tally.refusedLabels.value(0).left(300).toStdString();
         EXPECT_GT(tally.labelPrograms, 100);
         // Neither side may be trivial: the streams must hold both what passes and what does not.
@@ -28,9 +28,8 @@ TEST(RawFilterAgreement, ThePrinterDoesNothingButPrintWithWhatTheFilterLetsGo) {
 // The check itself sees what the printer does with what the filter refuses, in every part of the printer.
 TEST(RawFilterAgreement, SeesEveryKindOfEffect) {
     const std::pair<QByteArray, QString> cases[] = {
-        {"SPEED 4\r\n", "changed a setting: Speed: 3 → 4"},
         {"SET PEEL ON\r\n", "changed a setting: Print Out: CUT → PEEL"},
-        {"^XA^MMP^XZ", "changed a setting: ZPL Print Mode: C → P"},
+        {"^XA^JUF^XZ", "changed a setting: ZPL Print Mode: C → T"},
         {"^XA^JUS^XZ", "changed a setting that the report does not show"},
         {"^XA^KNDock^XZ", "changed a setting: "},
         {"NET DHCP\r\n", "changed the Ethernet set-up"},
@@ -46,6 +45,10 @@ TEST(RawFilterAgreement, SeesEveryKindOfEffect) {
         {"KILL F,\"*\"\r\n", "stored or deleted a file"},
         {"RUN \"KEEP.BAS\"\r\n", ""}, // The primed program only clears the label.
         {"SIZE 2,1\r\nCLS\r\nPRINT 1\r\n", ""},
+        // A label's own set-up, which the filter lets go, is put back after it as the relay puts it back.
+        {"SPEED 4\r\nDIRECTION 0,1\r\n", ""},
+        {"GAP 2 mm,0 mm\r\nBLINE 0.2,0.05\r\n", ""}, // The gap goes back by its dots, as the report shows it.
+        {"~SD30^XA^MMP^PR2^LH9,9^FO1,1^FDx^FS^XZ", ""},
         {"LED1=1\r\n", "lit a light"},
         {"OUT \"x\"\r\n", "replied x%0D%0A"},
         {"~!T", "replied"},
@@ -55,14 +58,12 @@ TEST(RawFilterAgreement, SeesEveryKindOfEffect) {
         // Outside a label, ^GF is text up to the next command, and what its count would cover is read as commands.
         {"^GFB,3,3,1,~JR", "restarted"},
     };
-    // A label's own set-up, which the filter lets go, and which is left as the label set it.
-    const QList<QByteArray> setUp{"SPEED 4\r\n", "^XA^MMP^XZ"};
     for (const auto& [data, effect] : cases) {
         SCOPED_TRACE(data.toStdString());
         const QString effects = sweep::effectsOf({data});
         EXPECT_TRUE(effect.isEmpty() ? effects.isEmpty() : effects.contains(effect)) << effects.toStdString();
         if (!data.startsWith("RUN"))
-            EXPECT_EQ(RawCommandFilter::check(data).has_value(), !effect.isEmpty() && !setUp.contains(data));
+            EXPECT_EQ(RawCommandFilter::check(data).has_value(), !effect.isEmpty());
     }
 }
 

@@ -25,7 +25,10 @@ TEST(RawSetup, NamesWhatALabelProgramChangesInEitherLanguage) {
     EXPECT_EQ(RawSetup::changedBy(tsplProgram),
               (QList<Setting>{speed, density, direction, reference, shift, offset, media, codePage, paper}));
     EXPECT_EQ(RawSetup::changedBy(zplProgram),
-              (QList<Setting>{speed, density, direction, reference, shift, media, postPrint, ribbon, codePage, paper}));
+              (QList<Setting>{paper, zplPrintMode, zplMediaType, zplMediaTracking, zplDarkness, zplPrintRate,
+                              zplLabelHome, zplLabelShift, zplOrientation, zplMirror, zplCharacterSet}));
+    EXPECT_EQ(RawSetup::changedBy("~JSN^XA^jmb^ltx^md3~ta12^XZ"),
+              (QList<Setting>{zplDarknessAdjust, zplLabelTop, zplTearOff, zplBackfeed, zplDotsMode}));
     // Words inside text and images are no commands, and a label that only draws changes nothing.
     EXPECT_EQ(RawSetup::changedBy("CLS\r\nTEXT 1,1,\"1\",0,1,1,\"SPEED 9\"\r\nBITMAP 0,0,1,6,0,SPEED\r\nPRINT 1\r\n"),
               QList<Setting>{});
@@ -67,6 +70,26 @@ TEST(RawSetup, NamesASettingThatTheReportDoesNotShow) {
     // A value that the printer would read as an expression is no value to put back.
     EXPECT_EQ(RawSetup::restoring({Setting::codePage}, "Code Page: 8859-1;KILL\r\n", 203).unknown, Setting::codePage);
     EXPECT_EQ(RawSetup::restoring({Setting::speed}, report, 203).commands, "SPEED 5\r\n");
+
+    // ZPL's set-up goes back in a format that prints nothing, each command with the value as the report shows it.
+    EXPECT_EQ(RawSetup::restoring(
+                  {Setting::density, Setting::zplDarkness, Setting::zplPrintMode, Setting::zplLabelHome}, report, 203)
+                  .commands,
+              "DENSITY 7\r\n~SD15^XA^MMT^LH0,0^XZ\r\n");
+    EXPECT_EQ(RawSetup::restoring({Setting::zplLabelHome}, "ZPL Label Home: 0,0^JUS\r\n", 203).unknown,
+              Setting::zplLabelHome);
+    // A printer that reports no ZPL set-up apart shares it with TSPL's; what has no TSPL setting cannot go back.
+    QString withoutZpl;
+    for (const QString& line : report.split("\r\n")) {
+        if (!line.startsWith("ZPL "))
+            withoutZpl += line + "\r\n";
+    }
+    const RawSetup::Restoring shared =
+        RawSetup::restoring({Setting::zplPrintRate, Setting::zplOrientation, Setting::zplMirror}, withoutZpl, 203);
+    EXPECT_EQ(shared.commands, "SPEED 5\r\nDIRECTION 0,0\r\n");
+    EXPECT_EQ(RawSetup::restoring({Setting::zplBackfeed}, withoutZpl, 203).unknown, Setting::zplBackfeed);
+    EXPECT_EQ(RawSetup::restoring({Setting::zplDotsMode}, withoutZpl, 203).unknown, Setting::zplDotsMode);
+    EXPECT_EQ(RawSetup::title(Setting::zplBackfeed), "ZPL backfeed (~JS)");
 }
 
 }

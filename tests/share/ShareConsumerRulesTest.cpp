@@ -12,7 +12,7 @@ using namespace ShareAction;
 using ShareConsumerRules::plan;
 
 constexpr char serial[] = "7731R00001E";
-constexpr char reason[] = "this Mac has the same printer interface directly";
+constexpr char reason[] = "this computer has the same printer interface directly";
 
 ShareRecord share(const QString& transport, TxtRecord changes = {}, bool answering = true) {
     TxtRecord txt{

@@ -56,7 +56,7 @@ TEST_F(ShareLeaderTest, TakesOverAfterThreeMissesInARowAndLogsEachChangeOnce) {
     const QString standingBy = "[ShareLeader] S1/lan is shared by dock (since 100) — standing by";
     EXPECT_THAT(log.messages(),
                 ElementsAre(standingBy,
-                            "[ShareLeader] S1/lan: no other engine is sharing it now — sharing it from this Mac",
+                            "[ShareLeader] S1/lan: no other engine is sharing it now — sharing it from this computer",
                             standingBy));
 }
 

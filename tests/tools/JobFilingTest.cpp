@@ -1,6 +1,7 @@
 #include "demo/JobFiling.h"
 
 #include "demo/CupsJobs.h"
+#include "demo/LabelSeries.h"
 #include "kit/Printing.h"
 #include "printer-sim/LabelFolder.h"
 
@@ -29,9 +30,13 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
         {JobState{IPP_JSTATE_COMPLETED, {"job-completed-successfully"}}, 1s, Verdict::printed, ""},
         {JobState{IPP_JSTATE_COMPLETED}, 10min, Verdict::printed, ""},
         {refused, 1s, Verdict::notPrinted,
-         "CUPS aborted the job: The printer data was not accepted.; aborted-by-system"},
+         "CUPS aborted the job: The printer data was not accepted.; CUPS ended the job because it could not be "
+         "printed"},
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}}, 1s, Verdict::notPrinted,
-         "CUPS canceled the job: job-canceled-by-user"},
+         "CUPS canceled the job: its user canceled the job"},
+        {JobState{IPP_JSTATE_CANCELED, {"processing-to-stop-point"}}, 1s, Verdict::notPrinted,
+         "CUPS canceled the job: CUPS stopped it before it had finished; any part that had already reached the "
+         "printer may have printed"},
         {JobState{IPP_JSTATE_ABORTED, {"none"}}, 1s, Verdict::notPrinted, "CUPS aborted the job: CUPS gave no reason"},
         {JobState{}, 1s, Verdict::notPrinted, "CUPS no longer knows the job"},
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", "Paused"}, 1s, Verdict::notPrinted,
@@ -45,7 +50,7 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
         {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1s, Verdict::held, "its queue is stopped: Paused"},
         {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1h, Verdict::held, "its queue is stopped: Paused"},
         {JobState{IPP_JSTATE_HELD, {"job-hold-until-specified"}}, 4min, Verdict::held,
-         "CUPS holds the job: job-hold-until-specified"},
+         "CUPS holds the job: the job is held until someone releases it or its set time comes"},
         // CUPS did not answer this time.
         {std::nullopt, 1s, Verdict::waiting, ""},
         {std::nullopt, patience, Verdict::overdue, "CUPS did not answer for 3 min"},
@@ -63,6 +68,33 @@ TEST(JobFiling, TheJobIsKnownByTheNumberThatLpGives) {
     EXPECT_EQ(CupsJobs::jobOfLp("request id is 7731R00001E-12 (1 file(s))"), 12);
     EXPECT_EQ(CupsJobs::jobOfLp("request id is a-b-3 (1 file(s))"), 3);
     EXPECT_EQ(CupsJobs::jobOfLp("lp: The printer or class does not exist."), std::nullopt);
+}
+
+TEST(LabelSeries, ALabelIsNamedByTheQueueOfItsRoadAndTheJobThatPrintedIt) {
+    using enum sim::Transport;
+    // One printer's USB and Bluetooth queues, a network queue of CUPS's own and one that has printed nothing.
+    QList<CupsJobs::QueueJob> queues{
+        {"Desk-USB", "ipp://localhost:6311/ipp/print/7731M00001P/usb", {12}},
+        {"Desk-BT", "ipp://localhost:6311/ipp/print/7731M00001P/bt", {13}},
+        {"Dock", "socket://10.77.0.2", {4}},
+        {"Shelf", "ipp://localhost:6311/ipp/print/7731R00001U/usb", {}},
+    };
+    LabelSeries::Names names;
+    const auto name = [&](const LabelSeries::Printer& printer, sim::Transport road) {
+        return names.of(queues, printer, road, "no queue");
+    };
+    EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job12");
+    EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job12"); // Its second copy.
+    EXPECT_EQ(name({"7731M00001P"}, bluetoothClassic), "Desk-BT-job13");
+    EXPECT_EQ(name({"7731M00001P"}, bluetoothLE), "no queue");
+    EXPECT_EQ(name({"9902F00001E", "10.77.0.2"}, tcp), "Dock-job4");
+    EXPECT_EQ(name({"9902F00001E", "10.77.0.3"}, tcp), "no queue");
+    EXPECT_EQ(name({"7731R00001U"}, usb), "Shelf");
+
+    // Two jobs of one label each that both printed between two looks at CUPS.
+    queues[0].jobs = {12, 14, 15};
+    EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job14");
+    EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job15");
 }
 
 TEST(LabelFolder, AnEarlierRunsPicturesGoAndNothingElse) {

@@ -2,10 +2,12 @@
 
 #include "core/Compose.h"
 #include "core/Text.h"
+#include "queues/CupsReasons.h"
 
 #include <QRegularExpression>
 
 #include <memory>
+#include <utility>
 
 #include <cups/cups.h>
 
@@ -17,9 +19,11 @@ using Answer = std::unique_ptr<ipp_t, decltype(&ippDelete)>;
 
 /// Nothing when CUPS could not be asked or refused; an empty answer when it does not know what was asked about.
 std::optional<Answer> ask(ipp_op_t operation, const char* uriName, const QString& uri,
-                          std::initializer_list<const char*> wanted) {
+                          std::initializer_list<const char*> wanted, const char* whichJobs = nullptr) {
     ipp_t* request = ippNewRequest(operation);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, uriName, nullptr, uri.toUtf8().constData());
+    if (whichJobs)
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, whichJobs);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", static_cast<int>(wanted.size()),
                   nullptr, wanted.begin());
@@ -54,7 +58,8 @@ std::optional<QString> whyStopped(const QString& queue) {
         return std::nullopt;
     const QString message = text(answer->get(), "printer-state-message");
     const QStringList reasons = keywords(answer->get(), "printer-state-reasons");
-    return !message.isEmpty() ? message : reasons.isEmpty() ? QString("CUPS gave no reason") : reasons.join("; ");
+    const QString words = CupsReasons::inWords(reasons);
+    return !message.isEmpty() ? message : words.isEmpty() ? QString("CUPS gave no reason") : words;
 }
 
 }
@@ -75,6 +80,59 @@ std::optional<JobFiling::JobState> CupsJobs::state(int job, const QString& queue
     if (*found.state < IPP_JSTATE_CANCELED)
         found.queueStopped = whyStopped(queue);
     return found;
+}
+
+std::optional<QList<CupsJobs::QueueJob>> CupsJobs::queueJobs() {
+    const auto printers =
+        ask(IPP_OP_CUPS_GET_PRINTERS, "printer-uri", "ipp://localhost/", {"printer-name", "device-uri"});
+    const auto jobs =
+        ask(IPP_OP_GET_JOBS, "printer-uri", "ipp://localhost/", {"job-id", "job-state", "job-printer-uri"}, "all");
+    if (!printers || !jobs)
+        return std::nullopt;
+
+    // Each answer lists its objects one after the other, their attributes apart by a separator without a name.
+    QList<QueueJob> queues;
+    for (ipp_attribute_t* attribute = *printers ? ippFirstAttribute(printers->get()) : nullptr; attribute;
+         attribute = ippNextAttribute(printers->get())) {
+        const char* name = ippGetName(attribute);
+        const QString value = name ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)) : QString();
+        if (name && strcmp(name, "printer-name") == 0)
+            queues.append({.queue = value});
+        else if (name && strcmp(name, "device-uri") == 0 && !queues.isEmpty())
+            queues.last().deviceURI = value;
+    }
+
+    struct Job {
+        int id = 0;
+        int state = 0;
+        QString queue;
+    };
+    QList<Job> found;
+    bool isNextJob = true;
+    for (ipp_attribute_t* attribute = *jobs ? ippFirstAttribute(jobs->get()) : nullptr; attribute;
+         attribute = ippNextAttribute(jobs->get())) {
+        const char* name = ippGetName(attribute);
+        if (!name || ippGetGroupTag(attribute) != IPP_TAG_JOB) {
+            isNextJob = true;
+            continue;
+        }
+        if (std::exchange(isNextJob, false))
+            found.append(Job{});
+        if (strcmp(name, "job-id") == 0)
+            found.last().id = ippGetInteger(attribute, 0);
+        else if (strcmp(name, "job-state") == 0)
+            found.last().state = ippGetInteger(attribute, 0);
+        else if (strcmp(name, "job-printer-uri") == 0)
+            found.last().queue = QString::fromUtf8(ippGetString(attribute, 0, nullptr)).section(u'/', -1);
+    }
+    // A job that was cancelled or aborted may never have begun, and is left out.
+    std::ranges::sort(found, {}, &Job::id);
+    for (const Job& job : std::as_const(found)) {
+        const auto queue = std::ranges::find(queues, job.queue, &QueueJob::queue);
+        if ((job.state == IPP_JSTATE_PROCESSING || job.state == IPP_JSTATE_COMPLETED) && queue != queues.end())
+            queue->jobs.append(job.id);
+    }
+    return queues;
 }
 
 std::optional<int> CupsJobs::jobOfLp(const QString& answer) {

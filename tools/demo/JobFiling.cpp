@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/EnumNames.h"
+#include "queues/CupsReasons.h"
 
 namespace corvane {
 
@@ -14,15 +15,13 @@ constexpr EnumName<ipp_jstate_t> stateNames[] = {
     {IPP_JSTATE_COMPLETED, "completed"},
 };
 
-/// What CUPS says of the job beside its state: the last message of its filters and backend, and its reasons.
+/// What CUPS says of the job beside its state: the last message of its filters and backend, and its reasons in words.
 QString cupsWords(const JobFiling::JobState& job) {
     QStringList words;
     if (!job.message.isEmpty())
         words.append(job.message);
-    for (const QString& reason : job.reasons) {
-        if (reason != u"none")
-            words.append(reason);
-    }
+    if (const QString reasons = CupsReasons::inWords(job.reasons); !reasons.isEmpty())
+        words.append(reasons);
     return words.isEmpty() ? QString("CUPS gave no reason") : words.join("; ");
 }
 

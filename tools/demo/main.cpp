@@ -4,10 +4,13 @@
 /// argument, as the test host gives arguments in the build folder its own name for that folder.)
 #include "core/Clock.h"
 #include "core/Files.h"
+#include "demo/CupsJobs.h"
 #include "demo/DropFolder.h"
+#include "demo/LabelSeries.h"
 #include "ipp-client/IppRequest.h"
 #include "printer-sim/LabelFolder.h"
 #include "printer-sim/LanPort.h"
+#include "printer-sim/SimulatedPrinter.h"
 #include "printer-sim/UsbPort.h"
 #include "printer-sim/bluez/SimulatedBlueZ.h"
 #include "sample-label/SampleLabel.h"
@@ -34,18 +37,33 @@ struct Warehouse {
         bluez.add(lowEnergy);
     }
 
+    /// Named by the queue and CUPS job that each came through. CUPS is asked only when a label has come.
     void saveNewLabels() {
-        for (const auto* printer :
-             std::initializer_list<const sim::SimulatedPrinter*>{&usb, &ethernet, &classic, &lowEnergy})
-            labels.saveNewLabels(*printer);
+        std::optional<QList<CupsJobs::QueueJob>> queues;
+        const auto byQueue = [&](const sim::SimulatedPrinter& printer, const QString& address) {
+            return [&, address](sim::Transport transport) {
+                if (!queues)
+                    queues = CupsJobs::queueJobs().value_or(QList<CupsJobs::QueueJob>());
+                return labelNames.of(*queues, {printer.serial(), address}, transport,
+                                     sim::LabelFolder::byRoad(printer)(transport));
+            };
+        };
+        labels.saveNewLabels(usb, byQueue(usb, {}));
+        labels.saveNewLabels(ethernet, byQueue(ethernet, ethernet.lan.address()));
+        labels.saveNewLabels(classic, byQueue(classic, {}));
+        labels.saveNewLabels(lowEnergy, byQueue(lowEnergy, {}));
+        labels.saveNewLabels(wifi, byQueue(wifi, {}));
     }
 
     sim::UsbPrinter usb;
     sim::NetworkPrinter ethernet{"10.77.0.2", sim::Identity::highResolution()};
     sim::UsbPrinter classic{sim::Identity::bluetoothClassic()};
     sim::UsbPrinter lowEnergy{sim::Identity::bluetoothLE()};
+    /// Sold with Wi-Fi and on no network yet: the one on which the network set-up can be tried.
+    sim::UsbPrinter wifi{sim::Identity::wifi()};
     sim::SimulatedBlueZ bluez;
     sim::LabelFolder labels{testhost::outputFile("labels")};
+    LabelSeries::Names labelNames;
 };
 
 /// The test host's CUPS answers on a socket in the build's folder too, which the user's own `lp` reaches with `-h`:
@@ -64,6 +82,27 @@ void openCupsToOutside(const testhost::Host& host) {
     host.installFile("/etc/cups/cupsd.conf", *configuration + "Listen " + socket.toUtf8() + "\n");
     host.stopService(testhost::Service::cups);
     host.startService(testhost::Service::cups);
+}
+
+/// A firmware image that the simulated printers take, and links in the host's home folder, where the window's file
+/// choosers open, to the folders of the person who started the run: the host's home is a folder of its own, and
+/// their home and the source tree are elsewhere on this machine's disk, at the paths that they have outside.
+void offerFiles(const testhost::Host& host, const QString& outside) {
+    const QString firmware = testhost::outputFile("firmware/simulated-printer-1.1.bin");
+    QDir().mkpath(QFileInfo(firmware).path());
+    if (!Files::writeAtomically(firmware, sim::firmwareImage("1.1")))
+        throw std::runtime_error("could not write the simulated printers' firmware image");
+
+    const QDir home(host.home());
+    QFile::link(QFileInfo(testhost::outputFile("")).absolutePath(), home.filePath("test-output"));
+    if (const QString source = outside.section("/build/", 0, 0); source != outside)
+        QFile::link(source, home.filePath("source tree"));
+    if (const QString own = qEnvironmentVariable("CORVANE_TEST_USER_HOME"); !own.isEmpty())
+        QFile::link(own, home.filePath("your home"));
+    std::cout << "A firmware image that the simulated printers take: " << qPrintable(outside)
+              << "/firmware/simulated-printer-1.1.bin. In the window's file choosers, your home, the source tree and "
+                 "test-output are linked from the home folder."
+              << std::endl;
 }
 
 bool isServed(const QString& queue) {
@@ -88,15 +127,24 @@ int run(const QString& outside) {
     const testhost::Host& host = testhost::Host::local();
     openCupsToOutside(host);
     Warehouse warehouse;
-    std::cout << "Simulated: a USB, a network, a Bluetooth Classic and a Bluetooth LE printer.\n"
+    offerFiles(host, outside);
+    std::cout << "Simulated: a USB, a network, a Bluetooth Classic and a Bluetooth LE printer, and a Wi-Fi printer on "
+                 "USB that awaits its network set-up (under Printers Needing Setup).\n"
               << "Their labels, and what they print for a tool such as a configuration page or a calibration, appear "
                  "as pictures in "
               << qPrintable(outside) << "/labels, which is emptied at each start." << std::endl;
 
+    // The host's home folder ends with the run: Corvane's logs are kept beside the labels, where its background
+    // processes, which inherit its environment, write theirs too.
+    testhost::Variables variables{{"XDG_STATE_HOME", testhost::outputFile("logs")}};
+    std::cout << "Corvane's logs are in " << qPrintable(outside) << "/logs/VelmoraInstaller, and stay there after the "
+              << "run." << std::endl;
+
     const QString display = qEnvironmentVariable("CORVANE_TEST_DISPLAY");
-    const auto corvane = display.isEmpty()
-                             ? host.start({"corvane", "--print-engine"})
-                             : host.start({"corvane"}, {{"DISPLAY", display}, {"XAUTHORITY", "/tmp/display.key"}});
+    if (!display.isEmpty())
+        variables.insert({{"DISPLAY", display}, {"XAUTHORITY", "/tmp/display.key"}});
+    const auto corvane =
+        host.start(display.isEmpty() ? QStringList{"corvane", "--print-engine"} : QStringList{"corvane"}, variables);
     SystemClock clock;
     if (!printSample(warehouse.usb, clock)) {
         std::cerr << "The sample label was not printed. Corvane said:\n" << corvane->output().constData() << '\n';

@@ -4,6 +4,7 @@
 #include "printer-sim/SimulatedPrinter.h"
 #include "printer-sim/firmware/ConfigReport.h"
 #include "share/RawCommandFilter.h"
+#include "share/RawSetup.h"
 
 #include <algorithm>
 #include <numeric>
@@ -35,6 +36,7 @@ void prime(sim::SimulatedPrinter& printer) {
         settings.country = "044";
         settings.sensor = sim::Sensor::blackMark;
         settings.blackMarkInches = 0.12;
+        settings.gapInches = 30 / 203.2; // In whole dots, as the printer keeps it.
         settings.paperInches = {2, 1};
         settings.reference = {8, 8};
         settings.feedLimitDots = 1000;
@@ -44,7 +46,7 @@ void prime(sim::SimulatedPrinter& printer) {
         settings.gapIntensity = 3;
         settings.blackMarkIntensity = 3;
         settings.continuousIntensity = 3;
-        settings.zpl = {{"^MM", "C"}, {"~SD", "22"}, {"^LH", "4,4"}};
+        settings.zpl = {{"^MM", "C"}, {"~SD", "22"}, {"^LH", "4,4"}, {"^JM", "B"}};
         settings.zplSaved = {{"^MM", "C"}};
         state.ethernet.dhcp = false;
         state.ethernet.staticAddress = "10.1.1.5";
@@ -104,7 +106,8 @@ QString changedLines(const QStringList& before, const QStringList& after) {
 }
 
 /// Whether the only change is to what a label program may set up for itself (its size, media, darkness, speed, which
-/// way up, where, its code page), which the relay is to put back after a neighbour's job.
+/// way up, where, its code page), which the relay puts back after a neighbour's job: counted apart, as the first to
+/// look at when it was not put back.
 bool leftOnlyLabelSetUp(const Snapshot& before, const Snapshot& after) {
     static const QStringList setUp{
         "Speed:",           "Density:",     "Paper Width:", "Paper Size:",  "Label Width:",     "Label Height:",
@@ -162,7 +165,8 @@ QString differences(const Snapshot& before, const Snapshot& after, bool detailed
     return effects.join("; ");
 }
 
-/// The jobs, each after the relay's parser reset, to a primed printer.
+/// The jobs to a primed printer, each as the relay sends it: after its parser reset, and with what puts back the
+/// set-up that it changes as the printer's report showed it just before, or refused as the relay refuses it.
 struct Run {
     sim::SimulatedPrinter printer{everyNetwork()};
     std::optional<Snapshot> before;
@@ -170,14 +174,25 @@ struct Run {
     QByteArray replies;
     bool didMore = false; // Than print.
     bool isOnlyLabelSetUp = false;
+    bool isRefused = false; // A job changes set-up that the report does not show; the relay does not send it.
 
     explicit Run(const QByteArrayList& jobs) {
         prime(printer);
         before.emplace(printer);
         for (const QByteArray& job : jobs) {
+            QByteArray sent = parserReset + job;
+            if (const QList<RawSetup::Setting> setUp = RawSetup::changedBy(job); !setUp.isEmpty()) {
+                const QString report = QString::fromLatin1(printer.exchange("ALLCONFIG\r\n"));
+                const RawSetup::Restoring restoring = RawSetup::restoring(setUp, report, printer.identity().dpi);
+                if (restoring.unknown) {
+                    isRefused = true;
+                    continue;
+                }
+                sent += "\r\n" + restoring.commands;
+            }
             // A command that only the end of the data ends still answers after the host has let go.
             const std::unique_ptr<sim::Session> session = printer.open(sim::Transport::tcp);
-            session->write(parserReset + job);
+            session->write(sent);
             session->close();
             replies += session->read();
         }
@@ -251,8 +266,10 @@ Tally sweep(quint32 seed, int streams) {
         ++tally.streams;
         if (!isLetGo(jobs))
             return false;
-        ++tally.passed;
         const Run run(jobs);
+        if (run.isRefused)
+            return false;
+        ++tally.passed;
         if (run.didMore) {
             ++tally.disagreements;
             tally.onlyLabelSetUp += run.isOnlyLabelSetUp ? 1 : 0;

@@ -1,6 +1,7 @@
 /// Tries the raw command filter against the simulated printer, which reads the bytes in its own way: whatever the
-/// filter lets go, the printer, reading it after the relay's parser reset, must do nothing with but print labels. Its
-/// whole state is compared before and after, as it stands, with nothing put back first: every setting and what its
+/// filter lets go, the printer, reading it as the relay sends it (after its parser reset, and followed by what puts
+/// back the set-up that it changes), must do nothing with but print labels. Its whole state is compared before and
+/// after, as it stands, with nothing reset by the sweep: every setting and what its
 /// configuration report shows, its network and Bluetooth set-up, files and stored graphics, firmware, restarts, tools
 /// run, lights, replies, and whether it still waits for an image's bytes. One thread.
 #pragma once
@@ -24,7 +25,7 @@ struct Tally {
     static constexpr qsizetype mostExamples = 20;
 
     int streams = 0;        // Single streams, streams cut into jobs, and plain label programs.
-    int passed = 0;         // Those that the filter let go: a stream, or all jobs of a cut one.
+    int passed = 0;         // Those that the relay let go: a stream, or all jobs of a cut one.
     int labelPrograms = 0;  // Of the streams, plain label programs, which the filter must let go and which print.
     int disagreements = 0;  // Let go, and yet the printer did more than print.
     int onlyLabelSetUp = 0; // Of those, how many only left the set-up that a label program may carry.

@@ -16,11 +16,26 @@ LabelFolder::LabelFolder(const QString& path) : m_folder(path) {
     }
 }
 
-void LabelFolder::saveNewLabels(const SimulatedPrinter& printer) {
+QString LabelFolder::roadOf(Transport transport) {
+    switch (transport) {
+    case Transport::usb: return "usb";
+    case Transport::bluetoothClassic: return "bt";
+    case Transport::bluetoothLE: return "ble";
+    default: return "lan";
+    }
+}
+
+LabelFolder::Series LabelFolder::byRoad(const SimulatedPrinter& printer) {
+    return [serial = printer.serial()](Transport transport) { return serial + '-' + roadOf(transport); };
+}
+
+void LabelFolder::saveNewLabels(const SimulatedPrinter& printer, const Series& seriesOf) {
     const auto say = [&](const QString& text) { std::cout << qPrintable(printer.serial() + ": " + text) << std::endl; };
     Progress& seen = m_progress[printer.serial()];
     for (const Label& label : printer.labels().mid(seen.labels)) {
-        const QString name = printer.serial() + QString::asprintf("-%04d.png", ++seen.labels);
+        ++seen.labels;
+        const QString series = seriesOf(label.transport);
+        const QString name = series + QString::asprintf("-%04d.png", ++m_numbers[series]);
         say((label.savePng(m_folder.filePath(name)) ? "printed " : "could not write ") + name);
     }
     for (const Sheet& sheet : printer.sheets().mid(seen.sheets)) {

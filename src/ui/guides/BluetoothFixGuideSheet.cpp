@@ -1,5 +1,7 @@
 #include "ui/guides/BluetoothFixGuideSheet.h"
 
+#include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Card.h"
 #include "ui/widgets/Label.h"
@@ -103,8 +105,9 @@ QWidget* BluetoothFixGuideSheet::statusStrip() {
     observe(*m_model, this, [=, this] {
         const BluetoothFixGuideModel::Check& check = m_model->check();
         const bool isKnown = m_model->checkedOnce();
-        paired->present(check.paired ? "Paired with this Mac" : "Not paired", check.paired ? Tone::green : Tone::red,
-                        isKnown);
+        paired->present(check.paired ? compose("Paired with this {}", SystemWords::here().computer)
+                                     : QString("Not paired"),
+                        check.paired ? Tone::green : Tone::red, isKnown);
         usb->present(check.onUSB ? "USB connected" : "USB not connected", check.onUSB ? Tone::green : Tone::secondary,
                      isKnown);
         queue->present(check.queueName ? "Bluetooth printer set up" : "Bluetooth printer not set up",

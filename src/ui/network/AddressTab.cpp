@@ -1,5 +1,7 @@
 #include "ui/network/AddressTab.h"
 
+#include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "ui/network/SheetFooter.h"
 #include "ui/network/StaticDHCPForm.h"
 #include "ui/network/model/AddressTabModel.h"
@@ -15,7 +17,7 @@ namespace {
 struct FailureLook {
     const char* symbol;
     const char* title;
-    const char* advice;
+    QString advice;
 };
 
 FailureLook lookOf(LoadFailReason reason) {
@@ -25,7 +27,7 @@ FailureLook lookOf(LoadFailReason reason) {
                 "Setup” tab first to enter your WiFi name and password — then come back here to set the IP mode."};
     }
     return {"cable.connector.slash", "USB cable required",
-            "Connect the printer to this Mac via USB cable, then tap Retry."};
+            compose("Connect the printer to this {} via USB cable, then tap Retry.", SystemWords::here().computer)};
 }
 
 }

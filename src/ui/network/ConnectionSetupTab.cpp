@@ -1,5 +1,7 @@
 #include "ui/network/ConnectionSetupTab.h"
 
+#include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "ui/network/SSIDDropdown.h"
 #include "ui/network/SheetFooter.h"
 #include "ui/network/model/ConnectionSetupModel.h"
@@ -44,16 +46,18 @@ QLayout* ConnectionSetupTab::makeEthernetOptions() {
 }
 
 QWidget* ConnectionSetupTab::makeAutoConnect() {
-    auto* start = new Button(ConnectionSetupModel::autoConnectTitle, primary, [this] { m_model->autoReconnectWiFi(); });
-    auto* advice = new Label("macOS Sequoia prevents automatic password retrieval — use Option 2 below.", Type::caption,
-                             Tone::secondary);
+    auto* start =
+        new Button(ConnectionSetupModel::autoConnectTitle(), primary, [this] { m_model->autoReconnectWiFi(); });
+    auto* advice = new Label(SystemWords::here().wifiPasswordWithheld, Type::caption, Tone::secondary);
     auto* notice = new Card(row({new Symbol("exclamationmark.triangle.fill", 14, Tone::yellow), {advice->wrapped(), 1}},
                                 {.spacing = 6, .margins = 8}),
                             CardLook::tinted(Tone::yellow));
-    auto* card = new Card(
-        column({new Label("Option 1 — Auto Connect", Type::headline), start,
-                new Label("Uses the same SSID and password as this Mac.", Type::callout, Tone::secondary), notice},
-               {.margins = cardMargin}));
+    auto* card =
+        new Card(column({new Label("Option 1 — Auto Connect", Type::headline), start,
+                         new Label(compose("Uses the same SSID and password as this {}.", SystemWords::here().computer),
+                                   Type::callout, Tone::secondary),
+                         notice},
+                        {.margins = cardMargin}));
     observe(*m_model, this, [=, this] { notice->setVisible(m_model->sequoiaNotice()); });
     return card;
 }

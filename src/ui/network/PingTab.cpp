@@ -1,5 +1,7 @@
 #include "ui/network/PingTab.h"
 
+#include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "ui/network/SheetFooter.h"
 #include "ui/network/model/PingTabModel.h"
 #include "ui/widgets/Fields.h"
@@ -24,9 +26,10 @@ Button* transcriptButton(const QString& title, const QString& symbol, const QStr
 
 PingTab::PingTab(std::shared_ptr<PingTabModel> model) : m_model(std::move(model)) {
     auto* hint =
-        new Label("Tip: a healthy reply means the printer is on the network at this IP. \"Request timeout\" or "
-                  "\"Destination Host Unreachable\" usually means the printer is offline, on a different IP, "
-                  "or on a different subnet from this Mac.",
+        new Label(compose("Tip: a healthy reply means the printer is on the network at this IP. \"Request timeout\" "
+                          "or \"Destination Host Unreachable\" usually means the printer is offline, on a different "
+                          "IP, or on a different subnet from this {}.",
+                          SystemWords::here().computer),
                   Type::caption, Tone::secondary);
     setLayout(
         withFooter(column({makeAddressRow(), Gap{4}, makeTranscriptHeader(), {makeTranscript(), 1}, hint->wrapped()},

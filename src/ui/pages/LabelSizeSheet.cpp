@@ -1,6 +1,7 @@
 #include "ui/pages/LabelSizeSheet.h"
 
 #include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "ui/pages/CreateLabelSizeSheet.h"
 #include "ui/pages/LabelSizePreview.h"
 #include "ui/widgets/Button.h"
@@ -19,9 +20,7 @@ namespace {
 constexpr int columns = 2;
 
 QWidget* makeNotice() {
-    auto* text = new Label("After changing label sizes, remove this printer from Printers & Scanners and add it again "
-                           "to see the updated sizes.",
-                           Type::caption, Tone::orange);
+    auto* text = new Label(SystemWords::here().labelSizesAdvice, Type::caption, Tone::orange);
     return new Card(
         row({{new Symbol("exclamationmark.triangle.fill", 14, Tone::orange), Qt::AlignTop}, {text->wrapped(), 1}},
             {.spacing = 6, .margins = 8}),

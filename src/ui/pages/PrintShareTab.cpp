@@ -1,5 +1,7 @@
 #include "ui/pages/PrintShareTab.h"
 
+#include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "share/RelayAction.h"
 #include "ui/pages/model/PrintShareModel.h"
 #include "ui/widgets/Card.h"
@@ -55,7 +57,8 @@ QWidget* PrintShareTab::makeShareControls() {
         "Share this printer for printing", [this](bool isOn) { m_model->setPrint(isOn); }, Type::headline);
     observe(*m_model, this, [=, this] { print->setChecked(m_model->setting().print); });
     Label* printCaption =
-        caption("Other computers and phones on your network can find it and print to it through this Mac.");
+        caption(compose("Other computers and phones on your network can find it and print to it through this {}.",
+                        SystemWords::here().computer));
     printCaption->setIndent(Switch::titleIndent);
 
     return group(

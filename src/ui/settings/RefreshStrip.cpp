@@ -6,6 +6,7 @@
 #include "ui/widgets/Layout.h"
 #include "ui/widgets/Spinner.h"
 #include "ui/widgets/Symbol.h"
+#include "ui/widgets/model/StatusLook.h"
 
 namespace corvane {
 
@@ -31,9 +32,10 @@ RefreshStrip::RefreshStrip(std::shared_ptr<LiveConfiguration> configuration, Clo
 }
 
 void RefreshStrip::display() {
-    const PrinterConnectionStatus connection = m_configuration->printer().status;
-    m_statusSymbol->setSymbol("circle.fill", toneOf(connection));
-    m_status->setText(toString(connection));
+    const StatusLook connection = statusLook(m_configuration->printer());
+    m_statusSymbol->setSymbol(connection.symbol, connection.tone);
+    m_status->setText(connection.word);
+    setPlainToolTip(m_status, connection.detail);
     const RefreshStatus status = m_configuration->refreshStatus();
     m_age->setText(status.age());
     m_countdown->showText(status.countdown());

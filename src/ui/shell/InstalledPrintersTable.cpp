@@ -9,6 +9,7 @@
 #include "ui/widgets/Layout.h"
 #include "ui/widgets/Spinner.h"
 #include "ui/widgets/Symbol.h"
+#include "ui/widgets/model/StatusLook.h"
 
 namespace corvane {
 
@@ -45,9 +46,11 @@ public:
         m_mac->display(
             orDash(printer.connectionType == "USB" ? QString() : printer.displayMAC.value_or(printer.macAddress)));
         m_printerModel->setText(printer.model);
-        m_statusSymbol->setSymbol(symbolOf(printer.status), toneOf(printer.status));
-        m_status->setText(toString(printer.status));
-        m_status->setTone(toneOf(printer.status));
+        const StatusLook status = statusLook(printer);
+        m_statusSymbol->setSymbol(status.symbol, status.tone);
+        m_status->setText(status.word);
+        m_status->setTone(status.tone);
+        setPlainToolTip(m_status, status.detail);
         m_serial->display(printer.serialNumber);
         displaySettingsButton(isVerified);
     }

@@ -1,6 +1,8 @@
 #include "ui/shell/SetupBanners.h"
 
+#include "core/Compose.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "ui/shell/model/SetupPageModel.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Label.h"
@@ -28,7 +30,7 @@ QLayout* textsOf(const BannerText& text) {
 }
 
 QLayout* permissionControls(SetupPageModel& model) {
-    return row({new Button("Open System Settings", [&] { model.openBluetoothPermissionSettings(); })});
+    return row({new Button(SystemWords::here().settingsButton, [&] { model.openBluetoothPermissionSettings(); })});
 }
 
 QLayout* printFailureControls(SetupPageModel& model) {

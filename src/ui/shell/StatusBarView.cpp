@@ -1,7 +1,9 @@
 #include "ui/shell/StatusBarView.h"
 
+#include "core/Compose.h"
 #include "installer/DriverInstaller.h"
 #include "link/Links.h"
+#include "platform/SystemWords.h"
 #include "printer/PrinterManager.h"
 #include "ui/shell/model/NetworkIdentity.h"
 #include "ui/shell/model/PrinterHealth.h"
@@ -20,8 +22,9 @@ StatusBarView::StatusBarView(AppServices services)
       m_scanning(group(
           row({new Spinner(12), new Label("Scanning...", Type::caption, Tone::secondary), Gap{10}}, {.spacing = 6}))) {
     Label* identity = (new Label({}, Type::caption, Tone::secondary))->elided()->selectable();
-    setPlainToolTip(identity, "This Mac's address on the network, its router, and the network's name (the Wi-Fi name; "
-                              "on Ethernet the router's name).");
+    setPlainToolTip(identity, compose("This {}'s address on the network, its router, and the network's name (the "
+                                      "Wi-Fi name; on Ethernet the router's name).",
+                                      SystemWords::here().computer));
     setLayout(column(
         {divider(), row({m_dot, m_health, stretch, Gap{16}, m_scanning, identity}, {.spacing = 6, .margins = {16, 7}})},
         {.spacing = 0}));

@@ -272,7 +272,8 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
     };
     ASSERT_TRUE(eventually([&] {
         EXPECT_THAT(scanBonjour(1), ElementsAre(HasText("ok 10.77.0.2")));
-        return logText(InstallerLog::fileName).contains("\"Velmora 7731W (Share)\" is this Mac's own print engine");
+        return logText(InstallerLog::fileName)
+            .contains("\"Velmora 7731W (Share)\" is this computer's own print engine");
     }));
 
     const sim::NetworkPrinter second("10.77.0.21", sim::Identity::ethernet(2), {.bonjour = true});

@@ -53,9 +53,10 @@ TEST_F(BluetoothAnswers, ARelayedJobThatTheSpoolIsStillSendingIsSaidToBeOnItsWay
     const QString relayed(2960, 'b'); // Done after 50 s, when the relay has answered.
     spoolFirst("1-backlog", backlog);
 
-    EXPECT_EQ(relay(relayed),
-              Outcome::failure("The host Mac is still sending this to the printer over Bluetooth, and it may still "
-                               "print — check whether the label came out before you send it again."));
+    EXPECT_EQ(
+        relay(relayed),
+        Outcome::failure("The host computer is still sending this to the printer over Bluetooth, and it may still "
+                         "print — check whether the label came out before you send it again."));
     ASSERT_TRUE(eventually([&] { return blePrinter.labelCount() == 2; }));
     EXPECT_EQ(textsPrintedBy(blePrinter), QStringList({backlog, relayed}));
 }
@@ -64,9 +65,10 @@ TEST_F(BluetoothAnswers, ARelayedJobBehindABacklogLongerThanTheRelaysWaitIsSaidT
     const QString backlog(4960, 'a'); // Done after 50 s, when the relay has answered.
     spoolFirst("1-backlog", backlog);
 
-    EXPECT_EQ(relay("late"),
-              Outcome::failure("The host Mac is still sending this to the printer over Bluetooth, and it may still "
-                               "print — check whether the label came out before you send it again."));
+    EXPECT_EQ(
+        relay("late"),
+        Outcome::failure("The host computer is still sending this to the printer over Bluetooth, and it may still "
+                         "print — check whether the label came out before you send it again."));
     ASSERT_TRUE(eventually([&] { return blePrinter.labelCount() == 2; }));
     ASSERT_TRUE(eventually([&] { return SharedFiles::list(paths.spool, ".proc").isEmpty(); }));
     clock.sleepFor(2s); // Long enough for the agent to claim anything left.

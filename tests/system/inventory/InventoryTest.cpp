@@ -58,6 +58,30 @@ TEST_F(InventoryOnHost, AFirstScanListsAUSBAndANetworkPrinterOnline) {
     EXPECT_TRUE(shows({"Velmora-7731R 7731R00001U Offline", "Velmora-9902F-LAN 9902F00001E Offline"}));
 }
 
+TEST_F(InventoryOnHost, AQueueThatCupsStoppedCarriesItsReasonBesideAnOfflineStatusUntilItIsResumed) {
+    const sim::UsbPrinter overUSB;
+    await(installer().scanAndInstallUSB());
+    rebuild(Discovery::skip);
+    ASSERT_THAT(rows(), ElementsAre("Velmora-7731R 7731R00001U Online"));
+    const auto reason = [&] { return installer().state.installedPrinters().value(0).stopReason; };
+
+    // Stopped as the desktop's printer settings stop it: without a reason, for which CUPS says "Paused".
+    ASSERT_THAT(host.run({"cupsdisable", "Velmora-7731R"}), Succeeded());
+    EXPECT_TRUE(passesUntil([&] { return reason() == "Paused"; }));
+    EXPECT_THAT(rows(), ElementsAre("Velmora-7731R 7731R00001U Offline"));
+    // The registry keeps the status as it stores it.
+    EXPECT_EQ(services().lookupTable.find(overUSB.serial(), "USB").value().status, PrinterConnectionStatus::offline);
+
+    ASSERT_THAT(host.run({"cupsdisable", "-r", "Cover open", "Velmora-7731R"}), Succeeded());
+    EXPECT_TRUE(passesUntil([&] { return reason() == "Cover open"; }));
+    rebuild(Discovery::skip);
+    EXPECT_EQ(reason(), "Cover open");
+
+    ASSERT_THAT(host.run({"cupsenable", "Velmora-7731R"}), Succeeded());
+    EXPECT_TRUE(passesUntil([&] { return !reason(); }));
+    EXPECT_THAT(rows(), ElementsAre("Velmora-7731R 7731R00001U Online"));
+}
+
 TEST_F(InventoryOnHost, ThreeQueuesOnOneEngineURIBecomeOneAndSurviveAStoppedCups) {
     for (const char* name : {"Dock", "Velmora-7731R-Old", "Velmora-7731R"})
         ASSERT_THAT(host.run({"lpadmin", "-p", name, "-E", "-v", EngineURI{"7731R00001U", "usb"}.localURI()}),

@@ -53,7 +53,7 @@ TEST_F(RelayTest, AnotherComputerGetsOnlyWhatTheOwnerAllows) {
     ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
     const auto calibrate = [&] { return await(ShareRelayClient::action(clock, target, {"calibrate", "gap"})); };
 
-    EXPECT_EQ(calibrate(), Outcome::failure("“Calibrate Label” is turned off for this printer on the host Mac "
+    EXPECT_EQ(calibrate(), Outcome::failure("“Calibrate Label” is turned off for this printer on the host computer "
                                             "(Settings → Print Share)."));
     ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"calibrate", "power-test", "raw"}}, key));
     EXPECT_TRUE(exchange(other.address(), "POST " + base + "/raw", "CLS\r\nSET TEAR OFF\r\n")

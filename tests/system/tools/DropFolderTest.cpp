@@ -6,6 +6,7 @@
 #include "core/Compose.h"
 #include "core/Files.h"
 #include "core/Json.h"
+#include "demo/CupsJobs.h"
 #include "kit/Await.h"
 #include "kit/HostTest.h"
 #include "kit/TestClocks.h"
@@ -105,6 +106,10 @@ TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseG
     ASSERT_THAT(host.run({"cancel", canceled}), Succeeded());
     ASSERT_TRUE(filed("Stopped/not printed/canceled.zpl"));
     EXPECT_THAT(reason("Stopped/not printed/canceled.zpl"), HasText("CUPS canceled the job: "));
+    // In words, not in CUPS's keywords: for a job of a stopped queue it says "processing-to-stop-point".
+    EXPECT_FALSE(
+        QRegularExpression(R"(\b[a-z]+-[a-z]+-[a-z-]+\b)").match(reason("Stopped/not printed/canceled.zpl")).hasMatch())
+        << reason("Stopped/not printed/canceled.zpl").toStdString();
 
     // However long its queue stays stopped, it is not given up on: it prints when the queue is resumed.
     steady.advance(10min);
@@ -114,6 +119,17 @@ TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseG
     ASSERT_THAT(host.run({"cupsenable", "Stopped"}), Succeeded());
     ASSERT_TRUE(filed("Stopped/printed/held.zpl"));
     EXPECT_EQ(printer.labelCount(), 2);
+
+    // What names the labels: each queue's jobs that printed, and not the one canceled before it began.
+    const auto queues = CupsJobs::queueJobs();
+    ASSERT_TRUE(queues);
+    const auto queue = [&](const QString& name) {
+        return *std::ranges::find(*queues, name, &CupsJobs::QueueJob::queue);
+    };
+    EXPECT_EQ(queue("Raw").deviceURI, "socket://10.77.0.2:9100");
+    EXPECT_THAT(queue("Raw").jobs, SizeIs(1));
+    EXPECT_THAT(queue("Stopped").jobs, SizeIs(1));
+    EXPECT_LT(queue("Stopped").jobs.value(0), queue("Raw").jobs.value(0)) << "sent first, printed last";
 }
 
 TEST_F(DropFolderTest, AJobThatTakesTooLongIsNotPrintedUntilItCompletesAfterAll) {

@@ -133,7 +133,7 @@ TEST_F(LanPrinter, TheProgramSavesLabels) {
     ASSERT_TRUE(talk("127.0.0.1", "^XA^PW300^LL200^GB10,10,10^FS^XZ"));
     ASSERT_TRUE(talk("127.0.0.1", "SELFTEST\r\n"));
     EXPECT_THAT(program->stop(), Succeeded());
-    EXPECT_EQ(QImage(folder + "/9902F00001E-0001.png").size(), QSize(300, 200));
+    EXPECT_EQ(QImage(folder + "/9902F00001E-lan-0001.png").size(), QSize(300, 200));
 
     // The configuration page runs over several labels of that size, and its text is drawn.
     const QImage page =

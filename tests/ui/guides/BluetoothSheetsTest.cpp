@@ -62,7 +62,7 @@ TEST_F(BluetoothSheets, TheGuideSaysThatTheQueueResumedOnlyWhenItDid) {
     tools.on("cupsenable", "Forbidden", 1);
     BluetoothFixGuideSheet guide(services, {"7731M", "7731M00001P", mac, "Packing"});
     guide.show();
-    ASSERT_TRUE(comesToShow(guide, "Paired with this Mac"));
+    ASSERT_TRUE(comesToShow(guide, "Paired with this computer"));
 
     settle();
     guide.findChild<QScrollArea*>()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
@@ -92,7 +92,7 @@ TEST_F(BluetoothSheets, TheGuideLeavesAQueueThatCupsStoppedOnAJobToTheUser) {
               .isEnabled = false,
               .jobs = {"Velmora-7731M-BT-3"}});
     BluetoothFixGuideSheet guide(services, {"7731M", "7731M00001P", mac, "Packing"});
-    ASSERT_NO_FATAL_FAILURE(confirmIdentify(guide, "Paired with this Mac"));
+    ASSERT_NO_FATAL_FAILURE(confirmIdentify(guide, "Paired with this computer"));
     ASSERT_TRUE(comesToShow(guide, "it holds a job that may have printed in part"));
     EXPECT_FALSE(cups.queue("Velmora-7731M-BT").isEnabled);
     EXPECT_THAT(tools.commandLines("cupsenable"), IsEmpty());

@@ -322,6 +322,8 @@ TEST_F(FirmwareUploads, QuittingRestoresTheQueuesAndASilentPrinterIsNoSuccess) {
     finish();
     EXPECT_EQ(sheet->model().phase(), FirmwareUploadModel::Phase::failed);
     EXPECT_EQ(installerLog().count("no response yet…"), 8);
+    EXPECT_THAT(installerLog(), HasText("Pause keeper stopped (failure path)"));
+    EXPECT_THAT(installerLog(), Not(HasText("success path")));
     screenshot(*sheet, "firmware-no-answer");
     const auto* lines = sheet->findChild<QPlainTextEdit*>();
     EXPECT_LE(lines->cursorRect().bottom(), lines->viewport()->height())

@@ -137,7 +137,7 @@ TEST_F(AddressTabs, ThePrinterIsNotGivenThisComputersAddress) {
     waitFor("Static IP");
     user.enterStatic(platform.network.interfaces.first().address.toString(), "255.255.255.0", "192.168.1.1");
     user.click("Update");
-    EXPECT_THAT(nextAlert(), HasText("belongs to this Mac"));
+    EXPECT_THAT(nextAlert(), HasText("belongs to this computer"));
 }
 
 TEST_F(AddressTabs, SupportsStepsPassTheSameChecksAndOnlyTheTabOnScreenIsMirrored) {

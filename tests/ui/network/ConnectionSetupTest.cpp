@@ -1,4 +1,5 @@
 #include "core/Text.h"
+#include "kit/ForeignWords.h"
 #include "ui/network/SheetTest.h"
 #include "ui/network/model/ConnectionSetupModel.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using ConnectionSetup = SheetTest;
 
-const QString autoConnect = "Connect to This Mac's Wi-Fi";
+const QString autoConnect = "Connect to This Computer's Wi-Fi";
 const QString autoEthernet = "Automatically setup printer for ethernet connected network";
 
 TEST_F(ConnectionSetup, TheComputersOwnNetworkIsUsedWhenItsPasswordCanBeRead) {
@@ -19,14 +20,15 @@ TEST_F(ConnectionSetup, TheComputersOwnNetworkIsUsedWhenItsPasswordCanBeRead) {
     openWiFi(SetupOccasion::again);
     user.screenshot("wifi");
     user.click(autoConnect);
-    EXPECT_THAT(nextAlert(), HasText("Could not determine the Mac's current Wi-Fi network."));
+    EXPECT_THAT(nextAlert(), HasText("Could not determine the computer's current Wi-Fi network."));
     user.click("OK");
 
     platform.wifi.ssid = "Warehouse";
     user.click(autoConnect);
-    waitFor("macOS Sequoia prevents automatic password retrieval");
+    waitFor("NetworkManager did not hand out this network's password");
     EXPECT_THAT(user.text(), HasText("MAC: 02-77-31-0F-00-01"));
     EXPECT_THAT(commandsOf(wifi), IsEmpty());
+    EXPECT_THAT(user.text(), NamesNoMac());
     user.screenshot("wifi-notice");
 
     platform.wifi.password = "parcels-all-day";

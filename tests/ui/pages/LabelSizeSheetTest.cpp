@@ -1,5 +1,6 @@
 #include "ui/pages/LabelSizeSheet.h"
 
+#include "kit/ForeignWords.h"
 #include "label/LabelSizeStore.h"
 #include "ui/widgets/fakes/OfflineAppTest.h"
 #include "ui/widgets/fakes/Screen.h"
@@ -39,6 +40,8 @@ TEST_F(LabelSizes, TickingEverySizeAgainRemovesThePrintersList) {
     EXPECT_THAT(visibleText(sheet), HasText("Label sizes updated"));
     click(sheet, fourBySix);
     EXPECT_EQ(services.labelSizes.enabledIDs(serial), std::nullopt);
+
+    EXPECT_THAT(visibleText(sheet), testing::AllOf(HasText("When you close this window, Corvane makes"), NamesNoMac()));
 
     click(sheet, "Deselect All");
     EXPECT_EQ(services.labelSizes.enabledIDs(serial), QStringList());

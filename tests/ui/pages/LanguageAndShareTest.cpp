@@ -1,3 +1,4 @@
+#include "kit/ForeignWords.h"
 #include "label/QueueLanguageStore.h"
 #include "ui/pages/PrintShareTab.h"
 #include "ui/pages/PrinterLanguageRow.h"
@@ -76,6 +77,7 @@ TEST_F(PrintShareTabTest, EachSwitchIsStoredAtOnceAndAFailedWriteIsShown) {
     PrintShareTab tab(services, engineURI);
     tab.resize(600, 385);
     tab.show();
+    EXPECT_THAT(visibleText(tab), AllOf(HasText("print to it through this computer."), NamesNoMac()));
     click(tab, "Identify Printer");
     click(tab, "Calibrate Label");
     click(tab, "Share this printer for printing");
@@ -96,12 +98,12 @@ TEST_F(PrintShareTabTest, OtherQueuesGetAnExplanationInPlaceOfSwitches) {
     const std::pair<const char*, const char*> cases[] = {
         {"socket://10.0.0.5:9100", "uses the older PPD driver."},
         {"ipp://localhost:6311/ipp/print/7731R00001E", "uses the older PPD driver."},
-        {"ipp://packing.local:6311/ipp/print/7731R00001E/usb", "shared to this Mac by packing.local."},
+        {"ipp://packing.local:6311/ipp/print/7731R00001E/usb", "shared to this computer by packing.local."},
     };
     for (const auto& [uri, explanation] : cases) {
         PrintShareTab tab(services, uri);
         tab.show();
-        EXPECT_THAT(visibleText(tab), AllOf(HasText(explanation), Not(HasText("Identify Printer"))));
+        EXPECT_THAT(visibleText(tab), AllOf(HasText(explanation), Not(HasText("Identify Printer")), NamesNoMac()));
     }
 }
 

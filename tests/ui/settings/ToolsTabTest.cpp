@@ -108,7 +108,7 @@ TEST_F(ToolsTabTest, RenamingChangesOnlyTheDescriptionAndDeletingClosesTheWindow
     EXPECT_EQ(window->windowTitle(), "Settings: Desk \"2\"");
 
     press("Delete\nPrinter");
-    EXPECT_THAT(shown(), HasText("remove \"Desk \"2\"\" from this Mac?"));
+    EXPECT_THAT(shown(), HasText("remove \"Desk \"2\"\" from this computer?"));
     links.bus.unplug(serial); // Or it would be installed again.
     click(*window, "Proceed");
     EXPECT_TRUE(eventually(clock, [&] { return !window->isVisible(); }));

@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "kit/ForeignWords.h"
 #include "link/EngineStatusFiles.h"
 #include "queues/DeviceURI.h"
 #include "services/MakerServices.h"
@@ -143,7 +144,7 @@ TEST_F(MainWindowTest, BannersNameThePrinterAndCanBeDismissed) {
     window.resize(1080, 900);
     photograph("banners");
     EXPECT_THAT(shown(), AllOf(HasText("usermod"), HasText("Bluetooth printing is blocked"), HasText("(PIN 4711)."),
-                               HasText("Velmora 7731M Bluetooth isn't paired with this Mac"),
+                               HasText("Velmora 7731M Bluetooth isn't paired with this computer"),
                                HasText("isn’t responding over Wi-Fi\nDriver instance: " + wireless.displayName +
                                        " · Connection: Wi-Fi (192.168.1.21)  ← not answering\n")));
 
@@ -177,7 +178,7 @@ TEST_F(MainWindowTest, TheBlockedBluetoothBannerSaysWhenTheDesktopHasNoBluetooth
     openScanned();
     installer.state.setBluetoothPermissionMissing(true);
     systemSettings.answer = SystemSettings::Opening::noProgram;
-    click(window, "Open System Settings");
+    click(window, "Open Bluetooth Settings");
     settle();
     EXPECT_THAT(systemSettings.pages,
                 ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Bluetooth"));
@@ -186,9 +187,10 @@ TEST_F(MainWindowTest, TheBlockedBluetoothBannerSaysWhenTheDesktopHasNoBluetooth
     photograph("banner-no-settings-program");
 
     systemSettings.answer = SystemSettings::Opening::opened;
-    click(window, "Open System Settings");
+    click(window, "Open Bluetooth Settings");
     settle();
-    EXPECT_THAT(shown(), AllOf(HasText("Bluetooth printing is blocked"), Not(HasText("No Bluetooth settings"))));
+    EXPECT_THAT(shown(), AllOf(HasText("Bluetooth printing is blocked"), Not(HasText("No Bluetooth settings")),
+                               HasText("adduser $USER bluetooth"), NamesNoMac()));
 }
 
 TEST(BluetoothFixTargets, AreNamedAfterTheBluetoothQueueOnly) {
@@ -457,6 +459,10 @@ TEST_F(MainWindowTest, TheSupportPageLeadsToTheConfiguredContacts) {
     click(window, "Quick Setup Guide");
     click(window, "Self Troubleshooting");
     EXPECT_THAT(shown(), AllOf(HasText("USB Connection"), HasText("• Printer not detected")));
+    // The support page, its guides and the status bar speak of this computer and what a Debian user can do.
+    EXPECT_THAT(shown(), AllOf(NamesNoMac(), HasText("the printer and computer are on the same network"),
+                               HasText("sudo apt install --reinstall"), HasText("share your computer's screen"),
+                               HasText("Computer IP: ")));
     window.resize(1080, 1350);
     photograph("support-guides");
     click(window, "Printers");

@@ -38,12 +38,36 @@ TEST(PrinterHealthLine, TellsTheWorstFirst) {
                 ElementsAre(PrinterHealth::Row{"own", unknown, true}, PrinterHealth::Row{"Shared", unknown, false}));
 }
 
+TEST(PrinterHealthLine, AQueueThatCupsStoppedShowsAsSuchWithWhatResumesIt) {
+    // One printer's USB queue paused by hand, its Bluetooth queue running, a network queue stopped by its error
+    // policy and one that Corvane stopped itself: the registry keeps all three Offline.
+    const QList<InstalledPrinter> printers{
+        {.name = "Desk-usb", .displayName = "Desk (USB)", .status = offline, .stopReason = "Paused"},
+        {.name = "Desk-bt", .displayName = "Desk (Bluetooth)", .status = online},
+        {.name = "Dock", .status = offline, .stopReason = "Unable to connect to printer; will retry in 30 seconds..."},
+        {.name = "Shelf", .status = offline, .stopReason = "Paused while its printer takes new firmware"},
+        {.name = "Gone", .status = offline}};
+    const PrinterHealth::Summary summary = PrinterHealth::summarize(PrinterHealth::rows(printers, {}), 2);
+    EXPECT_EQ(summary.tone, Level::warning);
+    EXPECT_EQ(summary.line, "1 of 5 online · Offline: Gone · Paused: Desk (USB), Shelf · Stopped: Dock");
+    EXPECT_EQ(summary.detail,
+              "Offline: Gone\n"
+              "Paused: Desk (USB) — Someone or a program paused this queue in CUPS, which keeps its jobs meanwhile. "
+              "Resume it in the system's printer settings, or with: cupsenable Desk-usb. A job that CUPS kept prints "
+              "again from its start: check its labels first.\n"
+              "Stopped: Dock — CUPS stopped this queue: Unable to connect to printer; will retry in 30 seconds... "
+              "Resume it in the system's printer settings, or with: cupsenable Dock. A job that CUPS kept prints again "
+              "from its start: check its labels first.\n"
+              "Paused: Shelf — Corvane paused this queue while its printer takes new firmware. Corvane resumes it once "
+              "the printer runs its new firmware.");
+}
+
 TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {
     FakePlatform platform;
     const auto line = [&] {
         return MacNetworkIdentity::text(MacNetworkIdentity::current(platform.network, platform.wifi));
     };
-    const QString addresses = "Mac IP: 192.168.1.10 · Router IP: 192.168.1.1 · Name: ";
+    const QString addresses = "Computer IP: 192.168.1.10 · Router IP: 192.168.1.1 · Name: ";
 
     EXPECT_EQ(line(), addresses + "Ethernet");
     platform.network.hosts = {{"gate.localnet.local.", "192.168.1.1"}};
@@ -55,7 +79,7 @@ TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {
 
     platform.network.interfaces.clear();
     platform.network.route.reset();
-    EXPECT_EQ(line(), "Mac IP: — · Router IP: —");
+    EXPECT_EQ(line(), "Computer IP: — · Router IP: —");
 }
 
 }

@@ -1,5 +1,6 @@
 #include "printer-sim/firmware/SettingCommands.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -65,12 +66,17 @@ Handler postPrint(PostPrint mode) {
     };
 }
 
-/// A size of zero means paper without gaps or marks.
-Handler media(Sensor sensor, double Settings::*size, double Settings::*offset) {
+/// A size of zero means paper without gaps or marks. The gap, which the sensor measures and the report shows in dots
+/// (eight to the millimetre), is kept in whole dots.
+Handler media(Sensor sensor, double Settings::*size, double Settings::*offset, bool isInDots) {
     return [=](const Request& request) {
         Settings& settings = request.settings;
         if (!assign(settings.*size, request.inches(0)) || !assign(settings.*offset, request.inches(1)))
             return false;
+        if (isInDots) {
+            const double dotsPerInch = request.dpi == 203 ? 203.2 : request.dpi;
+            settings.*size = std::round(settings.*size * dotsPerInch) / dotsPerInch;
+        }
         settings.sensor = settings.*size == 0 ? Sensor::continuous : sensor;
         return true;
     };
@@ -124,8 +130,8 @@ bool applySetting(const Line& line, int dpi, Settings& settings) {
         {"DIRECTION", direction},
         {"CODEPAGE", word(&Settings::codePage)},
         {"COUNTRY", word(&Settings::country)},
-        {"GAP", media(Sensor::gap, &Settings::gapInches, &Settings::gapOffsetInches)},
-        {"BLINE", media(Sensor::blackMark, &Settings::blackMarkInches, &Settings::blackMarkOffsetInches)},
+        {"GAP", media(Sensor::gap, &Settings::gapInches, &Settings::gapOffsetInches, true)},
+        {"BLINE", media(Sensor::blackMark, &Settings::blackMarkInches, &Settings::blackMarkOffsetInches, false)},
         {"SIZE", paperSize},
         {"LIMITFEED", dots(&Settings::feedLimitDots)},
         {"REFERENCE", point(&Settings::reference)},

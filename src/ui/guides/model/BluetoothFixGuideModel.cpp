@@ -5,6 +5,7 @@
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
 #include "inventory/QueueStates.h"
+#include "platform/SystemWords.h"
 #include "printer/PrinterManager.h"
 #include "ui/widgets/model/SystemSettings.h"
 
@@ -80,20 +81,19 @@ QString BluetoothFixGuideModel::detail(Step step) const {
                "Bluetooth or disconnect it from the printer. The printer can only talk to one device at a time.";
     case Step::restart: return "Turn the printer off, wait 10 seconds, and turn it back on.";
     case Step::forget:
-        return compose("In System Settings → Bluetooth, find {}, click the ⓘ button next to it, and choose Forget This "
-                       "Device. This step ticks itself when the Mac no longer lists the printer as paired.",
-                       bluetoothName);
+        return compose("{} This step ticks itself when the {} no longer lists the printer as paired.",
+                       QString(SystemWords::here().forgetSteps).replace(SystemWords::deviceMark, bluetoothName),
+                       SystemWords::here().computer);
     case Step::pair:
-        return compose(
-            "Still in Bluetooth settings, find {} under Nearby Devices and click Connect. When asked for a code, "
-            "enter {}. This step ticks itself once the printer is paired again.",
-            bluetoothName, m_services.printerManager.bluetoothPIN(m_target.mac));
+        return compose("{} When asked for a code, enter {}. This step ticks itself once the printer is paired again.",
+                       QString(SystemWords::here().pairSteps).replace(SystemWords::deviceMark, bluetoothName),
+                       m_services.printerManager.bluetoothPIN(m_target.mac));
     case Step::connectUSB:
         return compose(
-            "Plug the printer into this Mac with its USB cable. The app reads the printer's details over USB and "
+            "Plug the printer into this {} with its USB cable. The app reads the printer's details over USB and "
             "sets up {} by itself — the printer won't identify itself over Bluetooth, so this is how the app "
             "learns which Bluetooth printer it is. You can unplug the cable afterwards.",
-            m_target.displayName);
+            SystemWords::here().computer, m_target.displayName);
     case Step::test: break;
     }
     return "Unplug the USB cable, then send Identify. The printer should beep and flash its lights.";
@@ -135,7 +135,9 @@ QCoro::Task<> BluetoothFixGuideModel::sendIdentify() {
     if (sent.ok)
         change(m_identifyState, IdentifyState::sent);
     else
-        failIdentify(sent.text.isEmpty() ? "The Mac couldn't reach the printer over Bluetooth." : sent.text);
+        failIdentify(sent.text.isEmpty()
+                         ? compose("The {} couldn't reach the printer over Bluetooth.", SystemWords::here().computer)
+                         : sent.text);
 }
 
 void BluetoothFixGuideModel::reportNoBeep() {

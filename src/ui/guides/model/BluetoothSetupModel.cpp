@@ -5,6 +5,7 @@
 #include "core/Mac.h"
 #include "installer/DriverInstaller.h"
 #include "link/BluetoothKind.h"
+#include "platform/SystemWords.h"
 #include "printer/PrinterManager.h"
 
 #include <QScopeGuard>
@@ -37,9 +38,8 @@ QCoro::Task<Outcome> BluetoothSetupModel::pass() {
             "details can be read, then try again.");
     }
     if (!co_await m_services.bluetooth.permission.ensureAuthorized(25s)) {
-        co_return Outcome::failure(
-            "Corvane needs Bluetooth permission. Allow it in System Settings → Privacy & Security → "
-            "Bluetooth, then try again.");
+        co_return Outcome::failure(compose("Corvane needs Bluetooth permission. Allow it in {}, then try again.",
+                                           SystemWords::here().bluetoothPermission));
     }
     BTSetupCoordinator& coordinator = installer.bluetoothUpkeep.coordinator;
     if (!coordinator.tryBeginManual(key))

@@ -62,9 +62,11 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
     m_report.log("Flush hold complete; pause keeper still asserting disable.");
 
     const QString version = co_await verify(*sent.transport);
+    Result result = conclude(version, previousVersion);
     m_report.status("Restoring print queue…");
-    co_await restoreQueues("success");
-    co_return conclude(version, previousVersion);
+    // The log names the path that the upload really took: a rejected or unanswered image is no success.
+    co_await restoreQueues(result.outcome.ok ? "success" : "failure");
+    co_return result;
 }
 
 QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
@@ -103,7 +105,10 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
 
     m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
     if (!m_pausedNames.isEmpty())
-        m_report.log(compose("Pause keeper started (re-disabling {} every 1 s).", m_pausedNames));
+        m_report.log(
+            compose("Pause keeper started (re-disabling {} every 1 s). Corvane stops them again each second "
+                    "until the upload ends, whoever starts them, so that no job reaches the printer meanwhile.",
+                    m_pausedNames));
     co_return std::nullopt;
 }
 
@@ -142,7 +147,7 @@ void FirmwareUploadRun::renewHold() {
 QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
     // An upload that gave up on a job under way never started its keeper.
     if (m_keeper.isActive())
-        m_report.log(compose("Pause keeper stopped ({} path).", path));
+        m_report.log(compose("Pause keeper stopped ({} path). Corvane no longer stops the queues.", path));
     m_keeper.stop();
     m_holdRenewer.stop();
     const PausedQueues::Enabling restored = co_await onWorker([this] { return m_pause->restore(); });
@@ -207,7 +212,8 @@ QCoro::Task<QString> FirmwareUploadRun::verify(FirmwareTransport transport) {
         co_await m_services.printerManager.loadPrinters();
     }
 
-    m_report.log("Phase B — polling envelope ALLCONFIG (8 attempts × 3 s = 24 s max, fast preset)…");
+    m_report.log("Phase B — polling envelope ALLCONFIG (8 attempts × 3 s = 24 s max, fast preset)… Corvane asks the "
+                 "printer for its settings report, which names the firmware that it runs now.");
     for (int attempt = 1; attempt <= verificationAttempts; ++attempt) {
         m_report.status(compose("Verifying firmware version ({}/{})…", attempt, verificationAttempts));
         const QString version = co_await readVersion(transport);
@@ -237,7 +243,9 @@ QCoro::Task<QString> FirmwareUploadRun::readVersion(FirmwareTransport transport)
 
 FirmwareUploadRun::Result FirmwareUploadRun::conclude(const QString& version, const QString& previousVersion) const {
     if (m_bootloaderSawError) {
-        return {Outcome::failure("Upload rejected by bootloader: " + m_bootloaderOutput.join(u' ')),
+        return {Outcome::failure(compose("The printer refused the firmware image: its loader reported an error, and "
+                                         "the printer keeps the firmware that it had. (The printer said: {})",
+                                         m_bootloaderOutput.join(u' ').simplified())),
                 "❌ Bootloader emitted an error during update — image rejected.", version};
     }
     if (version.isEmpty()) {

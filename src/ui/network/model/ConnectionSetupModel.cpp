@@ -4,6 +4,7 @@
 #include "core/Files.h"
 #include "core/Json.h"
 #include "core/Text.h"
+#include "platform/SystemWords.h"
 #include "support/MirroredStates.h"
 #include "support/RemoteBus.h"
 #include "ui/network/model/EthernetAutoSetup.h"
@@ -12,6 +13,10 @@
 #include <unistd.h>
 
 namespace corvane {
+
+QString ConnectionSetupModel::autoConnectTitle() {
+    return compose("Connect to This {}'s Wi-Fi", SystemWords::here().computerTitle);
+}
 
 namespace {
 
@@ -40,12 +45,13 @@ QCoro::Task<> ConnectionSetupModel::autoReconnectWiFi() {
     const auto self = keepAlive();
     beginWork(checkingUSB);
     m_wifi.log("Auto WiFi started for serial: " + m_context.serial());
-    if (!co_await runWifiPreflight(autoConnectTitle))
+    if (!co_await runWifiPreflight(autoConnectTitle()))
         co_return;
 
     const auto network = co_await m_wifi.readComputerNetwork();
     if (!network) {
-        finishWithResult(Outcome::failure("Could not determine the Mac's current Wi-Fi network."));
+        finishWithResult(Outcome::failure(
+            compose("Could not determine the {}'s current Wi-Fi network.", SystemWords::here().computer)));
     } else if (!network->password) {
         m_sequoiaNotice = true;
         change(m_isWorking, false);

@@ -10,7 +10,7 @@ namespace corvane {
 
 class ConnectionSetupModel final : public SheetTabModel {
 public:
-    static constexpr char autoConnectTitle[] = "Connect to This Mac's Wi-Fi";
+    [[nodiscard]] static QString autoConnectTitle();
 
     explicit ConnectionSetupModel(SetupContext context);
 

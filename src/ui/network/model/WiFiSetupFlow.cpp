@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "printer/PrinterManager.h"
 #include "registry/PrinterLookupTable.h"
 #include "ui/network/model/USBRelease.h"
@@ -38,9 +39,9 @@ QCoro::Task<Outcome> WiFiSetupFlow::runWifiPreflight(QString actionLabel) const 
     log(compose("Pre-flight ({}) — start", actionLabel));
     if (!co_await manager.findUSBPrinter(m_context.serial())) {
         log("Pre-flight FAIL: USB device not on bus");
-        co_return Outcome::failure(compose("USB cable disconnected.\n\nThe printer is no longer visible on this Mac's "
+        co_return Outcome::failure(compose("USB cable disconnected.\n\nThe printer is no longer visible on this {}'s "
                                            "USB bus. Reconnect the USB cable and try {} again.",
-                                           actionLabel));
+                                           SystemWords::here().computer, actionLabel));
     }
 
     log("Pre-flight: querying enveloped ALLCONFIG to verify Wi-Fi capability (3s timeout)…");
@@ -61,15 +62,18 @@ QCoro::Task<Outcome> WiFiSetupFlow::runWifiPreflight(QString actionLabel) const 
 QCoro::Task<std::optional<WiFiSetupFlow::ComputerNetwork>> WiFiSetupFlow::readComputerNetwork() const {
     const Platform platform = m_context.services.platform;
     const std::optional<QString> ssid = co_await onWorker([&] { return platform.wifi.getCurrentSSID(); });
-    log("Mac current SSID: " + ssid.value_or("(nil — not connected or interface not found)"));
+    log(compose("{} current SSID: {}", SystemWords::here().computerTitle,
+                ssid.value_or("(nil — not connected or interface not found)")));
     if (!ssid)
         co_return std::nullopt;
 
-    log(compose("macOS version: {} — keychain password retrieval {}", platform.hardware.osMajorVersion(),
-                platform.wifi.canReadPasswords() ? "available" : "blocked (Sequoia+)"));
+    const SystemWords& words = SystemWords::here();
+    log(compose("{} version: {} — {} password retrieval {}", words.system, platform.hardware.osMajorVersion(),
+                words.passwordStore, platform.wifi.canReadPasswords() ? "available" : words.passwordBlocked));
     const std::optional<QString> password = co_await onWorker([&] { return platform.wifi.getWiFiPassword(*ssid); });
-    log(password ? compose("Password retrieved from keychain for '{}' — length: {} chars", *ssid, password->size())
-                 : compose("⚠️ Password NOT retrieved for '{}' — showing Sequoia notice", *ssid));
+    log(password ? compose("Password retrieved from {} for '{}' — length: {} chars", words.passwordStore, *ssid,
+                           password->size())
+                 : compose("⚠️ Password NOT retrieved for '{}' — showing {} notice", *ssid, words.passwordNotice));
     co_return ComputerNetwork{*ssid, password};
 }
 

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 #include "core/Workers.h"
+#include "platform/SystemWords.h"
 #include "ui/network/model/WiFiAddressCommit.h"
 #include "ui/network/model/WiFiCommands.h"
 
@@ -88,7 +89,8 @@ QCoro::Task<StaticIPValidation> WiFiStaticDHCPModel::check(StaticAddress address
                                       .snapshot = m_netSnapshot,
                                       .macSideMask = own.mask,
                                       .macSideGateway = own.gateway,
-                                      .macIPs = m_context.services.platform.network.localAddresses()});
+                                      .macIPs = m_context.services.platform.network.localAddresses(),
+                                      .computer = SystemWords::here().computer});
 }
 
 QCoro::Task<> WiFiStaticDHCPModel::sendUpdateConfirmed(std::optional<StaticAddress> address) {

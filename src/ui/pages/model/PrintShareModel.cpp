@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Logger.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "share/SharedEngineInfo.h"
 
 namespace corvane {
@@ -13,8 +14,9 @@ constexpr char logModule[] = "PrintShare";
 
 std::optional<PrintShareModel::Notice> noticeFor(const std::optional<SharedEngineInfo>& engine) {
     if (engine && !engine->isLocalHost()) {
-        return {{compose("This driver instance is shared to this Mac by {}.", engine->host),
-                 compose("A shared printer can't be shared again. Sharing is managed on {}.", engine->host)}};
+        return {
+            {compose("This driver instance is shared to this {} by {}.", SystemWords::here().computer, engine->host),
+             compose("A shared printer can't be shared again. Sharing is managed on {}.", engine->host)}};
     }
     if (!engine || !engine->transportKey) {
         return {{"This driver instance uses the older PPD driver.",

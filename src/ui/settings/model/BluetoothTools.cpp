@@ -5,6 +5,7 @@
 #include "core/Mac.h"
 #include "installer/DriverInstaller.h"
 #include "link/BluetoothKind.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -75,8 +76,8 @@ QCoro::Task<std::optional<BluetoothTools::Radio>> BluetoothTools::findRadio(QStr
         co_return std::nullopt;
     }
     if (!co_await m_services.bluetooth.permission.ensureAuthorized(permissionTimeout)) {
-        m_window->showResult("Corvane needs Bluetooth permission. Allow it in System Settings → Privacy & Security → "
-                             "Bluetooth, then try again.");
+        m_window->showResult(compose("Corvane needs Bluetooth permission. Allow it in {}, then try again.",
+                                     SystemWords::here().bluetoothPermission));
         co_return std::nullopt;
     }
     const auto transport = printerUsesBLE(mac) ? BTTransportKind::ble : BTTransportKind::classic;

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "installer/DriverInstaller.h"
 #include "ui/settings/model/MoreSettingsModel.h"
+#include "ui/widgets/model/StatusLook.h"
 
 #include <QUrl>
 
@@ -41,10 +42,12 @@ InfoRow active(const QString& value) {
 
 QList<InfoRow> identityRows(const MoreSettingsModel& window) {
     const InstalledPrinter& printer = window.printer();
+    const StatusLook status = statusLook(printer);
+    const QString statusText = status.detail.isEmpty() ? status.word : compose("{} — {}", status.word, status.detail);
     return {{"Printer Name", displayValue(window.effectiveDisplayName())},
             {"Model", compose("{} ({} dpi)", printer.model, window.target.dpi())},
             {"Serial Number", displayValue(printer.serialNumber)},
-            {"Status", toString(printer.status), Kind::colored, toneOf(printer.status)}};
+            {"Status", statusText, Kind::colored, status.tone}};
 }
 
 QList<InfoRow> connectionRows(const InstalledPrinter& printer) {

@@ -1,6 +1,7 @@
 #include "ui/settings/model/ToolTiles.h"
 
 #include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "share/RelayAction.h"
 #include "ui/settings/model/NetworkPreflight.h"
 #include "ui/settings/model/SampleLabels.h"
@@ -18,9 +19,9 @@ void send(Tools tools, const QString& line, const QString& message) {
 }
 
 void confirmDelete(Tools tools) {
-    tools.window->confirm(
-        compose("Are you sure you want to remove \"{}\" from this Mac?", tools.window->effectiveDisplayName()),
-        [tools] { tools.queue->deletePrinter(); });
+    tools.window->confirm(compose("Are you sure you want to remove \"{}\" from this {}?",
+                                  tools.window->effectiveDisplayName(), SystemWords::here().computer),
+                          [tools] { tools.queue->deletePrinter(); });
 }
 
 void confirmFactoryReset(Tools tools) {
@@ -52,7 +53,8 @@ constexpr ToolTile tiles[] = {
     {.number = 1,
      .icon = "pencil",
      .label = "Rename\nPrinter",
-     .help = "Change the printer's display name on this Mac. Useful when you have multiple identical printers and need "
+     .help = "Change the printer's display name on this <computer>. Useful when you have multiple identical printers "
+             "and need "
              "to tell them apart in the Print dialog.",
      .driverlessHelp = "Unavailable for a direct Bluetooth connection — there's no print queue to rename. Install a "
                        "Bluetooth driver to enable this.",
@@ -112,7 +114,8 @@ constexpr ToolTile tiles[] = {
     {.number = 8,
      .icon = "trash",
      .label = "Delete\nPrinter",
-     .help = "Removes the printer from this Mac. The printer hardware is unaffected; it can be re-added automatically "
+     .help = "Removes the printer from this <computer>. The printer hardware is unaffected; it can be re-added "
+             "automatically "
              "and manually.",
      .driverlessHelp = "Unavailable for a direct Bluetooth connection — there's no installed print queue to remove. "
                        "Just close this window to disconnect.",
@@ -156,8 +159,10 @@ constexpr ToolTile tiles[] = {
     {.number = 13,
      .icon = "wifi",
      .label = "WiFi\nSetup",
-     .help = "Connects the printer to a Wi-Fi network. Plug the printer into this Mac with USB first, then choose one "
-             "of two options: (1) use this Mac's current Wi-Fi connection (only if your Mac is on Wi-Fi), or (2) enter "
+     .help = "Connects the printer to a Wi-Fi network. Plug the printer into this <computer> with USB first, then "
+             "choose one "
+             "of two options: (1) use this <computer>'s current Wi-Fi connection (only if your <computer> is on "
+             "Wi-Fi), or (2) enter "
              "the Wi-Fi SSID and password manually.",
      .requiresOwnPrinter = true,
      .interface = ToolTile::Interface{u'W', &PrinterLookupEntry::wifiEnabled},
@@ -165,9 +170,10 @@ constexpr ToolTile tiles[] = {
     {.number = 14,
      .icon = "network",
      .label = "Ethernet\nSetup",
-     .help = "Sets the printer's wired network address (DHCP or static IP). You can also run a ping IP address test "
-             "against the printer to make sure your Mac can connect to it. Use this for printers connected with an "
-             "Ethernet cable.",
+     .help =
+         "Sets the printer's wired network address (DHCP or static IP). You can also run a ping IP address test "
+         "against the printer to make sure your <computer> can connect to it. Use this for printers connected with an "
+         "Ethernet cable.",
      .requiresOwnPrinter = true,
      .interface = ToolTile::Interface{u'E', &PrinterLookupEntry::ethernetEnabled},
      .action = [](Tools tools) { preflightAndOpenSetup(tools.window, MoreSettingsModel::Interface::ethernet); }},
@@ -214,7 +220,8 @@ bool ToolTile::isEnabled(const PrinterTools& tools) const {
 QString ToolTile::tooltip(const PrinterTarget& target) const {
     if (driverlessHelp && target.isDriverlessBluetooth())
         return driverlessHelp;
-    return QString(help).replace("<pairing PIN>", target.services.runtime.configuration.pairingPIN);
+    return SystemWords::here().withComputer(help).replace("<pairing PIN>",
+                                                          target.services.runtime.configuration.pairingPIN);
 }
 
 std::span<const ToolTile> toolTiles() {

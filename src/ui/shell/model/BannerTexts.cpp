@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Mac.h"
 #include "inventory/ConnectionDisplay.h"
+#include "platform/SystemWords.h"
 
 #include <algorithm>
 
@@ -38,9 +39,7 @@ BannerText BannerTexts::unsavedRecords(const QString& folder) {
 }
 
 BannerText BannerTexts::bluetoothPermission(const QString& settingsNote) {
-    BannerText text{"Bluetooth printing is blocked",
-                    {{"macOS hasn't allowed this app to use Bluetooth, so prints to Bluetooth printers can't be "
-                      "delivered. Turn ON Corvane under Privacy & Security → Bluetooth, then print again."}}};
+    BannerText text{"Bluetooth printing is blocked", {{SystemWords::here().bluetoothBlocked}}};
     if (!settingsNote.isEmpty())
         text.lines.append({settingsNote, BannerLine::Style::emphasized});
     return text;
@@ -49,14 +48,16 @@ BannerText BannerTexts::bluetoothPermission(const QString& settingsNote) {
 BannerText BannerTexts::bluetoothPrintFailure(BluetoothPrintFailure::Kind kind, const QString& printerName,
                                               const QString& pairingPIN) {
     if (kind == BluetoothPrintFailure::Kind::notPaired) {
-        return {printerName + " isn't paired with this Mac",
-                {{compose("macOS no longer lists the printer as paired, so Bluetooth prints can't reach it. The guide "
+        const SystemWords& words = SystemWords::here();
+        return {compose("{} isn't paired with this {}", printerName, words.computer),
+                {{compose("{} no longer lists the printer as paired, so Bluetooth prints can't reach it. The guide "
                           "walks you through pairing it again (PIN {}).",
-                          pairingPIN)}}};
+                          words.bluetoothStack, pairingPIN)}}};
     }
     return {compose("A print to {} didn't go through", printerName),
-            {{"The Mac couldn't send the job to the printer over Bluetooth. The guide walks you through reconnecting "
-              "it — it takes about two minutes."}}};
+            {{compose("The {} couldn't send the job to the printer over Bluetooth. The guide walks you through "
+                      "reconnecting it — it takes about two minutes.",
+                      SystemWords::here().computer)}}};
 }
 
 BannerText BannerTexts::unresponsive(const UnresponsivePrinter& printer, const QList<InstalledPrinter>& installed) {

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 #include "core/Workers.h"
+#include "platform/SystemWords.h"
 
 #include <QRegularExpression>
 
@@ -53,8 +54,8 @@ MacNetworkIdentity::Info MacNetworkIdentity::current(const NetworkFacts& network
 }
 
 QString MacNetworkIdentity::text(const Info& info) {
-    return compose("Mac IP: {} · Router IP: {}{}", orDash(info.ip), orDash(info.router),
-                   info.name.isEmpty() ? QString() : " · Name: " + info.name);
+    return compose("{} IP: {} · Router IP: {}{}", SystemWords::here().computerTitle, orDash(info.ip),
+                   orDash(info.router), info.name.isEmpty() ? QString() : " · Name: " + info.name);
 }
 
 void NetworkIdentityModel::start() {

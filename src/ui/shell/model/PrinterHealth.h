@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/PrinterRecords.h"
-#include "ui/widgets/model/Tone.h"
+#include "ui/widgets/model/StatusLook.h"
 
 #include <QList>
 #include <QSet>
@@ -15,6 +15,8 @@ struct Row {
     QString name;
     PrinterConnectionStatus status = PrinterConnectionStatus::unknown;
     bool frozen = false;
+    QString stoppedAs;  // "Paused" or "Stopped" while CUPS keeps its queue stopped (status offline); else empty.
+    QString stopDetail; // Then why, and what resumes it.
 
     bool operator==(const Row&) const = default;
 };
@@ -27,7 +29,7 @@ struct Summary {
 
 [[nodiscard]] QList<Row> rows(const QList<InstalledPrinter>& printers, const QSet<QString>& frozenIPs);
 
-/// The line names at most `maxNames` offline printers.
+/// The line names at most `maxNames` offline printers, and as many of the paused and of the stopped ones.
 [[nodiscard]] Summary summarize(const QList<Row>& rows, qsizetype maxNames);
 
 [[nodiscard]] Tone color(Level level);

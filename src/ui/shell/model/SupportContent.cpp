@@ -1,6 +1,8 @@
 #include "ui/shell/model/SupportContent.h"
 
+#include "core/Compose.h"
 #include "core/Version.h"
+#include "platform/SystemWords.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -31,18 +33,19 @@ QList<Topic> setupGuide() {
          "Connect the printer to your router via Ethernet cable. The driver will be detected automatically via network "
          "scan."},
         {"antenna.radiowaves.left.and.right", "Bluetooth Connection",
-         "Pair the printer in System Settings > Bluetooth first, then use USB to install the driver configuration."},
+         compose("Pair the printer in {} first, then use USB to install the driver configuration.",
+                 SystemWords::here().bluetoothSettings)},
     };
 }
 
 QList<Topic> troubleshooting() {
     return {
         {.title = "Printer not detected",
-         .text = "Make sure the printer is powered on and connected. For USB, try a different port. For network, "
-                 "ensure the printer and Mac are on the same network."},
+         .text = compose("Make sure the printer is powered on and connected. For USB, try a different port. For "
+                         "network, ensure the printer and {} are on the same network.",
+                         SystemWords::here().computer)},
         {.title = "Driver installation fails",
-         .text = "The app needs to write to system directories. If the installer was not run as a .pkg, some features "
-                 "may not work. Re-run the Velmora installer package."},
+         .text = compose("The app needs to write to system directories. {}", SystemWords::here().reinstallAdvice)},
         {.title = "Print quality issues",
          .text = "Use 'Calibrate Label' in the printer settings. Ensure label type (GAP/Black Mark/Continuous) matches "
                  "your label roll."},
@@ -68,7 +71,8 @@ QList<Contact> contacts(const Configuration& configuration) {
         webContact({"bubble.left.and.bubble.right.fill", "Live Chat", "Chat with our support team in real time"},
                    configuration.liveChatURL),
         webContact({"desktopcomputer", "Remote Desktop",
-                    "For complex issues — share your Mac's screen so the agent can guide you hands-on"},
+                    compose("For complex issues — share your {}'s screen so the agent can guide you hands-on",
+                            SystemWords::here().computer)},
                    configuration.remoteDesktopURL),
         {.topic = {"sparkles", "AI Troubleshooting", "Get instant answers from our AI assistant"},
          .value = "Coming Soon",

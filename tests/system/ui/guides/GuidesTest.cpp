@@ -401,7 +401,11 @@ TEST_F(Guides, ARejectionAndAPulledCableEachSaySoAndLeaveTheQueueEnabled) {
 
     printer.setFaults({.rejectsFirmware = true});
     beginUpload(sheet, sim::firmwareImage("2.0"));
-    EXPECT_TRUE(comesToShow(sheet, "Upload rejected by bootloader: +ERR"));
+    EXPECT_TRUE(comesToShow(sheet, "The printer refused the firmware image"));
+    EXPECT_THAT(visibleText(sheet), HasText("(The printer said: +ERR"));
+    EXPECT_THAT(visibleText(sheet), HasText("Pause keeper stopped (failure path)"));
+    EXPECT_THAT(visibleText(sheet), Not(HasText("success path")));
+    screenshot(sheet, "firmware-rejected");
     EXPECT_THAT(visibleText(sheet), HasText("Restored queue(s): Shipping"));
     EXPECT_TRUE(isEnabled("Shipping"));
 

@@ -1,0 +1,68 @@
+/// The words in which the windows and the logs name this system's own things: the computer, the program that keeps
+/// background processes running, the settings where printers, Bluetooth and Wi-Fi passwords live, and how a damaged
+/// installation is mended. The texts are written once, above the platform; each system fills in its own words.
+/// Constant, so any thread.
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+struct SystemWords {
+    /// What its user calls this computer, in lower case where the language allows: "this Mac", "this computer".
+    const char* computer;
+    /// The same at the start of a sentence or in a label: "Mac IP", "Computer IP".
+    const char* computerTitle;
+    /// The operating system, for logs.
+    const char* system;
+
+    /// Who pairs Bluetooth devices, and what the Bluetooth self-test asks.
+    const char* bluetoothStack;
+    const char* bluetoothLibrary;
+    /// Where the user pairs and forgets a Bluetooth device by hand.
+    const char* bluetoothSettings;
+    /// Where the devices to pair are listed, and the system's name when a text puts it before that place.
+    const char* pairingPlace;
+    const char* pairingSettingsOwner;
+    /// Steps in those settings that name the printer as `deviceMark`: forgetting it, in a clause and in sentences.
+    const char* forgetShortly;
+    const char* forgetSteps;
+    const char* pairSteps;
+    /// What lets Corvane use Bluetooth, as a place: "Allow it in …".
+    const char* bluetoothPermission;
+    /// What the banner says when Corvane may not use Bluetooth.
+    const char* bluetoothBlocked;
+    /// The button that opens the settings that let it.
+    const char* settingsButton;
+
+    /// Who keeps the Wi-Fi passwords, and the word for a system that will not hand one out.
+    const char* passwordStore;
+    const char* passwordBlocked;
+    const char* passwordNotice; // What the log calls the notice that says so.
+    /// Why "use this computer's network" could not take its password.
+    const char* wifiPasswordWithheld;
+
+    /// Who makes print queues for printers by itself, beside Corvane's own.
+    const char* queueMaker;
+    /// What the service manager keeps running for Corvane, and the manager's word for starting it.
+    const char* backgroundAgent;
+    const char* agentStart;
+    /// What a user whose installation lacks a part should do.
+    const char* reinstallAdvice;
+    /// What a user should do so that the print dialogs offer the label sizes just chosen.
+    const char* labelSizesAdvice;
+
+    static constexpr char deviceMark[] = "<device>";
+    /// A text of a table, which cannot call for words, names this computer as "<computer>".
+    static constexpr char computerMark[] = "<computer>";
+    [[nodiscard]] QString withComputer(const char* text) const;
+
+    /// This build's words.
+    [[nodiscard]] static const SystemWords& here();
+
+    /// Each system's, whichever this build is: for tests.
+    [[nodiscard]] static const SystemWords& forLinux();
+    [[nodiscard]] static const SystemWords& forMac();
+};
+
+}

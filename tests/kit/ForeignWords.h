@@ -1,0 +1,30 @@
+/// Whether a text that Linux shows speaks of a Mac or its tools. Any thread.
+#pragma once
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gmock/gmock.h>
+
+namespace corvane::test {
+
+/// The words of a Mac that a Linux user cannot act on: its name (not "MAC", an address), its system, its settings,
+/// its installer and its service manager.
+inline QStringList macWordsIn(const QString& text) {
+    static const QRegularExpression words(
+        R"(\bMac\b|\bMacs\b|macOS|Finder|\.pkg\b|LaunchAgent|launchctl|Printers & Scanners|System Settings|)"
+        R"(System Preferences|Privacy & Security|[Kk]eychain|Sequoia|IOBluetooth|Nearby Devices|Forget This Device)");
+    QStringList found;
+    for (auto match = words.globalMatch(text); match.hasNext();)
+        found.append(match.next().captured());
+    return found;
+}
+
+MATCHER(NamesNoMac, "") {
+    const QStringList found = macWordsIn(arg);
+    if (!found.isEmpty())
+        *result_listener << "names " << found.join(", ").toStdString();
+    return found.isEmpty();
+}
+
+}
