@@ -15,9 +15,9 @@ namespace corvane {
 
 namespace {
 
-/// What an entry takes in the file today is some 90 bytes; the rest is room for a few more of its fields. The file
-/// is made at this size, twice over, once and for all.
-constexpr qsizetype bytesPerEntry = 256;
+/// What an entry takes in the file today is some 90 to 195 bytes; the rest is room for a few more of its fields. The
+/// file is made at this size, twice over, once and for all.
+constexpr qsizetype bytesPerEntry = 320;
 constexpr qsizetype storeCapacity = qsizetype(ResendGuard::capacity) * bytesPerEntry + 1024;
 
 /// Where engines before this one kept the memory, as JSON written whole; read once. A larger file is none of ours.
@@ -76,7 +76,7 @@ void ResendGuard::remember(const Key& key, Ending ending, qsizetype piecesSent) 
     {
         const std::scoped_lock lock(m_mutex);
         std::erase_if(m_entries, [&](const Entry& entry) { return entry.job == job || !isCurrent(entry, now); });
-        m_entries.push_back({job, now, ending, piecesSent});
+        m_entries.push_back({job, now, ending, piecesSent, ending == Ending::brokenOff ? QByteArray() : key.document});
         while (m_entries.size() > capacity)
             m_entries.pop_front();
         content = encode();
@@ -115,16 +115,24 @@ const ResendGuard::Entry* ResendGuard::find(const Key& key) const {
     return found != m_entries.end() ? &*found : nullptr;
 }
 
+ResendGuard::Ending ResendGuard::endingFor(const Entry& entry, const Key& key) {
+    // Another computer's job of the same number, title and user would otherwise be answered as printed, unprinted,
+    // or lose its first labels. Refusing it, with the advice to check, is what the user can see.
+    if (entry.ending != Ending::brokenOff && !entry.document.isEmpty() && entry.document != key.document)
+        return Ending::brokenOff;
+    return entry.ending;
+}
+
 std::optional<ResendGuard::Ending> ResendGuard::endingOf(const Key& key) const {
     const std::scoped_lock lock(m_mutex);
     const Entry* const found = find(key);
-    return found ? std::optional(found->ending) : std::nullopt;
+    return found ? std::optional(endingFor(*found, key)) : std::nullopt;
 }
 
 qsizetype ResendGuard::piecesSentOf(const Key& key) const {
     const std::scoped_lock lock(m_mutex);
     const Entry* const found = find(key);
-    return found && found->ending == Ending::stopped ? found->piecesSent : 0;
+    return found && endingFor(*found, key) == Ending::stopped ? found->piecesSent : 0;
 }
 
 QByteArray ResendGuard::encode() const {
@@ -136,6 +144,8 @@ QByteArray ResendGuard::encode() const {
                            {timeNameOf(entry.ending), unixSecondsOf(entry.brokeOffAt)}};
         if (entry.ending == Ending::stopped)
             object.insert("pieces", qint64(entry.piecesSent));
+        if (!entry.document.isEmpty())
+            object.insert("document", QString::fromLatin1(entry.document.toHex()));
         (entry.ending == Ending::printed ? printed : entry.ending == Ending::stopped ? stopped : jobs).append(object);
     }
     return Json::serialize(QJsonObject{{"brokenOff", jobs}, {"printed", printed}, {"stopped", stopped}});
@@ -149,11 +159,14 @@ std::optional<QList<ResendGuard::Entry>> ResendGuard::decode(const QByteArray& c
             const QByteArray job = QByteArray::fromHex(hex);
             const auto seconds = reader.required<qint64>(timeNameOf(ending));
             const qint64 pieces = ending == Ending::stopped ? reader.required<qint64>("pieces") : 0;
+            const QByteArray documentHex = reader.optional<QString>("document").value_or(QString()).toLatin1();
+            const QByteArray document = QByteArray::fromHex(documentHex);
             if (job.size() != fingerprintLength || job.toHex() != hex || seconds < -maxUnixSeconds ||
-                seconds > maxUnixSeconds || pieces < 0 || pieces > maxDocumentBytes)
+                seconds > maxUnixSeconds || pieces < 0 || pieces > maxDocumentBytes ||
+                (!document.isEmpty() && document.size() != fingerprintLength) || document.toHex() != documentHex)
                 reader.fail();
             return reader.result(Entry{job, reader.isValid() ? WallTime(std::chrono::seconds(seconds)) : WallTime(),
-                                       ending, qsizetype(pieces)});
+                                       ending, qsizetype(pieces), document});
         };
     };
     const QJsonValue json = Json::parse(content);

@@ -48,6 +48,11 @@ public:
         // When this computer's CUPS made the job, as it says: a job of the same number, title and user that it makes
         // after it counts its jobs anew (a reinstall, a spool that is not kept) is another. Zero where unknown.
         qint64 createdAt = 0;
+        // A digest of the document, where nothing else tells the job sent again from another computer's job of the
+        // same number, title and user. Not part of the fingerprint: a send that broke off is refused whatever the
+        // document, which CUPS's filters may make anew; but a job is answered as printed, or only its rest printed,
+        // only when it is the same document.
+        QByteArray document;
     };
 
     /// How the job's earlier send ended.
@@ -95,10 +100,14 @@ private:
         WallTime brokeOffAt; // Or, for one that printed, when it did.
         Ending ending = Ending::brokenOff;
         qsizetype piecesSent = 0;
+        QByteArray document; // The key's, for a job that printed or stopped; empty where the key alone tells.
     };
 
     void remember(const Key& key, Ending ending, qsizetype piecesSent = 0);
     [[nodiscard]] const Entry* find(const Key& key) const; // Under `m_mutex`.
+    /// Its ending, as far as it is known to be this job's: one that printed or stopped of a job that may be another's
+    /// only counts as broken off.
+    [[nodiscard]] static Ending endingFor(const Entry& entry, const Key& key);
 
     [[nodiscard]] bool isCurrent(const Entry& entry, WallTime now) const;
     void load(const QString& earlierFile);

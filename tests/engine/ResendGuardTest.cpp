@@ -4,6 +4,7 @@
 #include "kit/Sandbox.h"
 #include "link/PrintData.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -143,15 +144,45 @@ TEST_F(ResendGuardTest, TakesOverAnEarlierEnginesFileAndKeepsOnlyDigestsInAPriva
     expectTheNewest(*guard()); // As the next engine reads it.
 }
 
+TEST_F(ResendGuardTest, AnotherComputersJobIsTakenForOneThatPrintedOrStoppedOnlyWithItsOwnDocument) {
+    // Two other computers' jobs of the same number, title and user: only the document tells them apart.
+    const auto sending = [](const QByteArray& document) {
+        Key key = broken;
+        key.document = QCryptographicHash::hash(document, QCryptographicHash::Sha256);
+        return key;
+    };
+    const Key first = sending("^XA^FDFIRST^FS^XZ");
+    const Key other = sending("^XA^FDOTHER^FS^XZ");
+    const Key stoppedFirst = [&] {
+        Key key = first;
+        key.jobName = "13 - Parcel";
+        return key;
+    }();
+    const Key stoppedOther = [&] {
+        Key key = other;
+        key.jobName = "13 - Parcel";
+        return key;
+    }();
+    guard()->rememberPrinted(first);
+    guard()->rememberStopped(stoppedFirst, 3);
+
+    const auto reading = guard(); // As the next engine reads it.
+    EXPECT_EQ(reading->endingOf(first), ResendGuard::Ending::printed);
+    EXPECT_EQ(reading->piecesSentOf(stoppedFirst), 3);
+    // Never answered as printed, nor cut to its rest: it is refused, with the advice to check its labels.
+    EXPECT_EQ(reading->endingOf(other), ResendGuard::Ending::brokenOff);
+    EXPECT_EQ(reading->endingOf(stoppedOther), ResendGuard::Ending::brokenOff);
+    EXPECT_EQ(reading->piecesSentOf(stoppedOther), 0);
+}
+
 TEST_F(ResendGuardTest, ItsRoomHoldsAThousandOfItsLargestEntriesWithRoomToSpare) {
-    // Stopped jobs of this computer's CUPS carry the most: a job identity, a time and a count of pieces as large as a
-    // job may have.
+    // Stopped jobs of another computer carry the most: a job identity, a time, a count of pieces as large as a job
+    // may have and a digest of the document.
     auto remembering = guard();
     const qint64 reserved = QFileInfo(file).size();
     const auto job = [](std::size_t number) {
         Key key = with(&Key::uuid, QString::number(number));
-        key.fromThisComputer = true;
-        key.createdAt = 1'798'590'701 + qint64(number);
+        key.document = QCryptographicHash::hash(QByteArray::number(qulonglong(number)), QCryptographicHash::Sha256);
         return key;
     };
     for (std::size_t number = 0; number < ResendGuard::capacity; ++number)

@@ -9,6 +9,7 @@
 #include "label/PrintEngineMedia.h"
 #include "share/ShareSettings.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -162,7 +163,8 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
     if (key) {
         // CUPS may send a job again while the engine still sends it: the scheduler that restarts starts it anew, while
         // the backend that it left waits for the answer.
-        if (const auto earlier = co_await awaitSameJob(fingerprint); earlier && earlier->stage == Job::Stage::completed)
+        if (const auto earlier = co_await awaitSameJob(fingerprint);
+            earlier && earlier->stage == Job::Stage::completed && m_keys.value(earlier->id).document == key->document)
             co_await onWorker([&] { m_resends.rememberPrinted(*key); });
         if (const auto ending = m_resends.endingOf(*key); ending && *ending != ResendGuard::Ending::stopped) {
             if (*ending == ResendGuard::Ending::printed)
@@ -217,13 +219,18 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
 QCoro::Task<std::optional<ResendGuard::Key>> IppService::resendKeyOf(const Call& call) const {
     auto key = call.resendKey();
     const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt;
-    if (!cupsJob || !call.client.isLoopback() || !m_askScheduler)
-        co_return key;
-    const auto found = co_await onWorker([ask = m_askScheduler, number = *cupsJob] { return ask(number); });
-    if (found) {
-        if (!found->uuid.isEmpty())
-            key->uuid = found->uuid;
-        key->createdAt = found->createdAt;
+    if (cupsJob && call.client.isLoopback() && m_askScheduler) {
+        const auto found = co_await onWorker([ask = m_askScheduler, number = *cupsJob] { return ask(number); });
+        if (found) {
+            if (!found->uuid.isEmpty())
+                key->uuid = found->uuid;
+            key->createdAt = found->createdAt;
+        }
+    }
+    // Where the scheduler cannot tell one job from another, only its document can.
+    if (key && key->createdAt == 0) {
+        key->document = co_await onWorker(
+            [&document = call.document] { return QCryptographicHash::hash(document, QCryptographicHash::Sha256); });
     }
     co_return key;
 }

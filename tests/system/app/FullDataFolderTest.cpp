@@ -22,7 +22,7 @@ protected:
 
 TEST_F(FullDataFolder, TheEngineSaysThatItCannotKeepItsRecordsAndTheWindowShowsIt) {
     defaults.setValue(BundledNotice::acceptedVersionKey, BundledNotice::version);
-    const SmallDisk disk(host, paths.support, 640);
+    const SmallDisk disk(host, paths.support, 800);
     // What the engine before this one left: its health file and the job that broke off under it.
     ASSERT_TRUE(
         EngineHealthFile::save(EngineHealthFile::path(paths),

@@ -29,7 +29,7 @@ protected:
 }
 
 TEST_F(FullDisk, TheRecordOfAJobThatBrokeOffWhenTheDiskWasFullOutlivesTheEngine) {
-    mount(640); // The guard's room and a little more.
+    mount(800); // The guard's room and a little more.
     {
         const ResendGuard first(clock, folder);
         ASSERT_TRUE(first.isKeptOnDisk());
@@ -51,7 +51,7 @@ TEST_F(FullDisk, TheRecordOfAJobThatBrokeOffWhenTheDiskWasFullOutlivesTheEngine)
 }
 
 TEST_F(FullDisk, WhereNoRoomCanBeTakenTheEngineSaysSoAndLosesNothingThatWasKept) {
-    mount(640);
+    mount(800);
     // An engine before this one kept one job in its earlier file, and the health file of its last tick is there.
     const QJsonObject entry{{"job", QString::fromLatin1(ResendGuard::fingerprint(job(1)).toHex())},
                             {"brokeOffAt", qint64(toUnixSeconds(clock.now()))}};
@@ -94,7 +94,7 @@ TEST_F(FullDisk, WhereNoRoomCanBeTakenTheEngineSaysSoAndLosesNothingThatWasKept)
 }
 
 TEST_F(FullDisk, AFolderThatCannotBeWrittenKeepsTheRoomTakenBefore) {
-    mount(640);
+    mount(800);
     {
         ResendGuard guard(clock, folder);
         guard.rememberBrokenOff(job(1));

@@ -170,8 +170,23 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
         ASSERT_NO_FATAL_FAILURE(takeBack(job));
 
         switch (GetParam().road) {
-        case Road::restart:
         case Road::peerRestart:
+            if (!isRaw()) {
+                // Another computer's CUPS makes the document anew for each try, so nothing tells the job sent again
+                // from another computer's of the same number, title and user: it is refused, never answered as
+                // printed nor cut to a rest that may be another job's.
+                // A send that had not begun is sent again whole, once.
+                const QString end = endOfJob(job);
+                std::this_thread::sleep_for(2s);
+                const QList<int> settled = countsOf(round);
+                EXPECT_THAT(settled, testing::Each(testing::Le(1))) << shown(settled);
+                EXPECT_GE(std::accumulate(settled.begin(), settled.end(), 0), before) << shown(settled);
+                if (end == "completed")
+                    EXPECT_EQ(settled, QList<int>(labelCount, 1)) << "completed only when all came out";
+                break;
+            }
+            [[fallthrough]];
+        case Road::restart:
         case Road::pause:
         case Road::move:
             EXPECT_EQ(endOfJob(job), "completed");
