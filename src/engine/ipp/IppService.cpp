@@ -196,11 +196,14 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
         if (!isLocal)
             job->stopBetweenLabels.request_stop();
     });
-    // Only a job that CUPS told of can be watched.
+    // Only a job that CUPS told of can be watched, and only while this request is answered: a job that is left
+    // waiting comes again as another request.
+    std::stop_source watching;
     if (const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt; cupsJob && isLocal && key->createdAt != 0)
-        watchScheduler(job, *cupsJob);
+        watchScheduler(job, *cupsJob, watching.get_token());
 
     IppMessage reply = co_await deliver(std::move(call), job);
+    watching.request_stop();
     co_await letGo(job); // The client hears how it ended.
     if (key) {
         // A client that left before its answer may send the job again; whatever else takes it back says so with
@@ -246,8 +249,8 @@ QCoro::Task<std::shared_ptr<Job>> IppService::awaitSameJob(QByteArray fingerprin
     co_return earlier;
 }
 
-QCoro::Task<> IppService::watchScheduler(std::shared_ptr<Job> job, int cupsJob) {
-    while (!job->hasEnded()) {
+QCoro::Task<> IppService::watchScheduler(std::shared_ptr<Job> job, int cupsJob, std::stop_token answered) {
+    while (!job->hasEnded() && !answered.stop_requested()) {
         if (job->stage == Job::Stage::sending) {
             const auto found = co_await onWorker([ask = m_askScheduler, cupsJob] { return ask(cupsJob); });
             if (found && found->isTakenBackForGood() && !job->hasEnded()) {
@@ -360,6 +363,7 @@ QCoro::Task<IppMessage> IppService::sendDocument(Call call) {
         co_return call.noSuchJob();
     if (!call.mayChange(*job))
         co_return call.notYourJob();
+    call.client.answerBegins = {}; // Only CUPS's backend is known to read an answer that comes in two parts.
 
     switch (job->stage) {
     case Job::Stage::parked: co_return co_await deliver(std::move(call), job);

@@ -65,7 +65,7 @@ private:
     QCoro::Task<std::optional<ResendGuard::Key>> resendKeyOf(const Call& call) const;
     /// Until the job of this key that is under way, if one is, has ended; that job, or none.
     QCoro::Task<std::shared_ptr<Job>> awaitSameJob(QByteArray fingerprint);
-    QCoro::Task<> watchScheduler(std::shared_ptr<Job> job, int cupsJob);
+    QCoro::Task<> watchScheduler(std::shared_ptr<Job> job, int cupsJob, std::stop_token answered);
     QCoro::Task<> letGo(std::shared_ptr<Job> job);
     QCoro::Task<IppMessage> sendDocument(Call call);
     [[nodiscard]] IppMessage createJob(const Call& call);
