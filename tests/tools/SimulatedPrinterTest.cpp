@@ -150,6 +150,36 @@ TEST(SimulatedPrinter, SaysThatItPrintsWhileAnotherConnectionBringsItWork) {
     EXPECT_FALSE(printer.exchangesOverlapped()); // A status question overlaps nothing.
 }
 
+// Each copy takes the head its time, one after another across connections, and meanwhile no bytes are taken: a job
+// of few bytes that prints many labels holds the next connection's bytes back.
+TEST(SimulatedPrinter, TakesItsTimeForEachLabelThatItPrints) {
+    using namespace std::chrono_literals;
+    constexpr auto labelTime = 100ms;
+    SimulatedPrinter printer;
+    printer.setFaults({.labelTime = labelTime});
+    const auto job = printer.open(Transport::tcp);
+    const auto next = printer.open(Transport::tcp);
+    const auto asker = printer.open(Transport::tcp);
+    const auto began = Instant::clock::now();
+    job->write("SIZE 2,1\r\nCLS\r\nPRINT 2,2\r\n");
+    job->write("^XA^FO10,10^GB50,50,50^FS^PQ2^XZ");
+    job->close();
+    EXPECT_EQ(next->room(), 0);
+    asker->write("\x1b!?");
+    EXPECT_EQ(asker->read(), "\x20"); // Printing.
+
+    const QList<Label> labels = printer.labels();
+    ASSERT_EQ(labels.size(), 6);
+    for (qsizetype index = 0; index < labels.size(); ++index) {
+        EXPECT_GE(labels[index].printedAt - began, (index + 1) * labelTime) << index;
+        EXPECT_LT(labels[index].printedAt - began, (index + 1) * labelTime + 50ms) << index;
+    }
+    EXPECT_TRUE(test::eventually([&] { return next->room() > 0; }, 2s));
+    EXPECT_GE(Instant::clock::now() - began, 6 * labelTime);
+    asker->write("\x1b!?");
+    EXPECT_EQ(asker->read(), QByteArray(1, '\0'));
+}
+
 TEST(SimulatedPrinter, WifiJoinsOnResetWithTheRightPassword) {
     SimulatedPrinter printer(Identity::wifi());
     printer.change([](PrinterState& state) { state.wifi.addressing.lease = "10.77.0.5"; });

@@ -27,6 +27,9 @@ struct Faults {
     bool stalled = false; // Takes no bytes, so the sender blocks.
     std::chrono::milliseconds replyDelay{0};
     qsizetype bytesPerSecond = 0; // How slowly it takes bytes; 0 is at once.
+    /// How long it takes to print each label, every copy of `PRINT m,n` and `^PQ` counted. Its one head prints them
+    /// one after another, and while it prints it takes no bytes on any session, as a printer with a full buffer.
+    std::chrono::milliseconds labelTime{0};
 
     // Counted in bytes that one session has received. Over USB both are a pipe error.
     std::optional<qsizetype> resetAfter;

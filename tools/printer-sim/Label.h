@@ -30,7 +30,8 @@ struct Label {
     Transport transport = Transport::tcp;
     QSize size; // In dots.
     int dpi = 203;
-    int copies = 1; // What the job asked for. The printer lists each copy as a label of its own.
+    int copies = 1;    // What the job asked for. The printer lists each copy as a label of its own.
+    Instant printedAt; // When this copy came out: later than it was read, by the labels before it and its own time.
 
     /// The job's commands that draw nothing, with their parameters: "^PW" → "812", "~SD" → "20", "DENSITY" → "8",
     /// "SET TEAR" → "ON".

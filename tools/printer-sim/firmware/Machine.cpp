@@ -23,6 +23,8 @@ Machine::Machine(Identity factoryIdentity) : identity(std::move(factoryIdentity)
 }
 
 bool Machine::isAtWork(const SessionRecord& asking) const {
+    if (Instant::clock::now() < printsUntil)
+        return true;
     return std::ranges::any_of(
         sessions, [&](const auto& record) { return record.get() != &asking && !record->closedAt && record->isWork(); });
 }
@@ -37,7 +39,12 @@ void Machine::print(Label label) {
     label.size = (state.settings.paperInches * identity.dpi).toSize();
     if (label.size.isEmpty() || label.copies < 1 || label.copies > mostCopies)
         return complain("a label with an impossible size or number of copies");
-    labels.insert(labels.size(), label.copies, label);
+    const Instant now = Instant::clock::now();
+    for (int copy = 0; copy < label.copies; ++copy) {
+        printsUntil = std::max(printsUntil, now) + faults.labelTime;
+        label.printedAt = printsUntil;
+        labels.append(label);
+    }
     state.labelsPrinted += label.copies;
 }
 

@@ -30,8 +30,8 @@ struct Machine {
     /// Prints what a tool asked for on the paper that is set: the configuration page, or a calibration's feed.
     void printSheet(Sheet::Kind kind);
 
-    /// Whether a session that is open, other than `asking`, carries work: a job that is taking data, or a question
-    /// that is being answered.
+    /// Whether it is printing, or a session that is open, other than `asking`, carries work: a job that is taking
+    /// data, or a question that is being answered.
     [[nodiscard]] bool isAtWork(const SessionRecord& asking) const;
 
     /// Uses up one turn of the script that applies to `command`.
@@ -47,6 +47,7 @@ struct Machine {
     QByteArray unfinishedImage;
 
     Faults faults;
+    Instant printsUntil; // The last label that has been read comes out then: no bytes are taken before.
     std::vector<Script> scripts;
 
     std::vector<std::shared_ptr<SessionRecord>> sessions;

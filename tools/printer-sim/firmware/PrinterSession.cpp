@@ -31,7 +31,7 @@ PrinterSession::~PrinterSession() {
 qsizetype PrinterSession::room() const {
     const std::scoped_lock lock(m_machine.mutex);
     const Faults& faults = m_machine.faults;
-    if (faults.stalled || now() < m_hasRoomAt)
+    if (faults.stalled || now() < m_hasRoomAt || now() < m_machine.printsUntil)
         return 0;
     return faults.bytesPerSecond > 0 ? std::max<qsizetype>(faults.bytesPerSecond / slowGulpsPerSecond, 1) : unlimited;
 }
