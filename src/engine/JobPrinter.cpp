@@ -76,10 +76,16 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
 
     job->stage = Job::Stage::rendering;
     job->startedAt = m_runtime.clock.steadyNow();
-    RenderSettings settings = settingsFor(job->ticket, *queue);
-    // What is passed on for another computer is bounded as what it may send.
-    if (!client.isLoopback())
-        settings.largestJob = maxDocumentBytes;
+    const RenderSettings settings = settingsFor(job->ticket, *queue);
+    RenderSettings rendering = settings;
+    // Another computer's copies of a page each go as a piece of their own, which this computer's job may go between,
+    // where the printer's own count would hold the printer for all of them. This computer's go at once, and so do
+    // all over Bluetooth, where the spool takes a job whole and nothing could go between them.
+    const bool copiesApart = !client.isLoopback() && !isPrinterLanguage(kind) && !queue->transport.isBluetooth();
+    if (!client.isLoopback()) // What is passed on for another computer is bounded as what it may send.
+        rendering.largestJob = maxDocumentBytes;
+    if (copiesApart)
+        rendering.copies = 1;
     // A sender that has left will not read the answer: its document would only keep the printer from the next job.
     std::stop_source stop;
     const std::stop_callback onCancel(job->cancellation.get_token(), [&] { stop.request_stop(); });
@@ -87,7 +93,7 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
     const std::stop_token token = stop.get_token();
     // Rendering leaves the printer alone: a job that goes before this one at its labels may go meanwhile.
     place.standAside();
-    const RenderResult rendered = co_await onWorker([&] { return m_renderer.render(document, settings, token); });
+    const RenderResult rendered = co_await onWorker([&] { return m_renderer.render(document, rendering, token); });
     place.comeBack();
     if (job->hasEnded())
         co_return std::nullopt;
@@ -95,6 +101,14 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
         co_return refuse(*job, Kind::busy, "The sender left while the job was being prepared.");
     if (rendered.status != RenderResult::Status::rendered)
         co_return refuse(*job, Kind::unsupportedDocument, rendered.reason);
+    const int copies = std::clamp(settings.copies, 1, LabelRenderer::maxCopies);
+    if (copiesApart && rendered.job.size() * copies > maxDocumentBytes) {
+        co_return refuse(*job, Kind::unsupportedDocument,
+                         compose("The document makes more than {} MB for the printer with its {} copies, the most "
+                                 "that this printer takes in one job from another computer. Print fewer copies at a "
+                                 "time.",
+                                 maxDocumentBytes / 1'000'000, copies));
+    }
 
     if (auto stopped = co_await waitForTurn(place, *job, client))
         co_return *stopped;
@@ -102,10 +116,12 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
     job->stage = Job::Stage::sending;
     // A rendered job has a piece for each page; a document of the printer's own one for each label, where it can be
     // cut.
-    const LabelJob pieces = isPrinterLanguage(kind) ? LabelEnds::split(rendered.job) : rendered.job;
+    const LabelJob pieces = isPrinterLanguage(kind) ? LabelEnds::split(rendered.job)
+                            : copiesApart           ? rendered.job.eachRepeated(copies)
+                                                    : rendered.job;
     const Sent sent = co_await sendInTurns(job, *queue, pieces, !isPrinterLanguage(kind),
                                            noteFor(*job, kind, rendered, settings), client, place);
-    const int perPiece = isPrinterLanguage(kind) ? 1 : settings.copies;
+    const int perPiece = isPrinterLanguage(kind) || copiesApart ? 1 : settings.copies;
     if (sent.outcome.isDelivered()) {
         job->labelsPrinted = rendered.pageCount * settings.copies;
         if (rendered.firstPagePoints)

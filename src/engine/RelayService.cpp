@@ -31,6 +31,9 @@ constexpr qsizetype labelCommandBytes = 16 * 1024;
 // An action is a line of JSON; a read has no body at all.
 constexpr qsizetype largestRequestBody = 4 * 1024;
 constexpr qsizetype longestPeerText = 100;
+// Another computer's raw data goes whole, so that what it makes the printer do is bounded as its bytes are, whatever
+// it holds: a few labels' printing, copies counted. A short line of `PRINT 1,999` would hold the printer for an hour.
+constexpr long long neighbourLabelsAtOnce = 5;
 // The relay client waits a minute for an action. A job that the spool has taken by the first time, or that waits
 // behind the spool's other jobs, gets a while longer for its answer, and is then answered as still being sent.
 constexpr SpoolWait bluetoothWait{.forClaim = 30s, .forAnswer = 45s, .keepsPlaceInLine = true};
@@ -321,8 +324,11 @@ RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArra
         return badRequest("Nothing to print.");
     if (data.size() > largestRaw(entry))
         return rawTooLarge(largestRaw(entry));
-    if (const auto refusal = RawCommandFilter::check(data))
-        return RelayReply::error(422, "refused-setting-command", RawCommandFilter::message(*refusal));
+    RawCommandFilter::Caps caps;
+    if (!entry.isForLoopback)
+        caps.printed = neighbourLabelsAtOnce;
+    if (const auto refusal = RawCommandFilter::check(data, caps))
+        return RelayReply::error(422, "refused-setting-command", RawCommandFilter::message(*refusal, caps));
     Delivery job = delivery(data, entry.queue, compose("relay raw {}B", data.size()));
     job.setup = RawSetup::changedBy(data);
     if (!job.setup.isEmpty())

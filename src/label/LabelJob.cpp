@@ -47,6 +47,14 @@ LabelJob LabelJob::repeated(const QByteArray& document, int copies) {
     return LabelJob(QList<Piece>(copies, Piece::plain(document.endsWith('\n') ? document : document + "\r\n")));
 }
 
+LabelJob LabelJob::eachRepeated(int times) const {
+    QList<Piece> pieces;
+    pieces.reserve(m_pieces.size() * std::max(times, 1));
+    for (const Piece& piece : m_pieces)
+        pieces.insert(pieces.size(), std::max(times, 1), piece);
+    return LabelJob(std::move(pieces));
+}
+
 qint64 LabelJob::size() const {
     qint64 total = 0;
     for (const Piece& piece : m_pieces)

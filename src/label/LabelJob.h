@@ -44,6 +44,10 @@ public:
     /// The copies share their bytes; a single copy is the document as it is.
     [[nodiscard]] static LabelJob repeated(const QByteArray& document, int copies);
 
+    /// Each piece `times` over, one after another and sharing their bytes: a rendered page's copies, each a piece of
+    /// its own, that another job may go between.
+    [[nodiscard]] LabelJob eachRepeated(int times) const;
+
     void prepend(QByteArray bytes) { m_pieces.prepend(Piece::plain(std::move(bytes))); }
 
     /// A rendered job has one piece a page.

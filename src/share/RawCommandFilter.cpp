@@ -164,8 +164,27 @@ bool needsJudgingWhole(const Command& command) {
     return (first == 'P' && second == 'Q') || (first == 'J' && second == 'M') || (first == 'X' && second == 'Z');
 }
 
-/// A whole command: its arguments, and what it prints. It keeps nothing.
-std::optional<Refusal> judgeWhole(const Command& command, long long& labelsSoFar) {
+/// What the data prints, so far as it has been read.
+struct Tally {
+    long long labels = 0;               // Each `PRINT` and each `^XZ`, whatever their copies.
+    long long printed = 0;              // The labels that come out, every copy counted.
+    std::optional<long long> formatsPQ; // Of the ZPL label under way: the copies that its `^PQ` asks for.
+};
+
+/// Counts `copies` more labels that come out at once, within the caps.
+std::optional<Kind> count(Tally& tally, long long copies, const RawCommandFilter::Caps& caps) {
+    if (copies > mostCopies)
+        return Kind::copies;
+    if (++tally.labels > mostLabels)
+        return Kind::labels;
+    tally.printed = std::min(tally.printed + copies, TsplArguments::tooMany);
+    if (caps.printed && tally.printed > *caps.printed)
+        return Kind::printing;
+    return std::nullopt;
+}
+
+/// A whole command: its arguments, and what it prints.
+std::optional<Refusal> judgeWhole(const Command& command, Tally& tally, const RawCommandFilter::Caps& caps) {
     std::array<char, 24> buffer{};
     const std::string_view name = upperName(command.name, buffer);
     const auto refused = [&](Kind kind) {
@@ -182,24 +201,22 @@ std::optional<Refusal> judgeWhole(const Command& command, long long& labelsSoFar
                 return refused(Kind::expression);
         }
     } else if (name == "^PQ") {
-        copies = zplQuantity(command.parameters);
-        if (!copies)
+        tally.formatsPQ = zplQuantity(command.parameters);
+        if (!tally.formatsPQ)
             return refused(Kind::expression);
-        return *copies > mostCopies ? refused(Kind::copies) : std::nullopt;
+        return *tally.formatsPQ > mostCopies ? refused(Kind::copies) : std::nullopt;
     } else if (name == "^JM") {
         // Half the dots a millimetre: the printer keeps it and reports nothing of it. Label software sends the full.
         const QByteArrayView resolution = command.parameters.trimmed();
         const bool isFull = resolution.isEmpty() || (resolution.size() == 1 && upper(resolution.front()) == 'A');
         return isFull ? std::nullopt : refused(Kind::lasting);
     } else if (name == "^XZ") {
-        copies = 1; // Its copies were judged with its ^PQ.
+        copies = std::exchange(tally.formatsPQ, std::nullopt).value_or(1); // Its ^PQ was judged as it came.
     }
     if (!copies)
         return std::nullopt;
-    if (*copies > mostCopies)
-        return refused(Kind::copies);
-    if (++labelsSoFar > mostLabels)
-        return refused(Kind::labels);
+    if (const auto kind = count(tally, *copies, caps))
+        return refused(*kind);
     return std::nullopt;
 }
 
@@ -233,16 +250,16 @@ std::optional<Refusal> judge(const Command& command) {
 
 }
 
-std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArray& data) {
-    long long labels = 0;
-    return RawStreamReader::read(data, [&labels](const Command& command) {
+std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArray& data, const Caps& caps) {
+    Tally tally;
+    return RawStreamReader::read(data, [&](const Command& command) {
         if (!command.isWhole)
             return judge(command);
-        return needsJudgingWhole(command) ? judgeWhole(command, labels) : std::nullopt;
+        return needsJudgingWhole(command) ? judgeWhole(command, tally, caps) : std::nullopt;
     });
 }
 
-QString RawCommandFilter::message(const Refusal& refusal) {
+QString RawCommandFilter::message(const Refusal& refusal, const Caps& caps) {
     const QString& name = refusal.name;
     switch (refusal.kind) {
     // The answer that other computers have always shown for a command that reaches past the label.
@@ -286,6 +303,11 @@ QString RawCommandFilter::message(const Refusal& refusal) {
         return compose("Refused: the data holds more than {} labels by “{}”, more than a job from this computer may "
                        "hold.",
                        mostLabels, name);
+    case Kind::printing:
+        return compose("Refused: the data prints more than {} labels by “{}”, counting their copies, the most that "
+                       "another computer may print at once on this printer, so that the labels of the computer that "
+                       "shares it do not wait behind them. Send fewer labels at a time.",
+                       caps.printed.value_or(0), name);
     }
     return {};
 }

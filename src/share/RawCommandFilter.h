@@ -8,7 +8,8 @@
 /// printer is still inside a command of the other, bytes right after an image that it would read as a command, an
 /// image header in another form than the plain one, and data that ends inside an image, a command or a label, since
 /// the printer reads one stream and would take the next job's beginning for the rest. A raw job is held to the caps
-/// of a job that this computer renders: as many copies of a label, and as many labels.
+/// of a job that this computer renders: as many copies of a label, and as many labels; and, where it must share the
+/// printer, to the labels that come out of it, every copy counted.
 #pragma once
 
 #include <QByteArray>
@@ -31,6 +32,7 @@ struct Refusal {
         copies,     // More copies of one label than a job from this computer may print.
         labels,     // More labels than a job from this computer may hold.
         lasting,    // Set-up that the printer keeps and does not report, other than its own: it could not be put back.
+        printing,   // More labels, every copy counted, than `Caps::printed` lets come out at once.
     };
 
     Kind kind = Kind::denied;
@@ -39,11 +41,20 @@ struct Refusal {
     bool operator==(const Refusal&) const = default;
 };
 
+/// What the data may make the printer do beyond the caps that every raw job is held to.
+struct Caps {
+    /// The labels that may come out of it, every copy counted (`PRINT m,n` prints m x n, a ZPL label its `^PQ`
+    /// quantity times its replicates); none: as many as the caps allow. A few bytes can keep the printer at work for
+    /// hours, and data that goes whole holds it for all of that.
+    std::optional<long long> printed;
+};
+
 /// The first command that may not go, or the first place that cannot be read safely; nothing when the data may be
 /// sent as it stands.
-[[nodiscard]] std::optional<Refusal> check(const QByteArray& data);
+[[nodiscard]] std::optional<Refusal> check(const QByteArray& data, const Caps& caps = {});
 
-/// What the relay answers, in a sentence that other computers show as it stands.
-[[nodiscard]] QString message(const Refusal& refusal);
+/// What the relay answers, in a sentence that other computers show as it stands. `caps`: those that the data was
+/// checked against.
+[[nodiscard]] QString message(const Refusal& refusal, const Caps& caps = {});
 
 }

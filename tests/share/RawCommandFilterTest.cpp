@@ -17,13 +17,13 @@ namespace {
 using Kind = RawCommandFilter::Refusal::Kind;
 
 /// "" when the data may go; else the kind of refusal and the name that it gives: "denied SET", "image ^GFB".
-QString verdict(const QByteArray& data) {
+QString verdict(const QByteArray& data, const RawCommandFilter::Caps& caps = {}) {
     static const std::map<Kind, QString> kinds{
         {Kind::denied, "denied"},         {Kind::unknown, "unknown"},       {Kind::misplaced, "misplaced"},
         {Kind::mixed, "mixed"},           {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
         {Kind::unfinished, "unfinished"}, {Kind::expression, "expression"}, {Kind::copies, "copies"},
-        {Kind::labels, "labels"},         {Kind::lasting, "lasting"}};
-    const auto refusal = RawCommandFilter::check(data);
+        {Kind::labels, "labels"},         {Kind::lasting, "lasting"},       {Kind::printing, "printing"}};
+    const auto refusal = RawCommandFilter::check(data, caps);
     return refusal ? kinds.at(refusal->kind) + ' ' + refusal->name : "";
 }
 
@@ -253,6 +253,42 @@ TEST(RawCommandFilter, HoldsARawJobToTheCapsOfAJobThatThisComputerRenders) {
     });
 }
 
+// Where raw data must share the printer, what comes out of it is counted, every copy of every label: a few bytes of
+// counts would otherwise hold the printer for hours.
+TEST(RawCommandFilter, CountsEveryLabelThatComesOutAgainstTheLabelsThatMayPrintAtOnce) {
+    const QByteArray label = "SIZE 2,1\r\nCLS\r\nTEXT 10,10,\"3\",0,1,1,\"x\"\r\n";
+    const QByteArray zpl = "^XA^FO10,10^FDx^FS";
+    const RawCommandFilter::Caps five{.printed = 5};
+    const std::pair<QByteArray, QString> cases[] = {
+        {label + "PRINT 1,5\r\n", ""},
+        {label + "PRINT 1,6\r\n", "printing PRINT"},
+        {label + "PRINT 2,3\r\n", "printing PRINT"},
+        {label + "PRINT 1,999\r\n", "printing PRINT"},
+        {label + "PRINT 1,9999\r\n", "copies PRINT"},
+        {label + "PRINT 2\r\nPRINT 3\r\n", ""},
+        {label + "PRINT 999\r\n" + QByteArray("PRINT 999\r\n").repeated(9'999), "printing PRINT"},
+        {(label + "PRINT 1\r\n").repeated(6), "printing PRINT"},
+        {zpl + "^PQ5^XZ", ""},
+        {zpl + "^PQ6^XZ", "printing ^XZ"},
+        {zpl + "^PQ3,0,2,Y^XZ", "printing ^XZ"},
+        {zpl + "^PQ2^XZ" + zpl + "^XZ" + zpl + "^PQ2^XZ", ""},
+        {zpl + "^PQ2^XZ" + zpl + "^XZ" + zpl + "^PQ3^XZ", "printing ^XZ"},
+        {(zpl + "^XZ").repeated(6), "printing ^XZ"},
+        // The count of one label is not carried to the next.
+        {zpl + "^PQ4^XZ" + zpl + "^XZ", ""},
+        {label + "PRINT 1,4\r\n" + zpl + "^XZ", ""},
+        {label + "PRINT 1,4\r\n" + zpl + "^XZ" + label + "PRINT 1\r\n", "printing PRINT"},
+    };
+    for (const auto& [data, expected] : cases) {
+        EXPECT_EQ(verdict(data, five), expected) << data.toPercentEncoding(" ,^~\"").toStdString();
+        // Data that need not share the printer is held only to the caps of a job.
+        if (expected.startsWith("printing"))
+            EXPECT_EQ(verdict(data), "") << data.toPercentEncoding(" ,^~\"").toStdString();
+    }
+    const QString sentence = RawCommandFilter::message({.kind = Kind::printing, .name = "PRINT"}, five);
+    EXPECT_TRUE(sentence.contains("more than 5 labels by “PRINT”")) << sentence.toStdString();
+}
+
 // The printer works out an expression where a label states a value: what it knows (GETSETTING$), its clock and
 // counters, or strings joined. Where the printer reads a literal, so does the filter.
 TEST(RawCommandFilter, RefusesAnExpressionWhereALabelStatesAValue) {
@@ -310,15 +346,16 @@ TEST(RawCommandFilter, EveryKindOfRefusalHasItsOwnSentence) {
     EXPECT_EQ(RawCommandFilter::message({.kind = Kind::denied, .name = "SET"}),
               "Refused: the data contains “SET”, which changes printer settings or asks the printer for a reply.");
     QStringList sentences;
-    for (const Kind kind : {Kind::denied, Kind::unknown, Kind::misplaced, Kind::mixed, Kind::afterImage, Kind::image,
-                            Kind::unfinished, Kind::expression, Kind::copies, Kind::labels, Kind::lasting}) {
+    for (const Kind kind :
+         {Kind::denied, Kind::unknown, Kind::misplaced, Kind::mixed, Kind::afterImage, Kind::image, Kind::unfinished,
+          Kind::expression, Kind::copies, Kind::labels, Kind::lasting, Kind::printing}) {
         const QString sentence = RawCommandFilter::message({.kind = kind, .name = "^GFB"});
         EXPECT_TRUE(sentence.startsWith("Refused: the data")) << sentence.toStdString();
         EXPECT_TRUE(sentence.contains("“^GFB”")) << sentence.toStdString();
         sentences.append(sentence);
     }
     sentences.removeDuplicates();
-    EXPECT_EQ(sentences.size(), 11);
+    EXPECT_EQ(sentences.size(), 12);
 }
 
 // One pass over the largest body that the relay takes, whatever it holds: a reading that went back over the data would

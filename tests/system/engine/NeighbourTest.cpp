@@ -142,6 +142,25 @@ TEST_F(NeighbourTest, AnotherComputersJobThatMakesMoreForThePrinterThanItMaySend
     EXPECT_TRUE(eventually([&] { return printer.labelCount() == 400; }, 60s));
 }
 
+// Another computer's copies go one at a time, so what they make for the printer is counted with them: a page of dots
+// 400 times over is 66 MB. This computer's own copies go with the printer's count, once.
+TEST_F(NeighbourTest, AnotherComputersCopiesThatMakeMoreForThePrinterThanItMaySendAreRefusedAndThisComputersAreNot) {
+    const QByteArray document = sample::writePdf({heavyPage(1)});
+    const QString copies = ippTest("Print-Job", "ATTR name requesting-user-name $owner\n"
+                                                "ATTR mimeMediaType document-format application/pdf\n"
+                                                "GROUP job-attributes-tag\nATTR integer copies 400\nFILE $filename");
+    const QString answer = ipptool(other, copies, {"owner=bob"}, document);
+    EXPECT_THAT(answer, HasText("The document makes more than 50 MB for the printer with its 400 copies, the most "
+                                "that this printer takes in one job from another computer. Print fewer copies at a "
+                                "time."));
+    EXPECT_THAT(answer, HasText("[FAIL]"));
+    EXPECT_EQ(printer.labelCount(), 0);
+
+    EXPECT_THAT(ipptool(host, copies, {"owner=alice"}, document), HasText("[PASS]"));
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 400; }, 60s));
+    EXPECT_EQ(printer.count("^PQ400"), 1);
+}
+
 TEST_F(NeighbourTest, AnotherComputerListsThisComputersJobsButNotWhatTheyAreCalledNorWhoSentThem) {
     const QString list = ippTest("Get-Jobs", "ATTR keyword which-jobs all\nATTR keyword requested-attributes all");
     EXPECT_THAT(ipptool(host, print, {"owner=alice", "job=Payroll-March"}), HasText("[PASS]"));

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <future>
 #include <iostream>
 
 namespace corvane::test {
@@ -81,7 +82,44 @@ protected:
         EXPECT_LT(waited.elapsed(), 15'000);
     }
 
+    /// An ipptool test that prints its file with so many copies.
+    static QByteArray withCopies(int copies) {
+        return QByteArray(R"({
+            NAME "Print with copies"
+            OPERATION Print-Job
+            GROUP operation-attributes-tag
+            ATTR charset attributes-charset utf-8
+            ATTR naturalLanguage attributes-natural-language en
+            ATTR uri printer-uri $uri
+            ATTR name requesting-user-name $user
+            ATTR mimeMediaType document-format application/pdf
+            GROUP job-attributes-tag
+            ATTR integer copies )") +
+               QByteArray::number(copies) + R"(
+            FILE $filename
+            STATUS successful-ok
+        })";
+    }
+
+    /// Where this computer's label came out among the others, and when, after `sentAt`.
+    struct Place {
+        qsizetype before = -1; // Labels that came out before it.
+        std::chrono::milliseconds after{};
+    };
+    [[nodiscard]] Place placeOfLocalLabel(sim::Instant sentAt) const {
+        const QList<sim::Label> labels = printer.labels();
+        for (qsizetype index = 0; index < labels.size(); ++index) {
+            if (labels[index].barcodeTexts().contains(label.barcode)) {
+                return {.before = index,
+                        .after =
+                            std::chrono::duration_cast<std::chrono::milliseconds>(labels[index].printedAt - sentAt)};
+            }
+        }
+        return {};
+    }
+
     static constexpr std::chrono::milliseconds jobTime{2500};
+    static constexpr std::chrono::milliseconds labelTime{1000}; // Of a printer that prints a label a second.
     sim::NetworkPrinter printer{"10.77.0.2"};
     const Host other{"host-b", "10.77.0.101"};
 };
@@ -173,6 +211,97 @@ TEST_F(PrinterLineTest, AnotherComputersRawDataIsBoundedByAboutOneLabelAndThisCo
     EXPECT_THAT(neighbour->output(), HasText("413 Payload Too Large"));
     EXPECT_THAT(neighbour->output(), HasText("Send fewer labels at a time."));
     EXPECT_EQ(printer.labelCount(), 2);
+}
+
+// A printer that takes a second for each label: another computer's copies of a page each go as a piece of their own, so
+// that this computer's label comes out after the one under way and what the printer's connection holds of the next,
+// not after all of them; and each copy comes out once.
+TEST_F(PrinterLineTest, ThisComputersLabelGoesBetweenTheCopiesOfAnotherComputersJobWhichAllComeOutOnce) {
+    constexpr int copies = 12;
+    printer.setFaults({.labelTime = labelTime});
+    const auto neighbour = fromNeighbour(compose("ipptool -tv -f {} ipp://$engine:6311/ipp/print/{} {}",
+                                                 saved(other, "page.pdf", heavyPages(1)), queueKey,
+                                                 saved(other, "copies.test", withCopies(copies))));
+    ASSERT_TRUE(eventually([&] { return printer.labelCount() > 0; }, 60s)) << neighbour->output().toStdString();
+    const sim::Instant sentAt = sim::Instant::clock::now();
+    const IppMessage answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(pdf).send();
+    EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
+    ASSERT_TRUE(eventually([&] { return neighbour->output().contains("[PASS]"); }, 120s))
+        << neighbour->output().toStdString();
+
+    const Place local = placeOfLocalLabel(sentAt);
+    std::cout << compose("This computer's label came out after {} others, {} ms after it was sent\n", local.before,
+                         local.after.count())
+                     .toStdString();
+    EXPECT_GE(local.before, 1);
+    EXPECT_LE(local.before, 4);
+    EXPECT_LT(local.after, 6 * labelTime);
+    const QList<sim::Label> labels = printer.labels();
+    EXPECT_EQ(std::ranges::count_if(labels, [](const sim::Label& label) { return pageNumber(label) == 1; }), copies);
+    EXPECT_EQ(labels.size(), copies + 1);
+    EXPECT_EQ(printer.errors(), QStringList());
+}
+
+// The honest control: this computer's own job is not cut for this computer's next, whose label comes out after all
+// the copies of the one under way; and the copies of this computer's own job go as the printer's count, at once.
+TEST_F(PrinterLineTest, ThisComputersLabelStillWaitsForAllTheCopiesOfThisComputersJobUnderWay) {
+    constexpr int copies = 6;
+    printer.setFaults({.labelTime = labelTime});
+    auto first = std::async(std::launch::async, [&] {
+        return IppRequest(IPP_OP_PRINT_JOB, queueKey).integer("copies", copies).document(heavyPages(1)).send();
+    });
+    ASSERT_TRUE(eventually([&] { return printer.labelCount() > 0; }, 60s));
+    const sim::Instant sentAt = sim::Instant::clock::now();
+    const IppMessage answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(pdf).send();
+    EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
+    EXPECT_EQ(first.get().status(), IPP_STATUS_OK);
+
+    EXPECT_EQ(placeOfLocalLabel(sentAt).before, copies);
+    EXPECT_EQ(printer.labelCount(), copies + 1);
+    // One piece, with the printer's own count: `^PQ6` once.
+    EXPECT_EQ(printer.count("^PQ6"), 1);
+}
+
+// Another computer's raw data is bounded by what the printer prints, every copy counted: a short stream of counts
+// is refused whole, and this computer's label comes out at once; a label of a few copies prints them all, once.
+TEST_F(PrinterLineTest, AnotherComputersRawDataIsBoundedByTheLabelsThatItPrints) {
+    ASSERT_TRUE(ShareSettingsStore(paths).save({.allowed = {"raw"}}, queueKey));
+    printer.setFaults({.labelTime = labelTime});
+    // Each body in a request of its own, one after another; printf writes the line ends.
+    const auto posting = [&](const QStringList& bodies) {
+        QString script = R"(
+            post() {
+                exec {socket}<>/dev/tcp/$engine/6311
+                printf 'POST /vel/v1/printers/)" +
+                         QString(queueKey) + R"(/raw HTTP/1.1\r\nHost: %s:6311\r\n' $engine >&$socket
+                printf 'Content-Type: application/octet-stream\r\nContent-Length: %d\r\n\r\n' ${#1} >&$socket
+                printf '%s' "$1" >&$socket
+                cat <&$socket
+                echo
+            })";
+        for (const QString& body : bodies)
+            script += compose("\npost \"$({})\"", body);
+        return fromNeighbour(script);
+    };
+    const QString program = R"(printf 'SIZE 2,1\r\nCLS\r\nTEXT 10,10,"3",0,1,1,"Parcel 7"\r\n')";
+    const auto counts = posting({program + R"(; printf 'PRINT 1,999\r\n')",
+                                 program + R"(; for n in $(seq 10000); do printf 'PRINT 999\r\n'; done)"});
+    ASSERT_TRUE(eventually([&] { return counts->output().count("HTTP/1.1 ") == 2; }, 60s))
+        << counts->output().toStdString();
+    const sim::Instant sentAt = sim::Instant::clock::now();
+    const IppMessage answer = IppRequest(IPP_OP_PRINT_JOB, queueKey).document(pdf).send();
+    EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
+    const Place local = placeOfLocalLabel(sentAt);
+    EXPECT_EQ(local.before, 0);
+    EXPECT_LT(local.after, 3 * labelTime);
+    EXPECT_EQ(counts->output().count("\"refused-setting-command\""), 2) << counts->output().toStdString();
+    EXPECT_THAT(counts->output(), HasText("Send fewer labels at a time."));
+
+    const auto few = posting({program + R"(; printf 'PRINT 1,3\r\n')"});
+    ASSERT_TRUE(eventually([&] { return few->output().contains("\"delivered\""); }, 60s))
+        << few->output().toStdString();
+    EXPECT_EQ(printer.labelCount(), 1 + 3);
+    EXPECT_EQ(printer.errors(), QStringList());
 }
 
 }
