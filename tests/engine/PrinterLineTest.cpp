@@ -1,6 +1,7 @@
 #include "core/Json.h"
 #include "engine/TurnRule.h"
 #include "engine/fakes/OfflineEngine.h"
+#include "label/LabelRenderer.h"
 #include "sample-label/SampleLabel.h"
 #include "share/ShareSettings.h"
 
@@ -57,7 +58,11 @@ protected:
     /// Sends a job of three labels from `first`, and while its first is on its way, one of this computer's, which
     /// prints: the answer to the first.
     IppMessage printThreeLabelsAndOneBehind(const HttpClient& first) {
-        auto underWay = begin(printJob(threeLabels), first);
+        return printAndOneBehind(printJob(threeLabels), first);
+    }
+
+    IppMessage printAndOneBehind(const IppRequest& job, const HttpClient& first) {
+        auto underWay = begin(job, first);
         EXPECT_TRUE(eventually([&] { return !usb.sessions().isEmpty(); }));
         auto local = begin(printJob(zpl("local")));
         EXPECT_TRUE(eventually(
@@ -174,6 +179,21 @@ TEST_F(PrinterLineTest, ThisComputersJobGoesBetweenTwoLabelsOfAnotherComputersJo
     EXPECT_EQ(sessions[1], zpl("local"));
     EXPECT_EQ(sessions[2].count("^XZ"), 2);
     EXPECT_EQ(labelsOf({sessions[0], sessions[2]}), labelsOf({sessions[3]}));
+}
+
+// Another computer's copies go one at a time, held to the copies that this computer's own jobs may have: this
+// computer's label goes between two of them, and each comes out once.
+TEST_F(PrinterLineTest, ThisComputersJobGoesBetweenTheCopiesOfAnotherComputersJobWhichAreHeldToTheCap) {
+    IppRequest copies = printJob(pdf);
+    copies.integer("copies", 5000);
+    const IppMessage answer = printAndOneBehind(copies, neighbour("192.168.1.20"));
+    EXPECT_EQ(answer.status(), IPP_STATUS_OK) << answer.text("status-message").value_or("").toStdString();
+    const QByteArrayList sessions = usb.sessions();
+    ASSERT_EQ(sessions.size(), 3);
+    EXPECT_EQ(sessions[0].count("^XZ"), 1);
+    EXPECT_EQ(sessions[1], zpl("local"));
+    EXPECT_EQ(sessions[2].count("^XZ"), LabelRenderer::maxCopies - 1);
+    EXPECT_EQ(sessions[0].count("^PQ1^XZ") + sessions[2].count("^PQ1^XZ"), LabelRenderer::maxCopies);
 }
 
 TEST_F(PrinterLineTest, AnotherComputersJobThatCannotGoOnFailsAsPartlyPrintedAndIsNotToldToTryAgain) {

@@ -86,7 +86,7 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
     EXPECT_EQ(usb.received() + lan.received(), "");
 }
 
-TEST_F(RelayTest, AnotherComputersRawDataIsBoundedByAboutOneLabelAndThisComputersIsNot) {
+TEST_F(RelayTest, AnotherComputersRawDataIsBoundedByAboutOneLabelOrAFewPrintedAndThisComputersIsNot) {
     share("usb", {.allowed = {"raw"}});
     // The largest of the printer's sizes, with its picture in hexadecimal, as label software writes a label in ZPL.
     const qsizetype picture = 812 / 8 * 1624;
@@ -104,12 +104,19 @@ TEST_F(RelayTest, AnotherComputersRawDataIsBoundedByAboutOneLabelAndThisComputer
         {anotherComputer(), label + label, tooLarge},
         {thisComputer(), label.repeated(20), "200 delivered: Sent to the printer."},
         {thisComputer(), QByteArray(8'388'609, '\x1B'), "413 bad-request: Raw data is larger than 8 MB."},
+        // Nor by what comes out of it: a few labels, every copy counted.
+        {anotherComputer(), "^XA^FDx^FS^PQ5^XZ", "200 delivered: Sent to the printer."},
+        {anotherComputer(), "^XA^FDx^FS^PQ6^XZ",
+         "422 refused-setting-command: Refused: the data prints more than 5 labels by “^XZ”, counting their copies, "
+         "the most that another computer may print at once on this printer, so that the labels of the computer that "
+         "shares it do not wait behind them. Send fewer labels at a time."},
+        {thisComputer(), "^XA^FDx^FS^PQ999^XZ", "200 delivered: Sent to the printer."},
     };
     for (const auto& [from, data, answer] : cases) {
         caller = from;
         EXPECT_EQ(call("usb/raw", data), answer) << data.size();
     }
-    EXPECT_EQ(usb.received().count("^XZ"), 21);
+    EXPECT_EQ(usb.received().count("^XZ"), 23);
 }
 
 TEST_F(RelayTest, RefusesByTheHeaderWhatNoBodyCouldMend) {
