@@ -9,15 +9,6 @@
 
 namespace corvane {
 
-namespace {
-
-QString usableKey(const QString& mac) {
-    const QString key = macKey(mac);
-    return key == "000000000000" ? QString() : key;
-}
-
-}
-
 QString BoundMACs::path(const Paths& paths) {
     return paths.supportFile("engine-bound-macs.json");
 }
@@ -26,7 +17,7 @@ BoundMACs::BoundMACs(QString path) : m_path(std::move(path)) {
     const auto decode = [](const QJsonValue& value) {
         JsonReader reader(value);
         return reader.result(std::pair(keyOf(reader.required<QString>("serial"), reader.required<bool>("isWiFi")),
-                                       usableKey(reader.required<QString>("mac"))));
+                                       usableMacKey(reader.required<QString>("mac"))));
     };
     const auto rows = Json::decodeArray(Json::readFile(m_path), decode);
     for (const auto& [key, mac] : rows.value_or(QList<std::pair<QString, QString>>())) {
@@ -42,7 +33,7 @@ std::optional<QString> BoundMACs::of(const QString& serial, bool isWiFi) const {
 }
 
 bool BoundMACs::bind(const QString& serial, bool isWiFi, const QString& mac) {
-    const QString key = usableKey(mac);
+    const QString key = usableMacKey(mac);
     const std::scoped_lock lock(m_mutex);
     if (serial.isEmpty() || key.isEmpty() || m_macs.contains(keyOf(serial, isWiFi)))
         return false;

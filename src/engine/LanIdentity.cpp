@@ -22,11 +22,6 @@ using Kind = DeliveryOutcome::Kind;
 constexpr Duration unprovenPause = 30s;
 constexpr Duration resolvingTimeout = 1500ms;
 
-QString key(const QString& mac) {
-    const QString key = macKey(mac);
-    return key == "000000000000" ? QString() : key;
-}
-
 QString wrongDevice(const LanIdentity::Printer& printer) {
     return compose("Another device answers at {} now, not the printer {}: the job waits until Corvane finds the "
                    "printer again.",
@@ -47,9 +42,9 @@ LanIdentity::Printer LanIdentity::Printer::of(const ServedQueue& queue) {
     const bool isWiFi = printer.wifiIPs.contains(ip);
     Printer expected{.serial = printer.serial,
                      .ip = ip,
-                     .expectedMAC = key(isWiFi ? printer.wifiMAC : printer.ethernetMAC),
+                     .expectedMAC = usableMacKey(isWiFi ? printer.wifiMAC : printer.ethernetMAC),
                      .isWiFi = isWiFi};
-    for (const QString& mac : {key(printer.ethernetMAC), key(printer.wifiMAC)}) {
+    for (const QString& mac : {usableMacKey(printer.ethernetMAC), usableMacKey(printer.wifiMAC)}) {
         if (!mac.isEmpty())
             expected.macs.append(mac);
     }
@@ -134,8 +129,7 @@ std::optional<DeliveryOutcome> LanIdentity::prove(const Printer& printer) const 
 void LanIdentity::bindAtListedAddress(const Printer& printer, const QString& mac) const {
     // A device found elsewhere by its serial alone may be anyone's: only the printer's own address tells who it is.
     const auto listsIt = [&](const LookupRecord& row) {
-        return row.connectionType != "USB" && row.connectionType != "BT" && row.ipAddress == printer.ip &&
-               serialsMatch(row.serialNumber, printer.serial);
+        return row.isNetwork() && row.ipAddress == printer.ip && serialsMatch(row.serialNumber, printer.serial);
     };
     if (std::ranges::any_of(LookupSnapshot::load(LookupSnapshot::path(m_runtime.paths)), listsIt))
         m_bound.bind(printer.serial, printer.isWiFi, mac);
@@ -166,7 +160,7 @@ LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
 std::optional<QString> LanIdentity::neighbourMAC(const QString& ip) const {
     const auto address = IPv4Address::parse(ip);
     const auto mac = address ? m_network.arpMAC(*address) : std::nullopt;
-    return mac ? unlessEmpty(key(*mac)) : std::nullopt;
+    return mac ? unlessEmpty(usableMacKey(*mac)) : std::nullopt;
 }
 
 bool LanIdentity::isOnLink(const QString& ip) const {

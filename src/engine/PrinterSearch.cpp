@@ -24,11 +24,6 @@ QString keyOf(const QString& serial) {
     return serial.toUpper();
 }
 
-QString usableKey(const QString& mac) {
-    const QString key = macKey(mac);
-    return key == "000000000000" ? QString() : key;
-}
-
 std::optional<QString> macOf(const Datagram& reply) {
     const auto mac = DiscoveryProtocol::macIn(reply.data, reply.sender);
     return mac ? std::optional(macKey(*mac)) : std::nullopt;
@@ -50,7 +45,7 @@ QSet<QString> registeredMACs(const Paths& paths) {
     QSet<QString> macs;
     for (const LookupRecord& row : LookupSnapshot::load(LookupSnapshot::path(paths))) {
         for (const QString& mac : {row.ethernetMAC, row.wifiMAC}) {
-            if (const QString key = usableKey(mac); !key.isEmpty())
+            if (const QString key = usableMacKey(mac); !key.isEmpty())
                 macs.insert(key);
         }
     }
@@ -65,8 +60,8 @@ PrinterSearch::Wanted PrinterSearch::Wanted::of(const ServedQueue& queue) {
             .model = printer.model,
             .lostIP = queue.transport.address,
             .isWiFi = printer.wifiIPs.contains(queue.transport.address),
-            .ethernetMAC = usableKey(printer.ethernetMAC),
-            .wifiMAC = usableKey(printer.wifiMAC)};
+            .ethernetMAC = usableMacKey(printer.ethernetMAC),
+            .wifiMAC = usableMacKey(printer.wifiMAC)};
 }
 
 PrinterSearch::Wanted PrinterSearch::Wanted::of(const KnownNetwork& printer, const QList<LookupRecord>& registry) {
@@ -75,9 +70,9 @@ PrinterSearch::Wanted PrinterSearch::Wanted::of(const KnownNetwork& printer, con
         if (row.serialNumber.compare(printer.serial, Qt::CaseInsensitive) != 0)
             continue;
         if (wanted.ethernetMAC.isEmpty())
-            wanted.ethernetMAC = usableKey(row.ethernetMAC);
+            wanted.ethernetMAC = usableMacKey(row.ethernetMAC);
         if (wanted.wifiMAC.isEmpty())
-            wanted.wifiMAC = usableKey(row.wifiMAC);
+            wanted.wifiMAC = usableMacKey(row.wifiMAC);
     }
     return wanted;
 }
