@@ -6,6 +6,7 @@
 #include "engine/EngineLog.h"
 #include "link/Links.h"
 #include "link/LookupSnapshot.h"
+#include "link/NeighbourTable.h"
 #include "platform/NetworkFacts.h"
 
 #include <algorithm>
@@ -131,8 +132,15 @@ void LanIdentity::bindAtListedAddress(const Printer& printer, const QString& mac
     const auto listsIt = [&](const LookupRecord& row) {
         return row.isNetwork() && row.ipAddress == printer.ip && serialsMatch(row.serialNumber, printer.serial);
     };
-    if (std::ranges::any_of(LookupSnapshot::load(LookupSnapshot::path(m_runtime.paths)), listsIt))
-        m_bound.bind(printer.serial, printer.isWiFi, mac);
+    if (std::ranges::none_of(LookupSnapshot::load(LookupSnapshot::path(m_runtime.paths)), listsIt))
+        return;
+    const BoundMACs::Binding binding = m_bound.bind(printer.serial, printer.isWiFi, mac);
+    if (binding == BoundMACs::Binding::unsaved)
+        EngineLog::warn("Could not write " + BoundMACs::path(m_runtime.paths));
+    if (binding != BoundMACs::Binding::none) {
+        EngineLog::info(compose("{} is bound to MAC {} on its {} interface", printer.serial, normalizeMac(mac),
+                                printer.isWiFi ? "Wi-Fi" : "Ethernet"));
+    }
 }
 
 LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
@@ -158,16 +166,11 @@ LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
 }
 
 std::optional<QString> LanIdentity::neighbourMAC(const QString& ip) const {
-    const auto address = IPv4Address::parse(ip);
-    const auto mac = address ? m_network.arpMAC(*address) : std::nullopt;
-    return mac ? unlessEmpty(usableMacKey(*mac)) : std::nullopt;
+    return NeighbourTable::macAt(m_network, ip);
 }
 
 bool LanIdentity::isOnLink(const QString& ip) const {
-    const auto address = IPv4Address::parse(ip);
-    return address && std::ranges::any_of(m_network.activeInterfaces(), [&](const NetworkInterface& interface) {
-               return address->sharesSubnet(interface.address, interface.mask);
-           });
+    return NeighbourTable::isOnLink(m_network, ip);
 }
 
 }

@@ -340,12 +340,13 @@ TEST_F(UDPScan, AnotherMakersQueueAtTheAddressNeitherServesNorBlocksThePrinter) 
 TEST_F(UDPScan, AnAddressMatchIsTrustedOnlyWithTheSameMAC) {
     addAbsentee();
     setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
-    // Its MAC is new, but its report tells that it is the same printer.
+    // Its MAC is new, and its report names the printer's serial, which any device can show: the printer is known by
+    // its MAC, and this is not the device that has it.
     ScriptedPrinter& printer = addStranger(ip, serial, "02-77-31-0E-00-09");
-    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Installed at 10.0.0.5"));
+    EXPECT_THAT(scan(), ElementsAre("failed 7731R00001E: Could not confirm that 10.0.0.5 is 7731R00001E"));
     EXPECT_EQ(printer.sessions().size(), 1);
     EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"}));
-    EXPECT_EQ(lanEntry().ethernetMAC, "02-77-31-0E-00-09");
+    EXPECT_EQ(lanEntry().ethernetMAC, mac);
 }
 
 TEST_F(UDPScan, ACopiedMACMovesNoQueueUntilTheSerialIsProved) {
