@@ -3,10 +3,10 @@
 #include "core/Compose.h"
 #include "core/Mac.h"
 #include "engine/EngineLog.h"
-#include "engine/EngineOptions.h"
 #include "link/DiscoveryProtocol.h"
 #include "link/Links.h"
 #include "link/LookupSnapshot.h"
+#include "link/PrinterMoveRule.h"
 #include "platform/NetworkFacts.h"
 
 #include <QSet>
@@ -24,11 +24,6 @@ QString keyOf(const QString& serial) {
     return serial.toUpper();
 }
 
-QString usableKey(const QString& mac) {
-    const QString key = macKey(mac);
-    return key == "000000000000" ? QString() : key;
-}
-
 std::optional<QString> macOf(const Datagram& reply) {
     const auto mac = DiscoveryProtocol::macIn(reply.data, reply.sender);
     return mac ? std::optional(macKey(*mac)) : std::nullopt;
@@ -37,10 +32,8 @@ std::optional<QString> macOf(const Datagram& reply) {
 QSet<QString> macsOf(const QList<PrinterSearch::Wanted>& wanted) {
     QSet<QString> macs;
     for (const PrinterSearch::Wanted& printer : wanted) {
-        for (const QString& mac : {printer.ethernetMAC, printer.wifiMAC}) {
-            if (!mac.isEmpty())
-                macs.insert(mac);
-        }
+        for (const QString& mac : printer.macs())
+            macs.insert(mac);
     }
     return macs;
 }
@@ -50,7 +43,7 @@ QSet<QString> registeredMACs(const Paths& paths) {
     QSet<QString> macs;
     for (const LookupRecord& row : LookupSnapshot::load(LookupSnapshot::path(paths))) {
         for (const QString& mac : {row.ethernetMAC, row.wifiMAC}) {
-            if (const QString key = usableKey(mac); !key.isEmpty())
+            if (const QString key = usableMacKey(mac); !key.isEmpty())
                 macs.insert(key);
         }
     }
@@ -59,14 +52,23 @@ QSet<QString> registeredMACs(const Paths& paths) {
 
 }
 
+QStringList PrinterSearch::Wanted::macs() const {
+    QStringList known;
+    for (const QString& mac : {ethernetMAC, wifiMAC}) {
+        if (!mac.isEmpty())
+            known.append(mac);
+    }
+    return known;
+}
+
 PrinterSearch::Wanted PrinterSearch::Wanted::of(const ServedQueue& queue) {
     const ServedPrinter& printer = queue.printer;
     return {.serial = printer.serial,
             .model = printer.model,
             .lostIP = queue.transport.address,
             .isWiFi = printer.wifiIPs.contains(queue.transport.address),
-            .ethernetMAC = usableKey(printer.ethernetMAC),
-            .wifiMAC = usableKey(printer.wifiMAC)};
+            .ethernetMAC = usableMacKey(printer.ethernetMAC),
+            .wifiMAC = usableMacKey(printer.wifiMAC)};
 }
 
 PrinterSearch::Wanted PrinterSearch::Wanted::of(const KnownNetwork& printer, const QList<LookupRecord>& registry) {
@@ -75,9 +77,9 @@ PrinterSearch::Wanted PrinterSearch::Wanted::of(const KnownNetwork& printer, con
         if (row.serialNumber.compare(printer.serial, Qt::CaseInsensitive) != 0)
             continue;
         if (wanted.ethernetMAC.isEmpty())
-            wanted.ethernetMAC = usableKey(row.ethernetMAC);
+            wanted.ethernetMAC = usableMacKey(row.ethernetMAC);
         if (wanted.wifiMAC.isEmpty())
-            wanted.wifiMAC = usableKey(row.wifiMAC);
+            wanted.wifiMAC = usableMacKey(row.wifiMAC);
     }
     return wanted;
 }
@@ -91,9 +93,9 @@ QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wante
         withBoundMAC(printer);
     // Anything may answer discovery, and any device may show the serial that this computer tells the network: a
     // printer whose MACs are not known is looked for only where the owner allows a move by the serial alone.
-    const bool followsBySerial = EngineOptions::followsBySerial(m_runtime.paths);
+    const bool followsBySerial = PrinterMoveRule::followsBySerial(m_runtime.paths);
     sought.removeIf([&](const Wanted& printer) {
-        if (followsBySerial || !printer.ethernetMAC.isEmpty() || !printer.wifiMAC.isEmpty())
+        if (PrinterMoveRule::mayMove(printer.macs(), followsBySerial))
             return false;
         EngineLog::info(
             compose("{} is not looked for at another address: its MAC is not known, and any device may show "
@@ -114,7 +116,7 @@ QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wante
     QList<Sighting> found;
     int proofs = 0;
     for (const Wanted& printer : sought) {
-        const std::optional<Sighting> sighting = find(printer, replies, proofs);
+        const std::optional<Sighting> sighting = find(printer, replies, followsBySerial, proofs);
         if (sighting) {
             note(*sighting);
             found.append(*sighting);
@@ -191,35 +193,25 @@ QList<Datagram> PrinterSearch::broadcast(QSet<QString> awaitedMACs) const {
 }
 
 std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted, const QList<Datagram>& replies,
-                                                           int& proofs) const {
+                                                           bool followsBySerial, int& proofs) const {
     const auto sighting = [&](const Datagram& reply, bool isWiFi, bool isByMAC = true) {
         return Sighting{{wanted.serial, wanted.model, reply.sender.toString(), isWiFi}, m_runtime.clock.now(), isByMAC};
     };
-    QStringList macs;
-    for (const QString& mac : {wanted.ethernetMAC, wanted.wifiMAC}) {
-        if (!mac.isEmpty())
-            macs.append(mac);
-    }
-    if (!macs.isEmpty()) {
-        for (const Datagram& reply : replies) {
-            const auto mac = macOf(reply);
-            if (mac && macs.contains(*mac)) {
-                EngineLog::info(compose("{} answers discovery at {} with MAC {}", wanted.serial,
-                                        reply.sender.toString(), normalizeMac(*mac)));
-                return sighting(reply, *mac == wanted.wifiMAC);
-            }
-        }
-        return std::nullopt;
-    }
-
     // It is looked for only once its own address has failed, and where it answers there again, that address wins
     // (see `PrinterCandidates`): only a report that names the serial shows which of the others is the printer.
     const QSet<QString> others = registeredMACs(m_runtime.paths);
     for (const Datagram& reply : replies) {
-        const QString ip = reply.sender.toString();
         const auto mac = macOf(reply);
-        if (ip == wanted.lostIP || !DiscoveryProtocol::isPrinterReply(reply.data, reply.sender) ||
-            (mac && others.contains(*mac)))
+        const PrinterMoveRule::Verdict verdict = PrinterMoveRule::verdict(
+            {.printerMACs = wanted.macs(), .deviceMAC = mac, .followsBySerial = followsBySerial});
+        if (verdict == PrinterMoveRule::Verdict::follow) {
+            EngineLog::info(compose("{} answers discovery at {} with MAC {}", wanted.serial, reply.sender.toString(),
+                                    normalizeMac(*mac)));
+            return sighting(reply, *mac == wanted.wifiMAC);
+        }
+        const QString ip = reply.sender.toString();
+        if (verdict == PrinterMoveRule::Verdict::stay || ip == wanted.lostIP ||
+            !DiscoveryProtocol::isPrinterReply(reply.data, reply.sender) || (mac && others.contains(*mac)))
             continue;
         // One that failed a moment ago is not asked now, and so does not take the place of one that may be the printer.
         const LanIdentity::Printer candidate{.serial = wanted.serial, .ip = ip};

@@ -41,8 +41,11 @@ public:
         QString model;
         QString lostIP; // Where it was looked for.
         bool isWiFi = false;
-        QString ethernetMAC; // As `macKey` gives them; empty when unknown.
+        QString ethernetMAC; // As `usableMacKey` gives them; empty when unknown.
         QString wifiMAC;
+
+        /// Those that are known.
+        [[nodiscard]] QStringList macs() const;
 
         [[nodiscard]] static Wanted of(const ServedQueue& queue);
         /// With the MACs that the registry's rows of the serial give.
@@ -71,7 +74,8 @@ private:
     void withBoundMAC(Wanted& wanted) const;
     /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `macKey` gives them).
     [[nodiscard]] QList<Datagram> broadcast(QSet<QString> awaitedMACs) const;
-    [[nodiscard]] std::optional<Sighting> find(const Wanted& wanted, const QList<Datagram>& replies, int& proofs) const;
+    [[nodiscard]] std::optional<Sighting> find(const Wanted& wanted, const QList<Datagram>& replies,
+                                               bool followsBySerial, int& proofs) const;
     void note(const Sighting& sighting);
 
     Runtime m_runtime;
