@@ -131,5 +131,47 @@ TEST(PeerFlood, aFloodPushesOutItsOwnEntriesNeverAnHonestHeldClaim) {
     }
 }
 
+/// Forged claims held on the printer beside an honest one, in two bursts of 1,024, while the printer works for the
+/// honest one: one computer prints at a time, so its work bears none of them out, and they do not keep both rooms for
+/// minutes. A computer not heard before then proves itself beside 200 forged newcomers a second.
+TEST(PeerFlood, thePrintersWorkBearsOutNoClaimHeldBesideAnother) {
+    const QString other = "10.0.0.6";
+    const SteadyTime start = SteadyTime{} + 10h;
+    ClaimLedger ledger("ours", start - 1h);
+    const auto hold = [&](const QString& sender, qint64 sequence, const QString& ip, IPv4Address from, Duration at) {
+        ledger.note({.type = Type::claim,
+                     .sender = sender,
+                     .sequence = sequence,
+                     .ip = ip,
+                     .ttl = 10s,
+                     .ticket = 3,
+                     .isHeld = true},
+                    {.address = from}, start + at, {});
+    };
+    ledger.own[printer] = {.ticket = 50, .since = start};
+    int forged = 0;
+    for (const Duration burst : {0s, 3s}) {
+        hold("honest", wholeSeconds(burst) + 1, printer, honestAddress, burst);
+        for (const int last = forged + 1024; forged < last; ++forged)
+            hold(compose("forged-{}", forged), 1, printer, spoofed(forged), burst);
+        ASSERT_FALSE(ledger.isOurTurn(printer, start + burst + 500ms));
+        ASSERT_TRUE(ledger.shouldAskPrinter(printer, start + burst + 1500ms));
+        (void)ledger.notePrinterActivity(printer, ClaimLedger::PrinterActivity::atWork, start + burst + 1500ms);
+    }
+    ledger.own.erase(printer);
+
+    const IPv4Address newcomer{0x0A00'0077};
+    for (int second = 5; second <= 12; ++second) {
+        hold("newcomer", second, other, newcomer, std::chrono::seconds(second));
+        for (int inSecond = 0; inSecond < 200; ++inSecond, ++forged)
+            hold(compose("forged-{}", forged), 1, compose("10.9.0.{}", forged % 250), spoofed(forged),
+                 std::chrono::seconds(second) + 500ms);
+        if (second == 8)
+            ledger.own[other] = {.ticket = 50, .since = start + 8s};
+        if (second >= 8)
+            EXPECT_FALSE(ledger.isOurTurn(other, start + std::chrono::seconds(second) + 600ms)) << second << " s";
+    }
+}
+
 }
 }
