@@ -26,6 +26,9 @@ constexpr std::ptrdiff_t mostPeersOfAddress = 8;
 constexpr Duration heardAgainAfter = ClaimLedger::resendPeriod / 2;
 constexpr Duration proofSpan = 2 * ClaimLedger::resendPeriod;
 constexpr size_t mostClaimsOfPeer = 64;
+// More than a computer's processes claim at once. It keeps the larger room of newcomers from taking more memory than
+// the settled one.
+constexpr size_t mostClaimsOfNewcomer = 8;
 constexpr size_t mostReleases = 1024;
 // As long as a claim that a forger ended is renewed by its holder: twice its time to live, for datagrams lost.
 constexpr Duration endedMemory = 10s;
@@ -77,7 +80,8 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
 
     bool isAnswerDue = isNewPeer;
     if (message.type == Type::claim) {
-        if (peer.claims.size() < mostClaimsOfPeer || peer.claims.contains(message.ip))
+        if (peer.claims.size() < (peer.isSettled ? mostClaimsOfPeer : mostClaimsOfNewcomer) ||
+            peer.claims.contains(message.ip))
             isAnswerDue = noteClaim(peer, message, now) || isAnswerDue;
     } else if (message.type == Type::release) {
         // Only the end of a claim that was heard starts a cool-down: anyone can say that it released one. Whether it
