@@ -11,10 +11,11 @@
 /// Anyone on the LAN can send, under any number of made-up identities and addresses, so every table has a limit, and a
 /// full one is made room in by what matters least. Peers are kept in two rooms: newcomers, and those that have proven
 /// themselves by being heard again, in order, after a while, or by a claim that the printer bore out. A newcomer makes
-/// room only among newcomers, so what a flood pushes out is its own entries, never a peer that was proven before it;
-/// and no release or discovery that was not earned holds this process's queries back for long. A datagram may name any
-/// sender, from any address: what ends or replaces a claim, and is then contradicted by the claim's own renewal, did
-/// not come from its sender, and the claim keeps its place.
+/// room only among newcomers, so what a flood pushes out is its own entries, never a peer that was proven before it.
+/// No burst, of any size or from any number of addresses, copies that proof: a forger proves a name only by renewing
+/// it over the same seconds as an honest peer does. And no release or discovery that was not earned holds this
+/// process's queries back for long. A datagram may name any sender, from any address: what ends or replaces a claim,
+/// and is then contradicted by the claim's own renewal, did not come from its sender, and the claim keeps its place.
 ///
 /// A held claim is believed while the printer bears it out. Once one has kept our claim waiting a while, the
 /// coordinator asks the printer whether it is at work; while it says that it is idle, held claims are waited for a
@@ -127,7 +128,7 @@ private:
 
     struct Peer {
         PeerSequence sequence;
-        SteadyTime firstHeard; // Both of datagrams that the sequence rule took.
+        SteadyTime firstHeard; // This and the last heard are of datagrams that the sequence rule took.
         SteadyTime lastHeard;
         bool isSettled = false; // In the room of those that proved themselves.
         bool isOnThisComputer = false;
@@ -137,9 +138,9 @@ private:
         std::map<QString, EndedClaim> ended; // By the printer's address.
     };
 
-    void forgetOld(SteadyTime now, WallTime wallNow);
     using Peers = std::map<PeerKey, Peer>;
 
+    void forgetOld(SteadyTime now, WallTime wallNow);
     /// Whether a newcomer from that address may be kept; it may cost another newcomer its place.
     [[nodiscard]] bool makeRoomForNewcomer(IPv4Address address);
     void forgetWeakestNewcomers();
