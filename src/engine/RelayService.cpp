@@ -352,8 +352,8 @@ RelayReply RelayService::rawTooLarge(qsizetype limit) {
     return RelayReply::error(
         413, "bad-request",
         compose("Raw data from another computer may hold at most {} KB for this printer, about one label, so that "
-                "the host Mac's own labels do not wait behind it. Send fewer labels at a time.",
-                limit / 1000));
+                "the host {}'s own labels do not wait behind it. Send fewer labels at a time.",
+                limit / 1000, SystemWords::here().computer));
 }
 
 RelayService::Delivery RelayService::delivery(const QByteArray& data, const ServedQueue& queue, const QString& note) {
