@@ -182,6 +182,7 @@ std::optional<QUrl> ShareRelayClient::url(const Target& target, const QString& l
 }
 
 QByteArray ShareRelayClient::actionBody(const Action& action) {
+    // The host's engine logs the client by this name, as it always has; it is what the peers expect, not this system's.
     QJsonObject body{{"action", action.name},
                      {"client", QJsonObject{{"app", "Corvane-Mac"}, {"version", applicationVersion()}}}};
     if (action.mode)
