@@ -204,6 +204,12 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
         ASSERT_EQ(fromCups(queue, "8 - Parcel").status(), IPP_STATUS_OK); // A new print is a new CUPS job.
         EXPECT_EQ(message(), "");
     }
+    // Where its queue cannot be made to abort it, it is refused as a document that cannot be printed: CUPS cancels
+    // it, rather than send it again whole.
+    platform.printSystem.printingJobs.remove(7);
+    EXPECT_EQ(fromCups(lanQueue, "7 - Parcel").status(), 0x040A);
+    platform.printSystem.printingJobs.insert(7, {"Labels", "abort-job"});
+
     clock.sleepFor(std::chrono::days(8)); // Past the week that a stopped queue is waited for.
     EXPECT_EQ(fromCups(lanQueue, "7 - Parcel").status(), IPP_STATUS_OK);
 
@@ -217,6 +223,7 @@ TEST_F(JobsTest, APrinterThatGotNothingIsWorthARetryAndABrokenSendIsAFailure) {
     EXPECT_EQ(unanswered.status(), 0x0507);
     EXPECT_EQ(unanswered.text("status-message"), "timed out waiting for the Bluetooth agent (is Corvane running?)");
     EXPECT_THAT(SharedFiles::list(paths.spool, ""), IsEmpty());
+    clock.advance(3s); // The engine's reasons go beside CUPS's jobs.
 }
 
 TEST_F(JobsTest, ABrokenJobIsRefusedOnWhicheverTransportOfItsPrinterItComesBack) {
@@ -227,6 +234,7 @@ TEST_F(JobsTest, ABrokenJobIsRefusedOnWhicheverTransportOfItsPrinterItComesBack)
         return await(
             begin(printJob("7731R00001E", zpl("some label")).keywords("job-name", {name}), thisComputer(), cupsAgent));
     };
+    platform.printSystem.printingJobs.insert(9, {"Labels", "abort-job"});
     overUSB.breakAfter(5);
     ASSERT_EQ(fromCups("9 - Parcel").status(), 0x040E);
     ASSERT_NE(overUSB.received(), "");
@@ -237,6 +245,7 @@ TEST_F(JobsTest, ABrokenJobIsRefusedOnWhicheverTransportOfItsPrinterItComesBack)
     EXPECT_EQ(lan.received(), "");
     ASSERT_EQ(fromCups("10 - Parcel").status(), IPP_STATUS_OK);
     EXPECT_NE(lan.received(), "");
+    clock.advance(3s); // The engine's reasons go beside CUPS's jobs.
 }
 
 TEST_F(JobsTest, AJobThatTheSpoolHasTakenIsAwaitedPastTheUsualTimeAndThenSaidToBeStillOnItsWay) {

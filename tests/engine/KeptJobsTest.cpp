@@ -127,4 +127,41 @@ TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachAFewTimesAtMostAndWit
     EXPECT_EQ(usb.received(), zpl("twice"));
 }
 
+TEST_F(JobsTest, APrinterThatAKilledEngineWasSendingToIsFirstSentTheEndOfAPictureThatItMayAwait) {
+    // What an engine leaves that was killed while it sent: the printer may have the header of a label's picture and
+    // take its rest from the next job's first bytes.
+    IppRequest cut = printJob(usbQueue, zpl("cut"));
+    cut.keywords("job-name", {"3 - Parcel"});
+    const QString id =
+        QString::number(
+            std::chrono::duration_cast<std::chrono::milliseconds>((clock.now() - 1min).time_since_epoch()).count())
+            .rightJustified(15, u'0') +
+        "-cut";
+    writeFile(
+        paths.supportFile("engine-jobs") + u'/' + id + ".sent",
+        HeldJobs::encode({.path = cut.path(), .client = QHostAddress(QHostAddress::LocalHost), .body = cut.body()}));
+
+    PrintEngineServer next(runtime(), platform.facilities(), links, probeSocket);
+    next.startServing();
+    ASSERT_TRUE(eventually([&] { return log.text().contains("it may have been cut short"); }));
+    const auto print = [&](const QByteArray& label) {
+        const IppRequest request = printJob(usbQueue, zpl(label));
+        const auto answer = await(
+            next.answer({.method = "POST", .path = request.path(), .body = request.body(), .client = thisComputer()}));
+        return IppMessage::decode(answer.value().body).value().message.status();
+    };
+    ASSERT_EQ(print("next"), IPP_STATUS_OK);
+    ASSERT_EQ(print("after"), IPP_STATUS_OK);
+    EXPECT_EQ(usb.received().count(zpl("cut")), 0) << "it is not sent again";
+
+    // Blank bytes for the largest picture of the printer's sizes, a label of 4 x 6 inches at least, and then the reset
+    // of the parser; only once.
+    const QByteArrayList sessions = usb.sessions();
+    ASSERT_EQ(sessions.size(), 2);
+    const qsizetype blank = sessions[0].indexOf("\r\n\x1b!exit\r\n");
+    EXPECT_GE(blank, (812 / 8) * 1218);
+    EXPECT_EQ(sessions[0].first(std::max<qsizetype>(blank, 0)), QByteArray(std::max<qsizetype>(blank, 0), '\xff'));
+    EXPECT_TRUE(sessions[0].endsWith(zpl("next")));
+    EXPECT_EQ(sessions[1], zpl("after"));
+}
 }
