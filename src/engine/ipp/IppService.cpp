@@ -517,6 +517,15 @@ QCoro::Task<IppMessage> IppService::cancelJob(Call call) {
     if (!call.mayChange(*job))
         co_return call.notYourJob();
     if (job->stage == Job::Stage::sending) { // Breaking off would leave the printer with half a label.
+        // CUPS's backend here cancels the job that it finds among the printer's also when CUPS only takes it back to
+        // send it again (a pause, a move, a restart), which must not stop it: CUPS itself is asked, every second.
+        if (const auto key = m_keys.constFind(job->id);
+            key != m_keys.cend() && key->fromThisComputer && key->createdAt != 0 && call.isFromCups) {
+            EngineLog::info(compose("job {} for {}: its sender cancelled it while it is sent — it stops once CUPS "
+                                    "shows it ended",
+                                    job->id, job->queueKey));
+            co_return call.reply();
+        }
         job->stopBetweenLabels.request_stop();
         EngineLog::info(compose("job {} for {} cancelled while it is sent — it stops after the label under way",
                                 job->id, job->queueKey));
