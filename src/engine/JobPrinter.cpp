@@ -50,7 +50,8 @@ QCoro::Task<std::optional<std::optional<DeliveryOutcome>>> waitForTurn(const Pri
 }
 
 QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::print(std::shared_ptr<Job> job, ServedQueue queue,
-                                                              QByteArray document, HttpClient client) {
+                                                              QByteArray document, HttpClient client,
+                                                              BeforeSending beforeSending) {
     const DocumentKind kind = detectDocumentKind(document);
     keepCopy(document, kind);
     if (isPrinterLanguage(kind) && !client.isLoopback())
@@ -62,13 +63,14 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::print(std::shared_ptr<Jo
     const PrinterTurns::Place place(m_turns, queue.printer.serial, client, document.size());
     if (auto stopped = co_await waitForTurn(place, *job, client))
         co_return *stopped;
-    co_return co_await renderAndSend(job, queue.uri(), std::move(document), kind, std::move(client), place);
+    co_return co_await renderAndSend(job, queue.uri(), std::move(document), kind, std::move(client),
+                                     std::move(beforeSending), place);
 }
 
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters): the place is the caller's, which awaits.
 QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
                                                                       QByteArray document, DocumentKind kind,
-                                                                      HttpClient client,
+                                                                      HttpClient client, BeforeSending beforeSending,
                                                                       const PrinterTurns::Place& place) {
     const auto queue = m_served.find(uri); // Anew: during the wait the printer may have moved or gone.
     if (!queue)
@@ -112,6 +114,11 @@ QCoro::Task<std::optional<DeliveryOutcome>> JobPrinter::renderAndSend(std::share
 
     if (auto stopped = co_await waitForTurn(place, *job, client))
         co_return *stopped;
+    // Its turn may have come long after its sender last said that it still wants it.
+    if (beforeSending)
+        co_await beforeSending();
+    if (job->hasEnded())
+        co_return std::nullopt;
 
     job->stage = Job::Stage::sending;
     // A rendered job has a piece for each page; a document of the printer's own one for each label, where it can be
@@ -168,6 +175,11 @@ QCoro::Task<JobPrinter::Sent> JobPrinter::sendInTurns(std::shared_ptr<Job> job, 
         LabelJob data = pieces.from(sent.pieces);
         if (resetsParser)
             data = PrinterSender::withParserReset(std::move(data), queue.transport);
+        if (m_cutShort.remove(queue.printer.serial)) {
+            const qsizetype pictureBytes = PrintEngineMedia::largestPictureBytes(
+                PrintEngineMedia::sizes(m_sizes, queue.printer.serial), queue.dpi());
+            data = PrinterSender::afterCutPicture(std::move(data), pictureBytes, queue.transport);
+        }
         const qsizetype lead = data.pieceCount() - (pieces.pieceCount() - sent.pieces);
         // Watched on the worker: a stop ends the send at the next piece; a request to give way once one of the job's
         // pieces has gone with it.

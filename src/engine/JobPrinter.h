@@ -18,8 +18,10 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QSizeF>
 
+#include <functional>
 #include <mutex>
 
 namespace corvane {
@@ -34,11 +36,19 @@ public:
                HeldJobs& held, PrinterTurns& turns)
         : m_runtime(runtime), m_served(served), m_sizes(sizes), m_sender(sender), m_held(held), m_turns(turns) {}
 
+    /// Awaited once the job has its turn and its data, before the first byte goes: it may end the job, which then
+    /// sends nothing.
+    using BeforeSending = std::function<QCoro::Task<>()>;
+
     /// Moves the job through its stages up to `sending`; ending it is for the caller. Nothing when it was cancelled.
     /// A job kept in `HeldJobs` is marked sent as it begins to be sent: what the printer may have got is not sent
     /// again. The client's `answerBegins` is called then, on this thread.
     QCoro::Task<std::optional<DeliveryOutcome>> print(std::shared_ptr<Job> job, ServedQueue queue, QByteArray document,
-                                                      HttpClient client);
+                                                      HttpClient client, BeforeSending beforeSending = {});
+
+    /// An engine before this one was cut off while it sent to this printer. Its next job first ends the picture that
+    /// the printer may still wait for the rest of, which it would take from that job's first label.
+    void noteCutShort(const QString& serial) { m_cutShort.insert(serial); }
 
 signals:
     /// A PDF has been delivered, whose first page has that size in points.
@@ -47,6 +57,7 @@ signals:
 private:
     QCoro::Task<std::optional<DeliveryOutcome>> renderAndSend(std::shared_ptr<Job> job, EngineURI uri,
                                                               QByteArray document, DocumentKind kind, HttpClient client,
+                                                              BeforeSending beforeSending,
                                                               const PrinterTurns::Place& place);
     struct Sent {
         DeliveryOutcome outcome; // Of all the labels.
@@ -68,6 +79,7 @@ private:
     HeldJobs& m_held;
     IsolatedRenderer m_renderer;
     PrinterTurns& m_turns;
+    QSet<QString> m_cutShort; // Serials.
 
     struct Copy {
         QString path;

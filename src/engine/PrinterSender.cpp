@@ -173,6 +173,12 @@ LabelJob PrinterSender::withParserReset(LabelJob data, const EngineTransport& tr
     return data;
 }
 
+LabelJob PrinterSender::afterCutPicture(LabelJob data, qsizetype pictureBytes, const EngineTransport& transport) {
+    if (transport.kind == EngineTransport::Kind::usb || transport.kind == EngineTransport::Kind::network)
+        data.prepend(QByteArray(pictureBytes, '\xff') + "\r\n" + parserResyncPrefix);
+    return data;
+}
+
 DeliveryOutcome PrinterSender::sendOverNetwork(const PrintData& data, const LanIdentity::Printer& printer,
                                                const std::function<bool()>& begins) const {
     using End = TCP9100::SendResult::End;

@@ -54,6 +54,13 @@ public:
     /// With the bytes in front that make the printer's parser start afresh. The Bluetooth LE spool adds its own.
     [[nodiscard]] static LabelJob withParserReset(LabelJob data, const EngineTransport& transport);
 
+    /// With the bytes in front that end a picture of up to `pictureBytes` whose header the printer had from a send
+    /// that was cut off (it takes the rest of a picture from whatever comes next, also over a new connection), and
+    /// then make its parser start afresh. Blank bytes, of a label that is never printed. Over USB and the network,
+    /// which carry a send cut off by the end of the engine.
+    [[nodiscard]] static LabelJob afterCutPicture(LabelJob data, qsizetype pictureBytes,
+                                                  const EngineTransport& transport);
+
 private:
     QCoro::Task<> waitForSends(Duration limit);
     /// `begins` is called once the printer is this send's, before its first byte; false: it is held.

@@ -346,12 +346,8 @@ qsizetype RelayService::largestRaw(const SharedEntry& entry) const {
     // of its labels would print with the other computer's set-up. It is bounded instead by what the printer takes in
     // about the time of one label, the largest that its sizes hold, with its picture written out in hexadecimal as
     // label software writes it.
-    const QList<LabelSize> sizes = PrintEngineMedia::sizes(m_sizes, entry.queue.printer.serial);
-    qsizetype largest = 0;
-    for (const LabelSize& size : sizes.isEmpty() ? QList{PrintEngineMedia::preferredDefault(sizes)} : sizes) {
-        const QSize dots = size.dots(entry.queue.dpi());
-        largest = std::max(largest, qsizetype(dots.width() + 7) / 8 * dots.height());
-    }
+    const qsizetype largest = PrintEngineMedia::largestPictureBytes(
+        PrintEngineMedia::sizes(m_sizes, entry.queue.printer.serial), entry.queue.dpi());
     return std::min(largestRawData, 2 * largest + labelCommandBytes);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
 
@@ -31,9 +32,21 @@ constexpr qsizetype fingerprintLength = 32;
 constexpr qint64 maxUnixSeconds =
     std::chrono::duration_cast<std::chrono::seconds>(WallTime::duration::max()).count() / 2;
 
-const char* timeNameOf(ResendGuard::Ending ending) {
-    using Ending = ResendGuard::Ending;
-    return ending == Ending::printed ? "printedAt" : ending == Ending::stopped ? "stoppedAt" : "brokeOffAt";
+/// How each ending is written: the list of the record that holds its jobs, and the name of each one's time.
+struct EndingNames {
+    ResendGuard::Ending ending;
+    const char* list;
+    const char* time;
+};
+
+constexpr EndingNames endingNames[] = {
+    {ResendGuard::Ending::brokenOff, "brokenOff", "brokeOffAt"},
+    {ResendGuard::Ending::printed, "printed", "printedAt"},
+    {ResendGuard::Ending::stopped, "stopped", "stoppedAt"},
+};
+
+const EndingNames& namesOf(ResendGuard::Ending ending) {
+    return *std::ranges::find(endingNames, ending, &EndingNames::ending);
 }
 
 qint64 unixSecondsOf(WallTime time) {
@@ -136,19 +149,20 @@ qsizetype ResendGuard::piecesSentOf(const Key& key) const {
 }
 
 QByteArray ResendGuard::encode() const {
-    QJsonArray jobs;
-    QJsonArray printed;
-    QJsonArray stopped;
+    QMap<Ending, QJsonArray> lists;
     for (const Entry& entry : m_entries) {
         QJsonObject object{{"job", QString::fromLatin1(entry.job.toHex())},
-                           {timeNameOf(entry.ending), unixSecondsOf(entry.brokeOffAt)}};
+                           {namesOf(entry.ending).time, unixSecondsOf(entry.brokeOffAt)}};
         if (entry.ending == Ending::stopped)
             object.insert("pieces", qint64(entry.piecesSent));
         if (!entry.document.isEmpty())
             object.insert("document", QString::fromLatin1(entry.document.toHex()));
-        (entry.ending == Ending::printed ? printed : entry.ending == Ending::stopped ? stopped : jobs).append(object);
+        lists[entry.ending].append(object);
     }
-    return Json::serialize(QJsonObject{{"brokenOff", jobs}, {"printed", printed}, {"stopped", stopped}});
+    QJsonObject record;
+    for (const EndingNames& names : endingNames)
+        record.insert(names.list, lists.value(names.ending)); // Each list, also an empty one.
+    return Json::serialize(record);
 }
 
 std::optional<QList<ResendGuard::Entry>> ResendGuard::decode(const QByteArray& content) {
@@ -157,7 +171,7 @@ std::optional<QList<ResendGuard::Entry>> ResendGuard::decode(const QByteArray& c
             JsonReader reader(value);
             const QByteArray hex = reader.required<QString>("job").toLatin1();
             const QByteArray job = QByteArray::fromHex(hex);
-            const auto seconds = reader.required<qint64>(timeNameOf(ending));
+            const auto seconds = reader.required<qint64>(namesOf(ending).time);
             const qint64 pieces = ending == Ending::stopped ? reader.required<qint64>("pieces") : 0;
             const QByteArray documentHex = reader.optional<QString>("document").value_or(QString()).toLatin1();
             const QByteArray document = QByteArray::fromHex(documentHex);
@@ -170,16 +184,16 @@ std::optional<QList<ResendGuard::Entry>> ResendGuard::decode(const QByteArray& c
         };
     };
     const QJsonValue json = Json::parse(content);
-    auto entries = Json::decodeArray(json["brokenOff"], decoderOf(Ending::brokenOff));
-    for (const Ending ending : {Ending::printed, Ending::stopped}) {
-        const QString name = ending == Ending::printed ? "printed" : "stopped";
-        // An earlier engine's record has none of these.
-        const auto more =
-            json[name].isUndefined() ? std::optional(QList<Entry>()) : Json::decodeArray(json[name], decoderOf(ending));
-        if (entries && more)
-            *entries += *more;
-        else
-            entries.reset();
+    std::optional<QList<Entry>> entries;
+    for (const EndingNames& names : endingNames) {
+        const QJsonValue list = json[names.list];
+        // An earlier engine's record has only the jobs that broke off.
+        const auto more = names.ending != Ending::brokenOff && list.isUndefined()
+                              ? std::optional(QList<Entry>())
+                              : Json::decodeArray(list, decoderOf(names.ending));
+        if (!more)
+            return std::nullopt;
+        entries = entries.value_or(QList<Entry>()) + *more;
     }
     return entries;
 }

@@ -36,6 +36,15 @@ QList<LabelSize> sizes(const LabelSizeStore& store, const QString& serial) {
     return serial.isEmpty() ? store.allSizes() : store.enabledSizes(serial);
 }
 
+qsizetype largestPictureBytes(const QList<LabelSize>& sizes, int dpi) {
+    qsizetype largest = 0;
+    for (const LabelSize& size : sizes.isEmpty() ? QList{preferredDefault(sizes)} : sizes) {
+        const QSize dots = size.dots(dpi);
+        largest = std::max(largest, qsizetype(dots.width() + 7) / 8 * dots.height());
+    }
+    return largest;
+}
+
 LabelSize preferredDefault(const QList<LabelSize>& sizes) {
     const LabelSize& standard = LabelSizeStore::predefined().first();
     if (sizes.isEmpty())

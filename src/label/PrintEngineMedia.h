@@ -19,6 +19,10 @@ namespace PrintEngineMedia {
 /// 4 x 6 inches when that is among `sizes` or there are none, otherwise the first.
 [[nodiscard]] LabelSize preferredDefault(const QList<LabelSize>& sizes);
 
+/// The bytes of the one-bit picture of the largest of `sizes` at `dpi`, a row of dots to each whole byte; of the
+/// preferred default where there are none.
+[[nodiscard]] qsizetype largestPictureBytes(const QList<LabelSize>& sizes, int dpi);
+
 /// The size that a `media` value names: one of `LabelSize::mediaKeyword`, or any PWG, legacy or PPD name.
 [[nodiscard]] std::optional<MediaSize> sizeOfKeyword(const QString& keyword);
 

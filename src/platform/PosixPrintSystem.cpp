@@ -51,6 +51,11 @@ QString textOf(ipp_t* message, const char* name) {
     return value ? QString::fromUtf8(value) : QString();
 }
 
+/// The queue's name, from its URI at the scheduler: "ipp://localhost/printers/<name>".
+QString queueIn(const QString& printerURI) {
+    return QUrl::fromPercentEncoding(printerURI.section(u'/', -1).toUtf8());
+}
+
 QByteArray jobURI(int job) {
     return QByteArray("ipp://localhost/jobs/") + QByteArray::number(job);
 }
@@ -130,7 +135,7 @@ QList<StoppedJob> PosixPrintSystem::stoppedJobs() const {
         else if (key == "job-state")
             state = ippGetInteger(attribute, 0);
         else if (key == "job-printer-uri" && text)
-            job.queue = QUrl::fromPercentEncoding(QByteArray(text).mid(QByteArray(text).lastIndexOf('/') + 1));
+            job.queue = queueIn(QString::fromUtf8(text));
         else if (key == "job-printer-state-message" && text)
             job.message = QString::fromUtf8(text);
         else if (key == "job-name" && text)
@@ -144,7 +149,7 @@ QList<StoppedJob> PosixPrintSystem::stoppedJobs() const {
 }
 
 // The scheduler changes the state of no job that it stopped, but of one held.
-bool PosixPrintSystem::abortStoppedJob(int job, const QString& reason) {
+bool PosixPrintSystem::abortKeptJob(int job, const QString& reason) {
     return setJobMessage(job, reason) && change(IPP_OP_HOLD_JOB, job) && setJobAttribute(job, [](ipp_t* request) {
                ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", IPP_JSTATE_ABORTED);
            });
@@ -163,8 +168,10 @@ std::optional<QString> PosixPrintSystem::jobTitle(int job) const {
 }
 
 std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
-    static const char* const attributes[] = {"job-uuid", "time-at-creation", "job-state", "job-state-reasons"};
-    const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), attributes, 4);
+    static const char* const attributes[] = {
+        "job-uuid",        "time-at-creation",         "job-state", "job-state-reasons", "job-name",
+        "job-printer-uri", "job-printer-state-message"};
+    const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), attributes, std::size(attributes));
     ipp_attribute_t* const state = found ? ippFindAttribute(found.get(), "job-state", IPP_TAG_ENUM) : nullptr;
     if (!state)
         return std::nullopt;
@@ -179,6 +186,9 @@ std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
     ipp_attribute_t* const created = ippFindAttribute(found.get(), "time-at-creation", IPP_TAG_INTEGER);
     return SchedulerJob{.uuid = textOf(found.get(), "job-uuid"),
                         .createdAt = created ? ippGetInteger(created, 0) : 0,
+                        .title = textOf(found.get(), "job-name"),
+                        .queue = queueIn(textOf(found.get(), "job-printer-uri")),
+                        .message = textOf(found.get(), "job-printer-state-message"),
                         .state = states.value(ippGetInteger(state, 0), State::pending),
                         .isStopping = isStopping};
 }

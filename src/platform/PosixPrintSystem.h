@@ -15,7 +15,7 @@ public:
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
     std::optional<QString> jobHoldDefault(const QString& queue) const override;
     QList<StoppedJob> stoppedJobs() const override;
-    bool abortStoppedJob(int job, const QString& reason) override;
+    bool abortKeptJob(int job, const QString& reason) override;
     bool setJobMessage(int job, const QString& message) override;
     std::optional<QString> jobTitle(int job) const override;
     std::optional<SchedulerJob> schedulerJob(int job) const override;

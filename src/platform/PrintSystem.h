@@ -53,6 +53,10 @@ struct SchedulerJob {
 
     QString uuid;       // Its `job-uuid`: a number that the scheduler gives again after a reinstall gets a new one.
     qint64 createdAt{}; // Its `time-at-creation`, in seconds since 1970.
+    QString title;      // Its `job-name`, as its sender gave it.
+    QString queue;      // The name of the queue that holds it.
+    QString message;    // Its `job-printer-state-message`: what its backend said last, which CUPS shows beside its
+                        // queue too.
     State state = State::pending;
     bool isStopping = false; // The scheduler is ending its backend: cancelled, held, paused, moved or shutting down.
 
@@ -97,9 +101,9 @@ public:
     /// The jobs that the scheduler has stopped, of every queue; none when it cannot be asked. Blocks.
     [[nodiscard]] virtual QList<StoppedJob> stoppedJobs() const = 0;
 
-    /// Ends a job that the scheduler stopped as aborted, with `reason` as its message, so that whoever looks at it
-    /// reads why. Whether it did. Blocks.
-    [[nodiscard]] virtual bool abortStoppedJob(int job, const QString& reason) = 0;
+    /// Ends a job that the scheduler keeps without printing it (one that it stopped, or that waits, or is held) as
+    /// aborted, with `reason` as its message, so that whoever looks at it reads why. Whether it did. Blocks.
+    [[nodiscard]] virtual bool abortKeptJob(int job, const QString& reason) = 0;
 
     /// Puts `message` beside a job that the scheduler has not ended, as its `job-printer-state-message`: it stays once
     /// the job has ended, unless a filter or backend says more. Whether it did. Blocks.

@@ -85,7 +85,7 @@ void EngineQueueKeeper::endUnreadableJobs() {
             continue;
         const QString what = compose("CUPS job {} of {} (\"{}\"): CUPS could not read its document ({})", job.job,
                                      job.queue, job.title, job.message);
-        if (m_printSystem.abortStoppedJob(job.job, unreadableDocument(job.message))) {
+        if (m_printSystem.abortKeptJob(job.job, unreadableDocument(job.message))) {
             Logger::info(logModule, what + " — ended as aborted");
         } else {
             m_unendable.insert(job.job); // Tried once: its user may end it.
@@ -116,6 +116,37 @@ void EngineQueueKeeper::noteRefusal(int cupsJob, const QString& reason) {
     const auto sender = m_printSystem.queueOfPrintingJob(cupsJob);
     if (sender && leadsToEngine(*sender, cupsJob) && !m_printSystem.setJobMessage(cupsJob, reason))
         Logger::warn(logModule, compose("Could not give CUPS job {} the engine's reason for refusing it", cupsJob));
+}
+
+CutShortEnd EngineQueueKeeper::endCutShortJob(const CutShortJob& job) {
+    const auto found = m_printSystem.schedulerJob(job.cupsJob);
+    switch (CutShortRule::verdict(job, found)) {
+    case CutShortRule::Verdict::waitForItsBackend: return CutShortEnd::stillSent;
+    case CutShortRule::Verdict::leave: return CutShortEnd::nothingToEnd;
+    case CutShortRule::Verdict::end: break;
+    }
+    if (!leadsToEngine({.queue = found->queue}, job.cupsJob))
+        return CutShortEnd::nothingToEnd;
+    // Read before the job ends, while what stopped the queue is still the job's doing: a queue that its user paused
+    // stays paused.
+    const auto stop = m_queues.tools.queueStop(found->queue);
+    const QString what = compose("CUPS job {} of {} (\"{}\"), which the engine before this one was sending when it "
+                                 "stopped",
+                                 job.cupsJob, found->queue, job.title);
+    if (!m_printSystem.abortKeptJob(job.cupsJob, job.reason)) {
+        Logger::warn(logModule, what + ": could not be ended");
+        return CutShortEnd::notEnded;
+    }
+    Logger::info(logModule, what + ": ended as aborted");
+    if (stop && QueueStop::isStoppedByBackendOf(*stop, found->message)) {
+        const CommandResult enabled = m_queues.tools.cupsenable(found->queue);
+        if (enabled.succeeded())
+            Logger::info(logModule, compose("{}, which CUPS stopped on that job, goes on with its next", found->queue));
+        else
+            Logger::warn(logModule, compose("Could not enable {} again, which CUPS stopped on that job: exit {} {}",
+                                            found->queue, enabled.exitCode, enabled.excerpt(200)));
+    }
+    return CutShortEnd::ended;
 }
 
 bool EngineQueueKeeper::leadsToEngine(const JobQueue& sender, int cupsJob) {

@@ -3,12 +3,14 @@
 /// every queue that leads to an engine, and every one of ours with the maker's driver, aborts a job that broke off
 /// rather than stopping or sending it again. A job of such a queue whose document CUPS's own filters could not read,
 /// which CUPS would keep stopped for good, is ended as aborted with the reason in words; and one that the engine
-/// refused gets the engine's reason beside it, in place of the backend's text that tells none.
+/// refused gets the engine's reason beside it, in place of the backend's text that tells none. One that an engine was
+/// sending when it was killed is ended too, and its queue let go on.
 /// The engine owns one.
 #pragma once
 
 #include "core/Runtime.h"
 #include "core/SerialQueue.h"
+#include "queues/CutShortJob.h"
 #include "queues/QueueCore.h"
 
 #include <QMap>
@@ -40,6 +42,10 @@ public:
     /// Puts the engine's reason for refusing the job of this computer's CUPS with the number `cupsJob` beside that job,
     /// if a queue that leads to an engine is printing it. Blocks, for a worker; any thread.
     void noteRefusal(int cupsJob, const QString& reason);
+
+    /// Ends a job of this computer's CUPS that an engine before this one was sending when it was killed, if CUPS keeps
+    /// it, and enables its queue again if CUPS stopped it on that job. Blocks, for a worker; any thread.
+    CutShortEnd endCutShortJob(const CutShortJob& job);
 
     /// What a job whose document CUPS's filters could not read is ended with; `detail` is what the filter said.
     [[nodiscard]] static QString unreadableDocument(const QString& detail);

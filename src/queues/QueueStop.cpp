@@ -46,6 +46,10 @@ bool isStoppedFor(const State& state, const QString& reason) {
     return state.isStopped && !reason.isEmpty() && state.message == reason;
 }
 
+bool isStoppedByBackendOf(const State& state, const QString& jobMessage) {
+    return isStoppedFor(state, jobMessage.trimmed().section(u'\n', 0, 0));
+}
+
 Job jobOf(const State& state, bool isEngineQueue) {
     if (state.job.isEmpty())
         return Job::none;

@@ -35,6 +35,11 @@ using States = QHash<QString, State>; // By queue name.
 /// Whether the queue is stopped with exactly that reason, so that whoever gave it may enable it again.
 [[nodiscard]] bool isStoppedFor(const State& state, const QString& reason);
 
+/// Whether CUPS stopped the queue when the backend of a job that it kept ended so: the queue still shows that
+/// backend's last words, `jobMessage`, which CUPS shows beside the job too. A stop by anyone else, the user's pause
+/// above all, shows its own reason.
+[[nodiscard]] bool isStoppedByBackendOf(const State& state, const QString& jobMessage);
+
 /// What the job that a queue is printing may be doing, for whoever means to stop the queue: CUPS ends the job's backend
 /// and puts the job back in line, to be printed again from its start once the queue is enabled, also when all of it
 /// has reached the printer already.

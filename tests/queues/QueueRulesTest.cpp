@@ -50,6 +50,26 @@ TEST(QueueStops, TellTheJobUnderWayAndWhetherNothingOfItCanHaveGoneOut) {
     EXPECT_EQ(QueueStop::jobOf(states.value("Idle"), true), none);
 }
 
+TEST(QueueStops, TellAStopOnAJobsBackendFromAPauseByAnyoneElse) {
+    // As this cupsd shows a queue that it stopped when a job's backend ended so, beside one that its user paused.
+    const QueueStop::States states =
+        QueueStop::parse("printer Labels disabled since Wed Dec 30 03:15:07 2026 -\n"
+                         "\tPrint job was not accepted.\n"
+                         "printer Paused disabled since Wed Dec 30 03:15:07 2026 -\n"
+                         "\tPaused\n"
+                         "printer Printing now printing Printing-3.  enabled since Wed Dec 30 03:14:55 2026\n"
+                         "\tPrint job was not accepted.\n"
+                         "printer Unknown disabled since Wed Dec 30 03:15:07 2026 -\n"
+                         "\treason unknown\n");
+    const QString backendSaid = "Print job was not accepted.";
+    EXPECT_TRUE(QueueStop::isStoppedByBackendOf(states.value("Labels"), backendSaid));
+    EXPECT_TRUE(QueueStop::isStoppedByBackendOf(states.value("Labels"), backendSaid + "\n"));
+    EXPECT_FALSE(QueueStop::isStoppedByBackendOf(states.value("Paused"), backendSaid));
+    EXPECT_FALSE(QueueStop::isStoppedByBackendOf(states.value("Printing"), backendSaid)) << "not stopped";
+    EXPECT_FALSE(QueueStop::isStoppedByBackendOf(states.value("Unknown"), ""));
+    EXPECT_FALSE(QueueStop::isStoppedByBackendOf(states.value("Labels"), "")) << "a job that said nothing";
+}
+
 TEST(QueueStops, TellWhichRefuseNewJobs) {
     EXPECT_THAT(QueueStop::notAccepting("Shipping accepting requests since Tue Dec 29 19:57:31 2026\n"
                                         "Q-a not accepting requests since Tue Dec 29 19:57:31 2026 -\n"

@@ -25,6 +25,14 @@ constexpr Duration waitingShownFor = 30s;
 /// How many of CUPS's jobs the engine keeps the guard's key of, for a Cancel-Job that comes once they have ended.
 constexpr qsizetype keptKeys = 500;
 
+/// CUPS's ipp backend gives up on an answer that stopped coming 10 s after; on a machine three times slower and busy,
+/// within a minute.
+constexpr Duration backendGivesUpWithin = 60s;
+
+constexpr char cutShortReason[] =
+    "The print engine stopped while it sent this job, after part of it may have reached the printer, so it is not "
+    "sent again. Check whether its labels came out, and print anew those that did not.";
+
 /// The name by which the client reached us, which is the one that it can use again.
 QString authorityOf(const HttpRequest& request, const QString& hostName) {
     static const QRegularExpression hostField(R"(\A([\w.-]{1,200}|\[[\w:.%+]{1,60}\])(:\d{1,5})?\z)");
@@ -92,17 +100,14 @@ struct IppService::Call {
 };
 
 IppService::IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-                       HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort, SenderNote noteRefusal,
-                       SchedulerLookup askScheduler)
+                       HeldJobs& held, QString hostName, SenderCups senderCups)
     : m_runtime(runtime),
       m_served(served),
       m_sizes(sizes),
       m_printer(printer),
       m_held(held),
       m_hostName(std::move(hostName)),
-      m_makeSenderAbort(std::move(makeSenderAbort)),
-      m_noteRefusal(std::move(noteRefusal)),
-      m_askScheduler(std::move(askScheduler)),
+      m_cups(std::move(senderCups)),
       m_startedAt(runtime.clock.steadyNow()),
       m_history(runtime.clock),
       m_resends(runtime.clock, runtime.paths.support) {}
@@ -197,12 +202,16 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
             job->stopBetweenLabels.request_stop();
     });
     // Only a job that CUPS told of can be watched, and only while this request is answered: a job that is left
-    // waiting comes again as another request.
+    // waiting comes again as another request. It is asked once more as its turn comes, which may be long after it
+    // was last asked.
     std::stop_source watching;
-    if (const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt; cupsJob && isLocal && key->createdAt != 0)
+    JobPrinter::BeforeSending beforeSending;
+    if (const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt; cupsJob && isLocal && key->createdAt != 0) {
         watchScheduler(job, *cupsJob, watching.get_token());
+        beforeSending = [this, job, number = *cupsJob] { return followScheduler(job, number); };
+    }
 
-    IppMessage reply = co_await deliver(std::move(call), job);
+    IppMessage reply = co_await deliver(std::move(call), job, std::move(beforeSending));
     watching.request_stop();
     co_await letGo(job); // The client hears how it ended.
     if (key) {
@@ -222,8 +231,8 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
 QCoro::Task<std::optional<ResendGuard::Key>> IppService::resendKeyOf(const Call& call) const {
     auto key = call.resendKey();
     const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt;
-    if (cupsJob && call.client.isLoopback() && m_askScheduler) {
-        const auto found = co_await onWorker([ask = m_askScheduler, number = *cupsJob] { return ask(number); });
+    if (cupsJob && call.client.isLoopback() && m_cups.ask) {
+        const auto found = co_await onWorker([ask = m_cups.ask, number = *cupsJob] { return ask(number); });
         if (found) {
             if (!found->uuid.isEmpty())
                 key->uuid = found->uuid;
@@ -249,18 +258,27 @@ QCoro::Task<std::shared_ptr<Job>> IppService::awaitSameJob(QByteArray fingerprin
     co_return earlier;
 }
 
+// A job that waits for its printer, or is rendered, is watched too: its backend waits up to 30 s for the answer after
+// its user cancelled it, and the printer may be free before then.
 QCoro::Task<> IppService::watchScheduler(std::shared_ptr<Job> job, int cupsJob, std::stop_token answered) {
-    while (!job->hasEnded() && !answered.stop_requested()) {
-        if (job->stage == Job::Stage::sending) {
-            const auto found = co_await onWorker([ask = m_askScheduler, cupsJob] { return ask(cupsJob); });
-            if (found && found->isTakenBackForGood() && !job->hasEnded()) {
-                EngineLog::info(compose("job {} for {}: CUPS ended its job {} — it stops after the label under way",
-                                        job->id, job->queueKey, cupsJob));
-                job->stopBetweenLabels.request_stop();
-                co_return;
-            }
-        }
+    while (!job->hasEnded() && !answered.stop_requested() && !job->stopBetweenLabels.stop_requested()) {
+        co_await followScheduler(job, cupsJob);
         co_await m_runtime.clock.delay(schedulerLookEvery);
+    }
+}
+
+QCoro::Task<> IppService::followScheduler(std::shared_ptr<Job> job, int cupsJob) {
+    const auto found = co_await onWorker([ask = m_cups.ask, cupsJob] { return ask(cupsJob); });
+    if (!found || !found->isTakenBackForGood() || job->hasEnded() || job->stopBetweenLabels.stop_requested())
+        co_return;
+    if (job->stage == Job::Stage::sending) {
+        EngineLog::info(compose("job {} for {}: CUPS ended its job {} — it stops after the label under way", job->id,
+                                job->queueKey, cupsJob));
+        job->stopBetweenLabels.request_stop();
+    } else {
+        m_history.end(*job, Job::Stage::cancelled, "The job was cancelled.");
+        EngineLog::info(compose("job {} for {}: CUPS ended its job {} before it was sent — nothing of it is sent",
+                                job->id, job->queueKey, cupsJob));
     }
 }
 
@@ -297,6 +315,8 @@ std::optional<IppService::Call> IppService::callOf(const HeldJobs::Record& recor
 QCoro::Task<> IppService::rememberCutShort(HeldJobs::Record record) {
     const auto call = callOf(record);
     const auto key = call ? co_await resendKeyOf(*call) : std::nullopt;
+    if (call)
+        m_printer.noteCutShort(call->queue ? call->queue->printer.serial : call->target->serial);
     co_await onWorker([&] {
         if (key)
             m_resends.rememberBrokenOff(*key);
@@ -305,6 +325,30 @@ QCoro::Task<> IppService::rememberCutShort(HeldJobs::Record record) {
     EngineLog::warn(compose("A job for {} was being sent when the engine before this one stopped: it may have been "
                             "cut short, and is not sent again",
                             call ? call->queueKey() : QString::fromUtf8(record.path)));
+    // Its queue at this computer's CUPS stopped on it, and would send it again whole once resumed.
+    const QString name = key ? key->jobName : QString();
+    if (const auto cupsJob = cupsJobOf(name); cupsJob && key->fromThisComputer && m_cups.endCutShort)
+        co_await endCutShortAtSender({.cupsJob = *cupsJob,
+                                      .title = name.section(" - ", 1),
+                                      .arrivedAt = HeldJobs::arrivalOf(record.id),
+                                      .reason = cutShortReason});
+}
+
+/// The backend that had the beginning of the killed engine's answer gives up on it some seconds later, and only then
+/// CUPS stops its queue; the next engine may have started before.
+QCoro::Task<> IppService::endCutShortAtSender(CutShortJob job) {
+    for (const Deadline deadline(m_runtime.clock, backendGivesUpWithin);;) {
+        const CutShortEnd end = co_await onWorker([&endIt = m_cups.endCutShort, &job] { return endIt(job); });
+        if (end != CutShortEnd::stillSent)
+            co_return;
+        if (deadline.hasPassed()) {
+            EngineLog::warn(compose("CUPS job {} is still under way a minute after the engine before this one stopped: "
+                                    "left as it is",
+                                    job.cupsJob));
+            co_return;
+        }
+        co_await m_runtime.clock.delay(2s);
+    }
 }
 
 /// Its client is gone, so nobody hears the outcome but the log and the engine's own list of jobs.
@@ -376,8 +420,10 @@ QCoro::Task<IppMessage> IppService::sendDocument(Call call) {
     co_return call.reply(IPP_STATUS_ERROR_MULTIPLE_JOBS_NOT_SUPPORTED, "The job already has its document.");
 }
 
-QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job) {
-    const auto outcome = co_await m_printer.print(job, *call.queue, std::move(call.document), call.client);
+QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job,
+                                            JobPrinter::BeforeSending beforeSending) {
+    const auto outcome =
+        co_await m_printer.print(job, *call.queue, std::move(call.document), call.client, std::move(beforeSending));
     if (!outcome)
         co_return receipt(call, *job, IPP_STATUS_ERROR_JOB_CANCELED);
     if (outcome->isWorthRetrying()) {
@@ -408,11 +454,11 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
         }
         // Only a queue of this computer can be asked; the CUPS job is not over until its backend has this answer.
         if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback())
-            co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });
+            co_await onWorker([make = m_cups.makeAbort, number = *cupsJob] { std::ignore = make(number); });
     }
     if (const auto cupsJob = cupsJobOf(readJobTicket(call.request).name);
         cupsJob && call.isFromCups && call.client.isLoopback() && !outcome->isDelivered() && !job->mayHavePrinted)
-        tellSender(*cupsJob, job->message);
+        co_return co_await refuseAtSender(std::move(call), job, *cupsJob);
     co_return receipt(call, *job, IppReplies::statusOf(*outcome));
 }
 
@@ -422,27 +468,37 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job)
 QCoro::Task<> IppService::tellSender(int cupsJob, QString reason) {
     for (const Duration after : {1s, 2s}) {
         co_await m_runtime.clock.delay(after);
-        co_await onWorker([note = m_noteRefusal, cupsJob, &reason] { note(cupsJob, reason); });
+        co_await onWorker([note = m_cups.noteRefusal, cupsJob, &reason] { note(cupsJob, reason); });
     }
 }
 
-// CUPS's ipp backend cancels the job on 0x040A, whatever its queue's error policy, and sends it no more; it takes it
-// for a document that the printer cannot print, which is not success. A queue of this computer is made to abort it
-// instead, with the advice beside the queue, as when the send broke off.
+// Another computer's CUPS cancels it, as it cancels every job that is answered 0x040A, whatever its queue's error
+// policy, and sends it no more.
 QCoro::Task<IppMessage> IppService::refuseResend(Call call) {
     const auto job = addJob(call);
     job->mayHavePrinted = true; // By the send that broke off; the queue's message goes on saying so.
     const auto cupsJob = cupsJobOf(job->ticket.name);
-    const bool abortsHere = call.client.isLoopback() && cupsJob;
-    m_history.end(*job, abortsHere ? Job::Stage::aborted : Job::Stage::cancelled,
+    const bool isHere = call.client.isLoopback() && cupsJob;
+    m_history.end(*job, isHere ? Job::Stage::aborted : Job::Stage::cancelled,
                   "This job broke off before, after part of it may have reached the printer, so it is not sent "
                   "again. Check whether its labels came out, and print it anew if they did not.");
     EngineLog::warn(compose("job {} for {} not sent — {} sent it again after it broke off", job->id, job->queueKey,
                             call.client.address.toString()));
-    if (!abortsHere)
-        co_return receipt(call, *job, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
-    co_await onWorker([make = m_makeSenderAbort, number = *cupsJob] { make(number); });
-    co_return receipt(call, *job, IppReplies::statusOf({DeliveryOutcome::Kind::transportFailed}));
+    if (isHere)
+        co_return co_await refuseAtSender(std::move(call), job, *cupsJob);
+    co_return receipt(call, *job, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
+}
+
+// CUPS's ipp backend cancels a job on 0x040A, whatever its queue's error policy; it takes it for a document that the
+// printer cannot print, which invites printing it again. A job of this computer's CUPS that the engine does not print,
+// whatever the reason, is made to end aborted instead, as one that broke off does, with the engine's reason beside it.
+// A queue that cannot be made to abort it would send it again whole: it is refused as before.
+QCoro::Task<IppMessage> IppService::refuseAtSender(Call call, std::shared_ptr<Job> job, int cupsJob) {
+    const bool aborts = co_await onWorker([make = m_cups.makeAbort, cupsJob] { return make(cupsJob); });
+    tellSender(cupsJob, job->message);
+    co_return receipt(call, *job,
+                      aborts ? IppReplies::statusOf({DeliveryOutcome::Kind::transportFailed})
+                             : IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
 }
 
 /// The labels came out once; CUPS completes the job without their coming out again.
@@ -461,6 +517,15 @@ QCoro::Task<IppMessage> IppService::cancelJob(Call call) {
     if (!call.mayChange(*job))
         co_return call.notYourJob();
     if (job->stage == Job::Stage::sending) { // Breaking off would leave the printer with half a label.
+        // CUPS's backend here cancels the job that it finds among the printer's also when CUPS only takes it back to
+        // send it again (a pause, a move, a restart), which must not stop it: CUPS itself is asked, every second.
+        if (const auto key = m_keys.constFind(job->id);
+            key != m_keys.cend() && key->fromThisComputer && key->createdAt != 0 && call.isFromCups) {
+            EngineLog::info(compose("job {} for {}: its sender cancelled it while it is sent — it stops once CUPS "
+                                    "shows it ended",
+                                    job->id, job->queueKey));
+            co_return call.reply();
+        }
         job->stopBetweenLabels.request_stop();
         EngineLog::info(compose("job {} for {} cancelled while it is sent — it stops after the label under way",
                                 job->id, job->queueKey));

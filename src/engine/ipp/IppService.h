@@ -1,8 +1,10 @@
 /// The engine's eight IPP operations. A job's request is answered only once the printer has all of it or never will,
 /// so its status is the job's outcome; a CUPS job that its queue sends again after its send broke off is refused
 /// unsent, and one sent again after all of it was printed is answered as printed. A CUPS job that CUPS takes back
-/// while it is sent (cancelled here, or its sender gone from another computer) stops between two labels. Main
-/// thread.
+/// while it is sent (cancelled here, or its sender gone from another computer) stops between two labels, and one
+/// cancelled here before its first byte sends nothing. A job of this computer's CUPS that the engine does not print
+/// ends aborted there, with the reason beside it; so does one that an engine before this one was sending when it was
+/// killed. Main thread.
 #pragma once
 
 #include "core/Runtime.h"
@@ -14,6 +16,7 @@
 #include "engine/http/HttpMessage.h"
 #include "engine/ipp/JobAttributes.h"
 #include "platform/PrintSystem.h"
+#include "queues/CutShortJob.h"
 
 #include <QCoroTask>
 
@@ -26,22 +29,26 @@ public:
     /// How long after its arrival a job that an earlier engine held may still be printed.
     static constexpr Duration resumingTime = 10min;
 
-    /// Makes the queue of this computer's CUPS that is printing its job of this number abort it, rather than send it
-    /// again, when the engine answers that its send broke off. Blocks; called on a worker.
-    using SenderPolicy = std::function<void(int cupsJob)>;
-    /// Puts the engine's reason for refusing this computer's CUPS job of this number beside that job. Blocks; called on
-    /// a worker.
-    using SenderNote = std::function<void(int cupsJob, const QString& reason)>;
-    /// This computer's CUPS's job of that number, as CUPS has it. Blocks; called on a worker.
-    using SchedulerLookup = std::function<std::optional<SchedulerJob>(int cupsJob)>;
+    /// What the engine asks of this computer's CUPS about the jobs that it sends them. Each blocks, and is called on a
+    /// worker.
+    struct SenderCups {
+        /// Makes the queue of this computer's CUPS that is printing its job of this number abort it, rather than send
+        /// it again, when the engine answers that it did not print it whole; whether that queue does so now.
+        std::function<bool(int cupsJob)> makeAbort;
+        /// Puts the engine's reason for refusing CUPS's job of this number beside that job.
+        std::function<void(int cupsJob, const QString& reason)> noteRefusal;
+        /// CUPS's job of that number, as CUPS has it.
+        std::function<std::optional<SchedulerJob>(int cupsJob)> ask;
+        /// Ends a job that an engine before this one was sending when it ended.
+        std::function<CutShortEnd(const CutShortJob& job)> endCutShort;
+    };
 
     /// How often a job of this computer's CUPS is looked at while it is sent: its cancel stops it within this and a
     /// label.
     static constexpr Duration schedulerLookEvery = 1s;
 
     IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
-               HeldJobs& held, QString hostName, SenderPolicy makeSenderAbort, SenderNote noteRefusal,
-               SchedulerLookup askScheduler);
+               HeldJobs& held, QString hostName, SenderCups senderCups);
 
     QCoro::Task<HttpResponse> answer(HttpRequest request);
 
@@ -66,6 +73,9 @@ private:
     /// Until the job of this key that is under way, if one is, has ended; that job, or none.
     QCoro::Task<std::shared_ptr<Job>> awaitSameJob(QByteArray fingerprint);
     QCoro::Task<> watchScheduler(std::shared_ptr<Job> job, int cupsJob, std::stop_token answered);
+    /// Once CUPS has ended its job of that number: ends the job, or once it is sent, stops it between two labels.
+    QCoro::Task<> followScheduler(std::shared_ptr<Job> job, int cupsJob);
+    QCoro::Task<> endCutShortAtSender(CutShortJob job);
     QCoro::Task<> letGo(std::shared_ptr<Job> job);
     QCoro::Task<IppMessage> sendDocument(Call call);
     [[nodiscard]] IppMessage createJob(const Call& call);
@@ -74,8 +84,9 @@ private:
     [[nodiscard]] IppMessage getJobs(const Call& call);
     [[nodiscard]] IppMessage getPrinterAttributes(const Call& call);
 
-    QCoro::Task<IppMessage> deliver(Call call, std::shared_ptr<Job> job);
+    QCoro::Task<IppMessage> deliver(Call call, std::shared_ptr<Job> job, JobPrinter::BeforeSending beforeSending = {});
     QCoro::Task<IppMessage> refuseResend(Call call);
+    QCoro::Task<IppMessage> refuseAtSender(Call call, std::shared_ptr<Job> job, int cupsJob);
     [[nodiscard]] IppMessage answerPrinted(const Call& call);
     QCoro::Task<> tellSender(int cupsJob, QString reason);
     [[nodiscard]] std::shared_ptr<Job> addJob(const Call& call);
@@ -89,9 +100,7 @@ private:
     JobPrinter& m_printer;
     HeldJobs& m_held;
     const QString m_hostName;
-    const SenderPolicy m_makeSenderAbort;
-    const SenderNote m_noteRefusal;
-    const SchedulerLookup m_askScheduler;
+    const SenderCups m_cups;
     const SteadyTime m_startedAt;
     JobHistory m_history;
     ResendGuard m_resends;

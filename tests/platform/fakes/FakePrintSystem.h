@@ -41,7 +41,7 @@ public:
     QStringList printingProcesses() const override { return processes; }
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
     QList<StoppedJob> stoppedJobs() const override { return stopped; }
-    bool abortStoppedJob(int job, const QString& reason) override {
+    bool abortKeptJob(int job, const QString& reason) override {
         jobMessages.insert(job, reason);
         abortedJobs.append(job);
         return true;

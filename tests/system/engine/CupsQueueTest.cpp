@@ -146,7 +146,7 @@ TEST_F(CupsQueueTest, AJobThatAKilledEngineHeldIsPrintedOnceByTheNextOne) {
 
 TEST_F(CupsQueueTest, NeitherARefusedNorABrokenJobIsShownAsCompleted) {
     lp(host, "neither a picture nor commands", {"-o", "raw"});
-    EXPECT_EQ(endOfJob(host, 1), "canceled");
+    EXPECT_EQ(endOfJob(host, 1), "aborted"); // As a job that the printer could not print, not one that its user ended.
     EXPECT_EQ(printer.received(), "");
 
     printer.setFaults({.resetAfter = 100});

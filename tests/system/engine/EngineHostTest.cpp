@@ -19,6 +19,8 @@ void EngineHostTest::TearDown() {
 void EngineHostTest::startEngine(const QList<const sim::NetworkPrinter*>& printers, const QStringList& queues,
                                  Listing listing, const testhost::Variables& variables) {
     ASSERT_NO_FATAL_FAILURE(writeRegistry(printers, listing));
+    // What an engine before it wrote, one that was killed above all, says nothing of this one.
+    QFile::remove(EngineServingFile::path(paths));
 
     engine = host.start({"corvane", "--print-engine"}, variables);
     const auto serving = [&] {
@@ -65,10 +67,25 @@ QString EngineHostTest::saved(const Host& on, const QString& name, const QByteAr
     return path;
 }
 
-QString EngineHostTest::cupsJobState(const Host& on, int job) {
+namespace {
+
+/// The value of one attribute of one of CUPS's jobs, as `ipptool` shows it.
+QString cupsJobAttribute(const Host& on, int job, const QString& name) {
     const QString answer =
         on.run({"ipptool", "-tv", compose("ipp://localhost/jobs/{}", job), "get-job-attributes.test"}).text();
-    return QRegularExpression(R"(job-state \(enum\) = (\S+))").match(answer).captured(1);
+    return QRegularExpression(compose(R"(\n\s*{} \([^)]*\) = ([^\n]*))", QRegularExpression::escape(name)))
+        .match(answer)
+        .captured(1);
+}
+
+}
+
+QString EngineHostTest::cupsJobState(const Host& on, int job) {
+    return cupsJobAttribute(on, job, "job-state");
+}
+
+QString EngineHostTest::cupsJobMessage(const Host& on, int job) {
+    return cupsJobAttribute(on, job, "job-printer-state-message");
 }
 
 }

@@ -37,6 +37,8 @@ protected:
 
     /// CUPS's word for the state of one of its jobs: "processing", "completed", "canceled".
     [[nodiscard]] static QString cupsJobState(const Host& on, int job);
+    /// What CUPS shows beside one of its jobs: its `job-printer-state-message`.
+    [[nodiscard]] static QString cupsJobMessage(const Host& on, int job);
 
     const sample::ShippingLabel label;
     const QByteArray pdf = label.as(sample::Format::pdf);

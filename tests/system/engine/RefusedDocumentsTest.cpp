@@ -96,7 +96,8 @@ TEST_F(RefusedDocumentsTest, TheEnginesReasonForRefusingADocumentIsBesideItsCups
     for (const auto& [name, document, reason] : documents) {
         SCOPED_TRACE(name);
         lp(name, document);
-        EXPECT_EQ(endOfJob(++job), "canceled");
+        // Ended as CUPS ends a job that the engine could not print whole, not as one that the user cancelled.
+        EXPECT_EQ(endOfJob(++job), "aborted");
         const QString ended = endedJobs().section(compose("Labels-{} ", job), 1);
         EXPECT_THAT(ended.section(u'\n', 1, 1), HasText(compose("Status: {}", reason))) << ended.toStdString();
     }

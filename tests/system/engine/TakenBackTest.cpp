@@ -23,7 +23,7 @@ enum class Road {
     pause,        // `cupsdisable`, then `cupsenable`: what the desktop's printer settings do.
     move,         // `lpmove` to the printer's second queue.
     cancel,       // The user's `cancel`.
-    engineKilled, // SIGKILL for the engine; the next one starts, and the user resumes the queue.
+    engineKilled, // SIGKILL for the engine; the next one starts.
     cupsKilled,   // SIGKILL for cupsd alone, which had saved the job; its backend goes on; cupsd starts again.
     cupsKilledBeforeSaving, // The same, before cupsd had saved the job.
     peerRestart,            // Another computer's cupsd and its backends get SIGTERM, and its cupsd starts again.
@@ -99,7 +99,7 @@ protected:
     }
 
     /// Sends the document of this round to the queue; CUPS's number of the job.
-    int print(int round) {
+    int print(int round, const QString& queue = "Labels") {
         QByteArray content;
         if (isRaw()) {
             // Long enough that a send under way is not all in the sockets' buffers.
@@ -111,9 +111,9 @@ protected:
         }
         const QStringList options = isRaw() ? QStringList{"-o", "raw"} : QStringList{};
         const ProcessResult sent =
-            client().run(QStringList{"lp", "-d", "Labels"} + options + QStringList{saved(client(), "job", content)});
+            client().run(QStringList{"lp", "-d", queue} + options + QStringList{saved(client(), "job", content)});
         EXPECT_THAT(sent, Succeeded());
-        return QRegularExpression(R"(Labels-(\d+))").match(sent.text()).captured(1).toInt();
+        return QRegularExpression(queue + R"(-(\d+))").match(sent.text()).captured(1).toInt();
     }
 
     [[nodiscard]] int labelsOf(int round, int index) const {
@@ -129,6 +129,8 @@ protected:
             counts.append(labelsOf(round, index));
         return counts;
     }
+
+    [[nodiscard]] static int sum(const QList<int>& counts) { return std::accumulate(counts.begin(), counts.end(), 0); }
 
     [[nodiscard]] static std::string shown(const QList<int>& counts) {
         QStringList numbers;
@@ -210,6 +212,7 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
         const int job = print(round);
         ASSERT_TRUE(eventually(
             [&] { return printer.received().contains(isRaw() ? "^XA" : "CLS") && printer.labelCount() >= before; }));
+        const int outBefore = printer.labelCount(); // This round's, and later than `before` on a busy machine.
         ASSERT_NO_FATAL_FAILURE(takeBack(job));
 
         switch (GetParam().road) {
@@ -225,7 +228,7 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
                 std::this_thread::sleep_for(2s);
                 const QList<int> settled = countsOf(round);
                 EXPECT_THAT(settled, testing::Each(testing::Le(1))) << shown(settled);
-                EXPECT_GE(std::accumulate(settled.begin(), settled.end(), 0), before) << shown(settled);
+                EXPECT_GE(sum(settled), before) << shown(settled);
                 if (end == "completed")
                     EXPECT_EQ(settled, QList<int>(labelCount, 1)) << "completed only when all came out";
                 break;
@@ -253,11 +256,13 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
         case Road::cancel: {
             EXPECT_EQ(endOfJob(job), "canceled");
             // The label under way goes whole, and so do those in the sockets' buffers, and what the printer takes in
-            // the second before the engine looks again at CUPS's job.
+            // the second before the engine looks again at CUPS's job. Counted from what had come out at the cancel,
+            // so that a cancel noticed only at the job's end fails at the first two moments, however slow the
+            // machine.
             std::this_thread::sleep_for(4s);
             const QList<int> settled = countsOf(round);
             EXPECT_THAT(settled, testing::Each(testing::Le(1)));
-            EXPECT_LE(std::accumulate(settled.begin(), settled.end(), 0), before + 3) << shown(settled);
+            EXPECT_LE(sum(settled), outBefore + 3) << shown(settled) << " after " << outBefore;
             // Nothing later prints it by itself.
             std::this_thread::sleep_for(3s);
             EXPECT_EQ(countsOf(round), settled);
@@ -273,18 +278,63 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
                 ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
                 break;
             }
+            const QList<int> cut = countsOf(round);
+            EXPECT_THAT(cut, testing::Each(testing::Le(1))) << shown(cut);
+            // Once, its user pauses the queue before the next engine starts; that is not undone.
+            const bool isPausedByUser = before == labelCount / 2;
+            if (isPausedByUser)
+                ASSERT_THAT(host.run({"cupsdisable", "Labels"}), Succeeded());
             ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
-            ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
             EXPECT_EQ(endOfJob(job), "aborted");
-            EXPECT_THAT(countsOf(round), testing::Each(testing::Le(1)));
-            EXPECT_THAT(host.run({"lpstat", "-l", "-p", "Labels"}).text(),
-                        HasText("Check whether its labels came out"));
+            EXPECT_THAT(cupsJobMessage(host, job), HasText("Check whether its labels came out"));
+            if (isPausedByUser) {
+                std::this_thread::sleep_for(3s);
+                EXPECT_TRUE(isStopped("Labels")) << "a queue that its user paused stays paused";
+                ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
+            } else {
+                EXPECT_TRUE(eventually([&] { return !isStopped("Labels"); })) << "the queue goes on by itself";
+            }
+            // Nothing more of it comes out, and the next job prints, once.
+            const int nextRound = round + 100;
+            const int next = print(nextRound);
+            EXPECT_EQ(endOfJob(next), "completed");
+            EXPECT_TRUE(eventually([&] { return countsOf(nextRound) == QList<int>(labelCount, 1); }))
+                << shown(countsOf(nextRound));
+            EXPECT_EQ(countsOf(round), cut);
             break;
         }
         }
         printer.forget();
     }
 }
+
+/// Jobs that CUPS takes back before the engine begins to send them.
+using NotYetSentTest = TakenBackTest;
+
+TEST_P(NotYetSentTest, AJobCancelledWhileItWaitsBehindAnotherPrintsNothingAndTheOtherPrintsOnce) {
+    const int first = print(1);
+    ASSERT_TRUE(eventually([&] { return labelsOf(1, 0) == 1; }));
+    // The printer's second queue: its job comes to the engine at once, and waits there for the printer.
+    const int second = print(2, "Second");
+    const QString engineQueue = compose("ipp://localhost:6311/ipp/print/{}", queueKey);
+    ASSERT_TRUE(eventually([&] {
+        return host.run({"ipptool", "-tv", engineQueue, "get-printer-attributes.test"})
+            .text()
+            .contains("queued-job-count (integer) = 2");
+    }));
+    ASSERT_THAT(host.run({"cancel", QString::number(second)}), Succeeded());
+
+    // Its backend waits up to 30 s for the answer, and the printer is free well before then.
+    EXPECT_EQ(endOfJob(second), "canceled");
+    EXPECT_EQ(endOfJob(first), "completed");
+    EXPECT_TRUE(eventually([&] { return countsOf(1) == QList<int>(labelCount, 1); })) << shown(countsOf(1));
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(countsOf(1), QList<int>(labelCount, 1));
+    EXPECT_EQ(countsOf(2), QList<int>(labelCount, 0)) << shown(countsOf(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(, NotYetSentTest,
+                         testing::Values(Case{Road::cancel, Document::raw}, Case{Road::cancel, Document::pdf}), nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     , TakenBackTest,

@@ -152,7 +152,7 @@ TEST_F(DropFolderTest, ADocumentThatTheEngineOrCupsRefusesIsNotPrintedWithTheRea
     // One that the engine cannot tell, and a PDF cut short, which CUPS's own filter cannot read.
     const std::tuple<const char*, QByteArray, const char*> documents[] = {
         {"noise.bin", QByteArray("not a document \0\1\2", 18),
-         "CUPS canceled the job: The document's format is unknown."},
+         "CUPS aborted the job: The document's format is unknown."},
         {"cut.pdf",
          "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R]",
          "CUPS aborted the job: The document could not be read, so none of it was printed."},
