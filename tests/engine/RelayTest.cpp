@@ -92,9 +92,10 @@ TEST_F(RelayTest, AnotherComputersRawDataIsBoundedByAboutOneLabelOrAFewPrintedAn
     const qsizetype picture = 812 / 8 * 1624;
     const QByteArray label = compose("^XA^FO0,0^GFA,{},{},102,", picture, picture).toLatin1() +
                              QByteArray(2 * picture, 'F') + "^FS^FDCV0012345678^FS^XZ";
-    const QString tooLarge = "413 bad-request: Raw data from another computer may hold at most 347 KB for this "
-                             "printer, about one label, so that the host Mac's own labels do not wait behind it. Send "
-                             "fewer labels at a time.";
+    const QString tooLarge =
+        "413 bad-request: Raw data from another computer may hold at most 347 KB for this "
+        "printer, about one label, so that the host computer's own labels do not wait behind it. Send "
+        "fewer labels at a time.";
     const struct {
         HttpClient from;
         QByteArray data;
