@@ -411,9 +411,9 @@ RelayReply RelayService::deliver(const Delivery& delivery, const std::optional<S
     }
     const DeliveryOutcome outcome =
         m_sender.send(data, *queue, delivery.note, bluetoothWait, {}, std::move(clientLeft));
-    if (!putBack.isEmpty() && outcome.mayHavePrinted()) {
-        // The printer may have the job's set-up and not what follows it. It is put back at once where the printer
-        // takes it, and otherwise before its next job.
+    // The printer may have the job's set-up and not what follows it: that is put back at once where the printer takes
+    // it, and otherwise before its next job. The Bluetooth spool that is still sending has the job whole, put-back too.
+    if (!putBack.isEmpty() && outcome.mayHavePrinted() && outcome.kind != DeliveryOutcome::Kind::stillSending) {
         m_sender.owePutBack(queue->printer.serial, putBack);
         std::ignore = m_sender.putBackOwed(*queue);
     }
