@@ -30,6 +30,8 @@ constexpr int piecewiseSendBuffer = 16 * 1024;
 
 constexpr char stopping[] = "The print engine is stopping.";
 constexpr char senderGone[] = "The sender left while the job waited for the printer.";
+constexpr char owedPutBackFailed[] =
+    "The printer did not yet take back its own set-up after another computer's job that broke off; the job waits.";
 constexpr char spoolStillSending[] =
     "The Bluetooth print spool is still sending this job — check whether the label came out before you print again.";
 
@@ -70,6 +72,8 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         EngineLog::warn(compose("{} → {}: not sent — the engine is stopping", note, queue.key()));
         return {Kind::busy, stopping};
     }
+    if (const DeliveryOutcome owed = putBackOwed(queue); !owed.isDelivered())
+        return {Kind::busy, owedPutBackFailed};
     // Checked for a job that waited its turn or was rendered while an upload began, and again by the road once it
     // holds the printer's lock: an upload that began meanwhile keeps that lock until its image is in. Busy makes CUPS
     // keep the job and try again, from this computer or another.
@@ -146,6 +150,19 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
         IOLog::note(compose("{} not delivered: {}", note, outcome.reason), partyOf(queue).transport,
                     queue.printer.serial);
     }
+    return outcome;
+}
+
+DeliveryOutcome PrinterSender::putBackOwed(const ServedQueue& queue) const {
+    const QString& serial = queue.printer.serial;
+    const std::optional<QByteArray> owed = m_owed.take(serial);
+    if (!owed)
+        return {};
+    // Sent as a job of its own, which pays nothing more that is owed: what this one took is owed again if it fails.
+    const DeliveryOutcome outcome =
+        send(withParserReset(LabelJob::raw(*owed), queue.transport), queue, "set-up put back after a broken send");
+    if (!outcome.isDelivered())
+        m_owed.oweAgain(serial, *owed);
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Runtime.h"
 #include "engine/DeliveryOutcome.h"
 #include "engine/LanIdentity.h"
+#include "engine/OwedPutBacks.h"
 #include "engine/PrinterSearch.h"
 #include "engine/ServedPrinters.h"
 #include "label/LabelJob.h"
@@ -44,6 +45,14 @@ public:
                                        const std::function<void()>& beforeSending = {}, std::stop_token senderLeft = {},
                                        const std::function<bool(qsizetype index)>& endsBefore = {}) const;
 
+    /// Owes the printer `commands` that put its set-up back, after a send that carried other set-up broke off before
+    /// them. Every send to the printer first sends them on their own; while they do not get there, it sends nothing
+    /// else and is busy, so that no job prints with the set-up that they put back.
+    void owePutBack(const QString& serial, const QByteArray& commands) const { m_owed.owe(serial, commands); }
+
+    /// Sends on their own the commands owed to the queue's printer, if any: delivered, too, when none are owed.
+    [[nodiscard]] DeliveryOutcome putBackOwed(const ServedQueue& queue) const;
+
     /// What the engine has found of network printers that were not at their address.
     [[nodiscard]] PrinterSearch& search() const { return m_search; }
 
@@ -77,6 +86,7 @@ private:
     Links& m_links;
     const LanIdentity m_identity;
     mutable PrinterSearch m_search;
+    mutable OwedPutBacks m_owed;
     mutable std::atomic<int> m_sendsUnderWay = 0;
     std::atomic<bool> m_isFinishing = false;
     std::stop_source m_breakOff;

@@ -396,16 +396,27 @@ RelayReply RelayService::deliver(const Delivery& delivery, const std::optional<S
     if (!queue)
         return replyTo({DeliveryOutcome::Kind::notConnectedNow, "The printer is no longer connected."}, transport);
     LabelJob data = delivery.data;
+    QByteArray putBack;
     if (!delivery.setup.isEmpty()) {
+        // What an earlier broken send owes goes first: the report must show the owner's set-up, not that job's.
+        if (const DeliveryOutcome owed = m_sender.putBackOwed(*queue); !owed.isDelivered())
+            return replyTo({DeliveryOutcome::Kind::busy, owed.reason}, transport);
         // The job ends with a whole command, and the printer is put back right after it, in the same delivery.
         const auto restoring = m_setup.restoring(*queue, delivery.setup);
         if (const QString* refusal = std::get_if<QString>(&restoring))
             return RelayReply::error(422, "refused-setting-command", *refusal);
-        data = PrinterSender::withParserReset(LabelJob::raw(delivery.raw + "\r\n" + std::get<QByteArray>(restoring)),
-                                              queue->transport);
+        putBack = std::get<QByteArray>(restoring);
+        data = PrinterSender::withParserReset(LabelJob::raw(delivery.raw + "\r\n" + putBack), queue->transport);
     }
-    return replyTo(m_sender.send(data, *queue, delivery.note, bluetoothWait, {}, std::move(clientLeft)),
-                   queue->transport);
+    const DeliveryOutcome outcome =
+        m_sender.send(data, *queue, delivery.note, bluetoothWait, {}, std::move(clientLeft));
+    // The printer may have the job's set-up and not what follows it: that is put back at once where the printer takes
+    // it, and otherwise before its next job. The Bluetooth spool that is still sending has the job whole, put-back too.
+    if (!putBack.isEmpty() && outcome.mayHavePrinted() && outcome.kind != DeliveryOutcome::Kind::stillSending) {
+        m_sender.owePutBack(queue->printer.serial, putBack);
+        std::ignore = m_sender.putBackOwed(*queue);
+    }
+    return replyTo(outcome, queue->transport);
 }
 
 RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {

@@ -291,8 +291,9 @@ QString RawCommandFilter::message(const Refusal& refusal, const Caps& caps) {
                        "its value plainly: a number, or text in quotes.",
                        name);
     case Kind::copies:
-        return compose("Refused: the data asks with “{}” for more than {} copies of a label, more than a job from this "
-                       "computer may print.",
+        // `PRINT 2,500` asks for two sets of 500 copies: what is counted is how often the one label comes out.
+        return compose("Refused: the data asks with “{}” for one label to come out more than {} times, all its copies "
+                       "counted, more than a job from this computer may print.",
                        name, mostCopies);
     case Kind::lasting:
         return compose(

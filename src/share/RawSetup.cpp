@@ -33,13 +33,15 @@ constexpr std::array changers{
 };
 
 /// A ZPL command whose set-up the printer keeps until its power is cycled, and the row of the configuration report that
-/// shows it apart. A printer that shows no such row is taken to share it with the TSPL setting beside it, if any.
+/// shows it apart. A printer that shows no such row is taken to share it with the TSPL setting beside it, if any; or,
+/// where the owner has no setting for it, to have the printer's own, which nobody but a label program changes.
 struct ZplKept {
     Setting setting;
     std::string_view command;
     const char* label;
     std::optional<Setting> shared;
     const char* title;
+    const char* printersOwn = nullptr;
 };
 
 constexpr std::array zplKept{
@@ -54,6 +56,9 @@ constexpr std::array zplKept{
     ZplKept{Setting::zplLabelTop, "^LT", "ZPL Label Top", Setting::reference, "ZPL label top (^LT)"},
     ZplKept{Setting::zplOrientation, "^PO", "ZPL Orientation", Setting::direction, "ZPL orientation (^PO)"},
     ZplKept{Setting::zplMirror, "^PM", "ZPL Mirror", Setting::direction, "ZPL mirror (^PM)"},
+    // Reverse print stays on for every later label; with the map not cleared, the next label prints over this one.
+    ZplKept{Setting::zplReversePrint, "^LR", "ZPL Reverse Print", std::nullopt, "ZPL reverse print (^LR)", "N"},
+    ZplKept{Setting::zplMapClear, "^MC", "ZPL Map Clear", std::nullopt, "ZPL map clear (^MC)", "Y"},
     ZplKept{Setting::zplCharacterSet, "^CI", "ZPL Character Set", Setting::codePage, "ZPL character set (^CI)"},
     ZplKept{Setting::zplTearOff, "~TA", "ZPL Tear Off", Setting::offset, "ZPL tear-off (~TA)"},
     ZplKept{Setting::zplBackfeed, "~JS", "ZPL Backfeed", std::nullopt, "ZPL backfeed (~JS)"},
@@ -176,9 +181,14 @@ private:
     /// The command with the value that the report shows of it, as the printer took it: no other command's prefix in it.
     [[nodiscard]] QStringList zpl(const ZplKept& kept) const {
         static const QRegularExpression plain("^[A-Za-z0-9.,+-]+$");
+        const QString command = QString::fromLatin1(kept.command.data(), qsizetype(kept.command.size()));
         if (const QString shown = value(kept.label); plain.match(shown).hasMatch())
-            return {QString::fromLatin1(kept.command.data(), qsizetype(kept.command.size())) + shown};
-        return kept.shared && !has(kept.label) ? commands(*kept.shared) : QStringList();
+            return {command + shown};
+        if (has(kept.label))
+            return {};
+        if (kept.shared)
+            return commands(*kept.shared);
+        return kept.printersOwn ? QStringList{command + kept.printersOwn} : QStringList();
     }
 
     [[nodiscard]] QStringList paper() const {

@@ -1,7 +1,8 @@
 /// The printer's set-up that a label program may carry for its own labels (speed, darkness, direction and mirror,
 /// reference, shift, offset, sensor and media, print mode, ribbon, code page, paper size, and ZPL's own of each), which
 /// the printer keeps after the job. After another computer's raw job the relay puts back what the printer's
-/// configuration report showed before it, so that the owner's next label and the report come out as they did. This
+/// configuration report showed before it, so that the owner's next label and the report come out as they did; what the
+/// owner has no setting for, and a report may not show (reverse print, map clear), goes back to the printer's own. This
 /// names what a stream changes, and writes what puts it back: TSPL lines, then ZPL's in a format that prints nothing.
 /// Pure; any thread.
 #pragma once
@@ -38,6 +39,8 @@ enum class Setting {
     zplLabelTop,
     zplOrientation,
     zplMirror,
+    zplReversePrint,
+    zplMapClear,
     zplCharacterSet,
     zplTearOff,
     zplBackfeed,

@@ -16,7 +16,8 @@ const QByteArray tsplProgram =
     "SIZE 4,6\r\nGAP 0,0\r\nDIRECTION 0,0\r\nREFERENCE 40,40\r\nSHIFT 0,30\r\nOFFSET 5 mm\r\n"
     "SPEED 6\r\nDENSITY 15\r\nCODEPAGE 850\r\nCLS\r\nTEXT 10,10,\"3\",0,1,1,\"x\"\r\n"
     "PRINT 1\r\n";
-const QByteArray zplProgram = "~SD25^XA^PW400^LL200^MMC^MTD^MNN^PR2^POI^PMY^LH10,10^LS5^CI28^FO10,10^FDx^FS^XZ\r\n";
+const QByteArray zplProgram =
+    "~SD25^XA^PW400^LL200^MMC^MTD^MNN^PR2^POI^PMY^LRY^MCN^LH10,10^LS5^CI28^FO10,10^FDx^FS^XZ\r\n";
 
 }
 
@@ -24,9 +25,10 @@ TEST(RawSetup, NamesWhatALabelProgramChangesInEitherLanguage) {
     using enum Setting;
     EXPECT_EQ(RawSetup::changedBy(tsplProgram),
               (QList<Setting>{speed, density, direction, reference, shift, offset, media, codePage, paper}));
-    EXPECT_EQ(RawSetup::changedBy(zplProgram),
-              (QList<Setting>{paper, zplPrintMode, zplMediaType, zplMediaTracking, zplDarkness, zplPrintRate,
-                              zplLabelHome, zplLabelShift, zplOrientation, zplMirror, zplCharacterSet}));
+    EXPECT_EQ(
+        RawSetup::changedBy(zplProgram),
+        (QList<Setting>{paper, zplPrintMode, zplMediaType, zplMediaTracking, zplDarkness, zplPrintRate, zplLabelHome,
+                        zplLabelShift, zplOrientation, zplMirror, zplReversePrint, zplMapClear, zplCharacterSet}));
     EXPECT_EQ(RawSetup::changedBy("~JSN^XA^jmb^ltx^md3~ta12^XZ"),
               (QList<Setting>{zplDarknessAdjust, zplLabelTop, zplTearOff, zplBackfeed, zplDotsMode}));
     // Words inside text and images are no commands, and a label that only draws changes nothing.
@@ -89,6 +91,14 @@ TEST(RawSetup, NamesASettingThatTheReportDoesNotShow) {
     EXPECT_EQ(shared.commands, "SPEED 5\r\nDIRECTION 0,0\r\n");
     EXPECT_EQ(RawSetup::restoring({Setting::zplBackfeed}, withoutZpl, 203).unknown, Setting::zplBackfeed);
     EXPECT_EQ(RawSetup::restoring({Setting::zplDotsMode}, withoutZpl, 203).unknown, Setting::zplDotsMode);
+    // Reverse print and the map that a label keeps, which the owner has no setting for, go back to the printer's own
+    // where the report shows neither; what it shows of them stands.
+    EXPECT_EQ(RawSetup::restoring({Setting::zplReversePrint, Setting::zplMapClear}, withoutZpl, 203).commands,
+              "^XA^LRN^MCY^XZ\r\n");
+    EXPECT_EQ(RawSetup::restoring({Setting::zplReversePrint}, withoutZpl + "ZPL Reverse Print: Y\r\n", 203).commands,
+              "^XA^LRY^XZ\r\n");
+    EXPECT_EQ(RawSetup::restoring({Setting::zplMapClear}, withoutZpl + "ZPL Map Clear: N^JUS\r\n", 203).unknown,
+              Setting::zplMapClear);
     EXPECT_EQ(RawSetup::title(Setting::zplBackfeed), "ZPL backfeed (~JS)");
 }
 

@@ -60,6 +60,7 @@ TEST(SimulatedPrinter, KeepsZplSetUpAcrossConnectionsUntilTheNextRestart) {
          {"ZPL Label Home: 30,20", "ZPL Label Shift: -10", "ZPL Label Top: 12", "ZPL Orientation: I", "ZPL Mirror: Y",
           "ZPL Dots Mode: B", "ZPL Character Set: 28"}},
         {"~SD25\r\n~TA010\r\n~JSN\r\n", {"ZPL Darkness: 25", "ZPL Tear Off: 010", "ZPL Backfeed: N"}},
+        {"^XA^LRY^MCN^XZ", {"ZPL Reverse Print: Y", "ZPL Map Clear: N"}},
     };
     SimulatedPrinter printer;
     const QByteArray factoryReport = printer.exchange("ALLCONFIG\r\n");
@@ -83,6 +84,33 @@ TEST(SimulatedPrinter, KeepsZplSetUpAcrossConnectionsUntilTheNextRestart) {
         return linesOf(report).filter(QRegularExpression("^(?!.*Milage)"));
     };
     EXPECT_EQ(settingsIn(printer.exchange("ALLCONFIG\r\n")), settingsIn(factoryReport));
+    EXPECT_THAT(printer.errors(), IsEmpty());
+}
+
+// Reverse print stays on for the labels after it, and a label that keeps its map is printed again under the next one,
+// on later connections too, until each is turned back; a format that draws nothing clears the map as it ends.
+TEST(SimulatedPrinter, KeepsReversePrintAndTheMapThatALabelKeeps) {
+    SimulatedPrinter printer;
+    // A solid box with a smaller one inside: burned twice it stays black, reversed the inner one comes out white.
+    const QByteArray boxes = "^XA^FO0,0^GB40,40,40^FS^FO10,10^GB20,20,20^FS^XZ";
+    const auto pixels = [&](QPoint at) {
+        QList<bool> black;
+        for (const Label& label : printer.labels())
+            black.append(qGray(label.image().pixel(at)) < 128);
+        return black;
+    };
+    printer.exchange("^XA^LRY^XZ");
+    printer.exchange(boxes);
+    printer.exchange("^XA^LRN^XZ" + boxes);
+    EXPECT_EQ(pixels({20, 20}), (QList<bool>{false, true}));
+
+    printer.forget();
+    printer.exchange("^XA^MCN^FO100,100^GB10,10,10^FS^XZ");
+    printer.exchange(boxes);
+    printer.exchange("^XA^MCY^XZ");
+    printer.exchange(boxes);
+    EXPECT_EQ(pixels({105, 105}), (QList<bool>{true, true, false}));
+    EXPECT_EQ(pixels({20, 20}), (QList<bool>{false, true, true}));
     EXPECT_THAT(printer.errors(), IsEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "kit/OwnersSetUp.h"
 #include "link/LookupSnapshot.h"
+#include "link/ParserReset.h"
 #include "printer-sim/LanPort.h"
 #include "printer-sim/UsbPort.h"
 #include "share/ShareRelayClient.h"
@@ -349,6 +350,15 @@ TEST_F(RelayTest, RawDataIsReadAsThePrinterReadsIt) {
 // and what its report says.
 class RelaySetUpTest : public TwoHostsTest {
 protected:
+    /// In the registry of the engine's host, as its discovery lists it.
+    void list(const sim::NetworkPrinter& printer) const {
+        const QJsonArray registry{QJsonObject{{"serialNumber", printer.serial()},
+                                              {"model", printer.identity().model},
+                                              {"connectionType", "LAN"},
+                                              {"ipAddress", printer.lan.address()}}};
+        ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(other.paths()), registry));
+    }
+
     void expectNeighboursJobsJudged(sim::SimulatedPrinter& printer, const QString& transport, bool hasUSB) {
         printer.change(setUpAsAnOwner);
         const QByteArray before = settingsReport(printer);
@@ -362,12 +372,12 @@ protected:
         const auto send = [&](const QByteArray& data) { return await(ShareRelayClient::raw(clock, target, data)); };
 
         const QByteArray label = "SIZE 2,1\r\nCLS\r\nTEXT 10,10,\"3\",0,1,1,\"Parcel 7\"\r\n";
-        EXPECT_EQ(send(label + "PRINT 1,9999\r\n"),
-                  Outcome::failure("Refused: the data asks with “PRINT” for more than 999 copies of a label, more "
-                                   "than a job from this computer may print."));
+        EXPECT_EQ(send(label + "PRINT 2,500\r\n"),
+                  Outcome::failure("Refused: the data asks with “PRINT” for one label to come out more than 999 "
+                                   "times, all its copies counted, more than a job from this computer may print."));
         EXPECT_EQ(send("^XA^FO10,10^FDParcel 7^FS^PQ9999^XZ"),
-                  Outcome::failure("Refused: the data asks with “^PQ” for more than 999 copies of a label, more than "
-                                   "a job from this computer may print."));
+                  Outcome::failure("Refused: the data asks with “^PQ” for one label to come out more than 999 times, "
+                                   "all its copies counted, more than a job from this computer may print."));
         EXPECT_EQ(send("CLS\r\nTEXT 10,10,\"3\",0,1,1,GETSETTING$(\"NET\",\"WLAN\",\"PASSWORD\")\r\nPRINT 1\r\n"),
                   Outcome::failure("Refused: the data gives “TEXT” an argument that the printer would work out, "
                                    "where a label states its value plainly: a number, or text in quotes."));
@@ -414,12 +424,66 @@ TEST_F(RelaySetUpTest, OverUSB) {
 
 TEST_F(RelaySetUpTest, OverTheNetwork) {
     sim::NetworkPrinter printer("10.77.0.2");
-    const QJsonArray registry{QJsonObject{{"serialNumber", printer.serial()},
-                                          {"model", printer.identity().model},
-                                          {"connectionType", "LAN"},
-                                          {"ipAddress", printer.lan.address()}}};
-    ASSERT_TRUE(Json::writeFile(LookupSnapshot::path(other.paths()), registry));
+    ASSERT_NO_FATAL_FAILURE(list(printer));
     expectNeighboursJobsJudged(printer, "lan", false);
+}
+
+// A send that breaks off after the set-up that a neighbour's label program carries, and before what puts it back:
+// the put-back goes on its own at once where the printer takes it, and otherwise before the printer's next job, which
+// then prints as it would have before; the report reads as before.
+TEST_F(RelaySetUpTest, ABrokenSendLeavesNoSetUpBehind) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    ASSERT_NO_FATAL_FAILURE(list(printer));
+    printer.change(setUpAsAnOwner);
+    const QByteArray before = settingsReport(printer);
+    const QString key = printer.serial() + "/lan";
+    const auto engine = startEngine(other, key, false);
+    ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"raw"}}, key));
+    const ShareRelayClient::Target target{"host-b.local", 6311, printer.serial(), "lan"};
+    ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
+    const auto send = [&](const QByteArray& data) { return await(ShareRelayClient::raw(clock, target, data)); };
+
+    const QByteArray picture = "^FO10,10^GFA,400,400,10," + QByteArray(800, 'F') + "^FS";
+    const struct {
+        const char* what;
+        QByteArray setUp;
+        QByteArray rest;
+        bool isPutBackAtOnce; // The put-back is shorter than what the printer takes before it breaks off.
+    } cases[] = {
+        {"TSPL, whose put-back breaks off too",
+         "SIZE 4,6\r\nGAP 0,0\r\nDIRECTION 0,0\r\nREFERENCE 40,40\r\nSHIFT 0,30\r\nOFFSET 5 mm\r\nSPEED 6\r\n"
+         "DENSITY 15\r\nCODEPAGE 850\r\n",
+         "CLS\r\n" + QByteArray("BAR 10,100,300,4\r\n").repeated(25) + "PRINT 1\r\n", false},
+        {"ZPL, broken off in its picture", "~SD25^XA^PW400^LL200^MMC^MNN^PR2^POI^PMY^LH10,10^LS5^CI28^LRY^MCN",
+         picture + "^XZ\r\n", true},
+    };
+    const QByteArray next = "^XA^FO10,10^GB100,50,50^FS^FO20,20^GB40,20,20^FS^FO10,80^FDParcel 8^FS^XZ\r\n";
+    sim::SimulatedPrinter alone;
+    alone.change(setUpAsAnOwner);
+    alone.exchange(next);
+    ASSERT_EQ(alone.labelCount(), 1);
+    for (const auto& [what, setUp, rest, isPutBackAtOnce] : cases) {
+        SCOPED_TRACE(what);
+        printer.forget();
+        // Beyond the report that the relay reads first and the set-up, short of the label's end.
+        const qsizetype taken = std::max<qsizetype>(125, qsizetype(std::strlen(parserResyncPrefix)) + setUp.size() + 8);
+        ASSERT_LT(taken, setUp.size() + rest.size());
+        printer.setFaults({.resetAfter = taken});
+        EXPECT_FALSE(send(setUp + rest).ok);
+        EXPECT_EQ(printer.labelCount(), 0);
+        if (isPutBackAtOnce)
+            EXPECT_TRUE(eventually([&] { return settingsReport(printer) == before; }));
+        else
+            EXPECT_NE(settingsReport(printer), before);
+
+        printer.setFaults({});
+        EXPECT_EQ(send(next), Outcome::success("Sent to the printer."));
+        ASSERT_EQ(printer.labelCount(), 1);
+        EXPECT_EQ(printer.labels()[0].options, alone.labels()[0].options);
+        EXPECT_EQ(printer.labels()[0].image(), alone.labels()[0].image());
+        EXPECT_EQ(settingsReport(printer), before);
+    }
+    EXPECT_THAT(engine->stop(), Succeeded());
 }
 
 // The set-up is put back from the report that the printer gives in the job's turn. Where it gives none then, one kept

@@ -295,6 +295,7 @@ void Interpreter::restart() {
     forgetMemory(state.files);
     state.lights.clear();
     m_machine.storedGraphics.clear();
+    m_machine.keptZplImage = {};
     m_wantsRestart = true;
 }
 

@@ -42,6 +42,12 @@ struct Machine {
 
     PrinterState state;
     QMap<QByteArray, Mark> storedGraphics;
+    /// What a ZPL label drew, kept after it because its map was not to be cleared (^MCN): the next label prints over
+    /// it.
+    struct ZplImage {
+        std::vector<Mark> marks;
+        QStringList texts;
+    } keptZplImage;
     Instant restartEndsAt;
     /// An image whose bytes had not all come when its session ended: the next session's bytes go on with it.
     QByteArray unfinishedImage;

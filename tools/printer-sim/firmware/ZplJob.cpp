@@ -83,13 +83,24 @@ void ZplJob::begin() {
 
 void ZplJob::end() {
     Format format = *std::exchange(m_format, std::nullopt);
-    if (format.isSpoiled || (format.marks.empty() && format.texts.isEmpty()))
+    if (format.isSpoiled)
+        return;
+    const bool drawsNothing = format.marks.empty() && format.texts.isEmpty();
+    // The image is cleared after each label unless it was told to keep it: the next label is drawn over it, whichever
+    // connection sent that one. A format that draws nothing prints nothing, but clears the image as it ends.
+    Machine::ZplImage& kept = m_machine.keptZplImage;
+    std::vector<Mark> marks = std::exchange(kept.marks, {});
+    marks.insert(marks.end(), format.marks.begin(), format.marks.end());
+    const QStringList texts = std::exchange(kept.texts, {}) + format.texts;
+    if (m_machine.state.settings.zpl.value("^MC") == "N")
+        kept = {marks, texts};
+    if (drawsNothing)
         return;
     m_label.copies = format.copies;
-    m_label.texts = format.texts;
+    m_label.texts = texts;
     // What an earlier connection set up prints this label too.
     m_label.options.insert(m_machine.state.settings.zpl);
-    m_label.marks = std::make_shared<const std::vector<Mark>>(std::move(format.marks));
+    m_label.marks = std::make_shared<const std::vector<Mark>>(std::move(marks));
     m_machine.print(m_label);
 }
 
@@ -135,6 +146,12 @@ QPoint ZplJob::home() const {
     return pointOf(m_machine.state.settings.zpl.value("^LH"));
 }
 
+/// Reverse print, which lasts from label to label, turns each field over once more, as a field's own ^FR does.
+Mark::Ink ZplJob::inkOf(const Format& format) const {
+    const bool isReversed = m_machine.state.settings.zpl.value("^LR") == "Y";
+    return (format.ink == Mark::Ink::invert) != isReversed ? Mark::Ink::invert : Mark::Ink::burn;
+}
+
 bool ZplJob::runField(const QByteArray& name, const QByteArray& parameters, Format& format) {
     if (name == "^FO" || name == "^FT") {
         format.origin = pointOf(parameters);
@@ -149,7 +166,7 @@ bool ZplJob::runField(const QByteArray& name, const QByteArray& parameters, Form
         const int thickness = std::max(numberAt(parameters, 2), 1);
         const QSize size = QSize(numberAt(parameters, 0), numberAt(parameters, 1)).expandedTo({thickness, thickness});
         const bool isWhite = parameters.split(',').value(3) == "W";
-        addFrame(format.marks, {home() + format.origin, size}, thickness, isWhite ? Mark::Ink::erase : format.ink);
+        addFrame(format.marks, {home() + format.origin, size}, thickness, isWhite ? Mark::Ink::erase : inkOf(format));
     } else if (name == "^GF") {
         const bool isBinary = parameters.startsWith("B,") || parameters.startsWith("b,");
         const bool isHex = parameters.startsWith("A,") || parameters.startsWith("a,");
@@ -171,7 +188,7 @@ void ZplJob::place(std::optional<Mark> graphic, const QString& error, Format& fo
         return m_machine.complain(error);
     }
     graphic->area.moveTo(home() + format.origin);
-    graphic->ink = format.ink;
+    graphic->ink = inkOf(format);
     format.marks.push_back(std::move(*graphic));
 }
 

@@ -35,6 +35,7 @@ private:
     void setOption(const QByteArray& name, const QByteArray& parameters);
     void updateSetup(const QByteArray& how);
     [[nodiscard]] QPoint home() const;
+    [[nodiscard]] Mark::Ink inkOf(const Format& format) const;
 
     /// False when the command has nothing to do with fields.
     [[nodiscard]] bool runField(const QByteArray& name, const QByteArray& parameters, Format& format);

@@ -15,7 +15,8 @@ constexpr std::array table{
     ZplSetting{"^LT", "ZPL Label Top", "0"},      ZplSetting{"^PO", "ZPL Orientation", "N"},
     ZplSetting{"^PM", "ZPL Mirror", "N"},         ZplSetting{"^JM", "ZPL Dots Mode", "A"},
     ZplSetting{"^CI", "ZPL Character Set", "0"},  ZplSetting{"~TA", "ZPL Tear Off", "0"},
-    ZplSetting{"~JS", "ZPL Backfeed", "A"},
+    ZplSetting{"~JS", "ZPL Backfeed", "A"},       ZplSetting{"^LR", "ZPL Reverse Print", "N"},
+    ZplSetting{"^MC", "ZPL Map Clear", "Y"},
 };
 
 }

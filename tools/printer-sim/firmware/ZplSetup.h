@@ -1,6 +1,6 @@
 /// The ZPL commands whose set-up a printer keeps across labels and connections until its power is cycled: print mode,
-/// media, darkness, speed, where the label lies, which way up, the character set. One table, which the configuration
-/// report lists. Constant; used with the machine locked.
+/// media, darkness, speed, where the label lies, which way up, reverse print, whether the image is cleared after a
+/// label, the character set. One table, which the configuration report lists. Constant; used with the machine locked.
 #pragma once
 
 #include <QByteArray>
