@@ -321,6 +321,22 @@ TEST_F(LanIdentityTest, RepliesFromManyOtherAddressesDoNotKeepThePrinterFromBein
     EXPECT_THAT(printer.received(), HasText("^FDparcel"));
 }
 
+TEST_F(LanIdentityTest, AForgersReplyWithThePrintersMACPastTheRoomDoesNotKeepThePrintersOut) {
+    onLink("10.0.0.6", printerMAC);
+    onLink("10.0.0.8", otherMAC);
+    const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
+    for (int host = 1; host <= PrinterSearch::maxReplies; ++host)
+        probeSocket.addPrinter(QString("10.0.1.%1").arg(host),
+                               QString("00-77-31-0F-00-%1").arg(host, 2, 16, QChar('0')));
+    probeSocket.addPrinter("10.0.0.8", printerMAC); // Sooner than the printer.
+    probeSocket.addPrinter("10.0.0.6", printerMAC);
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5", printerMAC) + ']'); // Nothing answers there.
+    start();
+
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+}
+
 TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownIsFollowedOnlyWhereTheOwnerAllowsAndThenShowsItsSerialThere) {
     links.network.addPrinter("10.0.0.5", "7731R00002E"); // At the printer's old address.
     const ScriptedPrinter& listed = links.network.addPrinter("10.0.0.7", "7731R00003E");
