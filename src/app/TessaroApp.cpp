@@ -6,6 +6,7 @@
 #include "core/Version.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "printer/BluetoothSelfTest.h"
 #include "queues/PausedQueues.h"
 #include "services/AgentInstallers.h"
@@ -65,7 +66,7 @@ void TessaroApp::startBluetooth() const {
 void TessaroApp::startUpdaterOnce(bool hasAcceptedTerms) {
     if (!hasAcceptedTerms || std::exchange(m_isUpdaterStarted, true))
         return;
-    Logger::info("App", "Terms accepted; Sparkle auto-update enabled.");
+    Logger::info("App", compose("Terms accepted; {} enabled.", SystemWords::here().updater));
     UpdateController& updates = m_services.maker.updateController;
     updates.updaterController();
     updates.reportSuccessfulInstallIfNeeded();

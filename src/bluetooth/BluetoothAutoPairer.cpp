@@ -178,7 +178,7 @@ QCoro::Task<std::optional<PairResult>> BluetoothAutoPairer::pair(ClassicDevice d
     BluetoothActivity pairing =
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         m_classic.startPairing(device.address, pin, [finished](int status) { finished.complete(status); });
-    dlog(compose("IOBluetoothDevicePair.start status={}", pairing ? 0 : unfinishedStatus));
+    dlog(compose("{} status={}", SystemWords::here().pairingCall, pairing ? 0 : unfinishedStatus));
     if (!pairing)
         co_return std::nullopt;
 
@@ -211,7 +211,7 @@ QCoro::Task<QList<ClassicDevice>> BluetoothAutoPairer::runInquiry(std::chrono::s
     });
     // NOLINTEND(cppcoreguidelines-avoid-reference-coroutine-parameters)
     if (!inquiry) {
-        dlog("inquiry: could not create IOBluetoothDeviceInquiry");
+        dlog(compose("inquiry: could not create {}", SystemWords::here().inquiryCall));
         co_return found;
     }
     dlog(compose("inquiry start status=0 length={}s", length.count()));
@@ -224,11 +224,11 @@ QCoro::Task<bool> BluetoothAutoPairer::unpair(ClassicDevice device) {
     if (key.isEmpty())
         co_return false;
     if (!m_classic.forget(key)) {
-        dlog("unpair: no removal selector on IOBluetoothDevice (API changed)");
-        note("unpair: no removal selector available — cannot forget pairing");
+        dlog(compose("unpair: {}", SystemWords::here().removalMissing));
+        note(compose("unpair: {} — cannot forget pairing", SystemWords::here().removalMissingShortly));
         co_return false;
     }
-    dlog("unpair: -remove sent to " + device.address);
+    dlog(compose("unpair: {} sent to {}", SystemWords::here().removalCall, device.address));
 
     for (const Deadline deadline(m_runtime.clock, removalTimeout); !deadline.hasPassed();) {
         co_await m_runtime.clock.delay(150ms);

@@ -12,6 +12,11 @@ QString macKey(const QString& mac) {
     return key.size() == 12 && std::ranges::all_of(key, isHexDigit) ? key : QString();
 }
 
+QString usableMacKey(const QString& mac) {
+    const QString key = macKey(mac);
+    return key == "000000000000" ? QString() : key;
+}
+
 QString normalizeMac(const QString& mac) {
     return QString::fromLatin1(QByteArray::fromHex(macKey(mac).toLatin1()).toHex('-').toUpper());
 }

@@ -44,10 +44,10 @@ QStringList BonjourPrinterScanner::browseServices(Duration timeout) const {
     log(compose("Bonjour: Browsing {} services for {}s...", ippServiceType, wholeSeconds(timeout)));
     const Bonjour::BrowseResult result = m_context.platform.bonjour.browse(ippServiceType, timeout);
     if (!result.error.isEmpty()) {
-        log("Bonjour: Failed to run dns-sd browse: " + result.error);
+        log(compose("Bonjour: Failed to run {} browse: {}", SystemWords::here().serviceBrowser, result.error));
         return {};
     }
-    log(compose("Bonjour: dns-sd browse output: {} bytes", result.answerBytes));
+    log(compose("Bonjour: {} browse output: {} bytes", SystemWords::here().serviceBrowser, result.answerBytes));
     for (const QString& name : result.names)
         log(compose("Bonjour: Discovered service: \"{}\"", name));
     return result.names;
@@ -72,7 +72,7 @@ std::optional<BonjourPrinter> BonjourPrinterScanner::lookupService(const QString
     log(compose("Bonjour: Looking up \"{}\"...", name));
     const Bonjour::ResolveResult result = m_context.platform.bonjour.resolve(name, ippServiceType, lookupTimeout);
     if (!result.error.isEmpty()) {
-        log("Bonjour: Failed to run dns-sd lookup: " + result.error);
+        log(compose("Bonjour: Failed to run {} lookup: {}", SystemWords::here().serviceBrowser, result.error));
         return std::nullopt;
     }
     log(compose("Bonjour: Lookup output for \"{}\": {} bytes", name, result.answerBytes));

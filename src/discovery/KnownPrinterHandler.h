@@ -29,6 +29,8 @@ private:
 
     bool isNewAddress(const Visit& visit) const;
     bool provesSerial(const Visit& visit);
+    /// Where the neighbour table can tell, whether the device that answered has a MAC that the printer is known by.
+    [[nodiscard]] bool hasPrintersMAC(const Visit& visit) const;
     Outcome reconcile(const Visit& visit);
     bool isInOrder(const Visit& visit, const QueueList& queues) const;
     void repairUSBEntry(const Visit& visit, const QueueList& queues) const;

@@ -1,4 +1,7 @@
-/// Asks a printer that the registry does not know who it is, gives it a queue and records it. Blocks: for workers.
+/// Asks a printer that the registry does not know who it is, gives it a queue and records it. A device that shows the
+/// serial of a printer that the registry has on the network is taken for it only by the rule by which the engine
+/// follows a printer (`PrinterMoveRule`), so that a neighbour's device that copies the serial moves nothing. Blocks:
+/// for workers.
 #pragma once
 
 #include "discovery/DiscoveredNetworkPrinter.h"
@@ -20,6 +23,8 @@ public:
     std::optional<DiscoveredNetworkPrinter> handleUnknownPrinter(const Sighting& sighting) const;
 
 private:
+    /// Why the device is not taken for the printer that its report names; nothing when it may be.
+    [[nodiscard]] std::optional<QString> refusalToMove(const NetworkEndpoint& printer, const PrinterLog& log) const;
     Outcome install(const NetworkEndpoint& printer, const ProbeReport& report, const PrinterLog& log) const;
 
     DiscoveryContext m_context;

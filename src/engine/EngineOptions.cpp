@@ -33,8 +33,4 @@ std::optional<Duration> netProbeInterval(const Paths& paths) {
     return seconds && *seconds >= 0 ? std::optional(fromSeconds(*seconds)) : std::nullopt;
 }
 
-bool followsBySerial(const Paths& paths) {
-    return linesOf(paths, "engine-follow-by-serial").value(0).compare("yes", Qt::CaseInsensitive) == 0;
-}
-
 }

@@ -19,8 +19,4 @@ namespace corvane::EngineOptions {
 /// `engine-net-probe-interval`: the seconds between two probes of a network printer.
 [[nodiscard]] std::optional<Duration> netProbeInterval(const Paths& paths);
 
-/// `engine-follow-by-serial`, holding "yes": a network printer whose MACs are not known may be followed to another
-/// address where a device shows its serial. Any device on the network can show it, so that is the owner's choice.
-[[nodiscard]] bool followsBySerial(const Paths& paths);
-
 }

@@ -6,6 +6,7 @@
 #include "engine/EngineLog.h"
 #include "link/Links.h"
 #include "link/LookupSnapshot.h"
+#include "link/NeighbourTable.h"
 #include "platform/NetworkFacts.h"
 
 #include <algorithm>
@@ -21,11 +22,6 @@ using Kind = DeliveryOutcome::Kind;
 /// not send it another request.
 constexpr Duration unprovenPause = 30s;
 constexpr Duration resolvingTimeout = 1500ms;
-
-QString key(const QString& mac) {
-    const QString key = macKey(mac);
-    return key == "000000000000" ? QString() : key;
-}
 
 QString wrongDevice(const LanIdentity::Printer& printer) {
     return compose("Another device answers at {} now, not the printer {}: the job waits until Corvane finds the "
@@ -47,9 +43,9 @@ LanIdentity::Printer LanIdentity::Printer::of(const ServedQueue& queue) {
     const bool isWiFi = printer.wifiIPs.contains(ip);
     Printer expected{.serial = printer.serial,
                      .ip = ip,
-                     .expectedMAC = key(isWiFi ? printer.wifiMAC : printer.ethernetMAC),
+                     .expectedMAC = usableMacKey(isWiFi ? printer.wifiMAC : printer.ethernetMAC),
                      .isWiFi = isWiFi};
-    for (const QString& mac : {key(printer.ethernetMAC), key(printer.wifiMAC)}) {
+    for (const QString& mac : {usableMacKey(printer.ethernetMAC), usableMacKey(printer.wifiMAC)}) {
         if (!mac.isEmpty())
             expected.macs.append(mac);
     }
@@ -135,11 +131,17 @@ std::optional<DeliveryOutcome> LanIdentity::prove(const Printer& printer) const 
 void LanIdentity::bindAtListedAddress(const Printer& printer, const QString& mac) const {
     // A device found elsewhere by its serial alone may be anyone's: only the printer's own address tells who it is.
     const auto listsIt = [&](const LookupRecord& row) {
-        return row.connectionType != "USB" && row.connectionType != "BT" && row.ipAddress == printer.ip &&
-               serialsMatch(row.serialNumber, printer.serial);
+        return row.isNetwork() && row.ipAddress == printer.ip && serialsMatch(row.serialNumber, printer.serial);
     };
-    if (std::ranges::any_of(LookupSnapshot::load(LookupSnapshot::path(m_runtime.paths)), listsIt))
-        m_bound.bind(printer.serial, printer.isWiFi, mac);
+    if (std::ranges::none_of(LookupSnapshot::load(LookupSnapshot::path(m_runtime.paths)), listsIt))
+        return;
+    const BoundMACs::Binding binding = m_bound.bind(printer.serial, printer.isWiFi, mac);
+    if (binding == BoundMACs::Binding::unsaved)
+        EngineLog::warn("Could not write " + BoundMACs::path(m_runtime.paths));
+    if (binding != BoundMACs::Binding::none) {
+        EngineLog::info(compose("{} is bound to MAC {} on its {} interface", printer.serial, normalizeMac(mac),
+                                printer.isWiFi ? "Wi-Fi" : "Ethernet"));
+    }
 }
 
 LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
@@ -175,16 +177,11 @@ LanIdentityRule::Evidence LanIdentity::resolved(LanIdentityRule::Evidence facts)
 }
 
 std::optional<QString> LanIdentity::neighbourMAC(const QString& ip) const {
-    const auto address = IPv4Address::parse(ip);
-    const auto mac = address ? m_network.arpMAC(*address) : std::nullopt;
-    return mac ? unlessEmpty(key(*mac)) : std::nullopt;
+    return NeighbourTable::macAt(m_network, ip);
 }
 
 bool LanIdentity::isOnLink(const QString& ip) const {
-    const auto address = IPv4Address::parse(ip);
-    return address && std::ranges::any_of(m_network.activeInterfaces(), [&](const NetworkInterface& interface) {
-               return address->sharesSubnet(interface.address, interface.mask);
-           });
+    return NeighbourTable::isOnLink(m_network, ip);
 }
 
 }

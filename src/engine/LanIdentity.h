@@ -8,10 +8,10 @@
 
 #include "core/Runtime.h"
 #include "discovery/ReportProbe.h"
-#include "engine/BoundMACs.h"
 #include "engine/DeliveryOutcome.h"
 #include "engine/LanIdentityRule.h"
 #include "engine/ServedPrinters.h"
+#include "link/BoundMACs.h"
 
 #include <QMap>
 

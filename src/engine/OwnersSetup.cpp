@@ -29,7 +29,10 @@ std::variant<QByteArray, QString> OwnersSetup::restoring(const ServedQueue& queu
         report = readOverUSB(printer, readNote);
     else if (queue.transport.kind == EngineTransport::Kind::network)
         report = readOverNetwork(printer, queue.transport.address);
-    if (!report) {
+    // Over Bluetooth the report cannot be read in the job's turn, so the last one read stands in. Where it can be read
+    // and was not, the printer may have been set otherwise since, and a stale report would set it wrong.
+    const bool readsLive = !queue.transport.isBluetooth();
+    if (!report && !readsLive) {
         if (const auto stored = AllConfigCache(m_runtime).load(printer.serial))
             report = stored->text;
     }
@@ -39,6 +42,11 @@ std::variant<QByteArray, QString> OwnersSetup::restoring(const ServedQueue& queu
                        "had, to put it back after the job.",
                        RawSetup::title(setting));
     };
+    if (!report && readsLive) {
+        return compose("Refused: the data changes the printer's {}, and the printer did not give this computer its "
+                       "settings just now, to put them back after the job. Try again in a moment.",
+                       RawSetup::title(settings.front()));
+    }
     if (!report)
         return refusal(settings.front());
     RawSetup::Restoring restoring = RawSetup::restoring(settings, *report, queue.dpi());

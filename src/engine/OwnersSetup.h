@@ -1,7 +1,7 @@
 /// Puts a shared printer's set-up back after another computer's raw job. Just before the job, in the job's turn in the
 /// printer's line, it reads the printer's configuration report: live over USB or the network (where it must name the
-/// printer's serial), or, where it cannot (Bluetooth, or a printer that gave none), the last one that this computer
-/// read and kept. What it reads for this it does not keep. From it, it writes the
+/// printer's serial), and a job whose printer gives none there is refused; over Bluetooth, where it cannot, the last
+/// one that this computer read and kept stands in. What it reads for this it does not keep. From it, it writes the
 /// commands that put back what the job changes, sent in the same delivery right after the job. Blocks: for the
 /// relay's workers.
 #pragma once

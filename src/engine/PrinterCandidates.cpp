@@ -13,12 +13,8 @@ bool isSameSerial(const QString& first, const QString& second) {
     return first.compare(second, Qt::CaseInsensitive) == 0;
 }
 
-bool isNetworkRow(const LookupRecord& row) {
-    return row.connectionType != "USB" && row.connectionType != "BT";
-}
-
 bool isRowOf(const LookupRecord& row, const KnownNetwork& printer) {
-    return isNetworkRow(row) && isSameSerial(row.serialNumber, printer.serial) &&
+    return row.isNetwork() && isSameSerial(row.serialNumber, printer.serial) &&
            (row.connectionType == "WF") == printer.isWiFi;
 }
 
@@ -28,7 +24,7 @@ bool stands(const Sighting& sighting, const QList<LookupRecord>& registry) {
     const WallTime second = std::chrono::floor<std::chrono::seconds>(sighting.seenAt);
     return std::ranges::none_of(registry, [&](const LookupRecord& row) {
         const bool speaksOfIt =
-            isRowOf(row, sighting.printer) || (isNetworkRow(row) && row.ipAddress == sighting.printer.ip);
+            isRowOf(row, sighting.printer) || (row.isNetwork() && row.ipAddress == sighting.printer.ip);
         return speaksOfIt && row.lastUpdated && *row.lastUpdated >= second;
     });
 }
@@ -46,7 +42,7 @@ QList<KnownNetwork> network(const QList<LookupRecord>& registry, const QList<Kno
     };
 
     for (const LookupRecord& row : registry) {
-        if (!isNetworkRow(row))
+        if (!row.isNetwork())
             continue;
         const KnownNetwork listed{row.serialNumber, row.model, row.ipAddress, row.connectionType == "WF"};
         const auto seen = std::ranges::find_if(sightings, [&](const Sighting& sighting) {
@@ -78,7 +74,7 @@ QList<KnownBluetooth> bluetooth(const QList<LookupRecord>& registry, const QList
         const auto overrules = [&](const KnownBluetooth& other) {
             return other.mac == printer.mac || isSameSerial(other.serial, printer.serial);
         };
-        const bool hasAddress = !printer.mac.isEmpty() && printer.mac != "00-00-00-00-00-00";
+        const bool hasAddress = !usableMacKey(printer.mac).isEmpty();
         if (!printer.serial.isEmpty() && hasAddress && std::ranges::none_of(candidates, overrules))
             candidates.append(printer);
     };

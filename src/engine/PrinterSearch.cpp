@@ -3,10 +3,10 @@
 #include "core/Compose.h"
 #include "core/Mac.h"
 #include "engine/EngineLog.h"
-#include "engine/EngineOptions.h"
 #include "link/DiscoveryProtocol.h"
 #include "link/Links.h"
 #include "link/LookupSnapshot.h"
+#include "link/PrinterMoveRule.h"
 #include "platform/NetworkFacts.h"
 
 #include <QSet>
@@ -24,11 +24,6 @@ QString keyOf(const QString& serial) {
     return serial.toUpper();
 }
 
-QString usableKey(const QString& mac) {
-    const QString key = macKey(mac);
-    return key == "000000000000" ? QString() : key;
-}
-
 std::optional<QString> macOf(const Datagram& reply) {
     const auto mac = DiscoveryProtocol::macIn(reply.data, reply.sender);
     return mac ? std::optional(macKey(*mac)) : std::nullopt;
@@ -37,10 +32,8 @@ std::optional<QString> macOf(const Datagram& reply) {
 QSet<QString> macsOf(const QList<PrinterSearch::Wanted>& wanted) {
     QSet<QString> macs;
     for (const PrinterSearch::Wanted& printer : wanted) {
-        for (const QString& mac : {printer.ethernetMAC, printer.wifiMAC}) {
-            if (!mac.isEmpty())
-                macs.insert(mac);
-        }
+        for (const QString& mac : printer.macs())
+            macs.insert(mac);
     }
     return macs;
 }
@@ -50,7 +43,7 @@ QSet<QString> registeredMACs(const QList<LookupRecord>& registry) {
     QSet<QString> macs;
     for (const LookupRecord& row : registry) {
         for (const QString& mac : {row.ethernetMAC, row.wifiMAC}) {
-            if (const QString key = usableKey(mac); !key.isEmpty())
+            if (const QString key = usableMacKey(mac); !key.isEmpty())
                 macs.insert(key);
         }
     }
@@ -72,14 +65,23 @@ QList<Datagram> listedFirst(QList<Datagram> replies, const QString& serial, cons
 
 }
 
+QStringList PrinterSearch::Wanted::macs() const {
+    QStringList known;
+    for (const QString& mac : {ethernetMAC, wifiMAC}) {
+        if (!mac.isEmpty())
+            known.append(mac);
+    }
+    return known;
+}
+
 PrinterSearch::Wanted PrinterSearch::Wanted::of(const ServedQueue& queue) {
     const ServedPrinter& printer = queue.printer;
     return {.serial = printer.serial,
             .model = printer.model,
             .lostIP = queue.transport.address,
             .isWiFi = printer.wifiIPs.contains(queue.transport.address),
-            .ethernetMAC = usableKey(printer.ethernetMAC),
-            .wifiMAC = usableKey(printer.wifiMAC)};
+            .ethernetMAC = usableMacKey(printer.ethernetMAC),
+            .wifiMAC = usableMacKey(printer.wifiMAC)};
 }
 
 PrinterSearch::Wanted PrinterSearch::Wanted::of(const KnownNetwork& printer, const QList<LookupRecord>& registry) {
@@ -88,9 +90,9 @@ PrinterSearch::Wanted PrinterSearch::Wanted::of(const KnownNetwork& printer, con
         if (row.serialNumber.compare(printer.serial, Qt::CaseInsensitive) != 0)
             continue;
         if (wanted.ethernetMAC.isEmpty())
-            wanted.ethernetMAC = usableKey(row.ethernetMAC);
+            wanted.ethernetMAC = usableMacKey(row.ethernetMAC);
         if (wanted.wifiMAC.isEmpty())
-            wanted.wifiMAC = usableKey(row.wifiMAC);
+            wanted.wifiMAC = usableMacKey(row.wifiMAC);
     }
     return wanted;
 }
@@ -104,9 +106,9 @@ QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wante
         withBoundMAC(printer);
     // Anything may answer discovery, and any device may show the serial that this computer tells the network: a
     // printer whose MACs are not known is looked for only where the owner allows a move by the serial alone.
-    const bool followsBySerial = EngineOptions::followsBySerial(m_runtime.paths);
+    const bool followsBySerial = PrinterMoveRule::followsBySerial(m_runtime.paths);
     sought.removeIf([&](const Wanted& printer) {
-        if (followsBySerial || !printer.ethernetMAC.isEmpty() || !printer.wifiMAC.isEmpty())
+        if (PrinterMoveRule::mayMove(printer.macs(), followsBySerial))
             return false;
         EngineLog::info(
             compose("{} is not looked for at another address: its MAC is not known, and any device may show "
@@ -207,11 +209,14 @@ QList<Datagram> PrinterSearch::broadcast(const QSet<QString>& awaitedMACs) const
 std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted, const QList<Datagram>& replies,
                                                            const QList<LookupRecord>& registry, bool followsBySerial,
                                                            Budget& budget) const {
-    if (!wanted.ethernetMAC.isEmpty() || !wanted.wifiMAC.isEmpty()) {
+    if (!wanted.macs().isEmpty()) {
         QList<Datagram> beyond;
         if (auto sighting = byNeighbourTable(wanted, listedFirst(replies, wanted.serial, registry), beyond, budget))
             return sighting;
-        return followsBySerial ? bySerial(wanted, beyond, budget) : std::nullopt;
+        // Beyond the link no MAC can be seen: such a device is judged as one for a printer whose MACs are not known.
+        const bool mayProve =
+            PrinterMoveRule::verdict({.followsBySerial = followsBySerial}) == PrinterMoveRule::Verdict::proveSerial;
+        return mayProve ? bySerial(wanted, beyond, budget) : std::nullopt;
     }
 
     // It is looked for only once its own address has failed, and where it answers there again, that address wins
@@ -228,11 +233,7 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
 std::optional<PrinterSearch::Sighting> PrinterSearch::byNeighbourTable(const Wanted& wanted,
                                                                        const QList<Datagram>& replies,
                                                                        QList<Datagram>& beyond, Budget& budget) const {
-    QStringList macs;
-    for (const QString& mac : {wanted.ethernetMAC, wanted.wifiMAC}) {
-        if (!mac.isEmpty())
-            macs.append(mac);
-    }
+    const QStringList macs = wanted.macs();
     QList<Datagram> claims;
     for (const Datagram& reply : replies) {
         const auto mac = macOf(reply);

@@ -45,8 +45,11 @@ public:
         QString model;
         QString lostIP; // Where it was looked for.
         bool isWiFi = false;
-        QString ethernetMAC; // As `macKey` gives them; empty when unknown.
+        QString ethernetMAC; // As `usableMacKey` gives them; empty when unknown.
         QString wifiMAC;
+
+        /// Those that are known.
+        [[nodiscard]] QStringList macs() const;
 
         [[nodiscard]] static Wanted of(const ServedQueue& queue);
         /// With the MACs that the registry's rows of the serial give.
@@ -79,8 +82,8 @@ private:
         int lookups = 0;
     };
 
-    /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `macKey` gives them), for as
-    /// many again.
+    /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `usableMacKey` gives them), for
+    /// as many again.
     [[nodiscard]] QList<Datagram> broadcast(const QSet<QString>& awaitedMACs) const;
     [[nodiscard]] std::optional<Sighting> find(const Wanted& wanted, const QList<Datagram>& replies,
                                                const QList<LookupRecord>& registry, bool followsBySerial,

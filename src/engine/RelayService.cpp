@@ -25,7 +25,7 @@ namespace corvane {
 
 namespace {
 
-constexpr qsizetype largestRawData = 8 * 1024 * 1024;
+constexpr qsizetype largestRawData = RelayRoute::largestRaw;
 // Room for a label's commands and texts around its picture.
 constexpr qsizetype labelCommandBytes = 16 * 1024;
 // An action is a line of JSON; a read has no body at all.
@@ -169,19 +169,21 @@ std::optional<RelayReply> RelayService::refusalByHeader(const RelayRoute& route,
         return notLocal();
     if (verdict == Verdict::foreignHost || verdict == Verdict::foreignOrigin || verdict == Verdict::fromAnotherSite)
         return RelayReply::error(403, "forbidden", "Printer controls are not available to web pages.");
-    if (verdict == Verdict::notRelayClient)
-        return RelayReply::error(415, "bad-request", "The request is not in the form that the relay takes.");
 
     // An action names its control only in its body; a raw request's control is the route itself.
     const bool sends = route.kind == RelayRoute::Kind::action || route.kind == RelayRoute::Kind::raw;
-    if (!sends || client.isLoopback())
-        return std::nullopt;
-    const QList<SharedEntry> entries = sharedEntries(false);
-    const SharedEntry* entry = entryFor(entries, route);
-    if (!entry)
-        return RelayReply::error(404, "unknown-printer", "That printer is not shared on this connection.");
-    if (route.kind == RelayRoute::Kind::raw && !entry->allows(RelayAction::raw))
-        return turnedOff("Raw Print");
+    if (sends && !client.isLoopback()) {
+        const QList<SharedEntry> entries = sharedEntries(false);
+        const SharedEntry* entry = entryFor(entries, route);
+        if (!entry)
+            return RelayReply::error(404, "unknown-printer", "That printer is not shared on this connection.");
+        if (route.kind == RelayRoute::Kind::raw && !entry->allows(RelayAction::raw))
+            return turnedOff("Raw Print");
+    }
+    // A form of a web page can post text, but not the relay client's types, without the browser asking first. As any
+    // fault of the body, it comes after what the printer's share settings refuse.
+    if (verdict == Verdict::notRelayClient)
+        return badRequest("The request is not in the form that the relay takes.");
     return std::nullopt;
 }
 
@@ -203,18 +205,19 @@ RelayService::Answer RelayService::relay(const RelayRoute& route, const QByteArr
                 client};
     }
 
-    const bool reachesPrinter = route.kind == Kind::action || route.kind == Kind::raw || route.refresh;
-    if (reachesPrinter &&
-        FirmwareHold::holdsSerial(m_runtime.paths, entry->queue.printer.serial, m_runtime.clock.now()))
-        return {RelayReply::error(409, "busy", FirmwareHold::refusal), client};
+    const bool takesNewFirmware =
+        FirmwareHold::holdsSerial(m_runtime.paths, entry->queue.printer.serial, m_runtime.clock.now());
     if (route.kind == Kind::labelSizes)
         return {labelSizes(entry->queue.printer.serial)};
     if (route.kind == Kind::info) {
-        // Only a printer on USB is read: the read waits for its turn in the printer's line.
-        if (route.refresh && entry->queue.printer.transport("usb"))
+        // Only a printer on USB is read: the read waits for its turn in the printer's line. A printer that takes new
+        // firmware is not asked, and is described from the cache, as one that could not be read.
+        if (route.refresh && entry->queue.printer.transport("usb") && !takesNewFirmware)
             return {Reading{entry->queue}};
         return {info(entry->queue, route.refresh, std::nullopt)};
     }
+    if (takesNewFirmware)
+        return {RelayReply::error(409, "busy", FirmwareHold::refusal), client};
     return {route.kind == Kind::action ? action(*entry, request, client) : raw(*entry, body), client};
 }
 
@@ -358,8 +361,8 @@ RelayReply RelayService::rawTooLarge(qsizetype limit) {
     return RelayReply::error(
         413, "bad-request",
         compose("Raw data from another computer may hold at most {} KB for this printer, about one label, so that "
-                "the host Mac's own labels do not wait behind it. Send fewer labels at a time.",
-                limit / 1000));
+                "the host {}'s own labels do not wait behind it. Send fewer labels at a time.",
+                limit / 1000, SystemWords::here().computer));
 }
 
 RelayService::Delivery RelayService::delivery(const QByteArray& data, const ServedQueue& queue, const QString& note) {
@@ -411,34 +414,39 @@ RelayReply RelayService::deliver(const Delivery& delivery, const std::optional<S
 
 RelayReply RelayService::replyTo(const DeliveryOutcome& outcome, const EngineTransport& transport) {
     using Kind = DeliveryOutcome::Kind;
+    // Over Bluetooth, a send that timed out or found nobody answering was not taken up by the spool's agent.
+    const QString reason = outcome.reason.toLower();
+    const bool agentUnavailable =
+        transport.isBluetooth() && (reason.contains("timed out") || reason.contains("not answering"));
     switch (outcome.kind) {
     case Kind::delivered: return RelayReply::ok("delivered", "Sent to the printer.");
     case Kind::unsupportedDocument:
     case Kind::rawRefusedRemote: return badRequest("The printer data was not accepted.");
     case Kind::notConnectedNow:
-        // Over Bluetooth: the spool left the job untaken while it was sending nothing else, so nobody serves it.
-        if (transport.isBluetooth()) {
-            return RelayReply::error(
-                503, "bluetooth-agent-unavailable",
-                compose("Bluetooth is not available on the host {} right now (is Corvane running?).",
-                        SystemWords::here().computer));
-        }
+        if (agentUnavailable)
+            break;
         [[fallthrough]];
     case Kind::printerNotServed:
         return RelayReply::error(503, "not-connected", "The printer is not connected on this connection right now.");
     case Kind::busy:
         return RelayReply::error(409, "busy", "The printer is busy with another job — try again in a moment.");
+    // A failure of the printer's road, as any other, but one that may still print: its own word tells the other
+    // computer not to send it again before the user has looked.
     case Kind::stillSending:
-        return RelayReply::error(202, "still-sending",
+        return RelayReply::error(502, "still-sending",
                                  compose("The host {} is still sending this to the printer over Bluetooth, and it may "
                                          "still print — check whether the label came out before you send it again.",
                                          SystemWords::here().computer));
-    // A failure that the spool answered comes from the one that took the job: Bluetooth is there. The relay stops no
-    // send between labels, but it is told as a send that broke off.
     case Kind::transportFailed:
-    case Kind::stoppedBetweenLabels: break;
+        if (agentUnavailable)
+            break;
+        [[fallthrough]];
+    // The relay stops no send between labels, but it is told as a send that broke off.
+    case Kind::stoppedBetweenLabels: return RelayReply::error(502, "transport-failed", outcome.reason);
     }
-    return RelayReply::error(502, "transport-failed", outcome.reason);
+    return RelayReply::error(503, "bluetooth-agent-unavailable",
+                             compose("Bluetooth is not available on the host {} right now (is Corvane running?).",
+                                     SystemWords::here().computer));
 }
 
 }

@@ -14,13 +14,48 @@ using Type = LANMessage::Type;
 
 constexpr Duration memory = 5 * ClaimLedger::helloPeriod;
 
-constexpr size_t mostPeers = 512;
+constexpr Duration sweepEvery = 100ms;
+// Peers that have proven themselves, and newcomers. The newcomers' room is the larger: an honest newcomer is pushed
+// out by a flood only when the flood brings more newcomers than that between two of its renewals.
+constexpr std::ptrdiff_t mostSettled = 512;
+constexpr std::ptrdiff_t mostNewcomers = 1024;
 // A computer runs a few processes, and each new one is a new identity for a while.
 constexpr std::ptrdiff_t mostPeersOfAddress = 8;
+// An honest claimant renews its claim every second, and says hello every minute when it has none. What a flood sends
+// at once shows nothing; being heard again, in order, after a while shows that the sender was there all that while.
+constexpr Duration heardAgainAfter = ClaimLedger::resendPeriod / 2;
+constexpr Duration proofSpan = 2 * ClaimLedger::resendPeriod;
 constexpr size_t mostClaimsOfPeer = 64;
+// More than a computer's processes claim at once. It keeps the larger room of newcomers from taking more memory than
+// the settled one.
+constexpr size_t mostClaimsOfNewcomer = 8;
 constexpr size_t mostReleases = 1024;
 // As long as a claim that a forger ended is renewed by its holder: twice its time to live, for datagrams lost.
 constexpr Duration endedMemory = 10s;
+
+/// How far a newcomer has come towards proving itself.
+enum class Standing { heardOnce, heardAgain, proven };
+
+template <typename Peer>
+Standing standingOf(const Peer& peer) {
+    const Duration span = peer.lastHeard - peer.firstHeard;
+    if (peer.isBorneOut || span >= proofSpan)
+        return Standing::proven;
+    return span >= heardAgainAfter ? Standing::heardAgain : Standing::heardOnce;
+}
+
+/// Of newcomers, the least goes first.
+template <typename Peer>
+auto newcomerRank(const Peer& peer) {
+    return std::tuple(standingOf(peer), !peer.claims.empty(), peer.lastHeard);
+}
+
+/// What a settled peer has that must not be forgotten while it lasts: a claim, which its renewals keep alive, or one
+/// that the printer bore out.
+template <typename Peer>
+bool isClaimant(const Peer& peer) {
+    return peer.isBorneOut || !peer.claims.empty();
+}
 
 }
 
@@ -29,22 +64,24 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
     forgetOld(now, wallNow);
     const PeerKey key{message.sender, origin.address};
     const bool isNewPeer = !m_peers.contains(key);
-    if (message.sender == m_identity || (isNewPeer && !makeRoomForPeer(origin.address)))
+    if (message.sender == m_identity || (isNewPeer && !makeRoomForNewcomer(origin.address)))
         return News::stale;
 
     // A late copy must not revive a released claim.
     Peer& peer = m_peers[key];
-    if (isNewPeer)
+    if (isNewPeer) {
         peer.sequence.mark = message.sequence;
-    else if (!peer.sequence.admit(message.sequence, now - peer.lastHeard) &&
-             !(message.sequence <= peer.sequence.mark && isOnLiveClaim(peer, message, now)))
+        peer.firstHeard = now;
+    } else if (!peer.sequence.admit(message.sequence, now - peer.lastHeard) &&
+               !(message.sequence <= peer.sequence.mark && isOnLiveClaim(peer, message, now)))
         return News::stale;
     peer.lastHeard = now;
     peer.isOnThisComputer = origin.isThisComputer;
 
     bool isAnswerDue = isNewPeer;
     if (message.type == Type::claim) {
-        if (peer.claims.size() < mostClaimsOfPeer || peer.claims.contains(message.ip))
+        if (peer.claims.size() < (peer.isSettled ? mostClaimsOfPeer : mostClaimsOfNewcomer) ||
+            peer.claims.contains(message.ip))
             isAnswerDue = noteClaim(peer, message, now) || isAnswerDue;
     } else if (message.type == Type::release) {
         // Only the end of a claim that was heard starts a cool-down: anyone can say that it released one. Whether it
@@ -60,6 +97,7 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
     } else if (message.type == Type::discover) {
         m_discoveryEnd = std::max(m_discoveryEnd, now + std::min(message.ttl, discoveryHoldOff));
     }
+    settleIfProven(peer);
 
     return isAnswerDue ? News::needsAnswer : News::plain;
 }
@@ -152,6 +190,7 @@ bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
         return false;
     for (PeerClaim* theirs : waitingAhead)
         theirs->hasLetATurnPass = true;
+    m_turnsPassedOn.insert(ip);
     return true;
 }
 
@@ -174,10 +213,17 @@ bool ClaimLedger::notePrinterActivity(const QString& ip, PrinterActivity activit
     if (activity != PrinterActivity::atWork)
         return false;
     ours->second.printerIdleSince.reset();
+    std::vector<Peer*> holders;
     for (auto& [key, peer] : m_peers) {
         const auto theirs = peer.claims.find(ip);
         if (theirs != peer.claims.end() && theirs->second.isHeld && theirs->second.expiry > now)
-            peer.isBorneOut = true;
+            holders.push_back(&peer);
+    }
+    // One computer prints at a time: where several say that they hold the printer, its work bears none of them out,
+    // or a flood of held claims would be borne out by one honest job.
+    if (holders.size() == 1) {
+        holders.front()->isBorneOut = true;
+        settleIfProven(*holders.front());
     }
     return false;
 }
@@ -206,37 +252,87 @@ std::optional<WallTime> ClaimLedger::lastPeerRelease(const QString& ip) const {
 }
 
 void ClaimLedger::forgiveTurnsPassed(const QString& ip) {
+    // Asked at every held claim that is heard, so it looks at the table only when there is something to forgive.
+    if (m_turnsPassedOn.erase(ip) == 0)
+        return;
     for (auto& [key, peer] : m_peers) {
         if (const auto theirs = peer.claims.find(ip); theirs != peer.claims.end())
             theirs->second.hasLetATurnPass = false;
     }
 }
 
-/// One address, or many, may send a flood of newcomers. Room is made by the peer with no claim that was heard from
-/// longest ago, of the newcomer's address while that has its share; then by a claimant whose claims the printer never
-/// bore out, of the address with the most identities, heard from longest ago, since an honest one is renewed every
-/// second. A claim that the printer bore out stays, and a newcomer is turned away only when all are such.
-bool ClaimLedger::makeRoomForPeer(IPv4Address address) {
-    std::map<IPv4Address, std::ptrdiff_t> peersOfAddress;
-    for (const auto& [key, peer] : m_peers)
-        ++peersOfAddress[key.address];
-    const bool isAddressFull = peersOfAddress[address] >= mostPeersOfAddress;
-    if (!isAddressFull && m_peers.size() < mostPeers)
-        return true;
-    auto candidates =
-        m_peers | std::views::filter([&](const auto& entry) {
-            const auto& [key, peer] = entry;
-            return (!isAddressFull || key.address == address) && (peer.claims.empty() || !peer.isBorneOut);
+/// One address, or many, may send a flood of newcomers. A newcomer makes room among newcomers only: the one that has
+/// come least far towards proving itself, of those without claims first, heard from longest ago, goes; of the
+/// newcomer's own address while that has its share, where an ended process's settled identity without claims may go
+/// too. A newcomer is turned away only when its address's share is all settled claimants.
+bool ClaimLedger::makeRoomForNewcomer(IPv4Address address) {
+    const auto first = m_peers.lower_bound({.identity = {}, .address = address});
+    const auto ofAddress = std::ranges::subrange(
+        first, std::find_if(first, m_peers.end(), [&](const auto& entry) { return entry.first.address != address; }));
+    if (std::ranges::distance(ofAddress) >= mostPeersOfAddress) {
+        auto candidates = ofAddress | std::views::filter([](const auto& entry) {
+                              return !entry.second.isSettled || !isClaimant(entry.second);
+                          });
+        const auto weakest = std::ranges::min_element(candidates, {}, [](const auto& entry) {
+            return std::tuple(entry.second.isSettled, newcomerRank(entry.second));
         });
-    const auto rank = [&](const auto& entry) {
-        const auto& [key, peer] = entry;
-        return std::tuple(!peer.claims.empty(), -peersOfAddress[key.address], peer.lastHeard);
-    };
-    const auto weakest = std::ranges::min_element(candidates, {}, rank);
-    if (weakest == candidates.end())
-        return false;
-    m_peers.erase(weakest.base());
+        if (weakest == candidates.end())
+            return false;
+        forget(weakest.base());
+    }
+    if (std::ssize(m_peers) - m_settled >= mostNewcomers)
+        forgetWeakestNewcomers();
     return true;
+}
+
+/// An eighth of the room at once, so that a flood does not cost a look at every newcomer for each one.
+void ClaimLedger::forgetWeakestNewcomers() {
+    std::vector<std::pair<decltype(newcomerRank(Peer())), Peers::iterator>> newcomers;
+    for (auto peer = m_peers.begin(); peer != m_peers.end(); ++peer) {
+        if (!peer->second.isSettled)
+            newcomers.emplace_back(newcomerRank(peer->second), peer);
+    }
+    const auto batch = std::min<std::ptrdiff_t>(std::ssize(newcomers), mostNewcomers / 8);
+    std::ranges::nth_element(newcomers, newcomers.begin() + batch, {}, &decltype(newcomers)::value_type::first);
+    for (const auto& [rank, peer] : newcomers | std::views::take(batch))
+        forget(peer);
+}
+
+void ClaimLedger::settleIfProven(Peer& peer) {
+    if (peer.isSettled || standingOf(peer) != Standing::proven)
+        return;
+    if (m_settled >= mostSettled && (m_isSettledRoomStuck || !makeRoomInSettled()))
+        return;
+    peer.isSettled = true;
+    ++m_settled;
+}
+
+/// A peer that proved itself takes the place of a settled one that holds no claim, of the address with the most
+/// settled identities, heard from longest ago. A settled claimant stays: one that cannot settle meanwhile waits among
+/// the newcomers, where its claims count as well, ahead of every newcomer that has not proven itself.
+bool ClaimLedger::makeRoomInSettled() {
+    std::map<IPv4Address, std::ptrdiff_t> settledOfAddress;
+    for (const auto& [key, peer] : m_peers)
+        settledOfAddress[key.address] += peer.isSettled ? 1 : 0;
+    auto candidates = m_peers | std::views::filter([](const auto& entry) {
+                          return entry.second.isSettled && !isClaimant(entry.second);
+                      });
+    const auto weakest = std::ranges::min_element(candidates, {}, [&](const auto& entry) {
+        return std::tuple(-settledOfAddress[entry.first.address], entry.second.lastHeard);
+    });
+    m_isSettledRoomStuck = weakest == candidates.end();
+    if (m_isSettledRoomStuck)
+        return false;
+    forget(weakest.base());
+    return true;
+}
+
+void ClaimLedger::forget(Peers::iterator peer) {
+    if (peer->second.isSettled) {
+        --m_settled;
+        m_isSettledRoomStuck = false;
+    }
+    m_peers.erase(peer);
 }
 
 void ClaimLedger::endClaim(Peer& peer, const QString& ip, const PeerClaim& claim, SteadyTime now) {
@@ -251,8 +347,15 @@ void ClaimLedger::noteRelease(const QString& ip, WallTime wallNow) {
     m_releases[ip] = wallNow;
 }
 
+/// Now and then rather than at every datagram, which under a flood would cost a look at the whole table each. What
+/// lapsed meanwhile is not believed, since each use looks at the time.
 void ClaimLedger::forgetOld(SteadyTime now, WallTime wallNow) {
-    std::erase_if(m_peers, [&](const auto& entry) { return now - entry.second.lastHeard >= memory; });
+    if (now - m_lastSweep < sweepEvery && now >= m_lastSweep)
+        return;
+    m_lastSweep = now;
+    m_isSettledRoomStuck = false; // A claim may have lapsed.
+    for (auto peer = m_peers.begin(); peer != m_peers.end();)
+        now - peer->second.lastHeard >= memory ? forget(peer++) : void(++peer);
     std::erase_if(m_releases, [&](const auto& entry) { return std::chrono::abs(wallNow - entry.second) >= memory; });
     for (auto& [key, peer] : m_peers) {
         std::erase_if(peer.claims, [&](const auto& entry) { return entry.second.expiry <= now; });

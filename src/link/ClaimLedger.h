@@ -8,9 +8,12 @@
 /// the newcomer's, so that an honest peer whose clock is behind waits too rather than printing at the same time. A
 /// claim that is held is respected for as long as it is renewed: its holder is printing.
 ///
-/// Anyone on the LAN can send, under any number of made-up identities, so every table has a limit, and a full one is
-/// made room in by what matters least: a flood's entries go before any claim that the printer bore out, and those of an
-/// address with many identities before those of one with few; no release or discovery that was not earned holds this
+/// Anyone on the LAN can send, under any number of made-up identities and addresses, so every table has a limit, and a
+/// full one is made room in by what matters least. Peers are kept in two rooms: newcomers, and those that have proven
+/// themselves by being heard again, in order, after a while, or by a claim that the printer bore out. A newcomer makes
+/// room only among newcomers, so what a flood pushes out is its own entries, never a peer that was proven before it.
+/// No burst, of any size or from any number of addresses, copies that proof: a forger proves a name only by renewing
+/// it over the same seconds as an honest peer does. And no release or discovery that was not earned holds this
 /// process's queries back for long. A datagram may name any sender, from any address: what ends or replaces a claim,
 /// and is then contradicted by the claim's own renewal, did not come from its sender, and the claim keeps its place.
 ///
@@ -24,6 +27,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace corvane {
@@ -116,24 +120,34 @@ private:
         QString identity;
         IPv4Address address;
 
+        // By address first, so that the peers of one address are next to each other.
         bool operator<(const PeerKey& other) const {
-            return std::tie(identity, address) < std::tie(other.identity, other.address);
+            return std::tie(address.bits, identity) < std::tie(other.address.bits, other.identity);
         }
     };
 
     struct Peer {
         PeerSequence sequence;
+        SteadyTime firstHeard; // This and the last heard are of datagrams that the sequence rule took.
         SteadyTime lastHeard;
+        bool isSettled = false; // In the room of those that proved themselves.
         bool isOnThisComputer = false;
-        // One of its claims was held while the printer said that it was at work: not a flood's.
+        // One of its claims was held, and no other on that printer, while the printer said that it was at work.
         bool isBorneOut = false;
         std::map<QString, PeerClaim> claims;
         std::map<QString, EndedClaim> ended; // By the printer's address.
     };
 
+    using Peers = std::map<PeerKey, Peer>;
+
     void forgetOld(SteadyTime now, WallTime wallNow);
-    /// Whether a newcomer from that address may be kept; it may cost another its place.
-    [[nodiscard]] bool makeRoomForPeer(IPv4Address address);
+    /// Whether a newcomer from that address may be kept; it may cost another newcomer its place.
+    [[nodiscard]] bool makeRoomForNewcomer(IPv4Address address);
+    void forgetWeakestNewcomers();
+    /// Moves a newcomer that has proven itself into the settled room, when there is room or it can be made.
+    void settleIfProven(Peer& peer);
+    [[nodiscard]] bool makeRoomInSettled();
+    void forget(Peers::iterator peer);
     void noteRelease(const QString& ip, WallTime wallNow);
     /// Every claim on that printer is waited for again.
     void forgiveTurnsPassed(const QString& ip);
@@ -147,7 +161,11 @@ private:
 
     const QString m_identity;
     const SteadyTime m_start;
-    std::map<PeerKey, Peer> m_peers;
+    Peers m_peers;
+    std::ptrdiff_t m_settled = 0;      // Of `m_peers`.
+    bool m_isSettledRoomStuck = false; // Full of claimants, as the last look found it.
+    std::set<QString> m_turnsPassedOn; // Printers on which a claim has let a turn pass.
+    SteadyTime m_lastSweep = m_start - std::chrono::hours(1);
     std::map<QString, WallTime> m_releases;
     SteadyTime m_discoveryEnd = m_start;
 };

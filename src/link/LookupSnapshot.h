@@ -21,6 +21,9 @@ struct LookupRecord {
     QString ethernetMAC;
     std::optional<WallTime> lastUpdated; // When the row was last written, to the second; nothing when it does not say.
 
+    /// A row of an interface on the network: any type that is not USB or Bluetooth, as older files name it otherwise.
+    [[nodiscard]] bool isNetwork() const { return connectionType != "USB" && connectionType != "BT"; }
+
     bool operator==(const LookupRecord&) const = default;
 };
 

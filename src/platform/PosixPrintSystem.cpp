@@ -95,8 +95,8 @@ QList<StoppedJob> PosixPrintSystem::stoppedJobs() const {
     const SchedulerConnection connection = connectToScheduler(schedulerTimeout);
     if (!connection)
         return {};
-    static const char* const attributes[] = {"job-id", "job-state", "job-printer-uri", "job-printer-state-message",
-                                             "job-name"};
+    static const char* const attributes[] = {
+        "job-id", "job-state", "job-printer-uri", "job-printer-state-message", "job-name", "job-state-reasons"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -135,6 +135,9 @@ QList<StoppedJob> PosixPrintSystem::stoppedJobs() const {
             job.message = QString::fromUtf8(text);
         else if (key == "job-name" && text)
             job.title = QString::fromUtf8(text);
+        else if (key == "job-state-reasons")
+            for (int index = 0; index < ippGetCount(attribute); ++index)
+                job.reasons.append(QString::fromUtf8(ippGetString(attribute, index, nullptr)));
     }
     take();
     return jobs;

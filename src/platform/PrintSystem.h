@@ -37,13 +37,14 @@ struct JobQueue {
     QString errorPolicy; // Its `printer-error-policy`: what it does with a job whose backend failed.
 };
 
-/// A job that the scheduler has stopped and keeps: one whose filters failed. It starts again only when someone restarts
-/// it, and fails again.
+/// A job that the scheduler has stopped and keeps, as it does one whose filters failed. It starts again only when
+/// someone restarts it, and fails again.
 struct StoppedJob {
     int job = 0;
     QString queue;
-    QString message; // Its `job-printer-state-message`: what the filter said last.
-    QString title;   // Its `job-name`.
+    QString message;     // Its `job-printer-state-message`: what the filter said last.
+    QString title;       // Its `job-name`.
+    QStringList reasons; // Its `job-state-reasons`: why it stopped, as the scheduler's keywords.
 };
 
 /// One of the scheduler's jobs, by what stays its own across its tries and what it is doing now.

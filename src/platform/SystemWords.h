@@ -19,6 +19,13 @@ struct SystemWords {
     /// Who pairs Bluetooth devices, and what the Bluetooth self-test asks.
     const char* bluetoothStack;
     const char* bluetoothLibrary;
+    /// What the debug lines of Bluetooth pairing call the system's calls: to pair, to search for devices, to forget
+    /// one, and why a device could not be forgotten, at length and shortly.
+    const char* pairingCall;
+    const char* inquiryCall;
+    const char* removalCall;
+    const char* removalMissing;
+    const char* removalMissingShortly;
     /// Where the user pairs and forgets a Bluetooth device by hand.
     const char* bluetoothSettings;
     /// Where the devices to pair are listed, and the system's name when a text puts it before that place.
@@ -42,11 +49,16 @@ struct SystemWords {
     /// Why "use this computer's network" could not take its password.
     const char* wifiPasswordWithheld;
 
-    /// Who makes print queues for printers by itself, beside Corvane's own.
+    /// Who makes print queues for printers by itself, beside Corvane's own; what builds a driverless printer's PPD
+    /// when CUPS would not; what the logs call looking for printers by Bonjour.
     const char* queueMaker;
+    const char* ppdGenerator;
+    const char* serviceBrowser;
     /// What the service manager keeps running for Corvane, and the manager's word for starting it.
     const char* backgroundAgent;
     const char* agentStart;
+    /// What keeps Corvane up to date once the terms are accepted.
+    const char* updater;
     /// What a user whose installation lacks a part should do.
     const char* reinstallAdvice;
     /// What a user should do so that the print dialogs offer the label sizes just chosen.

@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/Text.h"
 #include "platform/PrintSystem.h"
+#include "platform/SystemWords.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -73,17 +74,17 @@ CommandResult DriverlessQueues::retryWithGeneratedPPD(const QStringList& argumen
     const QString path = compose("{}/velmora-{}.ppd", QDir::tempPath(), randomUUID());
     const auto ppd = m_printSystem.generatePPD(uri, generatorTimeout);
     if (!ppd || !Files::writeAtomically(path, *ppd)) {
-        Logger::warn("V2", compose("lpadmin -m everywhere failed (exit {}: {}) and Apple's ipp2ppd could not build a "
-                                   "PPD for {} either",
-                                   first.exitCode, first.excerpt(excerptLength), uri));
+        Logger::warn("V2",
+                     compose("lpadmin -m everywhere failed (exit {}: {}) and {} could not build a PPD for {} either",
+                             first.exitCode, first.excerpt(excerptLength), SystemWords::here().ppdGenerator, uri));
         return first;
     }
     const auto removePPD = qScopeGuard([&] { QFile::remove(path); });
 
     CommandResult second = m_tools.lpadmin(withPPD(arguments, path));
-    const QString message = compose("lpadmin -m everywhere failed ({}) — built the PPD with Apple's ipp2ppd for {} "
-                                    "instead → lpadmin -P exit {}",
-                                    first.excerpt(excerptLength), uri, second.exitCode);
+    const QString message =
+        compose("lpadmin -m everywhere failed ({}) — built the PPD with {} for {} instead → lpadmin -P exit {}",
+                first.excerpt(excerptLength), SystemWords::here().ppdGenerator, uri, second.exitCode);
     if (second.succeeded()) {
         Logger::info("V2", message);
         return second;

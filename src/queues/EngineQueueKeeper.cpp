@@ -62,10 +62,18 @@ QString EngineQueueKeeper::unreadableDocument(const QString& detail) {
     return detail.isEmpty() ? words : compose("{} ({})", words, detail);
 }
 
+bool EngineQueueKeeper::filtersFailedOn(const StoppedJob& job) {
+    // What CUPS gives a job whose filter ended with an error or was ended by a signal, and no other.
+    static const QStringList filterFailures{"job-completed-with-errors", "cups-filter-crashed"};
+    return std::ranges::any_of(job.reasons, [](const QString& reason) { return filterFailures.contains(reason); });
+}
+
 // CUPS stops a job whose filter failed and keeps it, while its queue goes on to the next: nothing would end it, and
-// the upload of firmware would take it for one still to print. Its backend never reached the engine.
+// the upload of firmware would take it for one still to print. Its backend never reached the engine. A job stopped
+// for any other reason may have printed, and is its user's to end.
 void EngineQueueKeeper::endUnreadableJobs() {
-    const QList<StoppedJob> stopped = m_printSystem.stoppedJobs();
+    QList<StoppedJob> stopped = m_printSystem.stoppedJobs();
+    stopped.removeIf([](const StoppedJob& job) { return !filtersFailedOn(job); });
     if (stopped.isEmpty())
         return;
     const auto queues = m_queues.tools.listQueues();

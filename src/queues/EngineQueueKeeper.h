@@ -44,6 +44,9 @@ public:
     /// What a job whose document CUPS's filters could not read is ended with; `detail` is what the filter said.
     [[nodiscard]] static QString unreadableDocument(const QString& detail);
 
+    /// Whether CUPS stopped the job because one of its filters failed on it, rather than for a reason of its own.
+    [[nodiscard]] static bool filtersFailedOn(const StoppedJob& job);
+
     /// After a delivered job, with its `queueKey` and the size of its first page. Returns at once; any thread.
     void rememberLastPageSize(const QString& key, QSizeF points);
 

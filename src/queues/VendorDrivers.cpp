@@ -29,6 +29,7 @@ QString usbQueueLocation(const Configuration& configuration, const QString& mode
 }
 
 QString VendorDrivers::ppdFileName(const QString& model) {
+    // The name under which the maker's drivers have always been installed and stored queues find them, on Linux too.
     return model + "-Mac-Driver.ppd";
 }
 

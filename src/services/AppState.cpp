@@ -17,6 +17,8 @@ namespace corvane {
 
 namespace {
 
+// Keys under which earlier versions stored the terms. The terms service, below, accepts one platform name, "Mac",
+// in its query and in an acceptance; a Linux build sends the same.
 constexpr char cachedHTMLKey[] = "velmora.agreement.cachedHTML.Mac";
 constexpr char cachedVersionKey[] = "velmora.agreement.cachedVersion.Mac";
 constexpr char unreadableReply[] = "The reply could not be read";

@@ -21,7 +21,7 @@ struct CrashFrame {
 struct CrashPayload {
     QString reportUUID;
     QString hwid;
-    QString platform = "Mac";
+    QString platform = "Mac"; // The crash service files reports under this name only; a Linux report goes there too.
     std::optional<QString> appVersion;
     std::optional<QString> osVersion;
     std::optional<QString> deviceModel;

@@ -18,7 +18,7 @@ constexpr char forceKey[] = "VelmoraForceHeartbeat";
 
 QJsonObject bodyOf(qint64 launches, const HardwareUtils& hardware) {
     QJsonObject body{{"hwid", hardware.getHardwareID()},
-                     {"platform", "Mac"},
+                     {"platform", "Mac"}, // The value the heartbeat service accepts, whatever this system is.
                      {"launchCount", launches},
                      {"appVersion", applicationVersion()}};
     if (const QString version = hardware.osVersion(); !version.isEmpty())

@@ -81,6 +81,7 @@ QMap<QString, QString> appStateOf(const QJsonValue& header, const QJsonValue& bo
     const std::pair<const char*, QJsonValue> facts[] = {{"ipsTimestamp", header["timestamp"]},
                                                         {"terminationBy", body["termination"]["byProc"]},
                                                         {"exceptionCodes", body["exception"]["codes"]}};
+    // The crash service sorts reports by this source, whichever system wrote the report in this format.
     QMap<QString, QString> state{{"source", "macos_ips"}, {"ipsFilename", fileName}};
     for (const auto& [key, value] : facts) {
         if (value.isString())

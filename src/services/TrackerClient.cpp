@@ -43,7 +43,7 @@ QCoro::Task<> TrackerClient::reportPrinterInstall(QString serial, QString model,
                            {"AppVersion", applicationVersion()},
                            {"TermsVersion", termsVersion},
                            {"OS", m_hardware.osVersion()},
-                           {"Platform", "Mac"},
+                           {"Platform", "Mac"}, // The tracking service's only platform; Linux reports as it.
                            {"Date", iso8601(m_runtime.clock.now())}};
     m_underWay.insert(key);
     const WebReply reply = co_await m_web.send(

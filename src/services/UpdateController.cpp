@@ -41,6 +41,7 @@ Updater& UpdateController::updaterController() {
 
 QUrl UpdateController::feedURL() const {
     const Configuration& configuration = m_runtime.configuration;
+    // The maker's driver service publishes its feed and takes its update log under these paths only.
     QUrl url = configuration.updateFeedURL.isEmpty()
                    ? urlUnder(configuration.updateDriverServiceURL, "/app/driver/mac/MacAppcast.php")
                    : QUrl(configuration.updateFeedURL);

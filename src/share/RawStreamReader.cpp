@@ -239,7 +239,9 @@ private:
         const std::string_view name = m_data.substr(start, 3);
         if (auto refused = judge(Language::zpl, name))
             return refused;
-        const bool isGraphic = equalsAnyCase(name, "^GF");
+        // Only inside a label is ^GF an image; elsewhere the printer reads it as text up to the next command, and
+        // what its count would cover as commands.
+        const bool isGraphic = equalsAnyCase(name, "^GF") && m_isInLabel;
         if (isGraphic && start + 3 < m_data.size() && upper(m_data[start + 3]) == 'B')
             return binaryGraphic();
         if (equalsAnyCase(name, "^XA") || equalsAnyCase(name, "^XZ") || equalsAnyCase(name, "^FS")) {
@@ -248,7 +250,7 @@ private:
             m_at += name.size();
             return refused;
         }
-        const bool isText = equalsAnyCase(name, "^FD") || equalsAnyCase(name, "^FX");
+        const bool isText = equalsAnyCase(name, "^FD") || equalsAnyCase(name, "^FX") || equalsAnyCase(name, "^GF");
         const std::size_t end = find(isGraphic || isText ? nextCommand : nextCommandOrLine, start + name.size());
         if (end == m_data.size())
             return refusal(Kind::unfinished, name);
@@ -323,8 +325,6 @@ private:
         const auto fields = headerAfter<3>(word);
         if (!fields || fields->first[0] == 0)
             return refusal(Kind::image, "^GFB");
-        if (!m_isInLabel)
-            return refusal(Kind::misplaced, "^GFB");
         return skipImage(word.size() + fields->second, fields->first[0], "^GFB", Image::graphic);
     }
 

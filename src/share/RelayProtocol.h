@@ -10,6 +10,8 @@ namespace corvane {
 struct RelayRoute {
     /// Every path that begins so belongs to the relay, whatever the method.
     static constexpr char prefix[] = "/vel/v1/";
+    /// The most raw data that one request may carry, 8 MiB; the relay client holds to it as well.
+    static constexpr qsizetype largestRaw = 8 * 1024 * 1024;
 
     enum class Kind { invalid, capabilities, labelSizes, info, action, raw };
 

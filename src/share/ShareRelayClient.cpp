@@ -7,6 +7,7 @@
 #include "core/Version.h"
 #include "link/PrinterCommands.h"
 #include "share/RelayAction.h"
+#include "share/RelayProtocol.h"
 #include "share/SharedEngines.h"
 
 #include <QNetworkAccessManager>
@@ -23,7 +24,6 @@ namespace {
 constexpr char module[] = "ShareRelay";
 constexpr Duration actionTimeout = 60s;
 constexpr Duration rawTimeout = 90s;
-constexpr qsizetype largestRawData = 8'000'000;
 constexpr char badAddress[] = "Bad share address.";
 constexpr char stillSending[] = "still-sending";
 
@@ -134,7 +134,7 @@ QCoro::Task<Answer> sendRaw(Clock* clock, ShareRelayClient::Target target, QByte
         co_return failed(badAddress);
     if (data.isEmpty())
         co_return failed("Nothing to print.");
-    if (data.size() > largestRawData)
+    if (data.size() > RelayRoute::largestRaw)
         co_return failed("Raw data is larger than 8 MB.");
     co_return co_await post(clock, *address, std::move(data), "application/octet-stream", rawTimeout);
 }
@@ -182,6 +182,7 @@ std::optional<QUrl> ShareRelayClient::url(const Target& target, const QString& l
 }
 
 QByteArray ShareRelayClient::actionBody(const Action& action) {
+    // The host's engine logs the client by this name, as it always has; it is what the peers expect, not this system's.
     QJsonObject body{{"action", action.name},
                      {"client", QJsonObject{{"app", "Corvane-Mac"}, {"version", applicationVersion()}}}};
     if (action.mode)

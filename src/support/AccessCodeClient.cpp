@@ -49,6 +49,7 @@ QString AccessCodeClient::generateCode() {
 }
 
 QCoro::Task<Outcome> AccessCodeClient::registerCode(QString code) const {
+    // The support service registers codes for this one platform name, which a Linux build sends too.
     const WebReply reply =
         co_await post(WebService::driver, "/app/driver/RegisterAccessCode.php", code, {{"platform", "Mac"}});
     co_return reply.isOK() ? Outcome::success() : Outcome::failure(reply.failure());

@@ -1,4 +1,5 @@
 #include "bluetooth/fakes/OfflineBluetooth.h"
+#include "kit/ForeignWords.h"
 #include "kit/Sandbox.h"
 
 namespace corvane::test {
@@ -42,6 +43,8 @@ TEST_F(AutoPairer, PairsByAddressWithThePinAndNeverLogsIt) {
 }
 
 TEST_F(AutoPairer, ARepairForgetsFirstAndTriesTwice) {
+    QString lines;
+    bluetooth.services.pairer.diagLog.exchange([&](const QString& line) { lines += line + u'\n'; });
     FakeClassicDevice& printer = bluetooth.classic.addPrinter(mac);
     printer.canBeForgotten = false;
     auto result = pair({.forceRepair = true});
@@ -56,6 +59,9 @@ TEST_F(AutoPairer, ARepairForgetsFirstAndTriesTwice) {
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.forgotExisting);
     EXPECT_EQ(printer.pairingAttempts, 2);
+    // Its debug lines name the calls of this computer's Bluetooth service.
+    EXPECT_THAT(lines, testing::AllOf(HasText("unpair: Adapter1.RemoveDevice sent to"),
+                                      HasText("BlueZ Device1.Pair status=0"), NamesNoMac()));
 }
 
 TEST_F(AutoPairer, AListThatCannotBeReadDoesNotConfirmARemoval) {

@@ -1,5 +1,6 @@
 #include "core/Compose.h"
 #include "discovery/fakes/DiscoveryTest.h"
+#include "kit/ForeignWords.h"
 
 namespace corvane::test {
 
@@ -144,6 +145,14 @@ TEST_F(BonjourScan, EachObstacleIsReportedAsAFailure) {
     tools.timeOut("lpstat");
     EXPECT_THAT(scan(), ElementsAre("failed 10.0.0.2: Could not list the print queues"));
     EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
+
+    platform.bonjour.fail("the daemon is not running");
+    EXPECT_THAT(scan(), IsEmpty());
+    // The log names what looks for printers on this computer.
+    EXPECT_THAT(installerLog(),
+                testing::AllOf(HasText("Bonjour: Avahi browse output: "),
+                               HasText("Bonjour: Failed to run Avahi browse: the daemon is not running"),
+                               NamesNoMac()));
 }
 
 }

@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "core/IPv4Address.h"
 #include "core/Workers.h"
 #include "discovery/fakes/DiscoveryTest.h"
 
@@ -340,12 +341,35 @@ TEST_F(UDPScan, AnotherMakersQueueAtTheAddressNeitherServesNorBlocksThePrinter) 
 TEST_F(UDPScan, AnAddressMatchIsTrustedOnlyWithTheSameMAC) {
     addAbsentee();
     setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
-    // Its MAC is new, but its report tells that it is the same printer.
+    // Its MAC is new, and its report names the printer's serial, which any device can show: the printer is known by
+    // its MAC, and this is not the device that has it.
     ScriptedPrinter& printer = addStranger(ip, serial, "02-77-31-0E-00-09");
-    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Installed at 10.0.0.5"));
+    EXPECT_THAT(scan(), ElementsAre("failed 7731R00001E: Could not confirm that 10.0.0.5 is 7731R00001E"));
     EXPECT_EQ(printer.sessions().size(), 1);
     EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"}));
-    EXPECT_EQ(lanEntry().ethernetMAC, "02-77-31-0E-00-09");
+    EXPECT_EQ(lanEntry().ethernetMAC, mac);
+}
+
+// A reply can carry any MAC, and any device can show the serial; on this computer's link the neighbour table tells
+// the MAC that a device's frames come from.
+TEST_F(UDPScan, ADeviceThatWritesThePrintersMACIntoItsReplyIsNotTakenForItOnThisComputersLink) {
+    addAbsentee();
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    platform.network.interfaces.append({.name = "eth1",
+                                        .address = IPv4Address::parse("10.0.0.1").value(),
+                                        .mask = IPv4Address::parse("255.255.255.0").value()});
+    socket.addPrinter("10.0.0.7", mac);
+    addProver("10.0.0.7");
+    platform.network.arpTable.insert("10.0.0.7", "027731E00007");
+    EXPECT_THAT(scan(), ElementsAre("failed 7731R00001E: Could not confirm that 10.0.0.7 is 7731R00001E"));
+    EXPECT_EQ(lanEntry().ipAddress, ip);
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"}));
+
+    // The printer itself, that has moved there.
+    platform.network.arpTable.insert("10.0.0.7", "0277310E0001");
+    clock.advance(61s);
+    EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Updated IP to 10.0.0.7"));
+    EXPECT_EQ(lanEntry().ipAddress, "10.0.0.7");
 }
 
 TEST_F(UDPScan, ACopiedMACMovesNoQueueUntilTheSerialIsProved) {

@@ -1,9 +1,9 @@
 #include "core/Compose.h"
 #include "core/Mac.h"
-#include "engine/BoundMACs.h"
 #include "engine/LanIdentityRule.h"
 #include "engine/PrinterSearch.h"
 #include "engine/fakes/OfflineEngine.h"
+#include "link/BoundMACs.h"
 
 namespace corvane::test {
 

@@ -1,5 +1,6 @@
 #include "core/Compose.h"
 #include "core/Json.h"
+#include "engine/OwnersSetup.h"
 #include "engine/fakes/OfflineEngine.h"
 #include "label/QueueLanguageStore.h"
 #include "link/FirmwareHold.h"
@@ -92,9 +93,10 @@ TEST_F(RelayTest, AnotherComputersRawDataIsBoundedByAboutOneLabelOrAFewPrintedAn
     const qsizetype picture = 812 / 8 * 1624;
     const QByteArray label = compose("^XA^FO0,0^GFA,{},{},102,", picture, picture).toLatin1() +
                              QByteArray(2 * picture, 'F') + "^FS^FDCV0012345678^FS^XZ";
-    const QString tooLarge = "413 bad-request: Raw data from another computer may hold at most 347 KB for this "
-                             "printer, about one label, so that the host Mac's own labels do not wait behind it. Send "
-                             "fewer labels at a time.";
+    const QString tooLarge =
+        "413 bad-request: Raw data from another computer may hold at most 347 KB for this "
+        "printer, about one label, so that the host computer's own labels do not wait behind it. Send "
+        "fewer labels at a time.";
     const struct {
         HttpClient from;
         QByteArray data;
@@ -144,7 +146,8 @@ TEST_F(RelayTest, RefusesByTheHeaderWhatNoBodyCouldMend) {
         {"POST", "lan/action", "application/json", "404 unknown-printer"},
         {"POST", "bt/action", "application/json", "404 unknown-printer"},
         {"GET", "usb/info", "", "4096 413"},
-        {"POST", "usb/action", "text/plain", "415 bad-request"},
+        {"POST", "usb/action", "text/plain", "400 bad-request"},
+        {"POST", "lan/action", "text/plain", "404 unknown-printer"},
     };
     for (const auto& [method, route, type, answer] : cases)
         EXPECT_EQ(admit(method, route, type), answer) << route.toStdString();
@@ -155,9 +158,9 @@ TEST_F(RelayTest, RefusesByTheHeaderWhatNoBodyCouldMend) {
 
     caller = thisComputer();
     EXPECT_EQ(admit("POST", "lan/raw", "application/octet-stream"), "8388608 413");
-    EXPECT_EQ(admit("POST", "lan/raw", "text/plain"), "415 bad-request");
+    EXPECT_EQ(admit("POST", "lan/raw", "text/plain"), "400 bad-request");
     EXPECT_EQ(admit("POST", "usb/raw", "application/octet-stream", "http://localhost:6311"), "8388608 413");
-    EXPECT_THAT(log.messages(), Contains("[relay] 127.0.0.1 client=- raw 0B → 415 bad-request"));
+    EXPECT_THAT(log.messages(), Contains("[relay] 127.0.0.1 client=- raw 0B → 400 bad-request"));
 
     // A body refused for its size is logged like any other answer, by the size that it announced.
     HttpRequest large{.method = "POST", .path = "/vel/v1/printers/7731R00001E/usb/raw", .client = caller};
@@ -212,10 +215,12 @@ TEST_F(RelayTest, APrinterTakingNewFirmwareGetsNoActionRawDataOrQueryButIsStillD
     usb.on("ALLCONFIG", report);
     for (const auto& [path, body] :
          {std::pair<QByteArray, std::optional<QByteArray>>{"lan/action", R"({"action":"print-config"})"},
-          {"lan/raw", "^XA^XZ"},
-          {"lan/info?refresh=1", std::nullopt}})
+          {"lan/raw", "^XA^XZ"}})
         EXPECT_THAT(call(path, body), HasText("409 busy: The printer is taking new firmware")) << path.data();
     EXPECT_THAT(call("lan/info"), HasText("503 not-connected: No settings cached"));
+    EXPECT_THAT(call("lan/info?refresh=1"), HasText("503 not-connected: No live read possible"));
+    AllConfigCache(runtime()).store("7731R00001E", report);
+    EXPECT_EQ(call("lan/info?refresh=1"), "200 ok: Showing the last saved settings (live reads only over USB).");
     EXPECT_EQ(lan.received(), "");
     EXPECT_EQ(usb.received(), "");
 
@@ -223,33 +228,75 @@ TEST_F(RelayTest, APrinterTakingNewFirmwareGetsNoActionRawDataOrQueryButIsStillD
     EXPECT_EQ(call("lan/raw", "^XA^XZ"), "200 delivered: Sent to the printer.");
 }
 
-TEST_F(RelayTest, ABluetoothSendIsCalledUnavailableOnlyWhenNobodyTookItAndFailedOnlyWhenItFailed) {
+// Each outcome of a send has the status, word and sentence that other computers know it by.
+TEST_F(RelayTest, EachOutcomeOfASendHasTheReplyThatOtherComputersKnowItBy) {
     using Kind = DeliveryOutcome::Kind;
     const EngineTransport bluetooth = EngineTransport::bluetooth("DC-0D-30-0B-00-01");
     const EngineTransport lan = EngineTransport::network("10.0.0.5");
+    const QString agentUnavailable =
+        "503 bluetooth-agent-unavailable: Bluetooth is not available on the host computer right now (is Corvane "
+        "running?).";
+    const QString notConnected = "503 not-connected: The printer is not connected on this connection right now.";
+    const QString untaken = "timed out waiting for the Bluetooth agent (is Corvane running?)";
     const std::tuple<DeliveryOutcome, EngineTransport, QString> cases[] = {
-        {{Kind::notConnectedNow, "untaken"},
-         bluetooth,
-         "503 bluetooth-agent-unavailable: Bluetooth is not available on the host computer right now (is Corvane "
-         "running?)."},
-        {{Kind::notConnectedNow, "gone"},
-         lan,
-         "503 not-connected: The printer is not connected on this connection "
-         "right now."},
-        {{Kind::transportFailed, "BLE: timed out"}, bluetooth, "502 transport-failed: BLE: timed out"},
+        {{}, lan, "200 delivered: Sent to the printer."},
+        {{Kind::unsupportedDocument, "damaged"}, lan, "400 bad-request: The printer data was not accepted."},
+        {{Kind::rawRefusedRemote, "raw"}, bluetooth, "400 bad-request: The printer data was not accepted."},
+        {{Kind::printerNotServed, "none"}, lan, notConnected},
+        {{Kind::busy, "in use"}, bluetooth, "409 busy: The printer is busy with another job — try again in a moment."},
+        {{Kind::notConnectedNow, untaken}, bluetooth, agentUnavailable},
+        {{Kind::notConnectedNow, untaken}, lan, notConnected},
+        {{Kind::notConnectedNow, "The printer is no longer connected."}, bluetooth, notConnected},
+        {{Kind::transportFailed, "BLE: Timed Out"}, bluetooth, agentUnavailable},
+        {{Kind::transportFailed, "the printer is not answering"}, bluetooth, agentUnavailable},
+        {{Kind::transportFailed, untaken}, lan, "502 transport-failed: " + untaken},
+        {{Kind::transportFailed, "BLE: link lost"}, bluetooth, "502 transport-failed: BLE: link lost"},
+        {{Kind::stoppedBetweenLabels, "stopped"}, lan, "502 transport-failed: stopped"},
         {{Kind::stillSending, "in hand"},
          bluetooth,
-         "202 still-sending: The host computer is still sending this to the printer over Bluetooth, and it may still "
-         "print "
-         "— check whether the label came out before you send it again."},
+         "502 still-sending: The host computer is still sending this to the printer over Bluetooth, and it may still "
+         "print — check whether the label came out before you send it again."},
     };
     for (const auto& [outcome, transport, expected] : cases) {
         const RelayReply reply = RelayService::replyTo(outcome, transport);
         EXPECT_EQ(compose("{} {}: {}", reply.status, reply.body.value("code").toString(),
                           reply.body.value("message").toString()),
                   expected);
-        EXPECT_EQ(reply.body.value("ok").toBool(), false);
+        EXPECT_EQ(reply.body.value("ok").toBool(), reply.status == 200);
     }
+}
+
+// The report that puts a neighbour's set-up back is read in the job's turn; one kept from earlier may be stale, and
+// stands in only where none can be read then.
+TEST_F(RelayTest, ANeighboursSetUpIsPutBackFromAReportReadInItsTurnAndFromAKeptOneOnlyOverBluetooth) {
+    share("usb", {.allowed = {"raw"}});
+    share("lan", {.allowed = {"raw"}});
+    const QByteArray job = "SPEED 6\r\nCLS\r\nBAR 10,10,100,4\r\nPRINT 1\r\n";
+    AllConfigCache(runtime()).store("7731R00001E", report + "Speed: 3\r\n");
+
+    usb.on("ALLCONFIG", report + "Speed: 5\r\n");
+    EXPECT_EQ(call("usb/raw", job), "200 delivered: Sent to the printer.");
+    EXPECT_THAT(usb.received(), HasText(job + "\r\nSPEED 5"));
+
+    usb.on("ALLCONFIG", "\r\n");
+    EXPECT_EQ(call("usb/raw", job),
+              "422 refused-setting-command: Refused: the data changes the printer's speed, and the printer did not "
+              "give this computer its settings just now, to put them back after the job. Try again in a moment.");
+    // Over the network the report must name the printer, and this one names none.
+    lan.on("OUT", "\r\n");
+    EXPECT_THAT(call("lan/raw", job), HasText("422 refused-setting-command: Refused: the data changes the printer's "
+                                              "speed, and the printer did not give this computer its settings"));
+    EXPECT_EQ(usb.received().count("SPEED 6"), 1);
+    EXPECT_EQ(lan.received().count("SPEED 6"), 0);
+
+    const ServedQueue overBluetooth{{.serial = "7731R00001E", .model = "7731R"},
+                                    EngineTransport::bluetooth("00-77-31-0B-00-01")};
+    const OwnersSetup setup(runtime(), links.usb, links.query);
+    const auto kept = setup.restoring(overBluetooth, {RawSetup::Setting::speed});
+    EXPECT_THAT(std::get<QByteArray>(kept), HasText("SPEED 3"));
+    ASSERT_TRUE(QFile::remove(paths.supportFile("allconfig-cache/7731R00001E.txt")));
+    EXPECT_THAT(std::get<QString>(setup.restoring(overBluetooth, {RawSetup::Setting::speed})),
+                HasText("could not read what the printer had"));
 }
 
 TEST_F(RelayTest, WhatIsNotSharedIsVisibleAndUsableOnlyOnThisComputer) {

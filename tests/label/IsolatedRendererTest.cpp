@@ -166,7 +166,10 @@ TEST(IsolatedRenderer, JobsLeaveNoDescriptorOpen) {
         EXPECT_EQ(endless.get().status, isKilled ? Status::refused : Status::cancelled);
     }
     ASSERT_TRUE(eventually([] { return renderers(::getpid()).size() == 1; }, 10s));
-    EXPECT_EQ(openDescriptors(::getpid()), engineHolds);
+    // The renderer started after the kill shows as a process while its start may still be under way on a busy
+    // machine; a descriptor that stays open past that is one lost.
+    EXPECT_TRUE(eventually([&] { return openDescriptors(::getpid()) == engineHolds; }, 10s))
+        << openDescriptors(::getpid()) << " open, " << engineHolds << " before";
 }
 
 // A job that comes as the renderer starts afresh, before, while or after it does, waits in the channel for the new

@@ -232,8 +232,8 @@ TEST_F(PeerWordTest, aFloodFromOneAddressPushesOutOnlyItsOwn) {
     EXPECT_FALSE(ledger.hasPeerClaim(ip, start + 2s));
 }
 
-/// While the printer is at work, every claim held on it is borne out, a forger's among them: one address can have no
-/// more of those than a computer has processes, so a newcomer from elsewhere still finds room.
+/// While the printer is at work, a forger's claims are held on it beside the honest one, so none of them is borne out;
+/// and one address can have no more of those than a computer has processes, so a newcomer from elsewhere finds room.
 TEST_F(PeerWordTest, aFloodFromOneAddressWhileThePrinterWorksLeavesRoomForANewcomer) {
     const QString other = "10.0.0.6";
     ledger.own[ip] = {.ticket = 50, .since = start - 1s};

@@ -19,7 +19,11 @@ constexpr const char* SystemWords::*everyWord[] = {
     &SystemWords::passwordNotice,   &SystemWords::wifiPasswordWithheld,
     &SystemWords::queueMaker,       &SystemWords::backgroundAgent,
     &SystemWords::agentStart,       &SystemWords::reinstallAdvice,
-    &SystemWords::labelSizesAdvice,
+    &SystemWords::labelSizesAdvice, &SystemWords::pairingCall,
+    &SystemWords::inquiryCall,      &SystemWords::removalCall,
+    &SystemWords::removalMissing,   &SystemWords::removalMissingShortly,
+    &SystemWords::ppdGenerator,     &SystemWords::serviceBrowser,
+    &SystemWords::updater,
 };
 
 /// Linux speaks of this computer and its own tools; a Mac keeps the words that it has always shown.

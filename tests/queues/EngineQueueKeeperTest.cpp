@@ -116,6 +116,35 @@ TEST_F(Keeper, TheQueueThatSentABrokenJobIsMadeToAbortItBeforeCupsDecides) {
     EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
 }
 
+TEST_F(Keeper, OnlyAJobThatCupsFiltersFailedOnIsEndedAsUnreadable) {
+    cups.add({.name = "Labels", .uri = "ipp://localhost:6311/ipp/print/7731R00001E/lan"});
+    cups.add({.name = "Office", .uri = "socket://10.0.0.9"});
+    const struct {
+        int job;
+        const char* queue;
+        QStringList reasons;
+        bool isEnded;
+    } jobs[] = {
+        {1, "Labels", {"job-completed-with-errors"}, true},
+        {2, "Labels", {"cups-filter-crashed"}, true},
+        // Stopped by anything else, its labels may have come out: it is its user's to end.
+        {3, "Labels", {"printer-stopped"}, false},
+        {4, "Labels", {"job-hold-until-specified"}, false},
+        {5, "Labels", {}, false},
+        {6, "Office", {"job-completed-with-errors"}, false},
+    };
+    for (const auto& [job, queue, reasons, isEnded] : jobs)
+        platform.printSystem.stopped.append(
+            {.job = job, .queue = queue, .message = "Filter failed", .title = "label.pdf", .reasons = reasons});
+    keeper.tick({});
+    QList<int> ended;
+    for (const auto& [job, queue, reasons, isEnded] : jobs)
+        if (isEnded)
+            ended.append(job);
+    EXPECT_EQ(platform.printSystem.abortedJobs, ended);
+    EXPECT_THAT(platform.printSystem.jobMessages.value(1), HasText("none of it was printed"));
+}
+
 TEST_F(Keeper, AStraysPlaceAsDefaultGoesToTheEngineQueueOnceTheStrayIsGone) {
     cups.addVendorQueue("Velmora-A", usbURI(usbOnly));
     cups.add({.name = "Velmora-B", .uri = viaEngine(usbOnly, "usb")});

@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "core/Logger.h"
 #include "queues/Printers.h"
 #include "queues/fakes/QueuesTest.h"
 
@@ -79,6 +80,9 @@ TEST_F(Installation, AnEngineQueueCountsOnlyOnceItHasADriver) {
     const QStringList arguments = tools.requests().back().arguments;
     ASSERT_THAT(arguments, Contains("-P"));
     EXPECT_FALSE(QFile::exists(arguments[arguments.indexOf("-P") + 1]));
+    // The log names the tool that built the driver on this computer.
+    EXPECT_THAT(logText(Logger::fileName), testing::AllOf(HasText("and CUPS's driverless could not build a PPD"),
+                                                          HasText("built the PPD with CUPS's driverless")));
 }
 
 TEST_F(Installation, NothingIsCreatedWithoutAListingOrFromUnsafeText) {

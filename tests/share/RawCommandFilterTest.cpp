@@ -57,6 +57,9 @@ TEST(RawCommandFilter, ReadsWhereThePrinterBeginsACommandAfterAnImageAndInsideZp
         {"^GFB,1,1,1,\x01"
          "BITMAP 0,0,1,40,0,",
          "misplaced ^GF"},
+        // Outside a label the printer reads ^GFB as text, and one that counts its bytes anywhere reads the line after
+        // them as a command: what reads as harmless text one way is a setting the other.
+        {"^GFB,5,5,1,abcdeSET PEEL ON\r\n^XA^XZ", "misplaced ^GF"},
         {"CLS\r\nBITMAP 0,0,1,40,0,", "unfinished BITMAP"},
     });
 }

@@ -59,7 +59,7 @@ TEST_F(ShareRelayClientTest, DataThatGotNoAnswerIsNeverSentAgain) {
 }
 
 TEST_F(ShareRelayClientTest, GivesUpOnASilentHost) {
-    auto sending = ShareRelayClient::raw(clock, target, QByteArray(7'999'999, 'x') + '}');
+    auto sending = ShareRelayClient::raw(clock, target, QByteArray(8'388'607, 'x') + '}');
     ASSERT_TRUE(eventually([&] { return received.endsWith('}'); }));
     clock.advance(89s);
     EXPECT_FALSE(sending.isReady());
@@ -69,7 +69,8 @@ TEST_F(ShareRelayClientTest, GivesUpOnASilentHost) {
 
 TEST_F(ShareRelayClientTest, RefusesWhatCannotBeSent) {
     EXPECT_EQ(await(ShareRelayClient::raw(clock, target, {})).text, "Nothing to print.");
-    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, QByteArray(8'000'001, 'x'))).text,
+    // As large as the relay takes, and no larger.
+    EXPECT_EQ(await(ShareRelayClient::raw(clock, target, QByteArray(8'388'609, 'x'))).text,
               "Raw data is larger than 8 MB.");
     EXPECT_EQ(await(ShareRelayClient::raw(clock, {"no such host", 1, "S1", "usb"}, "x")).text, "Bad share address.");
     EXPECT_EQ(received, "");
@@ -108,9 +109,9 @@ TEST(ShareRelayClient, SuccessNeedsBothTheStatusAndTheWord) {
     EXPECT_EQ(describe(404, R"({"ok":false})"), Outcome::failure("The request failed (HTTP 404)."));
     EXPECT_EQ(describe(400, R"({"ok":false,"code":"new"})"), Outcome::failure("The request failed (new)."));
     // Taken, not done: it may still print, which is neither success nor failure.
-    const ShareRelayClient::Answer sending = describe(202, R"({"ok":false,"code":"still-sending","message":"Still."})");
+    const ShareRelayClient::Answer sending = describe(502, R"({"ok":false,"code":"still-sending","message":"Still."})");
     EXPECT_EQ(sending, (ShareRelayClient::Answer{Outcome::failure("Still."), true}));
-    const ShareRelayClient::Answer unworded = describe(202, R"({"ok":false,"code":"still-sending"})");
+    const ShareRelayClient::Answer unworded = describe(502, R"({"ok":false,"code":"still-sending"})");
     EXPECT_TRUE(unworded.isUnderWay);
     EXPECT_THAT(unworded.text, HasText("check whether the label came out"));
     EXPECT_FALSE(describe(409, R"({"ok":false,"code":"busy"})").isUnderWay);

@@ -124,11 +124,14 @@ void Chaos::cancelJob() {
         return;
     }
     const ProcessResult result = testhost::Host::local().run({"cancel", QString::number(job->id)});
-    // What the printer had taken in by then; a label in the engine's hands at the cancel may still come out in it.
-    std::this_thread::sleep_for(1s);
+    // What had gone to the printer by then: the engine notices the cancel within a second, and what it had written
+    // until then may still sit in its socket's send buffer and in the printer's receive buffer (16 KB and 64 KB, each
+    // doubled by the kernel), which the printer reads at its pace.
+    constexpr qsizetype inBuffers = 2 * (16 + 64) * 1024;
+    std::this_thread::sleep_for(1s + std::chrono::milliseconds(1000 * inBuffers / printerBytesPerSecond));
     const int labels = m_floor.labelsWith(job->title);
-    m_log(compose("cancelled {} (CUPS job {} on {}): {}, {} label(s) out a second later", job->title, job->id,
-                  job->queue, result.succeeded() ? "done" : result.text().trimmed(), labels));
+    m_log(compose("cancelled {} (CUPS job {} on {}): {}, {} label(s) out once what it had sent was read", job->title,
+                  job->id, job->queue, result.succeeded() ? "done" : result.text().trimmed(), labels));
     if (!result.succeeded())
         return;
     count("cancel job");

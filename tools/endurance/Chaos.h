@@ -37,7 +37,8 @@ public:
     /// By the job's title, the faults done while CUPS was sending it: "cupsd restarted", "queue paused".
     [[nodiscard]] QMultiMap<QString, QString> underWay() const;
 
-    /// By the job's title, the jobs that it cancelled, with the labels of each that had come out a second after.
+    /// By the job's title, the jobs that it cancelled, with the labels of each that had come out once the printer had
+    /// read what the engine had sent it by the cancel.
     [[nodiscard]] QMap<QString, int> cancelled() const;
 
 private:

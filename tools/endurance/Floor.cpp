@@ -53,10 +53,9 @@ Floor::Floor() {
     // Paired and known to BlueZ, as after the Bluetooth guide has set them up.
     m_bluez->add(m_classic, {.isPaired = true, .isCached = true});
     m_bluez->add(m_lowEnergy, {.isCached = true});
-    // At a printer's pace, so that a long job is under way for a while.
     for (sim::SimulatedPrinter* printer :
          {static_cast<sim::SimulatedPrinter*>(&m_usb), static_cast<sim::SimulatedPrinter*>(&m_lan)})
-        printer->setFaults({.bytesPerSecond = 100'000});
+        printer->setFaults({.bytesPerSecond = printerBytesPerSecond});
     m_stations = {{&m_usb, "usb", "Velmora-7731R-USB"},
                   {&m_lan, "lan", "Velmora-7731R-LAN"},
                   {&m_classic, "bt", "Velmora-7731M-BT"},

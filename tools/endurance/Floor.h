@@ -14,6 +14,10 @@
 
 namespace corvane::endurance {
 
+/// The pace at which the USB and network printers take bytes, as a printer does, so that a long job is under way for
+/// a while.
+inline constexpr qsizetype printerBytesPerSecond = 100'000;
+
 /// One printer as the clients see it: a queue in CUPS and a path at the engine.
 struct Station {
     sim::SimulatedPrinter* printer = nullptr;

@@ -121,9 +121,19 @@ QStringList growth(const QList<Sample>& samples) {
         if (sample.phase == "before")
             baseline = sample;
     }
+    // Under load each job under way holds its connections, so what the first quarter of the run held at most is
+    // what the rest of it may hold; once the load is over, what was held before it.
+    QList<Sample> during;
+    std::ranges::copy_if(samples, std::back_inserter(during), [](const Sample& s) { return s.phase == "during"; });
+    Sample loaded = baseline;
+    for (const Sample& sample : during.first(during.size() / 4)) {
+        loaded.engine.descriptors = std::max(loaded.engine.descriptors, sample.engine.descriptors);
+        loaded.agent.descriptors = std::max(loaded.agent.descriptors, sample.agent.descriptors);
+    }
     for (const Sample& sample : samples) {
-        judge("engine", baseline.engine, sample.engine, sample.at, found);
-        judge("agent", baseline.agent, sample.agent, sample.at, found);
+        const Sample& against = sample.phase == "during" ? loaded : baseline;
+        judge("engine", against.engine, sample.engine, sample.at, found);
+        judge("agent", against.agent, sample.agent, sample.at, found);
     }
     return found;
 }

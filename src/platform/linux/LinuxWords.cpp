@@ -12,6 +12,11 @@ constexpr SystemWords linuxWords{
     .system = "Linux",
     .bluetoothStack = "BlueZ",
     .bluetoothLibrary = "BlueZ",
+    .pairingCall = "BlueZ Device1.Pair",
+    .inquiryCall = "a BlueZ discovery (the adapter is not powered on)",
+    .removalCall = "Adapter1.RemoveDevice",
+    .removalMissing = "BlueZ does not know the device",
+    .removalMissingShortly = "BlueZ does not know the device",
     .bluetoothSettings = "your desktop's Bluetooth settings",
     .pairingPlace = "your desktop's Bluetooth settings",
     .pairingSettingsOwner = "",
@@ -28,8 +33,11 @@ constexpr SystemWords linuxWords{
     .passwordNotice = "password",
     .wifiPasswordWithheld = "NetworkManager did not hand out this network's password — use Option 2 below.",
     .queueMaker = "CUPS",
+    .ppdGenerator = "CUPS's driverless",
+    .serviceBrowser = "Avahi",
     .backgroundAgent = "user service",
     .agentStart = "start",
+    .updater = "updates of the package",
     .reinstallAdvice = "If Corvane was not installed from its Debian package, some features may not work. Install it "
                        "again with sudo apt install --reinstall corvane (or the path of the .deb file that you "
                        "downloaded), and make sure that you belong to the lpadmin group (sudo adduser $USER lpadmin, "

@@ -10,6 +10,11 @@ constexpr SystemWords macWords{
     .system = "macOS",
     .bluetoothStack = "macOS",
     .bluetoothLibrary = "IOBluetooth",
+    .pairingCall = "IOBluetoothDevicePair.start",
+    .inquiryCall = "IOBluetoothDeviceInquiry",
+    .removalCall = "-remove",
+    .removalMissing = "no removal selector on IOBluetoothDevice (API changed)",
+    .removalMissingShortly = "no removal selector available",
     .bluetoothSettings = "System Settings → Bluetooth",
     .pairingPlace = "System Settings → Bluetooth → Nearby Devices",
     .pairingSettingsOwner = "macOS ",
@@ -26,8 +31,11 @@ constexpr SystemWords macWords{
     .passwordNotice = "Sequoia",
     .wifiPasswordWithheld = "macOS Sequoia prevents automatic password retrieval — use Option 2 below.",
     .queueMaker = "macOS",
+    .ppdGenerator = "Apple's ipp2ppd",
+    .serviceBrowser = "dns-sd",
     .backgroundAgent = "LaunchAgent",
     .agentStart = "bootstrap",
+    .updater = "Sparkle auto-update",
     .reinstallAdvice = "If the installer was not run as a .pkg, some features may not work. Re-run the Velmora "
                        "installer package.",
     .labelSizesAdvice = "After changing label sizes, remove this printer from Printers & Scanners and add it again to "

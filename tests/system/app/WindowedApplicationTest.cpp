@@ -1,4 +1,5 @@
 #include "app/TessaroApp.h"
+#include "kit/ForeignWords.h"
 #include "kit/HostTest.h"
 #include "link/PrinterCommands.h"
 #include "printer-sim/LanPort.h"
@@ -108,7 +109,8 @@ TEST_F(WindowedApplicationTest, TheProgramAnswersThroughASilentPrinterAndAHungTo
     const ProcessResult result = program->stop();
     EXPECT_THAT(result, Succeeded());
     EXPECT_THAT(result.text(), HasText("[IOLog] printer I/O log: "));
-    EXPECT_THAT(logText(Logger::fileName), HasText("Terms accepted; Sparkle auto-update enabled."));
+    EXPECT_THAT(logText(Logger::fileName),
+                testing::AllOf(HasText("Terms accepted; updates of the package enabled."), NamesNoMac()));
 }
 
 TEST_F(WindowedApplicationTest, TheServicesTermsCanBeAcceptedOnlyAtTheirEnd) {

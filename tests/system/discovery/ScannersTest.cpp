@@ -4,6 +4,7 @@
 #include "core/Workers.h"
 #include "discovery/fakes/DiscoveryTest.h"
 #include "kit/HostTest.h"
+#include "link/BoundMACs.h"
 #include "link/DiscoveryProtocol.h"
 #include "link/TCPTransfer.h"
 #include "printer-sim/LanPort.h"
@@ -429,6 +430,71 @@ TEST_F(Discovery, NeitherACopiedMACNorAnotherMakersQueueAtItsAddressTakesAPrinte
     expectPrints("Velmora-7731R-LAN", printer);
     EXPECT_EQ(copier.labelCount(), 0);
     EXPECT_EQ(copier.count("ALLCONFIG"), 1);
+}
+
+/// A neighbour's device that answers discovery from its own address, with its own MAC, and shows a printer's serial
+/// in its report: this computer's engine tells every computer on the network that serial.
+sim::Identity impostorOf(const sim::Identity& printer) {
+    sim::Identity impostor = sim::Identity::ethernet(7);
+    impostor.serial = printer.serial;
+    return impostor;
+}
+
+// Where the printer's MAC is known, only a device with it is the printer; a printer that really moves keeps it.
+TEST_F(Discovery, ADeviceThatShowsAKnownPrintersSerialWithAnotherMACMovesItNowhere) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+    printer.lan.unplug();
+    EXPECT_THAT(scanUDP(), ElementsAre("failed 7731R00001E: Could not confirm that 10.77.0.50 is 7731R00001E"));
+    EXPECT_EQ(registry.find("7731R00001E", "LAN").value().ipAddress, "10.77.0.2");
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
+
+    printer.lan.moveTo("10.77.0.23");
+    printer.lan.plugIn();
+    EXPECT_THAT(scanUDP(2),
+                UnorderedElementsAre("ok 7731R00001E: Updated IP to 10.77.0.23",
+                                     "failed 7731R00001E: Could not confirm that 10.77.0.50 is 7731R00001E"));
+    expectPrints("Velmora-7731R-LAN", printer);
+    EXPECT_EQ(impostor.labelCount(), 0);
+}
+
+// Where no MAC of the printer is known, its old address is asked first and wins, and a move by the serial alone is
+// the owner's to allow; a MAC that the engine bound counts as the registry's do.
+TEST_F(Discovery, APrinterOfUnknownMACMovesByItsSerialOnlyWhereTheOwnerAllowsAndItsOldAddressIsSilent) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    ASSERT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+    const auto forgetMACs = [&] {
+        ASSERT_TRUE(registry.updateEntry("7731R00001E:LAN", [](PrinterLookupEntry& entry) {
+            entry.ethernetMAC.clear();
+            entry.wifiMAC.clear();
+        }));
+    };
+    forgetMACs();
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+    const QString refused = "failed 7731R00001E: Could not confirm that 10.77.0.50 is 7731R00001E";
+    const auto listedAt = [&] { return registry.find("7731R00001E", "LAN").value().ipAddress; };
+
+    EXPECT_THAT(scanUDP(2), Contains(refused));
+    EXPECT_EQ(listedAt(), "10.77.0.2");
+    writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
+    EXPECT_THAT(scanUDP(2), Contains(refused));
+    EXPECT_EQ(listedAt(), "10.77.0.2");
+    printer.lan.unplug();
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.50"));
+    EXPECT_EQ(listedAt(), "10.77.0.50");
+
+    // The engine bound the printer's own MAC: the device without it is not followed, the printer with it is.
+    ASSERT_TRUE(
+        registry.updateEntry("7731R00001E:LAN", [](PrinterLookupEntry& entry) { entry.ipAddress = "10.77.0.2"; }));
+    forgetMACs();
+    BoundMACs(BoundMACs::path(paths)).bind("7731R00001E", false, printer.identity().ethernetMac);
+    EXPECT_THAT(scanUDP(), ElementsAre(refused));
+    EXPECT_EQ(listedAt(), "10.77.0.2");
+    printer.lan.moveTo("10.77.0.23");
+    printer.lan.plugIn();
+    EXPECT_THAT(scanUDP(2), Contains("ok 7731R00001E: Installed at 10.77.0.23"));
+    EXPECT_EQ(listedAt(), "10.77.0.23");
 }
 
 TEST_F(Discovery, OnlyAWebPageThatNamesAWiredModelInUTF8SaysEthernet) {

@@ -285,6 +285,35 @@ TEST_F(LanPeersTest, AFloodOfClaimHoldersFromManyAddressesHidesNoNewcomersClaim)
     printBesideAnHonestNeighbour();
 }
 
+/// While an honest computer holds the printer, another sends claim-holders under made-up names, each one new, from
+/// 145 addresses of the LAN and from the honest computer's own, fifty every tenth of a second: more than the
+/// coordinator keeps, of all and of one address. The local job waits for the honest turn.
+TEST_F(LanPeersTest, AFloodFromManyAddressesPushesOutNoHonestHeldClaim) {
+    std::jthread flood;
+    const QList<sim::SessionRecord> work = printBesideAnHonestNeighbour([&] {
+        std::this_thread::sleep_for(3s); // Its renewals have proven the honest computer by then.
+        flood = std::jthread([&](const std::stop_token& stop) {
+            std::mutex mutex;
+            std::condition_variable_any pace;
+            std::unique_lock lock(mutex);
+            for (int forged = 0; !stop.stop_requested();) {
+                for (int inBurst = 0; inBurst < 50; ++inBurst, ++forged)
+                    neighbour.forge({.type = Type::claim,
+                                     .sender = compose("forged-{}", forged),
+                                     .sequence = 1,
+                                     .ip = compose("10.77.1.{}", forged % 200),
+                                     .ttl = 10s,
+                                     .ticket = 1,
+                                     .isHeld = true},
+                                    inBurst < 20 ? honestAddress : compose("10.77.0.{}", 110 + forged % 145));
+                pace.wait_for(lock, stop, 100ms, [] { return false; });
+            }
+        });
+    });
+    ASSERT_EQ(work.size(), 2);
+    EXPECT_THAT(work[0].received, HasText("ALLCONFIG")); // The honest computer's turn came first.
+}
+
 /// The engine's first job, which asks for the printer's report, while another computer says that it releases the
 /// printer and that it broadcasts, twice a second, and perhaps claims the printer too without ever taking it.
 Duration ProvingLanPeersTest::printBesideAForger(bool claimsFirstInLine) {

@@ -7,6 +7,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <thread>
+
 namespace corvane::test {
 
 namespace {
@@ -60,6 +62,25 @@ TEST_F(RefusedDocumentsTest, APdfThatCupsCannotReadEndsAbortedWithItsReasonAndTh
     EXPECT_EQ(printer.labelCount(), 1);
     EXPECT_THAT(host.run({"lpstat", "-p", "Labels"}).text(), Not(HasText("disabled")));
     EXPECT_THAT(logText("structured.log"), HasText("CUPS job 1 of Labels (\"cut.pdf\"): CUPS could not read"));
+}
+
+TEST_F(RefusedDocumentsTest, AJobThatCupsKeepsForAnyOtherReasonIsLeftToItsUser) {
+    // A queue whose backend stops it after a send that failed, keeping the job, and a job that its user holds.
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Nameless", "-E", "-v", "ipp://localhost:6311/ipp/print", "-m", "raw"}),
+                Succeeded());
+    const QString label = saved(host, "label.zpl", "^XA^FO20,20^FDkept^FS^XZ\n");
+    ASSERT_THAT(host.run({"lp", "-d", "Nameless", label}), Succeeded());
+    ASSERT_TRUE(eventually([&] { return host.run({"lpstat", "-p", "Nameless"}).text().contains("disabled"); }));
+    ASSERT_THAT(host.run({"lp", "-d", "Labels", "-H", "hold", label}), Succeeded());
+    lp("cut.pdf", pdf.left(pdf.size() / 2));
+    EXPECT_EQ(endOfJob(3), "aborted");
+    // Several of the engine's looks at CUPS's jobs later.
+    std::this_thread::sleep_for(12s);
+    EXPECT_EQ(cupsJobState(host, 1), "pending");
+    EXPECT_EQ(cupsJobState(host, 2), "pending-held");
+    ASSERT_THAT(host.run({"lp", "-i", "2", "-H", "resume"}), Succeeded());
+    EXPECT_EQ(endOfJob(2), "completed");
+    EXPECT_EQ(printer.labelCount(), 1);
 }
 
 TEST_F(RefusedDocumentsTest, TheEnginesReasonForRefusingADocumentIsBesideItsCupsJob) {

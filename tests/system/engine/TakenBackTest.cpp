@@ -24,18 +24,32 @@ enum class Road {
     move,         // `lpmove` to the printer's second queue.
     cancel,       // The user's `cancel`.
     engineKilled, // SIGKILL for the engine; the next one starts, and the user resumes the queue.
-    peerRestart,  // Another computer's cupsd and its backends get SIGTERM, and its cupsd starts again.
+    cupsKilled,   // SIGKILL for cupsd alone, which had saved the job; its backend goes on; cupsd starts again.
+    cupsKilledBeforeSaving, // The same, before cupsd had saved the job.
+    peerRestart,            // Another computer's cupsd and its backends get SIGTERM, and its cupsd starts again.
+    peerPause,              // Another computer's user pauses its queue and resumes it.
+    peerMove,               // Another computer's user moves the job to its second queue of the printer.
 };
 enum class Document { raw, pdf };
+/// How the sending CUPS's queue is made: driverless, as Corvane's own are, or raw, with no filters and no driver.
+enum class Queue { driverless, raw };
 
 struct Case {
     Road road;
     Document document;
+    Queue queue = Queue::driverless;
 };
 
 std::string nameOf(const testing::TestParamInfo<Case>& info) {
-    static const char* const roads[] = {"Restart", "Pause", "Move", "Cancel", "EngineKilled", "PeerRestart"};
-    return std::string(roads[int(info.param.road)]) + (info.param.document == Document::raw ? "Raw" : "Pdf");
+    static const char* const roads[] = {
+        "Restart",     "Pause",     "Move",    "Cancel", "EngineKilled", "CupsKilled", "CupsKilledBeforeSaving",
+        "PeerRestart", "PeerPause", "PeerMove"};
+    return std::string(roads[int(info.param.road)]) + (info.param.document == Document::raw ? "Raw" : "Pdf") +
+           (info.param.queue == Queue::raw ? "OnARawQueue" : "");
+}
+
+[[nodiscard]] bool isPeerRoad(Road road) {
+    return road == Road::peerRestart || road == Road::peerPause || road == Road::peerMove;
 }
 
 class TakenBackTest : public EngineHostTest, public testing::WithParamInterface<Case> {
@@ -45,11 +59,22 @@ protected:
         // Its pictures as they are, larger than what the sockets hold: a label is under way for a while.
         ASSERT_TRUE(
             QueueLanguageStore::save({.language = PrinterLanguage::tspl}, queueKey, QueueLanguageStore::path(paths)));
-        if (GetParam().road == Road::peerRestart)
-            ASSERT_NO_FATAL_FAILURE(addQueue(client(), "Labels", "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan"));
-        else
-            for (const char* queue : {"Labels", "Second"})
-                ASSERT_NO_FATAL_FAILURE(addQueue(host, queue, uri));
+        const QString printerURI = other ? "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan" : uri;
+        for (const char* queue : {"Labels", "Second"}) {
+            if (GetParam().queue == Queue::raw)
+                ASSERT_THAT(client().run({"lpadmin", "-p", queue, "-E", "-v", printerURI, "-m", "raw"}), Succeeded());
+            else
+                ASSERT_NO_FATAL_FAILURE(addQueue(client(), queue, printerURI));
+        }
+        // A killed cupsd forgets what it had not yet saved, which it saves some 30 s after a change. The queues were
+        // made long before; where it had saved the job too, as it has one under way for longer, it saves at once.
+        if (GetParam().road == Road::cupsKilled)
+            ASSERT_THAT(host.runAsRoot({"sh", "-c", "echo 'DirtyCleanInterval 0' >>/etc/cups/cupsd.conf"}),
+                        Succeeded());
+        if (GetParam().road == Road::cupsKilled || GetParam().road == Road::cupsKilledBeforeSaving) {
+            host.stopService(Service::cups);
+            host.startService(Service::cups);
+        }
         // Printed once at once: how many bytes a label takes, so that the printer can take about one a second.
         const int job = print(0);
         ASSERT_EQ(endOfJob(job), "completed");
@@ -135,15 +160,34 @@ protected:
         on.startService(Service::cups);
     }
 
+    /// As a crash or the kernel's out-of-memory killer ends it: its backends go on, on their own.
+    static void killCups(const Host& on) {
+        ASSERT_THAT(on.runAsRoot({"sh", "-c", "kill -KILL \"$(cat /run/cups.service)\""}), Succeeded());
+        on.stopService(Service::cups); // Only tidies the socket that the dead one left.
+        on.startService(Service::cups);
+    }
+
     void takeBack(int job) {
         switch (GetParam().road) {
         case Road::restart:
         case Road::peerRestart: restartCups(client()); break;
+        case Road::cupsKilled:
+            ASSERT_TRUE(eventually([&] {
+                return host
+                    .runAsRoot({"test", "-e", "/var/spool/cups/c" + QString::number(job).rightJustified(5, u'0')})
+                    .succeeded();
+            }));
+            [[fallthrough]];
+        case Road::cupsKilledBeforeSaving: ASSERT_NO_FATAL_FAILURE(killCups(host)); break;
         case Road::pause:
-            ASSERT_THAT(host.run({"cupsdisable", "Labels"}), Succeeded());
-            ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
+        case Road::peerPause:
+            ASSERT_THAT(client().run({"cupsdisable", "Labels"}), Succeeded());
+            ASSERT_THAT(client().run({"cupsenable", "Labels"}), Succeeded());
             break;
-        case Road::move: ASSERT_THAT(host.run({"lpmove", compose("Labels-{}", job), "Second"}), Succeeded()); break;
+        case Road::move:
+        case Road::peerMove:
+            ASSERT_THAT(client().run({"lpmove", compose("Labels-{}", job), "Second"}), Succeeded());
+            break;
         case Road::cancel: ASSERT_THAT(host.run({"cancel", QString::number(job)}), Succeeded()); break;
         case Road::engineKilled:
             engine->stop(SIGKILL);
@@ -153,9 +197,8 @@ protected:
     }
 
     sim::NetworkPrinter printer{"10.77.0.2"};
-    const std::optional<Host> other = GetParam().road == Road::peerRestart
-                                          ? std::optional<Host>(std::in_place, "host-b", "10.77.0.101")
-                                          : std::nullopt;
+    const std::optional<Host> other =
+        isPeerRoad(GetParam().road) ? std::optional<Host>(std::in_place, "host-b", "10.77.0.101") : std::nullopt;
 };
 
 TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAllCameOut) {
@@ -171,7 +214,9 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
 
         switch (GetParam().road) {
         case Road::peerRestart:
-            if (!isRaw()) {
+        case Road::peerPause:
+        case Road::peerMove:
+            if (GetParam().queue == Queue::driverless) {
                 // Another computer's CUPS makes the document anew for each try, so nothing tells the job sent again
                 // from another computer's of the same number, title and user: it is refused, never answered as
                 // printed nor cut to a rest that may be another job's.
@@ -187,12 +232,21 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
             }
             [[fallthrough]];
         case Road::restart:
+        case Road::cupsKilled:
         case Road::pause:
         case Road::move:
             EXPECT_EQ(endOfJob(job), "completed");
             // The last labels may still be on their way through the sockets.
             EXPECT_TRUE(eventually([&] { return countsOf(round) == QList<int>(labelCount, 1); }))
                 << shown(countsOf(round));
+            std::this_thread::sleep_for(2s);
+            EXPECT_EQ(countsOf(round), QList<int>(labelCount, 1));
+            break;
+        case Road::cupsKilledBeforeSaving:
+            // The next cupsd knows nothing of the job, nor counts it; its backend, left alone, sends it to its end.
+            EXPECT_TRUE(eventually([&] { return countsOf(round) == QList<int>(labelCount, 1); }))
+                << shown(countsOf(round));
+            EXPECT_EQ(cupsJobState(host, job), "");
             std::this_thread::sleep_for(2s);
             EXPECT_EQ(countsOf(round), QList<int>(labelCount, 1));
             break;
@@ -232,15 +286,24 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, TakenBackTest,
-                         testing::Values(Case{Road::restart, Document::raw}, Case{Road::restart, Document::pdf},
-                                         Case{Road::pause, Document::raw}, Case{Road::pause, Document::pdf},
-                                         Case{Road::move, Document::raw}, Case{Road::move, Document::pdf},
-                                         Case{Road::cancel, Document::raw}, Case{Road::cancel, Document::pdf},
-                                         Case{Road::engineKilled, Document::raw},
-                                         Case{Road::engineKilled, Document::pdf},
-                                         Case{Road::peerRestart, Document::pdf}),
-                         nameOf);
+INSTANTIATE_TEST_SUITE_P(
+    , TakenBackTest,
+    testing::Values(Case{Road::restart, Document::raw}, Case{Road::restart, Document::pdf},
+                    Case{Road::pause, Document::raw}, Case{Road::pause, Document::pdf}, Case{Road::move, Document::raw},
+                    Case{Road::move, Document::pdf}, Case{Road::cancel, Document::raw},
+                    Case{Road::cancel, Document::pdf}, Case{Road::engineKilled, Document::raw},
+                    Case{Road::engineKilled, Document::pdf}, Case{Road::peerRestart, Document::pdf},
+                    Case{Road::cupsKilled, Document::raw}, Case{Road::cupsKilled, Document::pdf},
+                    Case{Road::cupsKilledBeforeSaving, Document::pdf},
+                    // No filters: CUPS's backend sends the file itself, with the job's own
+                    // attributes.
+                    Case{Road::restart, Document::raw, Queue::raw}, Case{Road::pause, Document::raw, Queue::raw},
+                    Case{Road::move, Document::raw, Queue::raw}, Case{Road::cancel, Document::raw, Queue::raw},
+                    Case{Road::cupsKilled, Document::raw, Queue::raw}, Case{Road::peerPause, Document::pdf},
+                    // Another computer's raw queue sends the very same document at each try.
+                    Case{Road::peerRestart, Document::pdf, Queue::raw},
+                    Case{Road::peerPause, Document::pdf, Queue::raw}, Case{Road::peerMove, Document::pdf, Queue::raw}),
+    nameOf);
 
 }
 

@@ -78,6 +78,86 @@ TEST_F(RelayTest, AnotherComputerGetsOnlyWhatTheOwnerAllows) {
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 
+// Each reply, as another computer gets it from the real relay: the status and its phrase, the word and the sentence,
+// a body of the length announced, and "ok" exactly for 200.
+TEST_F(RelayTest, EveryReplyIsOneThatTheOtherComputerKnows) {
+    sim::UsbPrinter printer(sim::Identity::wifi());
+    const QString key = printer.serial() + "/usb";
+    const QByteArray base = "/vel/v1/printers/" + key.toUtf8();
+    const QByteArray printerPath = "/vel/v1/printers/" + printer.serial().toUtf8();
+    const auto engine = startEngine(other, key, true);
+    ASSERT_TRUE(ShareSettingsStore(other.paths()).save({.allowed = {"calibrate", "raw"}}, key));
+
+    // "<status> <phrase> <code>: <message>".
+    const auto reply = [&](const QByteArray& requestLine, const QByteArray& body, const QByteArray& type) {
+        QTcpSocket socket;
+        socket.connectToHost(other.address(), 6311);
+        QByteArray head = requestLine + " HTTP/1.1\r\nHost: " + other.address().toUtf8() +
+                          ":6311\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+        if (!type.isEmpty())
+            head += "Content-Type: " + type + "\r\n";
+        socket.write(head + "\r\n" + body);
+        EXPECT_TRUE(eventually([&] { return socket.state() == QTcpSocket::UnconnectedState; }));
+        const QByteArray answer = socket.readAll();
+        const qsizetype end = answer.indexOf("\r\n\r\n");
+        const QByteArray fields = answer.first(std::max<qsizetype>(end, 0));
+        const QByteArray json = answer.mid(end + 4);
+        EXPECT_THAT(fields, HasText("\r\nContent-Type: application/json\r\n"));
+        EXPECT_THAT(fields, HasText("\r\nContent-Length: " + QByteArray::number(json.size()) + "\r\n"));
+        EXPECT_THAT(fields, HasText("\r\nConnection: close"));
+        const QJsonObject object = Json::parse(json).toObject();
+        const QByteArray status = fields.split('\r').value(0).mid(9);
+        EXPECT_EQ(object.value("ok"), QJsonValue(status.startsWith("200 ")));
+        return compose("{} {}: {}", QString::fromLatin1(status), object.value("code").toString(),
+                       object.value("message").toString());
+    };
+    const QByteArray json = "application/json";
+    const QByteArray octets = "application/octet-stream";
+    const QByteArray label = "^XA^FO20,20^FDtable^FS^XZ";
+    const QString turnedOff = "403 Forbidden controls-disabled: “Restart Printer” is turned off for this printer on "
+                              "the host computer (Settings → Print Share).";
+    const std::tuple<QByteArray, QByteArray, QByteArray, QString> cases[] = {
+        {"GET /vel/v1/capabilities", "", "", "200 OK ok: "},
+        {"GET " + printerPath + "/label-sizes", "", "", "200 OK ok: "},
+        {"GET /vel/v1/printers/7731R99999E/label-sizes", "", "",
+         "404 Not Found unknown-printer: That printer is not "
+         "shared."},
+        {"GET " + base + "/info", "", "",
+         "503 Service Unavailable not-connected: No settings cached for this printer yet — try refresh."},
+        {"GET " + printerPath + "/lan/info", "", "",
+         "404 Not Found unknown-printer: That printer is not shared on this connection."},
+        {"POST /vel/v1/capabilities", "{}", json, "400 Bad Request bad-request: Unknown request."},
+        {"get /vel/v1/capabilities", "", "", "400 Bad Request bad-request: Unknown request."},
+        {"POST " + base + "/action", R"({"action":5})", json, "400 Bad Request bad-request: Missing action."},
+        {"POST " + base + "/action", R"({"action":"reboot"})", json,
+         "404 Not Found unknown-action: Unknown action “reboot”."},
+        {"POST " + base + "/action", R"({"action":"restart"})", json, turnedOff},
+        {"POST " + base + "/action", R"({"action":"calibrate","mode":"Gap"})", json,
+         "400 Bad Request bad-request: Unknown calibration mode “Gap”."},
+        {"POST " + base + "/action", R"({"action":"calibrate"})", "text/plain",
+         "400 Bad Request bad-request: The request is not in the form that the relay takes."},
+        {"POST " + base + "/action", "{\"client\":{\"name\":\"" + QByteArray(5000, 'x') + "\"}}", json,
+         "413 Payload Too Large bad-request: The request is larger than 4 KB."},
+        {"POST " + base + "/raw", "", octets, "400 Bad Request bad-request: Nothing to print."},
+        {"POST " + base + "/raw", "CLS\r\nSET TEAR OFF\r\n", octets,
+         "422 Unprocessable Entity refused-setting-command: Refused: the data contains “SET”, which changes printer "
+         "settings or asks the printer for a reply."},
+        {"POST " + base + "/raw", QByteArray(400'000, ' ') + label, octets,
+         "413 Payload Too Large bad-request: Raw data from another computer may hold at most 347 KB for this printer, "
+         "about one label, so that the host computer's own labels do not wait behind it. Send fewer labels at a time."},
+        {"POST " + base + "/action", R"({"action":"calibrate"})", json, "200 OK delivered: Sent to the printer."},
+        {"POST " + base + "/raw", label, octets, "200 OK delivered: Sent to the printer."},
+        {"GET " + base + "/info?refresh=1", "", "", "200 OK ok: "},
+        {"GET " + base + "/info", "", "", "200 OK ok: "},
+    };
+    for (const auto& [requestLine, body, type, expected] : cases)
+        EXPECT_EQ(reply(requestLine, body, type), expected) << requestLine.toStdString();
+    EXPECT_EQ(printer.labelCount(), 1);
+    EXPECT_EQ(printer.count("AUTODETECT"), 1);
+    EXPECT_EQ(printer.count("SET TEAR"), 0);
+    EXPECT_THAT(engine->stop(), Succeeded());
+}
+
 TEST_F(RelayTest, ANeighboursHugeActionsAreRefusedUnreadAndCostTheEngineNoMemory) {
     sim::UsbPrinter printer(sim::Identity::wifi());
     const QString key = printer.serial() + "/usb";
@@ -134,8 +214,8 @@ TEST_F(RelayTest, APageOnTheSharingComputerWorksNoPrinterThroughItsRelay) {
     };
     EXPECT_THAT(fromPage(raw, label, {"Content-Type: text/plain;charset=UTF-8", "Origin: https://shop.example"}),
                 HasText("HTTP/1.1 403 Forbidden"));
-    EXPECT_THAT(fromPage(raw, label, {"Content-Type: text/plain"}), HasText("HTTP/1.1 415 Unsupported Media Type"));
-    EXPECT_THAT(fromPage(calibrate, R"({"action":"calibrate"})", {}), HasText("415 Unsupported Media Type"));
+    EXPECT_THAT(fromPage(raw, label, {"Content-Type: text/plain"}), HasText("HTTP/1.1 400 Bad Request"));
+    EXPECT_THAT(fromPage(calibrate, R"({"action":"calibrate"})", {}), HasText("HTTP/1.1 400 Bad Request"));
     EXPECT_THAT(fromPage(raw, label, {"Content-Type: application/octet-stream", "Host: rebound.example:6311"}),
                 HasText("403 Forbidden"));
     // A page's image carries no origin, and would have the printer read its settings.
@@ -342,9 +422,9 @@ TEST_F(RelaySetUpTest, OverTheNetwork) {
     expectNeighboursJobsJudged(printer, "lan", false);
 }
 
-// Where the printer gives no report in the job's turn, the last one that this computer read stands in for it; with
-// none, a job that carries set-up is refused and nothing is sent.
-TEST_F(RelaySetUpTest, WithoutALiveReportTheLastOneReadStandsInAndWithNoneTheJobIsRefused) {
+// The set-up is put back from the report that the printer gives in the job's turn. Where it gives none then, one kept
+// from earlier may be stale and would set the printer wrong: the job is refused, and nothing of it is sent.
+TEST_F(RelaySetUpTest, AJobThatCarriesSetUpIsRefusedWhenThePrinterGivesNoReportInItsTurnThoughOneIsKept) {
     sim::UsbPrinter printer(sim::Identity::wifi());
     printer.change(setUpAsAnOwner);
     const QByteArray before = settingsReport(printer);
@@ -356,20 +436,19 @@ TEST_F(RelaySetUpTest, WithoutALiveReportTheLastOneReadStandsInAndWithNoneTheJob
     ASSERT_TRUE(eventually([&] { return system.facilities().network.resolveIPv4(target.host).has_value(); }));
     const QByteArray job = "SPEED 6\r\nDIRECTION 0,0\r\nCLS\r\nBAR 10,10,100,4\r\nPRINT 1\r\n";
 
+    const QByteArray info = exchange(other.address(), "GET /vel/v1/printers/" + key.toUtf8() + "/info?refresh=1");
+    ASSERT_THAT(info, HasText(R"("source":"live")"));
     printer.script("ALLCONFIG", {.reply = "\r\n"});
     EXPECT_EQ(await(ShareRelayClient::raw(clock, target, job)),
-              Outcome::failure("Refused: the data changes the printer's speed, and this computer could not read "
-                               "what the printer had, to put it back after the job."));
+              Outcome::failure("Refused: the data changes the printer's speed, and the printer did not give this "
+                               "computer its settings just now, to put them back after the job. Try again in a "
+                               "moment."));
     EXPECT_EQ(printer.labelCount(), 0);
     EXPECT_EQ(printer.count("SPEED"), 0);
 
     printer.clearScripts();
-    const QByteArray info = exchange(other.address(), "GET /vel/v1/printers/" + key.toUtf8() + "/info?refresh=1");
-    ASSERT_THAT(info, HasText(R"("source":"live")"));
-    printer.script("ALLCONFIG", {.reply = "\r\n"});
     EXPECT_EQ(await(ShareRelayClient::raw(clock, target, job)), Outcome::success("Sent to the printer."));
     EXPECT_EQ(printer.labelCount(), 1);
-    printer.clearScripts();
     EXPECT_EQ(settingsReport(printer), before);
     EXPECT_THAT(engine->stop(), Succeeded());
 }

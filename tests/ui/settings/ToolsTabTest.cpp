@@ -165,7 +165,7 @@ TEST_F(ToolsTabTest, WhatTheSharingComputerIsStillSendingIsNotCalledAFailure) {
             const qsizetype length = request.mid(lengthAt + 15, lineEnd - lengthAt - 15).trimmed().toLongLong();
             if (request.size() - headerEnd - 4 < length)
                 return;
-            socket->write("HTTP/1.1 202 Accepted\r\nConnection: close\r\n\r\n"
+            socket->write("HTTP/1.1 502 Bad Gateway\r\nConnection: close\r\n\r\n"
                           R"({"ok":false,"code":"still-sending"})");
             socket->disconnectFromHost();
         });

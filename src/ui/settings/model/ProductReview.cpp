@@ -22,6 +22,7 @@ constexpr struct {
 
 /// Empty while the maker's service has no address.
 QUrl productReviewURL(const PrinterTarget& target, int stars) {
+    // "platform=Mac" names the maker's product line to its review service, which knows no other: Linux sends it too.
     const QString path = compose("/amazon/productreview.php?stars={}&model={}&serial={}&hwid={}&platform=Mac", stars,
                                  queryValue(target.printer.model), queryValue(target.printer.serialNumber),
                                  queryValue(target.services.platform.hardware.getHardwareID()));

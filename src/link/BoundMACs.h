@@ -4,7 +4,8 @@
 /// address, on this computer's link, is what a neighbour cannot take from what this computer publishes; from then on
 /// a device elsewhere must have it to be sent the printer's jobs. A binding is made once and never replaced: what the
 /// registry learns of the printer's MACs overrules it. Kept in the engine's state folder, so that a restart does not
-/// leave a printer open to the first device that shows its serial. One for each engine, in `LanIdentity`; any thread.
+/// leave a printer open to the first device that shows its serial. The engine binds, in its `LanIdentity`; the
+/// application's discovery reads what it bound, so that it moves no printer that the engine would not. Any thread.
 #pragma once
 
 #include "core/Paths.h"
@@ -27,8 +28,13 @@ public:
     /// As `macKey` gives it; nothing when none was bound.
     [[nodiscard]] std::optional<QString> of(const QString& serial, bool isWiFi) const;
 
-    /// Binds the interface to `mac`, unless it is bound already. Whether it was bound now.
-    bool bind(const QString& serial, bool isWiFi, const QString& mac);
+    enum class Binding {
+        none,    // It was bound already, or there is nothing to bind.
+        kept,    // Bound now, and written down.
+        unsaved, // Bound now, but only until this object ends: the file could not be written.
+    };
+    /// Binds the interface to `mac`, unless it is bound already.
+    Binding bind(const QString& serial, bool isWiFi, const QString& mac);
 
 private:
     [[nodiscard]] static QString keyOf(const QString& serial, bool isWiFi);

@@ -1,22 +1,11 @@
-#include "engine/BoundMACs.h"
+#include "link/BoundMACs.h"
 
-#include "core/Compose.h"
 #include "core/Json.h"
 #include "core/Mac.h"
-#include "engine/EngineLog.h"
 
 #include <QJsonObject>
 
 namespace corvane {
-
-namespace {
-
-QString usableKey(const QString& mac) {
-    const QString key = macKey(mac);
-    return key == "000000000000" ? QString() : key;
-}
-
-}
 
 QString BoundMACs::path(const Paths& paths) {
     return paths.supportFile("engine-bound-macs.json");
@@ -26,7 +15,7 @@ BoundMACs::BoundMACs(QString path) : m_path(std::move(path)) {
     const auto decode = [](const QJsonValue& value) {
         JsonReader reader(value);
         return reader.result(std::pair(keyOf(reader.required<QString>("serial"), reader.required<bool>("isWiFi")),
-                                       usableKey(reader.required<QString>("mac"))));
+                                       usableMacKey(reader.required<QString>("mac"))));
     };
     const auto rows = Json::decodeArray(Json::readFile(m_path), decode);
     for (const auto& [key, mac] : rows.value_or(QList<std::pair<QString, QString>>())) {
@@ -41,11 +30,11 @@ std::optional<QString> BoundMACs::of(const QString& serial, bool isWiFi) const {
     return found == m_macs.cend() ? std::nullopt : std::optional(*found);
 }
 
-bool BoundMACs::bind(const QString& serial, bool isWiFi, const QString& mac) {
-    const QString key = usableKey(mac);
+BoundMACs::Binding BoundMACs::bind(const QString& serial, bool isWiFi, const QString& mac) {
+    const QString key = usableMacKey(mac);
     const std::scoped_lock lock(m_mutex);
     if (serial.isEmpty() || key.isEmpty() || m_macs.contains(keyOf(serial, isWiFi)))
-        return false;
+        return Binding::none;
     m_macs.insert(keyOf(serial, isWiFi), key);
     QJsonArray rows;
     for (const auto& [bound, boundMAC] : m_macs.asKeyValueRange()) {
@@ -53,11 +42,7 @@ bool BoundMACs::bind(const QString& serial, bool isWiFi, const QString& mac) {
         rows += QJsonObject{{"serial", parts.value(0)}, {"isWiFi", parts.value(1) == "wifi"}, {"mac", boundMAC}};
     }
     // Kept in memory all the same: the engine goes on checking the printer until it stops.
-    if (!Json::writeFile(m_path, rows))
-        EngineLog::warn("Could not write " + m_path);
-    EngineLog::info(
-        compose("{} is bound to MAC {} on its {} interface", serial, normalizeMac(key), isWiFi ? "Wi-Fi" : "Ethernet"));
-    return true;
+    return Json::writeFile(m_path, rows) ? Binding::kept : Binding::unsaved;
 }
 
 QString BoundMACs::keyOf(const QString& serial, bool isWiFi) {
