@@ -53,14 +53,7 @@ LanIdentity::Printer LanIdentity::Printer::of(const ServedQueue& queue) {
 }
 
 std::optional<DeliveryOutcome> LanIdentity::prepare(const Printer& printer) const {
-    LanIdentityRule::Evidence facts = evidence(printer);
-    // The table forgets a device that has not been spoken to for a while; any connection, however it ends, makes
-    // the system look it up again.
-    if (facts.isOnLink && !facts.expectedMAC.isEmpty() && !facts.neighbourMAC) {
-        (void)m_links.tcp.probePrinter(printer.ip, resolvingTimeout);
-        facts.neighbourMAC = neighbourMAC(printer.ip);
-    }
-    switch (LanIdentityRule::verdict(facts)) {
+    switch (LanIdentityRule::verdict(resolved(evidence(printer)))) {
     case Verdict::send: return std::nullopt;
     case Verdict::wrongDevice: return DeliveryOutcome{Kind::notConnectedNow, wrongDevice(printer)};
     case Verdict::proveSerial: break;
@@ -75,6 +68,14 @@ std::optional<QString> LanIdentity::confirm(const Printer& printer) const {
     case Verdict::proveSerial: break; // What answered is not the device that proved itself.
     }
     return unproven(printer);
+}
+
+LanIdentityRule::Verdict LanIdentity::byNeighbourTable(const Printer& printer, Lookup lookup) const {
+    LanIdentityRule::Evidence facts = evidence(printer);
+    if (lookup == Lookup::afterConnecting)
+        facts = resolved(std::move(facts));
+    facts.proof.reset();
+    return LanIdentityRule::verdict(facts);
 }
 
 bool LanIdentity::isPausedAfterFailing(const Printer& printer) const {
@@ -162,6 +163,16 @@ LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
     const std::scoped_lock lock(m_mutex);
     if (const auto proof = m_proofs.constFind(printer.ip); proof != m_proofs.cend())
         facts.proof = *proof;
+    return facts;
+}
+
+LanIdentityRule::Evidence LanIdentity::resolved(LanIdentityRule::Evidence facts) const {
+    // The table forgets a device that has not been spoken to for a while; any connection, however it ends, makes
+    // the system look it up again.
+    if (facts.isOnLink && !facts.expectedMAC.isEmpty() && !facts.neighbourMAC) {
+        (void)m_links.tcp.probePrinter(facts.ip, resolvingTimeout);
+        facts.neighbourMAC = neighbourMAC(facts.ip);
+    }
     return facts;
 }
 

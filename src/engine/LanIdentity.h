@@ -50,6 +50,19 @@ public:
     /// for the user, not to send; nothing when the job may go ahead.
     [[nodiscard]] std::optional<QString> confirm(const Printer& printer) const;
 
+    /// How the neighbour table looks up an address.
+    enum class Lookup { asItIs, afterConnecting };
+
+    /// What the neighbour table alone says of the device at `printer.ip`, whose MAC is to be `printer.expectedMAC`:
+    /// `send` where it shows one of the printer's MACs, `wrongDevice` where another, `proveSerial` where it cannot
+    /// tell, beyond this computer's link or with no entry. A serial that the device showed counts for nothing here.
+    /// With `afterConnecting`, a device on the link that the table has no entry for is connected to first.
+    [[nodiscard]] LanIdentityRule::Verdict byNeighbourTable(const Printer& printer, Lookup lookup) const;
+
+    /// Whether the address is in the subnet of one of this computer's interfaces, where the neighbour table holds the
+    /// device's own MAC.
+    [[nodiscard]] bool isOnLink(const QString& ip) const;
+
     /// Whether the device there failed to show the serial a short while ago, and so is not asked again yet.
     [[nodiscard]] bool isPausedAfterFailing(const Printer& printer) const;
 
@@ -58,8 +71,9 @@ public:
 
 private:
     [[nodiscard]] LanIdentityRule::Evidence evidence(const Printer& printer) const;
+    /// With the neighbour table's entry for a device on the link whose MAC is expected, once it has been spoken to.
+    [[nodiscard]] LanIdentityRule::Evidence resolved(LanIdentityRule::Evidence facts) const;
     [[nodiscard]] std::optional<QString> neighbourMAC(const QString& ip) const;
-    [[nodiscard]] bool isOnLink(const QString& ip) const;
     [[nodiscard]] std::optional<DeliveryOutcome> prove(const Printer& printer) const;
     /// For each printer: a device that is not one printer may well be another that the engine serves here.
     [[nodiscard]] QString pauseKey(const Printer& printer) const;

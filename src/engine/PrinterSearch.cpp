@@ -39,15 +39,28 @@ QSet<QString> macsOf(const QList<PrinterSearch::Wanted>& wanted) {
 }
 
 /// Those that the registry knows belong to printers, so that no other printer is asked to prove its serial.
-QSet<QString> registeredMACs(const Paths& paths) {
+QSet<QString> registeredMACs(const QList<LookupRecord>& registry) {
     QSet<QString> macs;
-    for (const LookupRecord& row : LookupSnapshot::load(LookupSnapshot::path(paths))) {
+    for (const LookupRecord& row : registry) {
         for (const QString& mac : {row.ethernetMAC, row.wifiMAC}) {
             if (const QString key = usableMacKey(mac); !key.isEmpty())
                 macs.insert(key);
         }
     }
     return macs;
+}
+
+/// Where the registry puts the printer: a reply from there comes first.
+QList<Datagram> listedFirst(QList<Datagram> replies, const QString& serial, const QList<LookupRecord>& registry) {
+    const auto isListed = [&](const Datagram& reply) {
+        const QString ip = reply.sender.toString();
+        return std::ranges::any_of(registry, [&](const LookupRecord& row) {
+            return row.connectionType != "USB" && row.connectionType != "BT" && row.ipAddress == ip &&
+                   row.serialNumber.compare(serial, Qt::CaseInsensitive) == 0;
+        });
+    };
+    std::ranges::stable_partition(replies, isListed);
+    return replies;
 }
 
 }
@@ -113,10 +126,11 @@ QList<PrinterSearch::Sighting> PrinterSearch::lookFor(const QList<Wanted>& wante
         serials.append(printer.serial);
     EngineLog::info(compose("Looking for {} by discovery broadcast", serials.join(", ")));
     const QList<Datagram> replies = broadcast(macsOf(sought));
+    const QList<LookupRecord> registry = LookupSnapshot::load(LookupSnapshot::path(m_runtime.paths));
     QList<Sighting> found;
-    int proofs = 0;
+    Budget budget;
     for (const Wanted& printer : sought) {
-        const std::optional<Sighting> sighting = find(printer, replies, followsBySerial, proofs);
+        const std::optional<Sighting> sighting = find(printer, replies, registry, followsBySerial, budget);
         if (sighting) {
             note(*sighting);
             found.append(*sighting);
@@ -167,7 +181,7 @@ QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted
     return sought;
 }
 
-QList<Datagram> PrinterSearch::broadcast(QSet<QString> awaitedMACs) const {
+QList<Datagram> PrinterSearch::broadcast(const QSet<QString>& awaitedMACs) const {
     QList<Datagram> replies;
     for (const NetworkInterface& interface : m_network.activeInterfaces()) {
         if (!m_links.traffic.reserveDiscovery(longestWaitForQueries))
@@ -176,11 +190,11 @@ QList<Datagram> PrinterSearch::broadcast(QSet<QString> awaitedMACs) const {
             const auto sameSender = [&](const Datagram& other) { return other.sender == reply.sender; };
             if (reply.sender == interface.address || std::ranges::any_of(replies, sameSender))
                 return;
-            // Past the room, only the first reply with each MAC that is looked for: a flood from other addresses
-            // must not keep the printer out.
+            // Past the room, only replies with a MAC that is looked for: a flood from other addresses must not keep
+            // the printer out. Not only the first of each, since any device may write that MAC.
             const auto isAwaited = [&] {
                 const auto mac = macOf(reply);
-                return mac && awaitedMACs.remove(*mac);
+                return mac && awaitedMACs.contains(*mac) && replies.size() < 2 * maxReplies;
             };
             if (replies.size() < maxReplies || isAwaited())
                 replies.append(reply);
@@ -193,35 +207,87 @@ QList<Datagram> PrinterSearch::broadcast(QSet<QString> awaitedMACs) const {
 }
 
 std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted, const QList<Datagram>& replies,
-                                                           bool followsBySerial, int& proofs) const {
-    const auto sighting = [&](const Datagram& reply, bool isWiFi, bool isByMAC = true) {
-        return Sighting{{wanted.serial, wanted.model, reply.sender.toString(), isWiFi}, m_runtime.clock.now(), isByMAC};
-    };
+                                                           const QList<LookupRecord>& registry, bool followsBySerial,
+                                                           Budget& budget) const {
+    if (!wanted.macs().isEmpty()) {
+        QList<Datagram> beyond;
+        if (auto sighting = byNeighbourTable(wanted, listedFirst(replies, wanted.serial, registry), beyond, budget))
+            return sighting;
+        // Beyond the link no MAC can be seen: such a device is judged as one for a printer whose MACs are not known.
+        const bool mayProve =
+            PrinterMoveRule::verdict({.followsBySerial = followsBySerial}) == PrinterMoveRule::Verdict::proveSerial;
+        return mayProve ? bySerial(wanted, beyond, budget) : std::nullopt;
+    }
+
     // It is looked for only once its own address has failed, and where it answers there again, that address wins
     // (see `PrinterCandidates`): only a report that names the serial shows which of the others is the printer.
-    const QSet<QString> others = registeredMACs(m_runtime.paths);
+    const QSet<QString> others = registeredMACs(registry);
+    QList<Datagram> candidates = replies;
+    candidates.removeIf([&](const Datagram& reply) {
+        const auto mac = macOf(reply);
+        return mac && others.contains(*mac);
+    });
+    return bySerial(wanted, candidates, budget);
+}
+
+std::optional<PrinterSearch::Sighting> PrinterSearch::byNeighbourTable(const Wanted& wanted,
+                                                                       const QList<Datagram>& replies,
+                                                                       QList<Datagram>& beyond, Budget& budget) const {
+    const QStringList macs = wanted.macs();
+    QList<Datagram> claims;
     for (const Datagram& reply : replies) {
         const auto mac = macOf(reply);
-        const PrinterMoveRule::Verdict verdict = PrinterMoveRule::verdict(
-            {.printerMACs = wanted.macs(), .deviceMAC = mac, .followsBySerial = followsBySerial});
-        if (verdict == PrinterMoveRule::Verdict::follow) {
-            EngineLog::info(compose("{} answers discovery at {} with MAC {}", wanted.serial, reply.sender.toString(),
-                                    normalizeMac(*mac)));
-            return sighting(reply, *mac == wanted.wifiMAC);
+        if (!mac || !macs.contains(*mac))
+            continue;
+        if (m_identity.isOnLink(reply.sender.toString()))
+            claims.append(reply);
+        else
+            beyond.append(reply);
+    }
+
+    using Lookup = LanIdentity::Lookup;
+    for (const Lookup lookup : {Lookup::asItIs, Lookup::afterConnecting}) {
+        QList<Datagram> undecided;
+        for (const Datagram& claim : claims) {
+            if (lookup == Lookup::afterConnecting && budget.lookups++ >= maxLookups)
+                break;
+            const QString ip = claim.sender.toString();
+            const QString mac = *macOf(claim);
+            const LanIdentity::Printer claimed{
+                .serial = wanted.serial, .ip = ip, .expectedMAC = mac, .macs = macs, .isWiFi = mac == wanted.wifiMAC};
+            switch (m_identity.byNeighbourTable(claimed, lookup)) {
+            case LanIdentityRule::Verdict::send:
+                EngineLog::info(
+                    compose("{} answers discovery at {} with MAC {}", wanted.serial, ip, normalizeMac(mac)));
+                return Sighting{{wanted.serial, wanted.model, ip, claimed.isWiFi}, m_runtime.clock.now(), true};
+            case LanIdentityRule::Verdict::wrongDevice:
+                EngineLog::warn(compose("A discovery reply from {} gives {}'s MAC {}, but another device has that "
+                                        "address",
+                                        ip, wanted.serial, normalizeMac(mac)));
+                break;
+            case LanIdentityRule::Verdict::proveSerial: undecided.append(claim); break;
+            }
         }
+        claims = undecided;
+    }
+    return std::nullopt;
+}
+
+std::optional<PrinterSearch::Sighting> PrinterSearch::bySerial(const Wanted& wanted, const QList<Datagram>& replies,
+                                                               Budget& budget) const {
+    for (const Datagram& reply : replies) {
         const QString ip = reply.sender.toString();
-        if (verdict == PrinterMoveRule::Verdict::stay || ip == wanted.lostIP ||
-            !DiscoveryProtocol::isPrinterReply(reply.data, reply.sender) || (mac && others.contains(*mac)))
+        if (ip == wanted.lostIP || !DiscoveryProtocol::isPrinterReply(reply.data, reply.sender))
             continue;
         // One that failed a moment ago is not asked now, and so does not take the place of one that may be the printer.
         const LanIdentity::Printer candidate{.serial = wanted.serial, .ip = ip};
         if (m_identity.isPausedAfterFailing(candidate))
             continue;
-        if (proofs == maxProofs)
+        if (budget.proofs == maxProofs)
             break;
-        ++proofs;
+        ++budget.proofs;
         if (!m_identity.prepare(candidate))
-            return sighting(reply, wanted.isWiFi, false);
+            return Sighting{{wanted.serial, wanted.model, ip, wanted.isWiFi}, m_runtime.clock.now(), false};
     }
     return std::nullopt;
 }

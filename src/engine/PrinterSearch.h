@@ -1,8 +1,11 @@
 /// Looks for network printers that are no longer found at their known address, with the window closed as well: by
 /// the printers' own discovery broadcast, from each of this computer's addresses. A reply that carries one of a
-/// printer's MACs, the registry's or one that the engine bound, names its new address. A printer whose MACs nobody
-/// knows is followed by its serial alone only where the owner allows it (`engine-follow-by-serial`) and nothing
-/// answers at its old address, and the device must show the serial at the candidate address first. What it finds stands
+/// printer's MACs, the registry's or one that the engine bound, names its new address only where the sender is on
+/// this computer's link and the neighbour table shows that it has one of them: any device can write a MAC into its
+/// reply, and this computer tells the network its printers' MACs. The registry's addresses are looked at first, so that
+/// a printer back where it was wins there. A printer whose MACs nobody knows, or a reply from beyond the link, is
+/// followed by the serial alone only where the owner allows it (`engine-follow-by-serial`) and nothing answers at its
+/// old address, and the device must show the serial at the candidate address first. What it finds stands
 /// over the registry until the registry itself has word of the printer again (see `PrinterCandidates`). One for each
 /// engine, in `PrinterSender`; usable from any thread, and a search blocks.
 #pragma once
@@ -33,6 +36,7 @@ public:
     static constexpr Duration pauseForAJob = 10s;
     static constexpr Duration window = 1500ms; // How long each broadcast is listened to.
     static constexpr int maxProofs = 3;        // For a search, of devices asked for their report.
+    static constexpr int maxLookups = 3;       // For a search, of devices connected to for their neighbour entry.
     static constexpr qsizetype maxReplies = 64;
 
     /// A printer that is not where it was.
@@ -72,10 +76,25 @@ private:
     [[nodiscard]] QList<Wanted> admitted(const QList<Wanted>& wanted, Duration after);
     /// Where the registry knows no MAC for the interface looked for, the one that the engine bound.
     void withBoundMAC(Wanted& wanted) const;
-    /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `macKey` gives them).
-    [[nodiscard]] QList<Datagram> broadcast(QSet<QString> awaitedMACs) const;
+    /// What one search may still ask of devices, for all the printers that it looks for.
+    struct Budget {
+        int proofs = 0;
+        int lookups = 0;
+    };
+
+    /// Past `maxReplies`, a reply is kept only when it carries one of `awaitedMACs` (as `usableMacKey` gives them), for
+    /// as many again.
+    [[nodiscard]] QList<Datagram> broadcast(const QSet<QString>& awaitedMACs) const;
     [[nodiscard]] std::optional<Sighting> find(const Wanted& wanted, const QList<Datagram>& replies,
-                                               bool followsBySerial, int& proofs) const;
+                                               const QList<LookupRecord>& registry, bool followsBySerial,
+                                               Budget& budget) const;
+    /// The first of `replies` whose device, on this computer's link, the neighbour table shows with one of the
+    /// printer's MACs; those from beyond the link go to `beyond`.
+    [[nodiscard]] std::optional<Sighting> byNeighbourTable(const Wanted& wanted, const QList<Datagram>& replies,
+                                                           QList<Datagram>& beyond, Budget& budget) const;
+    /// The first of `replies` whose device shows the printer's serial in its report, not at the address looked at.
+    [[nodiscard]] std::optional<Sighting> bySerial(const Wanted& wanted, const QList<Datagram>& replies,
+                                                   Budget& budget) const;
     void note(const Sighting& sighting);
 
     Runtime m_runtime;

@@ -84,6 +84,26 @@ class LanIdentityTest : public EngineTest {
 protected:
     /// The owner's choice: a printer whose MACs are not known may be followed where a device shows its serial.
     void allowMovesBySerial() { writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n"); }
+
+    /// A device beyond this computer's link writes the printer's MAC into its discovery reply and shows its serial,
+    /// while another device has the printer's address: beyond the link the neighbour table cannot show the MAC, so the
+    /// reply moves the printer only where moves by the serial alone are allowed, and only once the serial is shown.
+    void expectAReplyFromBeyondTheLinkTakenOnlyAsAMoveBySerial(bool isAllowed) {
+        if (isAllowed)
+            allowMovesBySerial();
+        onLink("10.0.0.5", otherMAC);
+        const ScriptedPrinter& other = links.network.addPrinter("10.0.0.5", "7731R00002E");
+        const ScriptedPrinter& forger = links.network.addPrinter("192.168.9.20", "7731R00001E");
+        probeSocket.addPrinter("192.168.9.20", printerMAC);
+        writeRegistry(registryWith("10.0.0.5", printerMAC));
+        start();
+
+        const IppMessage answer = ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ"));
+        EXPECT_EQ(answer.status(), isAllowed ? IPP_STATUS_OK : IPP_STATUS_ERROR_BUSY);
+        EXPECT_EQ(carrying(forger, "^FDparcel"), isAllowed ? 1 : 0);
+        EXPECT_EQ(carrying(forger, "ALLCONFIG"), isAllowed ? 1 : 0) << "the serial is asked for first";
+        EXPECT_EQ(other.received(), "");
+    }
 };
 
 /// The printer has left 10.0.0.5 for 10.0.0.6, both on this computer's link, and another device has its old address.
@@ -131,14 +151,16 @@ TEST_F(MovedPrinterTest, WithTheWindowClosedTheEngineFindsThePrinterByItsMACAndI
         return ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, lanQueue)).text("printer-state-message");
     };
 
-    // A device that claims the printer's MAC in its discovery reply, but has another: checked like any.
+    // A device that writes the printer's MAC into its discovery reply, but has another: the printer is not found there.
     onLink("10.0.0.8", otherMAC);
     const ScriptedPrinter& impostor = links.network.addPrinter("10.0.0.8", "7731R00003E");
     probeSocket.addPrinter("10.0.0.8", printerMAC);
     const IppMessage waiting = print("parcel");
     EXPECT_EQ(waiting.status(), IPP_STATUS_ERROR_BUSY);
     EXPECT_THAT(waiting.text("status-message").value_or(""),
-                HasText("Another device answers at 10.0.0.8 now, not the printer 7731R00001E: the job waits"));
+                HasText("Another device answers at 10.0.0.5 now, not the printer 7731R00001E: the job waits"));
+    EXPECT_THAT(log.text(), HasText("A discovery reply from 10.0.0.8 gives 7731R00001E's MAC 00-77-31-0E-00-01, but "
+                                    "another device has that address"));
     EXPECT_EQ(impostor.received(), "");
 
     // The search is not made again for each of the job's tries.
@@ -299,6 +321,22 @@ TEST_F(LanIdentityTest, RepliesFromManyOtherAddressesDoNotKeepThePrinterFromBein
     EXPECT_THAT(printer.received(), HasText("^FDparcel"));
 }
 
+TEST_F(LanIdentityTest, AForgersReplyWithThePrintersMACPastTheRoomDoesNotKeepThePrintersOut) {
+    onLink("10.0.0.6", printerMAC);
+    onLink("10.0.0.8", otherMAC);
+    const ScriptedPrinter& printer = links.network.addPrinter("10.0.0.6", "7731R00001E");
+    for (int host = 1; host <= PrinterSearch::maxReplies; ++host)
+        probeSocket.addPrinter(QString("10.0.1.%1").arg(host),
+                               QString("00-77-31-0F-00-%1").arg(host, 2, 16, QChar('0')));
+    probeSocket.addPrinter("10.0.0.8", printerMAC); // Sooner than the printer.
+    probeSocket.addPrinter("10.0.0.6", printerMAC);
+    writeRegistry('[' + rowOf("7731R00001E", "10.0.0.5", printerMAC) + ']'); // Nothing answers there.
+    start();
+
+    EXPECT_EQ(ask(IppRequest(IPP_OP_PRINT_JOB, lanQueue).document("^XA^FDparcel^FS^XZ")).status(), IPP_STATUS_OK);
+    EXPECT_THAT(printer.received(), HasText("^FDparcel"));
+}
+
 TEST_F(LanIdentityTest, APrinterWhoseMACIsUnknownIsFollowedOnlyWhereTheOwnerAllowsAndThenShowsItsSerialThere) {
     links.network.addPrinter("10.0.0.5", "7731R00002E"); // At the printer's old address.
     const ScriptedPrinter& listed = links.network.addPrinter("10.0.0.7", "7731R00003E");
@@ -353,6 +391,14 @@ TEST_F(LanIdentityTest, FewDevicesAreAskedForTheirReportInOneSearch) {
     const auto asked = std::ranges::count_if(
         strangers, [](const ScriptedPrinter* device) { return carrying(*device, "ALLCONFIG") > 0; });
     EXPECT_EQ(asked, PrinterSearch::maxProofs);
+}
+
+TEST_F(LanIdentityTest, AReplyFromBeyondTheLinkWithThePrintersMACDoesNotMoveIt) {
+    expectAReplyFromBeyondTheLinkTakenOnlyAsAMoveBySerial(false);
+}
+
+TEST_F(LanIdentityTest, WhereTheOwnerAllowsMovesBySerialAReplyFromBeyondTheLinkMovesThePrinterOnceItShowsTheSerial) {
+    expectAReplyFromBeyondTheLinkTakenOnlyAsAMoveBySerial(true);
 }
 
 }

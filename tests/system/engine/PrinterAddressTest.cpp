@@ -19,6 +19,23 @@ sim::Identity impostorOf(const sim::Identity& printer) {
     return impostor;
 }
 
+/// Its discovery reply comes late, so that a forger's comes first.
+sim::Faults answeringLate() {
+    return {.discoveryReply = [](const QByteArray& reply) {
+        std::this_thread::sleep_for(400ms);
+        return reply;
+    }};
+}
+
+/// Makes the LAN's gateway a router to 10.78.0.0/24, on the same wires: a device there is beyond this computer's
+/// subnet, and the neighbour table has no entry for it.
+void routeToAnotherSubnet() {
+    const testhost::Host& host = testhost::Host::local();
+    testhost::administer(host,
+                         {"nsenter", "--net=/run/netns/lan", "sh", "-c", "echo 1 >/proc/sys/net/ipv4/ip_forward"});
+    testhost::administer(host, {"ip", "-n", "lan", "route", "replace", "10.78.0.0/24", "dev", "switch"});
+}
+
 /// A printer's lease handed on to another device while the printer is away, with the window closed.
 class PrinterAddressTest : public EngineHostTest {
 protected:
@@ -78,11 +95,10 @@ protected:
         return printed;
     }
 
-    /// The registry knows no MAC of the printer; it goes away for a while and comes back where it was. Whether the
-    /// engine has sent it a job before or not, the device that copies its serial gets none of its labels, no job is
-    /// answered as printed while nothing took it, and once the printer answers at its address again its jobs go there.
-    void expectNoLabelForAnImpostor(bool printsFirst) {
-        const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+    /// The printer goes away for a while and comes back where it was. Whether the engine has sent it a job before or
+    /// not, the device that copies its serial gets none of its labels, no job is answered as printed while nothing
+    /// took it, and once the printer answers at its address again its jobs go there.
+    void expectNoLabelForAnImpostor(bool printsFirst, const sim::NetworkPrinter& impostor) {
         if (printsFirst)
             EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
         const int before = printer.labelCount();
@@ -198,12 +214,43 @@ TEST_F(PrinterAddressTest,
     // Once the printer has shown its serial at its address, it is known by its MAC there.
     writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
-    expectNoLabelForAnImpostor(true);
+    expectNoLabelForAnImpostor(true, sim::NetworkPrinter("10.77.0.50", impostorOf(printer.identity())));
 }
 
 TEST_F(PrinterAddressTest, ADeviceThatCopiesTheSerialOfAPrinterNotYetSentAJobGetsNoLabel) {
     ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}, Listing::withoutMACs));
-    expectNoLabelForAnImpostor(false);
+    expectNoLabelForAnImpostor(false, sim::NetworkPrinter("10.77.0.50", impostorOf(printer.identity())));
+}
+
+// A forger writes the printer's MAC and shows its serial: this computer tells the network both. On this subnet the
+// neighbour table shows the forger's own MAC; beyond it, there is none to see.
+
+TEST_F(PrinterAddressTest, AForgerThatAnswersFirstWithThePrintersMACGetsNoLabelAndThePrinterBackWhereItWasGetsItsJobs) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    const sim::NetworkPrinter forger("10.77.0.50", printer.identity());
+    printer.setFaults(answeringLate());
+    expectNoLabelForAnImpostor(true, forger);
+}
+
+TEST_F(PrinterAddressTest, APrinterThatMovedOnThisSubnetIsFollowedByItsMACThoughAForgerAnswersFirst) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
+    EXPECT_EQ(print("first").status(), IPP_STATUS_OK);
+    const sim::NetworkPrinter forger("10.77.0.50", printer.identity());
+    printer.setFaults(answeringLate());
+
+    ASSERT_NO_FATAL_FAILURE(waitForPrinterAway({})); // To 10.77.0.3; nothing answers at 10.77.0.2.
+    ASSERT_NO_FATAL_FAILURE(expectPrintedOnceBack(&forger));
+    EXPECT_EQ(forger.labelCount(), 0);
+}
+
+TEST_F(PrinterAddressTest, AForgerBeyondThisSubnetThatWritesThePrintersMACGetsNoLabel) {
+    routeToAnotherSubnet();
+    ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
+    const sim::NetworkPrinter forger("10.78.0.5", printer.identity());
+    // Reached through the router, so that nothing but the engine's judgement keeps the labels from it.
+    ASSERT_NO_THROW(testhost::administer(host, {"ping", "-c1", "-W5", "10.78.0.5"}));
+    expectNoLabelForAnImpostor(true, forger);
 }
 
 }
