@@ -70,15 +70,18 @@ QCoro::Task<> Inventory::refreshInstalledPrintersStatus() {
     co_await m_with.bluetooth.publishBluetoothPrintFailure();
     if (m_isRefreshingFullList || std::exchange(m_isRefreshingStatus, true))
         co_return;
-    const auto finish = qScopeGuard([this] { m_isRefreshingStatus = false; });
-    co_await runStatusPass();
+    std::optional<Discovery> rebuild;
+    {
+        const auto finish = qScopeGuard([this] { m_isRefreshingStatus = false; });
+        rebuild = co_await runStatusPass();
+    }
+    if (rebuild)
+        co_await refreshInstalledPrintersList(*rebuild);
 }
 
-QCoro::Task<> Inventory::runStatusPass() {
-    if (co_await onWorker([this] { return QueueChanges(m_context).haveQueuesChanged(); })) {
-        co_await refreshInstalledPrintersList(Discovery::run);
-        co_return;
-    }
+QCoro::Task<std::optional<Inventory::Discovery>> Inventory::runStatusPass() {
+    if (co_await onWorker([this] { return QueueChanges(m_context).haveQueuesChanged(); }))
+        co_return Discovery::run;
 
     co_await onWorker([this] {
         m_statuses.refreshFromCups();
@@ -87,20 +90,18 @@ QCoro::Task<> Inventory::runStatusPass() {
     co_await m_shareConsumer.tickIfDue();
     co_await m_context.queues.migrationRun.migratePeriodicallyIfDue();
 
-    if (co_await onWorker([this] { return QueueChanges(m_context).areThereNewQueues(); })) {
-        co_await refreshInstalledPrintersList(Discovery::run);
-        co_return;
-    }
+    if (co_await onWorker([this] { return QueueChanges(m_context).areThereNewQueues(); }))
+        co_return Discovery::run;
 
-    if (co_await onWorker([this] { return m_properties.retryUnverified(); })) {
+    const bool isVerifiedNow = co_await onWorker([this] { return m_properties.retryUnverified(); });
+    if (isVerifiedNow)
         log("ALLCONFIG verified outside a full refresh — recomputing Needing Setup.");
-        refreshInstalledPrintersList(Discovery::skip); // Goes on once this pass has ended.
-    }
     co_await onWorker([this] {
         m_context.queues.stuckBluetoothJobs.reap(m_context.runtime.clock.now());
         m_context.queues.state.setUnsavedRecordsFolder(m_context.queues.health.unsavedRecordsFolder());
         m_context.lookupTable.debugDump("refreshInstalledPrintersStatus");
     });
+    co_return isVerifiedNow ? std::optional(Discovery::skip) : std::nullopt;
 }
 
 }

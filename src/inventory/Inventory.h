@@ -34,7 +34,8 @@ public:
 private:
     QCoro::Task<> letStatusPassFinish();
     void publish(const PrinterLists& lists);
-    QCoro::Task<> runStatusPass();
+    /// The list to build anew once the pass has ended, if any: a list built while the pass runs would wait for it.
+    QCoro::Task<std::optional<Discovery>> runStatusPass();
     void log(const QString& message) { m_context.queues.log.log(message); }
 
     const InventoryContext m_context;
