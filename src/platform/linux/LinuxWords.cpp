@@ -38,10 +38,10 @@ constexpr SystemWords linuxWords{
     .backgroundAgent = "user service",
     .agentStart = "start",
     .updater = "updates of the package",
-    .reinstallAdvice = "If Corvane was not installed from its Debian package, some features may not work. Install it "
-                       "again with sudo apt install --reinstall corvane (or the path of the .deb file that you "
-                       "downloaded), and make sure that you belong to the lpadmin group (sudo adduser $USER lpadmin, "
-                       "then log in again).",
+    .reinstallAdvice = "If Corvane was not installed from its Debian package, some features may not work. Run "
+                       "scripts/run in its source tree, which builds the package and installs it again (or, in "
+                       "build/release there, sudo apt install --reinstall ./corvane_*.deb), and make sure that you "
+                       "belong to the lpadmin group (sudo adduser $USER lpadmin, then log in again).",
     .labelSizesAdvice = "When you close this window, Corvane makes this printer's CUPS queues again so that they offer "
                         "the updated sizes. Open the print dialog again to see them.",
 };

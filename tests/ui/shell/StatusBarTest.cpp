@@ -55,7 +55,7 @@ TEST(PrinterHealthLine, AQueueThatCupsStoppedShowsAsSuchWithWhatResumesIt) {
               "Paused: Desk (USB) — Someone or a program paused this queue in CUPS, which keeps its jobs meanwhile. "
               "Resume it in the system's printer settings, or with: cupsenable Desk-usb. A job that CUPS kept prints "
               "again from its start: check its labels first.\n"
-              "Stopped: Dock — CUPS stopped this queue: Unable to connect to printer; will retry in 30 seconds... "
+              "Stopped: Dock — This queue is stopped: Unable to connect to printer; will retry in 30 seconds... "
               "Resume it in the system's printer settings, or with: cupsenable Dock. A job that CUPS kept prints again "
               "from its start: check its labels first.\n"
               "Paused: Shelf — Corvane paused this queue while its printer takes new firmware. Corvane resumes it once "

@@ -46,12 +46,12 @@ StatusLook statusLook(const InstalledPrinter& printer) {
 
     const QString& reason = *printer.stopReason;
     const auto known = std::ranges::find_if(stoppers, [&](const Stopper& stopper) { return reason == stopper.reason; });
-    // Such as an error policy's stop, whose reason is the backend's last message.
+    // Such as an error policy's stop, whose reason is the backend's last message, or a stop with a reason of the
+    // user's own: CUPS does not say which.
     const Stopper other{"", "Stopped", "", ""};
     const Stopper& stopper = known == stoppers.end() ? other : *known;
-    const QString why = *stopper.why
-                            ? QString(stopper.why)
-                            : compose("CUPS stopped this queue: {}{}", reason, reason.endsWith(u'.') ? "" : ".");
+    const QString why = *stopper.why ? QString(stopper.why)
+                                     : compose("This queue is stopped: {}{}", reason, reason.endsWith(u'.') ? "" : ".");
     return {.word = stopper.word,
             .tone = Tone::orange,
             .symbol = "pause.circle.fill",
