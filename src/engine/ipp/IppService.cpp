@@ -3,10 +3,8 @@
 #include "core/Compose.h"
 #include "core/Workers.h"
 #include "engine/EngineLog.h"
-#include "engine/EngineOptions.h"
+#include "engine/ipp/IppCall.h"
 #include "engine/ipp/IppReplies.h"
-#include "engine/ipp/PrinterAttributes.h"
-#include "label/PrintEngineMedia.h"
 #include "share/ShareSettings.h"
 
 #include <QCryptographicHash>
@@ -17,10 +15,6 @@
 namespace corvane {
 
 namespace {
-
-/// Why a queue's last job was left waiting is shown for as long as three of CUPS's retries, and no longer: the state
-/// of a printer whose jobs stopped coming is not known.
-constexpr Duration waitingShownFor = 30s;
 
 /// How many of CUPS's jobs the engine keeps the guard's key of, for a Cancel-Job that comes once they have ended.
 constexpr qsizetype keptKeys = 500;
@@ -46,58 +40,7 @@ bool needsPrinterPresent(ipp_op_t operation) {
            operation == IPP_OP_SEND_DOCUMENT || operation == IPP_OP_GET_PRINTER_ATTRIBUTES;
 }
 
-QList<int> operationsOfferedTo(const IppMessage& request) {
-    QList<int> operations{
-        IPP_OP_PRINT_JOB,  IPP_OP_VALIDATE_JOB,       IPP_OP_CREATE_JOB, IPP_OP_SEND_DOCUMENT,
-        IPP_OP_CANCEL_JOB, IPP_OP_GET_JOB_ATTRIBUTES, IPP_OP_GET_JOBS,   IPP_OP_GET_PRINTER_ATTRIBUTES};
-    // CUPS's ipp backend, known by this question, prefers Create-Job; but it takes a refused Send-Document for a
-    // printed job, and retries a busy one without a pause. It reports every outcome of Print-Job correctly.
-    if (request.texts("requested-attributes").contains("cups-version"))
-        operations.removeIf([](int code) { return code == IPP_OP_CREATE_JOB || code == IPP_OP_SEND_DOCUMENT; });
-    return operations;
 }
-
-}
-
-/// One request, with what follows from its address.
-struct IppService::Call {
-    IppMessage request;
-    QByteArray document;
-    HttpClient client;
-    QByteArray path;
-    bool isFromCups = false; // Its ipp backend takes an answer that never comes for success.
-    QString authority;
-    std::optional<EngineURI> target;
-    std::optional<ServedQueue> queue; // None while the target is not served.
-
-    [[nodiscard]] QString queueKey() const {
-        return queue ? queue->key() : ShareSettingsStore::key(target->serial, target->transport);
-    }
-    [[nodiscard]] QString printerURI() const { return "ipp://" + authority + target->resourcePath(); }
-    [[nodiscard]] bool mayChange(const Job& job) const { return mayChangeJob(job, client); }
-    /// Only CUPS sends a job again by itself, and only its job's number tells one of its jobs from another.
-    [[nodiscard]] std::optional<ResendGuard::Key> resendKey() const {
-        const QString name = readJobTicket(request).name;
-        if (!isFromCups || !cupsJobOf(name))
-            return std::nullopt;
-        return ResendGuard::Key{.printer = queue ? queue->printer.serial : target->serial,
-                                .fromThisComputer = client.isLoopback(),
-                                .jobName = name,
-                                .user = requestingUser(request),
-                                .uuid = request.text("job-uuid").value_or("")};
-    }
-
-    [[nodiscard]] IppMessage reply(ipp_status_t status = IPP_STATUS_OK, const QString& message = {}) const {
-        return IppReplies::to(request, status, message);
-    }
-    [[nodiscard]] IppMessage noSuchJob() const {
-        return readJobID(request) ? reply(IPP_STATUS_ERROR_NOT_FOUND, "There is no such job.")
-                                  : reply(IPP_STATUS_ERROR_BAD_REQUEST, "The request names no job.");
-    }
-    [[nodiscard]] IppMessage notYourJob() const {
-        return reply(IPP_STATUS_ERROR_NOT_AUTHORIZED, "The job belongs to another computer.");
-    }
-};
 
 IppService::IppService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes, JobPrinter& printer,
                        HeldJobs& held, QString hostName, SenderCups senderCups)
@@ -543,74 +486,6 @@ QCoro::Task<IppMessage> IppService::cancelJob(Call call) {
     co_return call.reply();
 }
 
-IppMessage IppService::getJobAttributes(const Call& call) {
-    const auto job = findJob(call);
-    if (!job)
-        return call.noSuchJob();
-    IppMessage reply = call.reply();
-    IppWriter out(reply, IPP_TAG_JOB, requestedAttributes(call.request));
-    writeJobAttributes(out, *job, call.printerURI(), upTime(), detailsFor(*job, call.client));
-    return reply;
-}
-
-IppMessage IppService::getJobs(const Call& call) {
-    const QString which = call.request.text("which-jobs").value_or("not-completed");
-    if (which != "not-completed" && which != "completed" && which != "all")
-        return call.reply(IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES, "That value of which-jobs is not supported.");
-
-    // A job whose user the client may not learn is none of that user's, or asking would tell.
-    const bool onlyOwn = call.request.boolean("my-jobs").value_or(false);
-    auto jobs = m_history.jobs(call.queueKey());
-    jobs.removeIf([&, user = requestingUser(call.request)](const auto& job) {
-        return (which != "all" && job->hasEnded() != (which == "completed")) ||
-               (onlyOwn && (detailsFor(*job, call.client) != JobDetails::all || job->ticket.user != user));
-    });
-    if (which == "completed")
-        std::ranges::reverse(jobs);
-    if (const int limit = call.request.integer("limit").value_or(0); limit > 0)
-        jobs = jobs.mid(0, limit);
-
-    IppMessage reply = call.reply();
-    IppWriter out(reply, IPP_TAG_JOB, requestedAttributes(call.request));
-    for (const auto& job : std::as_const(jobs)) {
-        ippAddSeparator(reply.get());
-        writeJobAttributes(out, *job, call.printerURI(), upTime(), detailsFor(*job, call.client));
-    }
-    return reply;
-}
-
-IppMessage IppService::getPrinterAttributes(const Call& call) {
-    PrinterDescription printer{.queue = *call.queue,
-                               .uri = call.printerURI(),
-                               .moreInfoURI = compose("http://{}/", call.authority),
-                               .sizes = PrintEngineMedia::sizes(m_sizes, call.queue->printer.serial),
-                               .formats = EngineOptions::documentFormats(m_runtime.paths),
-                               .operations = operationsOfferedTo(call.request),
-                               .upTime = upTime().at(upTime().now)};
-    // CUPS's ipp backend shows this beside its queue, which is where the user looks after a job: why one waits, and
-    // otherwise whether the last to end may have printed in part. The backend asks again every 10 s while a job waits.
-    std::optional<SteadyTime> lastEnd;
-    for (const auto& job : m_history.jobs(call.queueKey())) {
-        printer.queuedJobs += int(!job->hasEnded());
-        printer.isPrinting |= !job->hasEnded() && job->stage != Job::Stage::parked;
-        if (job->endedAt && (!lastEnd || *job->endedAt >= *lastEnd)) {
-            lastEnd = job->endedAt;
-            printer.stateMessage = job->mayHavePrinted ? job->message : QString();
-        }
-    }
-    if (const auto waiting = m_waiting.constFind(call.queueKey());
-        waiting != m_waiting.cend() && m_runtime.clock.steadyNow() - waiting->since < waitingShownFor)
-        printer.stateMessage = waiting->reason;
-
-    const AttributeFilter isRequested = requestedAttributes(call.request);
-    const QStringList suppressed = EngineOptions::suppressedAttributes(m_runtime.paths);
-    IppMessage reply = call.reply();
-    IppWriter out(reply, IPP_TAG_PRINTER,
-                  [&](const char* name) { return isRequested(name) && !suppressed.contains(name); });
-    writePrinterAttributes(out, printer);
-    return reply;
-}
-
 std::shared_ptr<Job> IppService::addJob(const Call& call) {
     return m_history.add(call.queueKey(), readJobTicket(call.request), call.client.address);
 }
@@ -626,5 +501,4 @@ IppMessage IppService::receipt(const Call& call, const Job& job, ipp_status_t st
     writeJobAttributes(out, job, call.printerURI(), upTime(), detailsFor(job, call.client));
     return reply;
 }
-
 }

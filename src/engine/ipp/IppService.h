@@ -4,7 +4,7 @@
 /// while it is sent (cancelled here, or its sender gone from another computer) stops between two labels, and one
 /// cancelled here before its first byte sends nothing. A job of this computer's CUPS that the engine does not print
 /// ends aborted there, with the reason beside it; so does one that an engine before this one was sending when it was
-/// killed. Main thread.
+/// killed. The questions about jobs and the printer are answered in `IppQueries.cpp`. Main thread.
 #pragma once
 
 #include "core/Runtime.h"
