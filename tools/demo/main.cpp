@@ -7,6 +7,7 @@
 #include "demo/CupsJobs.h"
 #include "demo/DropFolder.h"
 #include "demo/LabelSeries.h"
+#include "demo/UnsetWifiPrinter.h"
 #include "ipp-client/IppRequest.h"
 #include "printer-sim/LabelFolder.h"
 #include "printer-sim/LanPort.h"
@@ -52,15 +53,15 @@ struct Warehouse {
         labels.saveNewLabels(ethernet, byQueue(ethernet, ethernet.lan.address()));
         labels.saveNewLabels(classic, byQueue(classic, {}));
         labels.saveNewLabels(lowEnergy, byQueue(lowEnergy, {}));
-        labels.saveNewLabels(wifi, byQueue(wifi, {}));
+        labels.saveNewLabels(wifi, byQueue(wifi, wifi.address()));
     }
 
     sim::UsbPrinter usb;
     sim::NetworkPrinter ethernet{"10.77.0.2", sim::Identity::highResolution()};
     sim::UsbPrinter classic{sim::Identity::bluetoothClassic()};
     sim::UsbPrinter lowEnergy{sim::Identity::bluetoothLE()};
-    /// Sold with Wi-Fi and on no network yet: the one on which the network set-up can be tried.
-    sim::UsbPrinter wifi{sim::Identity::wifi()};
+    /// The one on which the network set-up can be tried.
+    UnsetWifiPrinter wifi;
     sim::SimulatedBlueZ bluez;
     sim::LabelFolder labels{testhost::outputFile("labels")};
     LabelSeries::Names labelNames;
@@ -84,9 +85,9 @@ void openCupsToOutside(const testhost::Host& host) {
     host.startService(testhost::Service::cups);
 }
 
-/// A firmware image that the simulated printers take, and links in the host's home folder, where the window's file
-/// choosers open, to the folders of the person who started the run: the host's home is a folder of its own, and
-/// their home and the source tree are elsewhere on this machine's disk, at the paths that they have outside.
+/// A firmware image that the simulated printers take, and links to it and to the folders of the person who started
+/// the run in the host's home folder, where the window's file choosers open: the host's home is a folder of its own,
+/// and their home and the source tree are elsewhere on this machine's disk, at the paths that they have outside.
 void offerFiles(const testhost::Host& host, const QString& outside) {
     const QString firmware = testhost::outputFile("firmware/simulated-printer-1.1.bin");
     QDir().mkpath(QFileInfo(firmware).path());
@@ -94,14 +95,15 @@ void offerFiles(const testhost::Host& host, const QString& outside) {
         throw std::runtime_error("could not write the simulated printers' firmware image");
 
     const QDir home(host.home());
+    QFile::link(firmware, home.filePath(QFileInfo(firmware).fileName()));
     QFile::link(QFileInfo(testhost::outputFile("")).absolutePath(), home.filePath("test-output"));
     if (const QString source = outside.section("/build/", 0, 0); source != outside)
         QFile::link(source, home.filePath("source tree"));
     if (const QString own = qEnvironmentVariable("CORVANE_TEST_USER_HOME"); !own.isEmpty())
         QFile::link(own, home.filePath("your home"));
     std::cout << "A firmware image that the simulated printers take: " << qPrintable(outside)
-              << "/firmware/simulated-printer-1.1.bin. In the window's file choosers, your home, the source tree and "
-                 "test-output are linked from the home folder."
+              << "/firmware/simulated-printer-1.1.bin. The window's file choosers open at a home folder of the "
+                 "simulation's, which holds that image and links to your home, the source tree and test-output."
               << std::endl;
 }
 
@@ -128,8 +130,12 @@ int run(const QString& outside) {
     openCupsToOutside(host);
     Warehouse warehouse;
     offerFiles(host, outside);
+    const sim::WifiNetwork network = UnsetWifiPrinter::network();
     std::cout << "Simulated: a USB, a network, a Bluetooth Classic and a Bluetooth LE printer, and a Wi-Fi printer on "
-                 "USB that awaits its network set-up (under Printers Needing Setup).\n"
+                 "USB that awaits its network set-up (under Printers Needing Setup). Its set-up joins the simulated "
+                 "network \""
+              << qPrintable(network.ssid) << "\" with the password \"" << qPrintable(network.password)
+              << "\", and then Corvane finds the printer at " << UnsetWifiPrinter::lease << ".\n"
               << "Their labels, and what they print for a tool such as a configuration page or a calibration, appear "
                  "as pictures in "
               << qPrintable(outside) << "/labels, which is emptied at each start." << std::endl;
@@ -150,7 +156,8 @@ int run(const QString& outside) {
         std::cerr << "The sample label was not printed. Corvane said:\n" << corvane->output().constData() << '\n';
         return EXIT_FAILURE;
     }
-    warehouse.saveNewLabels();
+    // Sent straight to the engine, as no queue is made yet: it came through none.
+    warehouse.labels.saveNewLabels(warehouse.usb, [](sim::Transport) { return QString("sample-label"); });
 
     if (display.isEmpty()) {
         std::cout

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Fields.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/widgets/FloatingPanelController.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
@@ -10,7 +11,6 @@
 #include "ui/widgets/Symbol.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QProgressBar>
 
 namespace corvane {
@@ -145,10 +145,9 @@ QLayout* FirmwareUploadSheet::footer() {
 }
 
 void FirmwareUploadSheet::pickFile() {
-    auto* chooser = new QFileDialog(this, "Select firmware (.bin)", {}, "Firmware (*.bin);;All files (*)");
+    auto* chooser = FileChooser::make(this, "Select firmware (.bin)", "Firmware (*.bin);;All files (*)");
     chooser->setFileMode(QFileDialog::ExistingFile);
     chooser->setLabelText(QFileDialog::Accept, "Choose");
-    chooser->setAttribute(Qt::WA_DeleteOnClose);
     connect(chooser, &QFileDialog::fileSelected, m_model.get(), &FirmwareUploadModel::selectFile);
     chooser->open();
 }

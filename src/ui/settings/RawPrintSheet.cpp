@@ -2,11 +2,11 @@
 
 #include "ui/settings/RawPrintTextArea.h"
 #include "ui/settings/model/RawPrintModel.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
 
 #include <QDesktopServices>
-#include <QFileDialog>
 
 namespace corvane {
 
@@ -60,9 +60,8 @@ QLayout* RawPrintSheet::makeHelpRow() {
 }
 
 void RawPrintSheet::pickFiles() {
-    auto* picker = new QFileDialog(this, "Upload File(s) to Print");
+    auto* picker = FileChooser::make(this, "Upload File(s) to Print");
     picker->setFileMode(QFileDialog::ExistingFiles);
-    picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(picker, &QFileDialog::filesSelected, this,
             [this](const QStringList& paths) { m_model->sendRawPrintFiles(paths); });
     picker->open();

@@ -11,6 +11,7 @@
 #include "ui/widgets/fakes/OfflineAppTest.h"
 #include "ui/widgets/fakes/Screen.h"
 
+#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -328,6 +329,19 @@ TEST_F(FirmwareUploads, QuittingRestoresTheQueuesAndASilentPrinterIsNoSuccess) {
     const auto* lines = sheet->findChild<QPlainTextEdit*>();
     EXPECT_LE(lines->cursorRect().bottom(), lines->viewport()->height())
         << "the long status has pushed the log's verdict out of view";
+}
+
+/// A window started from a menu, or in a test host, may have any folder as its own, "/" among them.
+TEST_F(FirmwareUploads, TheChooserOpensAtTheUsersFilesWhereverTheWindowWasStarted) {
+    links.bus.plug(serial);
+    open(addUSBQueue(serial));
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent("/"));
+    click(*sheet, "Choose…");
+    QDir::setCurrent(started);
+    const auto* chooser = sheet->findChild<QFileDialog*>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->directory(), QDir::home());
 }
 
 TEST_F(FirmwareUploads, AnEmptyOrMissingFileTouchesNoQueue) {

@@ -1,3 +1,5 @@
+#include "core/Compose.h"
+#include "demo/UnsetWifiPrinter.h"
 #include "printer-sim/LanPort.h"
 #include "sample-label/SampleLabel.h"
 #include "ui/network/fakes/SheetUser.h"
@@ -101,6 +103,23 @@ TEST_F(NetworkSetup, WiFiSetUpWaitsForTheAddressAndLeavesAQueueThatPrints) {
 
     EXPECT_THAT(logText("printer-io.log"), HasText("WIFI CONNECTION"));
     expectPasswordInNoFile();
+}
+
+/// The simulation's Wi-Fi printer, as a person tries it there: the printer's own report turns a wrong password away,
+/// and the simulated network's password puts it on the LAN, where it prints as any network printer.
+TEST_F(NetworkSetup, TheSimulationsWiFiPrinterJoinsItsNetworkWithItsPasswordOnly) {
+    UnsetWifiPrinter printer;
+    const sim::WifiNetwork network = UnsetWifiPrinter::network();
+    user->open(services(), printer, "WiFi");
+    user->connectTo(network.ssid, "parcels-some-days");
+    EXPECT_THAT(answerAlert(), HasText("did not return a valid IP after connecting to \"" + network.ssid + '"'));
+    EXPECT_EQ(printer.address(), sim::noAddress);
+
+    user->connectTo(network.ssid, network.password);
+    EXPECT_THAT(answerAlert(), HasText(compose("Printer connected at {} with DHCP IP.", UnsetWifiPrinter::lease)));
+    EXPECT_EQ(printer.address(), UnsetWifiPrinter::lease);
+    expectQueueAt(UnsetWifiPrinter::lease);
+    expectPrints(printer);
 }
 
 TEST_F(NetworkSetup, AModuleThatHangsInItsResetGetsNoCredentials) {

@@ -96,7 +96,7 @@ protected:
         click(*window, "Raw Print\nZPL/TSPL");
         click(*window, "Upload File(s) to Print");
         auto* picker = window->findChild<QFileDialog*>();
-        picker->setDirectory(host.home());
+        ASSERT_EQ(picker->directory(), QDir(host.home())) << "the chooser opens away from the user's files";
         picker->findChild<QLineEdit*>()->setText(R"("a.zpl" "empty.prn" "z.prn")");
         static_cast<QDialog*>(picker)->accept();
         ASSERT_TRUE(eventually([&] { return visibleText(*window).contains("Sent "); })) << visibleText(*window);
