@@ -6,6 +6,7 @@
 #include "printer-sim/SimulatedPrinter.h"
 #include "share/AllowedCommands.h"
 #include "share/DeniedCommands.h"
+#include "share/RawStreamReader.h"
 #include "share/RelayAction.h"
 
 #include <QElapsedTimer>
@@ -131,6 +132,21 @@ TEST(RawCommandFilter, ReadsATsplStringAsTheTextThatItPrints) {
         {"BARCODE 10,60,\"128\",48,1,0,2,2,\"~!T\"\r\n", "denied ~!"},
         {"TEXT 1,1,\"3\",0,1,1,\"\x1b!R\"\r\n", "denied ESC command"},
     });
+}
+
+// Outside a label the printer reads ^GFB as text up to the next command, so the reader does too, whatever a judge lets
+// go: a judge that let ^GF stand anywhere would otherwise pass bytes that the printer reads as text and commands.
+TEST(RawCommandFilter, ReadsAnImageOfBytesOnlyInsideALabelWhateverTheJudge) {
+    const auto lettingAllGo = [](const RawStreamReader::Command&) {
+        return std::optional<RawCommandFilter::Refusal>();
+    };
+    const auto readBy = [&](const QByteArray& data) {
+        const auto refusal = RawStreamReader::read(data, lettingAllGo);
+        return refusal ? refusal->name : QString();
+    };
+    const QByteArray bytes = "\x01\x02\x03\x04\x05";
+    EXPECT_EQ(readBy("^XA^FO0,0^GFB,5,5,1," + bytes + "^FS^XZ"), "");
+    EXPECT_EQ(readBy("^GFB,5,5,1," + bytes + "^XA^XZ"), "0x01");
 }
 
 TEST(RawCommandFilter, SkipsImagesByTheirCountAndRefusesHeadersInAnyOtherForm) {
