@@ -196,7 +196,7 @@ private:
             const char byte = m_data[at];
             if (!isTextByte(byte) && byte != '\t')
                 return inside(Language::control, m_data.substr(at, 1), word);
-            if (isInString && m_data.substr(at, end - at).starts_with(escapedQuote)) {
+            if (isInString && byte == '\\' && m_data.substr(at, end - at).starts_with(escapedQuote)) {
                 at += escapedQuote.size() - 1;
                 continue;
             }
