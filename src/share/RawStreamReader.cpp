@@ -23,6 +23,8 @@ constexpr std::size_t mostImageDots = 32000;
 constexpr std::size_t longestNumber = 9;
 /// The modes of `BITMAP`: overwrite, OR and XOR.
 constexpr std::size_t mostBitmapMode = 2;
+/// A quote inside a TSPL string, which goes on after it.
+constexpr std::string_view escapedQuote = R"(\["])";
 
 /// A set of bytes, looked up in one step.
 struct Bytes {
@@ -187,14 +189,31 @@ private:
             return refusal(Kind::unknown, m_data.substr(start, word.size() + 1)); // With what ends it.
         if (end == m_data.size())
             return refusal(Kind::unfinished, word);
+        // A comment's quotes are no strings: the printer reads none of its line.
+        const bool hasStrings = !equalsAnyCase(word, "REM");
+        bool isInString = false;
         for (std::size_t at = wordEnd; at < end; ++at) {
             const char byte = m_data[at];
             if (!isTextByte(byte) && byte != '\t')
                 return inside(Language::control, m_data.substr(at, 1), word);
-            // A ZPL command, or a TSPL query, that a printer could read in the middle of the line.
+            if (isInString && byte == '\\' && m_data.substr(at, end - at).starts_with(escapedQuote)) {
+                at += escapedQuote.size() - 1;
+                continue;
+            }
+            if (byte == '"' && hasStrings)
+                isInString = !isInString;
+            // A ZPL command, or a TSPL query, that a printer could read in the middle of the line. Inside a string
+            // the printer prints it, as a label's "~Apple" or "5^Ab". Only a "~" that reaches past the label is
+            // refused there, a query among them: a printer that reads those on sight, as they come, would act on it.
             const char next = at + 1 < end ? upper(m_data[at + 1]) : 0;
-            if ((byte == '^' || byte == '~') && ((next >= 'A' && next <= 'Z') || next == '!'))
-                return inside(Language::zpl, m_data.substr(at, std::min<std::size_t>(3, end - at)), word);
+            if ((byte == '^' || byte == '~') && ((next >= 'A' && next <= 'Z') || next == '!')) {
+                const std::string_view code = m_data.substr(at, std::min<std::size_t>(3, end - at));
+                if (!isInString)
+                    return inside(Language::zpl, code, word);
+                if (auto refused = byte == '~' ? judge(Language::zpl, code) : std::nullopt;
+                    refused && refused->kind == Kind::denied)
+                    return refused;
+            }
         }
         m_at = end;
         return whole(Language::tspl, word, m_data.substr(wordEnd, end - wordEnd));

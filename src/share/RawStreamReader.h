@@ -6,8 +6,9 @@
 /// How the printer reads: at the start of a command it passes over blanks, line ends, NULs and "@". A "^" or "~" begins
 /// a ZPL command of three characters; `^XA`, `^XZ` and `^FS` end with their name, `^FD`, `^FX` and `^GF` at the next
 /// command, and every other one at the next command or line feed (a carriage return alone ends none). ESC begins an
-/// immediate command. Anything else is a TSPL command, which ends at a carriage return or a line feed. `BITMAP` and
-/// `^GFB` carry a count of image bytes after their header, and the printer reads a command right after the last.
+/// immediate command. Anything else is a TSPL command, which ends at a carriage return or a line feed, and whose
+/// strings in quotes are text that it prints. `BITMAP` and `^GFB` carry a count of image bytes after their header, and
+/// the printer reads a command right after the last.
 #pragma once
 
 #include "share/RawCommandFilter.h"

@@ -131,6 +131,38 @@ TEST(PeerFlood, aFloodPushesOutItsOwnEntriesNeverAnHonestHeldClaim) {
     }
 }
 
+/// Made-up computers that prove themselves, as a forger can by renewing them as an honest one does, fill the room of
+/// proven computers and then the newcomers' with claims on printers of their own; each renewed just after the honest
+/// computer's renewal, so that it is the one heard from longest ago. One more newcomer makes room among the newcomers,
+/// not by the honest computer that proved itself before them, whose claim still holds.
+TEST(PeerFlood, aNewcomerMakesRoomOnlyAmongNewcomersThoughAllOfThemProvedThemselves) {
+    const SteadyTime start = SteadyTime{} + 10h;
+    ClaimLedger ledger("ours", start - 1h);
+    const auto say = [&](const QString& sender, qint64 sequence, Type type, IPv4Address from, Duration at) {
+        const QString ip = sender == "honest" ? printer : "10.9.0.1";
+        ledger.note(
+            {.type = type, .sender = sender, .sequence = sequence, .ip = ip, .ttl = 10s, .ticket = 3, .isHeld = true},
+            {.address = from}, start + at, {});
+    };
+    // Eight of one address, as many as a computer's processes.
+    const auto forge = [&](int first, int count, qint64 sequence, Duration at) {
+        for (int identity = first; identity < first + count; ++identity)
+            say(compose("forged-{}", identity), sequence, Type::claim, {0x0A20'0000u + quint32(identity / 8)}, at);
+    };
+    say("honest", 1, Type::hello, honestAddress, -60s);
+    say("honest", 2, Type::claim, honestAddress, 0s);
+    forge(0, 1000, 1, 100ms); // Proven at 2.3 s: 511 take the rest of the proven room, and 489 wait among newcomers.
+    forge(0, 1000, 2, 2300ms);
+    say("honest", 3, Type::claim, honestAddress, 3s);
+    forge(1000, 535, 1, 2500ms); // Up to the 1,024 newcomers that are kept, proven at 4.6 s.
+    say("honest", 4, Type::claim, honestAddress, 4s);
+    forge(0, 1000, 3, 4100ms);
+    forge(1000, 535, 2, 4600ms);
+    ASSERT_TRUE(ledger.hasPeerClaim(printer, start + 4900ms));
+    forge(1535, 1, 1, 4900ms);
+    EXPECT_TRUE(ledger.hasPeerClaim(printer, start + 4900ms));
+}
+
 /// Forged claims held on the printer beside an honest one, in two bursts of 1,024, while the printer works for the
 /// honest one: one computer prints at a time, so its work bears none of them out, and they do not keep both rooms for
 /// minutes. A computer not heard before then proves itself beside 200 forged newcomers a second.

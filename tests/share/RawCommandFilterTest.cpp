@@ -6,6 +6,7 @@
 #include "printer-sim/SimulatedPrinter.h"
 #include "share/AllowedCommands.h"
 #include "share/DeniedCommands.h"
+#include "share/RawStreamReader.h"
 #include "share/RelayAction.h"
 
 #include <QElapsedTimer>
@@ -106,10 +107,46 @@ TEST(RawCommandFilter, LetsGoOnlyTheCommandsThatALabelNeedsWhereItNeedsThem) {
         {"^XA^FO0,0^XA^XZ", "misplaced ^XA"},
         {"^XA\r\nSET PEEL ON\r\n^XZ", "denied SET"},
         {"^XA\r\nCLS\r\n^XZ", "mixed ^XA"},
-        {"TEXT 1,1,\"3\",0,1,1,\"^XA^XZ\"\r\n", "mixed TEXT"},
+        {"TEXT 1,1,\"3\",0,1,1,^XA\"^XZ\"\r\n", "mixed TEXT"},
         {"^XA^FO10,10\rCLS\n^FS^XZ", "mixed ^FO"},
         {"^XA^FO10,10\xC3\xA9^FS^XZ", "unknown 0xc3"},
     });
+}
+
+// A string in quotes is what the printer prints: a "^" or "~" there is a label's text. Outside one it is read as a
+// command, and inside one a "~" that reaches past the label too, which a printer may act on as it comes.
+TEST(RawCommandFilter, ReadsATsplStringAsTheTextThatItPrints) {
+    expectVerdicts({
+        {"TEXT 10,10,\"3\",0,1,1,\"~Apple\"\r\n", ""},
+        {"TEXT 10,10,\"3\",0,1,1,\"5^Ab\"\r\n", ""},
+        {"BARCODE 10,60,\"128\",48,1,0,2,2,\"A~B^C9\"\r\n", ""},
+        {"QRCODE 10,10,L,4,A,0,\"^XA^FDx^FS^XZ\"\r\n", ""},
+        {"TEXT 1,1,\"3\",0,1,1,\"say \\[\"]hi\\[\"] ^XA\"\r\n", ""},
+        {"TEXT 1,1,\"3\",0,1,1,\"x\",^XA\r\n", "mixed TEXT"},
+        {"TEXT 1,1,\"3\",0,1,1,\"x\"~Apple\r\n", "mixed TEXT"},
+        {"REM \"^XA\"\r\n", "mixed REM"},
+        {"CLS ~JR\r\n", "denied ~JR"},
+        {"TEXT 1,1,\"3\",0,1,1,\"~JR\"\r\n", "denied ~JR"},
+        {"TEXT 1,1,\"3\",0,1,1,\"^JUF ^XA\"\r\n", ""},
+        {"TEXT 1,1,\"3\",0,1,1,\"AB~CD\"\r\n", "denied ~CD"},
+        {"BARCODE 10,60,\"128\",48,1,0,2,2,\"~!T\"\r\n", "denied ~!"},
+        {"TEXT 1,1,\"3\",0,1,1,\"\x1b!R\"\r\n", "denied ESC command"},
+    });
+}
+
+// Outside a label the printer reads ^GFB as text up to the next command, so the reader does too, whatever a judge lets
+// go: a judge that let ^GF stand anywhere would otherwise pass bytes that the printer reads as text and commands.
+TEST(RawCommandFilter, ReadsAnImageOfBytesOnlyInsideALabelWhateverTheJudge) {
+    const auto lettingAllGo = [](const RawStreamReader::Command&) {
+        return std::optional<RawCommandFilter::Refusal>();
+    };
+    const auto readBy = [&](const QByteArray& data) {
+        const auto refusal = RawStreamReader::read(data, lettingAllGo);
+        return refusal ? refusal->name : QString();
+    };
+    const QByteArray bytes = "\x01\x02\x03\x04\x05";
+    EXPECT_EQ(readBy("^XA^FO0,0^GFB,5,5,1," + bytes + "^FS^XZ"), "");
+    EXPECT_EQ(readBy("^GFB,5,5,1," + bytes + "^XA^XZ"), "0x01");
 }
 
 TEST(RawCommandFilter, SkipsImagesByTheirCountAndRefusesHeadersInAnyOtherForm) {

@@ -114,6 +114,25 @@ TEST(SimulatedPrinter, KeepsReversePrintAndTheMapThatALabelKeeps) {
     EXPECT_THAT(printer.errors(), IsEmpty());
 }
 
+// A label program's defaults for its fields (font, field orientation, bar widths) last for the labels after them on
+// the same connection, and not for the next connection's, nor in the report.
+TEST(SimulatedPrinter, KeepsFieldDefaultsForOneConnectionOnly) {
+    SimulatedPrinter printer;
+    const auto settings = [&] {
+        return linesOf(printer.exchange("ALLCONFIG\r\n")).filter(QRegularExpression("^(?!.*Milage)"));
+    };
+    const QStringList before = settings();
+    printer.exchange("^XA^CF0,60^FWR^BY3^FO1,1^FDa^FS^XZ^XA^FO1,1^FDb^FS^XZ");
+    printer.exchange("^XA^FO1,1^FDc^FS^XZ");
+    const QList<Label> labels = printer.labels();
+    ASSERT_EQ(labels.size(), 3);
+    for (const char* code : {"^CF", "^FW", "^BY"}) {
+        EXPECT_TRUE(labels[1].options.contains(code)) << code;
+        EXPECT_FALSE(labels[2].options.contains(code)) << code;
+    }
+    EXPECT_EQ(settings(), before);
+}
+
 // A file's bytes are data whatever they hold, a program's lines are kept until it runs, and a restart empties the
 // memory, not the flash.
 TEST(SimulatedPrinter, KeepsFilesAndRunsProgramsAsAPrinterDoes) {

@@ -298,7 +298,8 @@ TEST_F(RelayTest, RawPrintingGrantsNoControlThatTheOwnerLeftOff) {
 }
 
 // Where the printer begins a command after an image or inside a ZPL command, a neighbour with raw printing allowed
-// could hide a setting, a new address, a firmware image or a tool from a reading of its own.
+// could hide a setting, a new address, a firmware image or a tool from a reading of its own; and a label's text in
+// quotes is no command, whatever it holds.
 TEST_F(RelayTest, RawDataIsReadAsThePrinterReadsIt) {
     sim::UsbPrinter printer(sim::Identity::wifi());
     const QString key = printer.serial() + "/usb";
@@ -318,6 +319,10 @@ TEST_F(RelayTest, RawDataIsReadAsThePrinterReadsIt) {
              "^XA^GFB,1,1,1,\x01" + sim::firmwareImage("9.9", 400) + "^XZ",
              "~SD15\r" + bitmapOfHidden,
              "^FX parcel\r\n" + bitmapOfHidden,
+             // A ZPL command in a TSPL line, and a "~" that reaches past the label even in a string.
+             "CLS\r\nTEXT 10,10,\"3\",0,1,1,\"x\",^XA^JUF^XZ\r\nPRINT 1\r\n",
+             "CLS\r\nTEXT 10,10,\"3\",0,1,1,\"~JR\"\r\nPRINT 1\r\n",
+             "CLS\r\nTEXT 10,10,\"3\",0,1,1,\"~!T\"\r\nPRINT 1\r\n",
          }) {
         const Outcome outcome = send(data);
         EXPECT_FALSE(outcome.ok) << data.left(40).toStdString();
@@ -333,6 +338,12 @@ TEST_F(RelayTest, RawDataIsReadAsThePrinterReadsIt) {
               Outcome::failure("Refused: the data goes on right after the image of “^GFB” with a command of the other "
                                "printer language."));
     EXPECT_TRUE(send(second).ok);
+    // What stands in quotes is the text that the printer prints, "^" and "~" too.
+    const Outcome label = send("CLS\r\nTEXT 10,10,\"3\",0,1,1,\"~Apple\"\r\nTEXT 10,40,\"3\",0,1,1,\"5^Ab\"\r\n"
+                               "BARCODE 10,70,\"128\",48,1,0,2,2,\"AB~XY^EF\"\r\nPRINT 1\r\n");
+    EXPECT_EQ(label, Outcome::success("Sent to the printer.")) << label.text.toStdString();
+    ASSERT_EQ(printer.labelCount(), 1);
+    EXPECT_EQ(printer.labels().value(0).texts, QStringList({"~Apple", "5^Ab", "AB~XY^EF"}));
 
     const sim::PrinterState after = printer.state();
     EXPECT_EQ(after.settings.postPrint, before.settings.postPrint);
