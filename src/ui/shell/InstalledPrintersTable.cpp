@@ -28,7 +28,8 @@ public:
         m_spinner->move(5, 5);
         setCells(columns(),
                  {group(column({m_name, foreignNote(), m_subtitle}, {.spacing = 1})), m_connection, m_ip, m_mac,
-                  m_printerModel, group(row({m_statusSymbol, m_status}, {.spacing = 5})), m_serial, m_settings});
+                  m_printerModel, group(row({m_statusSymbol, m_status}, {.spacing = 5})), m_serial, m_settings},
+                 m_stopNote);
     }
 
     void display(const InstalledPrinter& printer, bool isTinted) {
@@ -51,6 +52,8 @@ public:
         m_status->setText(status.word);
         m_status->setTone(status.tone);
         setPlainToolTip(m_status, status.detail);
+        // Why CUPS holds its jobs, and who lets them go, belongs where the queue is seen.
+        m_stopNote->showText(status.detail);
         m_serial->display(printer.serialNumber);
         displaySettingsButton(isVerified);
     }
@@ -79,6 +82,7 @@ private:
     Label* m_printerModel = textCell();
     Symbol* m_statusSymbol = new Symbol({}, 10);
     Label* m_status = new Label({}, Type::callout);
+    Label* m_stopNote = (new Label({}, Type::caption, Tone::orange))->wrapped()->selectable();
     CopyableText* m_serial = new CopyableText(m_model.services.runtime.clock);
     Button* m_settings = new Button({}, [this] { m_model.openSettings(m_printer); });
     Spinner* m_spinner = new Spinner(16);

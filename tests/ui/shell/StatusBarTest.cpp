@@ -31,6 +31,8 @@ TEST(PrinterHealthLine, TellsTheWorstFirst) {
         EXPECT_EQ(summary.tone, expected.tone) << expected.line;
         EXPECT_EQ(summary.detail, expected.detail);
     }
+    // Until CUPS's queues have been listed, no row says nothing of the queues that the engine made meanwhile.
+    EXPECT_EQ(PrinterHealth::summarize({}, 2, false).line, "Looking for printers…");
 
     const QList<InstalledPrinter> printers{{.name = "own", .ipAddress = "10.0.0.2"},
                                            {.displayName = "Shared", .ipAddress = "10.0.0.2", .shareSubtitle = "via"}};
@@ -60,6 +62,18 @@ TEST(PrinterHealthLine, AQueueThatCupsStoppedShowsAsSuchWithWhatResumesIt) {
               "from its start: check its labels first.\n"
               "Paused: Shelf — Corvane paused this queue while its printer takes new firmware. Corvane resumes it once "
               "the printer runs its new firmware.");
+
+    // CUPS's own reason when a queue's error policy stops it points at a log file by its bare name.
+    const StatusLook stoppedByPolicy = statusLook(
+        {.name = "Lane",
+         .status = offline,
+         .stopReason = "Printer stopped due to backend errors; please consult the error_log file for details."});
+    EXPECT_EQ(stoppedByPolicy.word, "Stopped");
+    EXPECT_EQ(stoppedByPolicy.detail,
+              "CUPS stopped this queue because a job could not be sent to the printer: the queue's error policy stops "
+              "it then, and keeps the job. CUPS's log, /var/log/cups/error_log, says why the job failed. Resume it in "
+              "the system's printer settings, or with: cupsenable Lane. A job that CUPS kept prints again from its "
+              "start: check its labels first.");
 }
 
 TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {
