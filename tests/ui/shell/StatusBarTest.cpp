@@ -1,5 +1,6 @@
 #include "kit/Sandbox.h"
 #include "platform/fakes/FakePlatform.h"
+#include "queues/QueueStop.h"
 #include "ui/shell/model/NetworkIdentity.h"
 #include "ui/shell/model/PrinterHealth.h"
 
@@ -74,6 +75,14 @@ TEST(PrinterHealthLine, AQueueThatCupsStoppedShowsAsSuchWithWhatResumesIt) {
               "it then, and keeps the job. CUPS's log, /var/log/cups/error_log, says why the job failed. Resume it in "
               "the system's printer settings, or with: cupsenable Lane. A job that CUPS kept prints again from its "
               "start: check its labels first.");
+
+    // A new network queue that waits for the engine is Corvane's own to resume, and says what a hand on it costs.
+    const StatusLook heldForEngine =
+        statusLook({.name = "Lane", .status = offline, .stopReason = QueueStop::awaitingEngine});
+    EXPECT_EQ(heldForEngine.word, "Paused");
+    EXPECT_THAT(heldForEngine.detail,
+                testing::AllOf(HasText("Corvane moves the queue onto the engine and resumes it then"),
+                               HasText("(cupsenable Lane)"), HasText("straight to the printer")));
 }
 
 TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {

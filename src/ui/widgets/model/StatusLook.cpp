@@ -34,6 +34,11 @@ constexpr std::array stoppers{
     Stopper{QueueStop::awaitingPrinter, false, "Stopped",
             "Corvane stopped this queue: another printer answers at the address that it leads to.",
             "Corvane resumes it once its own printer answers there again."},
+    Stopper{QueueStop::awaitingEngine, false, "Paused",
+            "Corvane holds this new queue's jobs until its print engine serves the printer, so that they print through "
+            "the engine.",
+            "Corvane moves the queue onto the engine and resumes it then. Resumed by hand (cupsenable <queue>), it "
+            "sends its jobs straight to the printer."},
     Stopper{stoppedByErrorPolicy, true, "Stopped",
             "CUPS stopped this queue because a job could not be sent to the printer: the queue's error policy stops "
             "it then, and keeps the job. CUPS's log, /var/log/cups/error_log, says why the job failed.",
@@ -67,7 +72,9 @@ StatusLook statusLook(const InstalledPrinter& printer) {
     return {.word = stopper.word,
             .tone = Tone::orange,
             .symbol = "pause.circle.fill",
-            .detail = why + ' ' + (*stopper.resumes ? QString(stopper.resumes) : resumeByHand(printer.name))};
+            .detail = why + ' ' +
+                      (*stopper.resumes ? QString(stopper.resumes).replace("<queue>", printer.name)
+                                        : resumeByHand(printer.name))};
 }
 
 }
