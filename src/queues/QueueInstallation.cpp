@@ -130,16 +130,20 @@ CommandResult QueueInstallation::installVendorQueue(const QueueDefinition& queue
 
 CommandResult QueueInstallation::installNetworkVendorQueue(const QueueDefinition& queue, const QString& model,
                                                            const QueueList& queues) {
-    // One that exists may be printing: stopped now, CUPS would put its job back, to print again whole.
-    if (findQueue(queues, queue.name) || !m_with.engine.isAnswering())
+    CupsTools& tools = m_with.cups.tools;
+    const bool exists = findQueue(queues, queue.name).has_value();
+    const auto state = exists ? tools.queueStop(queue.name) : std::nullopt;
+    const bool isHeld = state && QueueStop::isStoppedFor(*state, QueueStop::awaitingEngine);
+    // Any other that exists may be printing: stopped now, CUPS would put its job back, to print again whole.
+    if ((exists && !isHeld) || (!exists && !m_with.engine.isAnswering()))
         return installVendorQueue(queue, model);
 
     QStringList arguments = vendorQueueArguments(queue, m_with.drivers.ppdPath(model));
-    arguments.removeOne("-E"); // Made so, CUPS starts the queue stopped, and rejecting jobs.
-    CupsTools& tools = m_with.cups.tools;
+    arguments.removeOne("-E"); // Made so, CUPS starts a new queue stopped, and rejecting jobs.
     const CommandResult result = tools.lpadmin(arguments);
     if (!result.succeeded())
         return result;
+    // A new device URI makes CUPS start a stopped queue again.
     if (tools.cupsaccept(queue.name).succeeded() &&
         tools.cupsdisable(queue.name, QueueStop::awaitingEngine).succeeded()) {
         m_with.log.log(compose("{} holds its jobs until the print engine serves {} and the queue is moved onto it.",

@@ -107,6 +107,9 @@ TEST_F(RealCups, ANewNetworkQueueThatTheEngineDoesNotServeYetHoldsItsJobsUntilIt
     ASSERT_TRUE(installOnTheLAN());
     ASSERT_EQ(cups.queueURI(lanQueue), "socket://" + address);
     EXPECT_EQ(cups.queueStop(lanQueue), (QueueStop::State{true, QueueStop::awaitingEngine}));
+    // Made again, as the Wi-Fi set-up does, it goes on waiting.
+    ASSERT_TRUE(queues.installation.installNetworkDriver("7731R", address, "Ethernet"));
+    EXPECT_EQ(cups.queueStop(lanQueue), (QueueStop::State{true, QueueStop::awaitingEngine}));
 
     const QString document = host.home() + "/label.pdf";
     writeFile(document, sample::ShippingLabel().as(sample::Format::pdf));
