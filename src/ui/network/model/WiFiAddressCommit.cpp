@@ -39,9 +39,9 @@ QCoro::Task<Outcome> WiFiAddressCommit::sendSettings() const {
     co_await USBRelease::releaseUSBBackend(m_context, m_log);
 
     m_progress("Sending WiFi settings to printer…");
-    m_log(compose("Sending WIFI command(s) over USB (envelope tag={})…", batch.tag));
+    m_log(compose("Sending the Wi-Fi settings to the printer over USB ({})…", batch.tag));
     const SendResult reply = co_await m_context.send(batch);
-    m_log(compose("WIFI ok:{} returnedSerial:'{}' body:'{}'", reply.ok, reply.returnedSerial, reply.body));
+    m_log(compose("{}: '{}'", WiFiCommands::answerWords(reply), reply.body));
     if (reply.error)
         m_log("envelope error: " + *reply.error);
 
