@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 #include "installer/DriverInstaller.h"
+#include "inventory/ConnectionDisplay.h"
 #include "ui/shell/CopyableText.h"
 #include "ui/shell/model/SetupPageModel.h"
 #include "ui/widgets/Label.h"
@@ -42,7 +43,7 @@ public:
         setPlainToolTip(m_name, printer.displayName);
         m_subtitle->showText(printer.shareSubtitle.value_or(QString()));
         setPlainToolTip(m_subtitle, m_subtitle->text());
-        m_connection->setText(printer.connectionType);
+        m_connection->setText(connectionWord(printer.connectionType));
         m_ip->display(orDash(printer.displayIP.value_or(printer.ipAddress)));
         m_mac->display(
             orDash(printer.connectionType == "USB" ? QString() : printer.displayMAC.value_or(printer.macAddress)));

@@ -110,6 +110,7 @@ TEST_F(MainWindowTest, TheTablesFollowTheListsInPlace) {
             "Printer stopped due to backend errors; please consult the error_log file for details.";
         printers[3].displayName = "Another maker’s printer, with a name that is too long";
         printers[3].status = PrinterConnectionStatus::unknown;
+        printers[3].connectionType = "Bonjour"; // As a queue at a printer's own IPP address is listed.
     });
     installer.state.setUnsetPrinters(
         {{.model = "7731W", .connectionType = "WiFi", .serialNumber = "7731W00004W", .macAddress = "02-77-31-0F-00-04"},
@@ -122,6 +123,7 @@ TEST_F(MainWindowTest, TheTablesFollowTheListsInPlace) {
     // Why CUPS keeps the stopped queue's jobs, and what lets them go, is on its row, not only in a tooltip.
     EXPECT_THAT(shown(), AllOf(HasText("CUPS stopped this queue because a job could not be sent to the printer"),
                                HasText("/var/log/cups/error_log"), HasText("cupsenable "), Not(HasText("consult"))));
+    EXPECT_THAT(shown(), AllOf(HasText("DNS-SD"), NamesNoMac()));
     const InstalledPrinter foreign = installer.state.installedPrinters().last();
     EXPECT_FALSE(findButton(window, "Settings: " + foreign.displayName)->isEnabled());
 
