@@ -45,6 +45,7 @@ QCoro::Task<> MigrationRun::migrateV1QueuesIfNeeded(MigrationReason reason) {
     if (!co_await poll(patience.port, [this] { return m_with.engine.isAnswering(); })) {
         const QString name = nameIn(reasonNames, reason);
         Logger::warn("Migration", compose("Engine not answering on :6311 — V1 queues left as-is ({}).", name));
+        m_isHoldingForEngine = false; // Asked again at the periodic run, not at every status pass meanwhile.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         co_await onWorker([this, name] { m_with.health.logForSupport(compose("migration ({}) skipped", name)); });
         co_return;
