@@ -21,6 +21,8 @@ private:
     std::optional<BonjourPrinter> lookupService(const QString& name) const;
     std::optional<IPv4Address> resolveHostname(const QString& host) const;
     void log(const QString& message) const;
+    /// A line of the scan, after the name that this system gives to service discovery: "Bonjour: …", "DNS-SD: …".
+    void say(const QString& message) const;
 
     DiscoveryContext m_context;
 };

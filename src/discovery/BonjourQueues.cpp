@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "discovery/NetworkQueues.h"
 #include "discovery/Reachability.h"
+#include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 #include "queues/LpadminArguments.h"
 
@@ -41,8 +42,7 @@ public:
                                   return networkHost(queue.uri) == printer.ipAddress;
                               });
         if (isListed && answers(printer.ipAddress)) {
-            log(compose("Bonjour: {} at {} already installed and reachable. Skipping.", printer.name,
-                        printer.ipAddress));
+            say(compose("{} at {} already installed and reachable. Skipping.", printer.name, printer.ipAddress));
             return row(printer, "existing", "Skipped", Outcome::success("Already installed"));
         }
         if (own && !isOnEngine)
@@ -50,7 +50,7 @@ public:
 
         const QueueDefinition queue = newQueue(printer);
         if (isListed || !answers(printer.ipAddress)) {
-            log(compose("Bonjour: {} at {} is not reachable. Skipping install.", printer.model, printer.ipAddress));
+            say(compose("{} at {} is not reachable. Skipping install.", printer.model, printer.ipAddress));
             return row(printer, own ? own->name : queue.name, "Skipped",
                        Outcome::failure("Printer not reachable on network"));
         }
@@ -92,23 +92,21 @@ private:
     }
 
     PrinterInstallResult repoint(const BonjourPrinter& printer, CupsQueue& queue) {
-        log(compose("Bonjour: {} installed but unreachable at {}. Updating queue URI...", printer.name,
-                    printer.ipAddress));
+        say(compose("{} installed but unreachable at {}. Updating queue URI...", printer.name, printer.ipAddress));
         CupsTools& tools = m_context.queues.cups.tools;
         const CommandResult result =
             tools.lpadmin({"-p", queue.name, "-v", printer.deviceURI(), "-L", printer.ipAddress});
         if (!result.succeeded()) {
-            log(compose("Bonjour: Queue URI update failed (exit={})", result.exitCode));
+            say(compose("Queue URI update failed (exit={})", result.exitCode));
             return row(printer, queue.name, "Updated", Outcome::failure("lpadmin update failed"));
         }
-        log("Bonjour: Queue URI update succeeded");
+        say("Queue URI update succeeded");
         // A queue that CUPS stopped on a job keeps that job, and would send it to the new address again whole.
         if (tools.holdsJobs(queue.name) == false) {
             std::ignore = tools.cupsenable(queue.name);
             std::ignore = tools.cupsaccept(queue.name);
         } else {
-            log(compose("Bonjour: {} holds jobs and stays as it was: resume it once its labels have been checked",
-                        queue.name));
+            say(compose("{} holds jobs and stays as it was: resume it once its labels have been checked", queue.name));
         }
         queue.uri = printer.deviceURI();
         return row(printer, queue.name, "Updated", Outcome::success("Queue URI updated"));
@@ -116,22 +114,26 @@ private:
 
     PrinterInstallResult create(const BonjourPrinter& printer, const QueueDefinition& queue) {
         if (const VendorDrivers& drivers = m_context.queues.drivers; !drivers.hasPPD(printer.model)) {
-            log(compose("Bonjour: PPD not found for {}: {}. Skipping.", printer.model, drivers.ppdPath(printer.model)));
+            say(compose("PPD not found for {}: {}. Skipping.", printer.model, drivers.ppdPath(printer.model)));
             return row(printer, {}, "Failed", Outcome::failure("PPD file not found"));
         }
-        log(compose("Bonjour: Installing {} at {} via Bonjour...", printer.model, printer.ipAddress));
+        say(compose("Installing {} at {} via {}...", printer.model, printer.ipAddress,
+                    SystemWords::here().serviceDiscovery));
         const CommandResult result = m_context.queues.installation.installVendorQueue(queue, printer.model);
         if (!result.succeeded()) {
-            log(compose("Bonjour: lpadmin failed for {} (exit={})", queue.name, result.exitCode));
+            say(compose("lpadmin failed for {} (exit={})", queue.name, result.exitCode));
             return row(printer, queue.name, "Installed", Outcome::failure("lpadmin failed"));
         }
-        log(compose("Bonjour: Installed {} with URI: {}", queue.name, queue.uri));
+        say(compose("Installed {} with URI: {}", queue.name, queue.uri));
         m_queues.append({queue.name, queue.uri});
-        return row(printer, queue.name, "Installed", Outcome::success("Auto-discovered via Bonjour"));
+        return row(printer, queue.name, "Installed",
+                   Outcome::success(compose("Auto-discovered via {}", SystemWords::here().serviceDiscovery)));
     }
 
     bool answers(const QString& ip) const { return isReachable(m_context.links.tcp, ip); }
-    void log(const QString& message) const { m_context.queues.log.log(message); }
+    void say(const QString& message) const {
+        m_context.queues.log.log(compose("{}: {}", SystemWords::here().serviceDiscovery, message));
+    }
 
     DiscoveryContext m_context;
     QueueList m_queues;

@@ -175,9 +175,9 @@ Entry KnownPrinterHandler::ensureEntry(const Visit& visit) const {
     visit.log.say(compose("No {} entry for {}. Creating placeholder...", type, serial));
     const Entry placeholder = visit.placeholder(m_context.runtime);
     const Entry stored = m_context.lookupTable.upsert(placeholder);
-    visit.log.say(compose("Placeholder {} entry inserted for {} (propertiesVerified={}, wifiEnabled={}, "
-                          "ethernetEnabled={}).",
-                          type, serial, placeholder.propertiesVerified, placeholder.wifiEnabled,
+    visit.log.say(compose("Placeholder {} entry recorded for {} (settings report read: {}, Wi-Fi on: '{}', Ethernet "
+                          "on: '{}').",
+                          type, serial, placeholder.propertiesVerified ? "yes" : "no", placeholder.wifiEnabled,
                           placeholder.ethernetEnabled));
     return stored;
 }

@@ -76,7 +76,8 @@ std::optional<QString> NetworkQueues::createNetworkDriver(const NetworkEndpoint&
         return name;
 
     m_context.queues.log.log(compose("Installing {} (\"{}\") at {}...", name, description, printer.socketURI()));
-    if (!installation.installVendorQueue({name, description, printer.socketURI(), printer.ip}, printer.model)
+    if (!installation
+             .installNetworkVendorQueue({name, description, printer.socketURI(), printer.ip}, printer.model, *queues)
              .succeeded())
         return std::nullopt;
     return name;

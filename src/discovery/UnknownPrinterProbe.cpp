@@ -156,7 +156,8 @@ Outcome UnknownPrinterProbe::install(const NetworkEndpoint& printer, const Probe
     entry.status = PrinterConnectionStatus::online;
     entry.firmware = report.firmware;
     m_context.lookupTable.upsert(entry);
-    log.say(compose("Upserted {} as {} (propertiesVerified=true).", entry.id(), *queueName));
+    log.say(
+        compose("Recorded {} in the printer list with queue {}, its settings report read.", entry.id(), *queueName));
     return Outcome::success();
 }
 

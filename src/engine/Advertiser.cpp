@@ -5,6 +5,7 @@
 #include "engine/EngineLog.h"
 #include "engine/EngineOptions.h"
 #include "platform/NetworkFacts.h"
+#include "platform/SystemWords.h"
 #include "share/ShareLeaderMonitor.h"
 #include "share/StableUUID.h"
 
@@ -77,7 +78,8 @@ void Advertiser::update(const QList<ServedQueue>& queues) {
         return;
     m_advertised = advertisements;
     m_bonjour.advertise(advertisements);
-    EngineLog::info(compose("Advertising {} shared queue(s) over Bonjour", advertisements.size()));
+    EngineLog::info(
+        compose("Advertising {} shared queue(s) over {}", advertisements.size(), SystemWords::here().serviceDiscovery));
 }
 
 QStringList Advertiser::leaderKeys(const QString& serial) const {

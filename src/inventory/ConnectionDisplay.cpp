@@ -1,5 +1,7 @@
 #include "inventory/ConnectionDisplay.h"
 
+#include "platform/SystemWords.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -21,6 +23,10 @@ QString connectionLabel(const QString& connectionType) {
         {"BONJOUR", "Network (shared)"},
     };
     return labels.value(connectionType.toUpper(), connectionType);
+}
+
+QString connectionWord(const QString& connectionType) {
+    return connectionType == "Bonjour" ? QString(SystemWords::here().serviceDiscovery) : connectionType;
 }
 
 QList<InstalledPrinter> driverInstances(const UnresponsivePrinter& printer, QList<InstalledPrinter> installed) {

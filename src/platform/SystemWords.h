@@ -54,6 +54,11 @@ struct SystemWords {
     const char* queueMaker;
     const char* ppdGenerator;
     const char* serviceBrowser;
+    /// What the discovery and advertising logs call finding printers by their announcements on the network, and
+    /// announcing the engine's printers there.
+    const char* serviceDiscovery;
+    /// What the engine's queue keeper does for two minutes after a USB printer arrives, as a clause.
+    const char* strayWatch;
     /// What the service manager keeps running for Corvane, and the manager's word for starting it.
     const char* backgroundAgent;
     const char* agentStart;
@@ -61,6 +66,8 @@ struct SystemWords {
     const char* updater;
     /// What a user whose installation lacks a part should do.
     const char* reinstallAdvice;
+    /// How a printer on the Wi-Fi network gets its queue, after "Connect the printer to your WiFi network first".
+    const char* networkSetupAdvice;
     /// What a user should do so that the print dialogs offer the label sizes just chosen.
     const char* labelSizesAdvice;
 

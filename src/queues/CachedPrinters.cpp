@@ -49,7 +49,7 @@ void publishCachedPrinters(const PrinterLookupTable& registry, const NetworkFact
         if (!entry.printerName.isEmpty())
             installed.append(asInstalled(entry, network));
     }
-    state.setInstalledPrinters(installed);
+    state.setInstalledPrinters(installed, InstallerState::ListSource::registry);
     if (!installed.isEmpty())
         log.log(compose("Loaded {} printer(s) from lookup cache (instant display).", installed.size()));
 

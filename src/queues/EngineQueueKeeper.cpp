@@ -212,8 +212,8 @@ void EngineQueueKeeper::noteArrivals(const QList<USBPrinter>& usb, SteadyTime no
             continue;
         m_pendingAdd.insert(printer.serial, {printer.model, now + autoAddDelay});
         m_watchUntil = now + watchWindow;
-        Logger::info(logModule, compose("[AutoAdd] {} arrived on USB — watching for {} strays for 120 s",
-                                        printer.serial, SystemWords::here().queueMaker));
+        Logger::info(logModule,
+                     compose("[AutoAdd] {} arrived on USB — {}", printer.serial, SystemWords::here().strayWatch));
     }
     for (const QString& departed : m_previousUSB - current)
         m_pendingAdd.remove(departed);

@@ -43,8 +43,19 @@ QList<InstalledPrinter> InstallerState::installedPrinters() const {
     return read(m_installedPrinters);
 }
 
-void InstallerState::setInstalledPrinters(QList<InstalledPrinter> printers) {
-    assign(m_installedPrinters, &InstallerState::installedPrintersChanged, std::move(printers));
+void InstallerState::setInstalledPrinters(QList<InstalledPrinter> printers, ListSource source) {
+    std::unique_lock lock(m_mutex);
+    const bool isFirstListing = source == ListSource::printSystem && !m_hasListedQueues;
+    const bool isChanged = isFirstListing || m_installedPrinters != printers;
+    m_installedPrinters = std::move(printers);
+    m_hasListedQueues = m_hasListedQueues || isFirstListing;
+    lock.unlock();
+    if (isChanged)
+        announce(&InstallerState::installedPrintersChanged);
+}
+
+bool InstallerState::hasListedQueues() const {
+    return read(m_hasListedQueues);
 }
 
 void InstallerState::editInstalledPrinters(const std::function<void(QList<InstalledPrinter>&)>& edit) {

@@ -25,8 +25,14 @@ class InstallerState final : public QObject {
 public:
     static constexpr qsizetype maxLogEntries = 2000;
 
+    /// Where a list of installed printers comes from: the registry's memory, shown at once at the start, or a pass
+    /// over CUPS's queues.
+    enum class ListSource { registry, printSystem };
+
     [[nodiscard]] QList<InstalledPrinter> installedPrinters() const;
-    void setInstalledPrinters(QList<InstalledPrinter> printers);
+    void setInstalledPrinters(QList<InstalledPrinter> printers, ListSource source = ListSource::printSystem);
+    /// Whether a list has come from CUPS yet: until then an empty one says nothing about the queues that exist.
+    [[nodiscard]] bool hasListedQueues() const;
     /// Changes the list as it stands, so that no other writer's change is lost. `edit` must not call this object.
     void editInstalledPrinters(const std::function<void(QList<InstalledPrinter>&)>& edit);
 
@@ -99,6 +105,7 @@ private:
 
     mutable std::mutex m_mutex;
     QList<InstalledPrinter> m_installedPrinters;
+    bool m_hasListedQueues = false;
     QList<UnsetPrinter> m_unsetPrinters;
     QList<PrinterInstallResult> m_installationResults;
     bool m_isScanning = false;

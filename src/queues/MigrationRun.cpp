@@ -45,6 +45,7 @@ QCoro::Task<> MigrationRun::migrateV1QueuesIfNeeded(MigrationReason reason) {
     if (!co_await poll(patience.port, [this] { return m_with.engine.isAnswering(); })) {
         const QString name = nameIn(reasonNames, reason);
         Logger::warn("Migration", compose("Engine not answering on :6311 — V1 queues left as-is ({}).", name));
+        m_isHoldingForEngine = false; // Asked again at the periodic run, not at every status pass meanwhile.
         // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         co_await onWorker([this, name] { m_with.health.logForSupport(compose("migration ({}) skipped", name)); });
         co_return;
@@ -64,7 +65,8 @@ QCoro::Task<> MigrationRun::migratePeriodicallyIfDue() {
     const SteadyTime now = m_runtime.clock.steadyNow();
     if (!m_lastPeriodicMigration)
         m_lastPeriodicMigration = now;
-    if (now - *m_lastPeriodicMigration < periodicInterval)
+    // The engine serves a printer within a tick or two of the registry naming it; its jobs should not wait minutes.
+    if (now - *m_lastPeriodicMigration < periodicInterval && !m_isHoldingForEngine)
         co_return;
     m_lastPeriodicMigration = now;
     co_await migrateV1QueuesIfNeeded(MigrationReason::periodic);
@@ -79,12 +81,12 @@ QCoro::Task<bool> MigrationRun::poll(int maxPauses, std::function<bool()> isRead
     co_return true;
 }
 
-/// Whether any queue was rebound, or would have been.
 bool MigrationRun::migrateAndReport(MigrationReason reason) {
     const bool isDryRun = m_runtime.defaults.value(dryRunKey).toBool();
     const QueueMigration::Result result = m_with.migration.migrate(
         m_with.engine.servingKeys(), isDryRun ? QueueMigration::Mode::dryRun : QueueMigration::Mode::live);
     m_with.pageSizes.fixAllEngineQueueDefaults();
+    m_isHoldingForEngine = !result.held.isEmpty();
 
     const bool reportsSkips = reason != MigrationReason::periodic;
     if (!result.rebound.isEmpty() || !result.failed.isEmpty() || (reportsSkips && !result.skipped.isEmpty()))

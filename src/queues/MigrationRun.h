@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -34,16 +35,19 @@ public:
 
     QCoro::Task<> migrateV1QueuesIfNeeded(MigrationReason reason);
 
-    /// For every status pass: a periodic run every five minutes, counted from the first call.
+    /// For every status pass: a periodic run every five minutes, counted from the first call, and on every pass while
+    /// a new queue holds its jobs until the engine serves its printer.
     QCoro::Task<> migratePeriodicallyIfDue();
 
 private:
     QCoro::Task<bool> poll(int maxPauses, std::function<bool()> isReady);
+    /// Whether any queue was rebound, or would have been.
     [[nodiscard]] bool migrateAndReport(MigrationReason reason);
 
     const Runtime m_runtime;
     const Collaborators m_with;
     bool m_isInFlight = false;
+    std::atomic_bool m_isHoldingForEngine = false; // Set by the run on its worker.
     std::optional<SteadyTime> m_lastPeriodicMigration;
 };
 

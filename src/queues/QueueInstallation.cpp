@@ -9,6 +9,7 @@
 #include "queues/InstallerLog.h"
 #include "queues/QueueCore.h"
 #include "queues/QueueNaming.h"
+#include "queues/QueueStop.h"
 #include "queues/VendorDrivers.h"
 #include "registry/PrinterLookupTable.h"
 
@@ -117,7 +118,7 @@ bool QueueInstallation::installNetworkDriver(const QString& model, const QString
         return true;
     }
     m_with.log.log(compose("Installing network driver: {} at {}", names.queueName, ipAddress));
-    if (!installVendorQueue({names.queueName, names.displayName, *uri, ipAddress}, model).succeeded())
+    if (!installNetworkVendorQueue({names.queueName, names.displayName, *uri, ipAddress}, model, *queues).succeeded())
         return false;
     emit printerInstalled(ipAddress, model, connectionType);
     return true;
@@ -125,6 +126,35 @@ bool QueueInstallation::installNetworkDriver(const QString& model, const QString
 
 CommandResult QueueInstallation::installVendorQueue(const QueueDefinition& queue, const QString& model) {
     return m_with.cups.tools.lpadmin(vendorQueueArguments(queue, m_with.drivers.ppdPath(model)));
+}
+
+CommandResult QueueInstallation::installNetworkVendorQueue(const QueueDefinition& queue, const QString& model,
+                                                           const QueueList& queues) {
+    CupsTools& tools = m_with.cups.tools;
+    const bool exists = findQueue(queues, queue.name).has_value();
+    const auto state = exists ? tools.queueStop(queue.name) : std::nullopt;
+    const bool isHeld = state && QueueStop::isStoppedFor(*state, QueueStop::awaitingEngine);
+    // Any other that exists may be printing: stopped now, CUPS would put its job back, to print again whole.
+    if ((exists && !isHeld) || (!exists && !m_with.engine.isAnswering()))
+        return installVendorQueue(queue, model);
+
+    QStringList arguments = vendorQueueArguments(queue, m_with.drivers.ppdPath(model));
+    arguments.removeOne("-E"); // Made so, CUPS starts a new queue stopped, and rejecting jobs.
+    const CommandResult result = tools.lpadmin(arguments);
+    if (!result.succeeded())
+        return result;
+    // A new device URI makes CUPS start a stopped queue again.
+    if (tools.cupsaccept(queue.name).succeeded() &&
+        tools.cupsdisable(queue.name, QueueStop::awaitingEngine).succeeded()) {
+        m_with.log.log(compose("{} holds its jobs until the print engine serves {} and the queue is moved onto it.",
+                               queue.name, queue.location.value_or(queue.uri)));
+        return result;
+    }
+    // Rather a queue that prints past the engine than one that keeps its jobs with no one to let them go.
+    Logger::warn("V1",
+                 compose("{} could not be held for the engine — it prints through the maker's driver", queue.name));
+    std::ignore = tools.cupsenable(queue.name);
+    return tools.cupsaccept(queue.name);
 }
 
 std::optional<QString> QueueInstallation::localEngineURI(const QString& serial, const QString& transport) {

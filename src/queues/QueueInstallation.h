@@ -60,6 +60,13 @@ public:
     /// Just the `lpadmin` run for a queue with the model's driver, for callers that have chosen name and URI.
     [[nodiscard]] CommandResult installVendorQueue(const QueueDefinition& queue, const QString& model);
 
+    /// The same for a network printer that the engine does not serve yet. While the engine answers, it serves the
+    /// printer once the registry names it, and a job sent through the maker's driver meanwhile would go straight to
+    /// the printer, past the engine's turns, claims and firmware hold: a queue that is not among `queues` is made
+    /// stopped, accepting jobs, until the migration moves it onto the engine and lets them go.
+    [[nodiscard]] CommandResult installNetworkVendorQueue(const QueueDefinition& queue, const QString& model,
+                                                          const QueueList& queues);
+
 signals:
     /// For the install tracker. Emitted on the installing thread. A network printer whose serial is unknown has its
     /// address in that place.

@@ -27,6 +27,11 @@ bool isStopped(const std::optional<QueueStop::States>& stops, const QString& que
     return !stops || !stops->contains(queue) || stops->value(queue).isStopped;
 }
 
+/// A new queue that the installer stopped until it leads to the engine: its jobs wait for this move.
+bool isHeldForEngine(const std::optional<QueueStop::States>& stops, const QString& queue) {
+    return stops && stops->contains(queue) && QueueStop::isStoppedFor(stops->value(queue), QueueStop::awaitingEngine);
+}
+
 /// The MAC with which the printer of that serial answered at the address, as the registry remembers it.
 QString macAtAddress(const RegistryEntries& entries, const QString& serial, const std::optional<QString>& host) {
     for (const PrinterLookupEntry& entry : entries) {
@@ -69,7 +74,8 @@ QueueMigration::Result QueueMigration::migrate(const QSet<QString>& serving, Mod
                                             "— not handed over.",
                                             queue.name, *plan.owner));
         }
-        if (plan.action == Action::rebind && isStopped(stops, queue.name)) {
+        const bool isHeld = isHeldForEngine(stops, queue.name);
+        if (plan.action == Action::rebind && isStopped(stops, queue.name) && !isHeld) {
             // Its jobs wait for whoever stopped it. Moved now, CUPS would let one of them go.
             result.skipped.append(queue.name);
             Logger::info(logModule,
@@ -77,18 +83,27 @@ QueueMigration::Result QueueMigration::migrate(const QSet<QString>& serving, Mod
                                  stops ? stops->value(queue.name).message : QString("its state is unknown")));
         } else if (plan.action == Action::skipEngineNotServing || plan.action == Action::skipUnresolved) {
             result.skipped.append(queue.name);
-            Logger::info(logModule,
-                         compose("Skip {}: {} — stays on V1 (still prints).", queue.name, toString(plan.action)));
+            Logger::info(logModule, compose("Skip {}: {} — {}.", queue.name, toString(plan.action),
+                                            isHeld ? "holds its jobs until the engine serves its printer"
+                                                   : "stays on V1 (still prints)"));
         } else if (!rememberRollback(queue)) {
             result.failed.append(queue.name);
             Logger::warn(logModule, compose("Rebind of {} not attempted: its rollback copy could not be saved — stays "
                                             "on V1 (still prints).",
                                             queue.name));
-        } else if (mode == Mode::dryRun || rebind(queue, plan.newURI)) {
+        } else if (mode == Mode::dryRun) {
             result.rebound.append(queue.name);
+        } else if (rebind(queue, plan.newURI)) {
+            result.rebound.append(queue.name);
+            if (isHeld && !m_with.cups.tools.cupsenable(queue.name).succeeded())
+                Logger::warn(logModule, compose("{} leads to the engine now, but could not be resumed: its jobs wait "
+                                                "until it is (cupsenable {}).",
+                                                queue.name, queue.name));
         } else {
             result.failed.append(queue.name);
         }
+        if (isHeld && !result.rebound.contains(queue.name))
+            result.held.append(queue.name);
     }
     return result;
 }

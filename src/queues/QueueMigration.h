@@ -34,6 +34,7 @@ public:
         QStringList rebound;
         QStringList skipped;
         QStringList failed;
+        QStringList held; // Of those not rebound, the new queues that hold their jobs until they lead to the engine.
     };
 
     explicit QueueMigration(Collaborators collaborators) : m_with(collaborators) {}

@@ -10,6 +10,8 @@ namespace corvane::QueueStop {
 
 /// Discovery's, for a queue that leads to an address another printer answers at now.
 inline constexpr char awaitingPrinter[] = "Waiting for its printer: another printer answers at the address it leads to";
+/// The installer's, for a new network queue with the maker's driver, until the migration moves it onto the engine.
+inline constexpr char awaitingEngine[] = "Waiting for Corvane's print engine to take this new queue over";
 /// The firmware upload's, until the printer runs its new firmware.
 inline constexpr char firmwareUpload[] = "Paused while its printer takes new firmware";
 

@@ -40,13 +40,13 @@ TEST_F(BonjourScan, EachPrinterEndsWithItsOwnQueueAndLeavesOthersAlone) {
         const char* row;
         QueueList after;
     } cases[] = {
-        {serial, true, {neighbour}, "ok 10.0.0.1: Auto-discovered via Bonjour", {neighbour, created}},
+        {serial, true, {neighbour}, "ok 10.0.0.1: Auto-discovered via DNS-SD", {neighbour, created}},
         {serial, false, {}, "failed 10.0.0.1: Printer not reachable on network", {}},
         {serial, true, {byHand}, "ok 10.0.0.1: Already installed", {byHand}},
         {serial, false, {byHand}, "failed 10.0.0.1: Printer not reachable on network", {byHand}},
         {serial, true, {onEngine}, "ok 10.0.0.1: Already installed", {onEngine}},
         {serial, true, {{plainQueue, ippURI("10.0.0.9", serial)}}, "ok 10.0.0.1: Queue URI updated", {created}},
-        {serial, true, {twin}, "ok 10.0.0.1: Auto-discovered via Bonjour", {twin, suffixed}},
+        {serial, true, {twin}, "ok 10.0.0.1: Auto-discovered via DNS-SD", {twin, suffixed}},
         {serial,
          true,
          {twin, {suffixed.name, ippURI("10.0.0.8", serial)}},
@@ -60,7 +60,7 @@ TEST_F(BonjourScan, EachPrinterEndsWithItsOwnQueueAndLeavesOthersAlone) {
         {"",
          true,
          {namelessTwin},
-         "ok 10.0.0.1: Auto-discovered via Bonjour",
+         "ok 10.0.0.1: Auto-discovered via DNS-SD",
          {namelessTwin, {"Velmora-7731R-Bonjour-1", ippURI(here, "")}}},
     };
     links.network.addPrinter("10.0.0.12");
@@ -150,9 +150,8 @@ TEST_F(BonjourScan, EachObstacleIsReportedAsAFailure) {
     EXPECT_THAT(scan(), IsEmpty());
     // The log names what looks for printers on this computer.
     EXPECT_THAT(installerLog(),
-                testing::AllOf(HasText("Bonjour: Avahi browse output: "),
-                               HasText("Bonjour: Failed to run Avahi browse: the daemon is not running"),
-                               NamesNoMac()));
+                testing::AllOf(HasText("DNS-SD: Avahi browse output: "),
+                               HasText("DNS-SD: Failed to run Avahi browse: the daemon is not running"), NamesNoMac()));
 }
 
 }

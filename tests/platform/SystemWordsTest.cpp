@@ -23,7 +23,8 @@ constexpr const char* SystemWords::*everyWord[] = {
     &SystemWords::inquiryCall,      &SystemWords::removalCall,
     &SystemWords::removalMissing,   &SystemWords::removalMissingShortly,
     &SystemWords::ppdGenerator,     &SystemWords::serviceBrowser,
-    &SystemWords::updater,
+    &SystemWords::updater,          &SystemWords::serviceDiscovery,
+    &SystemWords::strayWatch,       &SystemWords::networkSetupAdvice,
 };
 
 /// Linux speaks of this computer and its own tools; a Mac keeps the words that it has always shown.

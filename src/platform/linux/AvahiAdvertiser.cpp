@@ -149,7 +149,7 @@ void AvahiAdvertiser::warnOnce(const QString& problem) {
     if (m_problems.contains(problem))
         return;
     m_problems.append(problem);
-    Logger::warn("Bonjour", problem);
+    Logger::warn("DNS-SD", problem);
 }
 
 }

@@ -32,7 +32,7 @@ void AvahiHostName::tell(const QString& name) {
         return;
     m_name = name;
     if (!name.isEmpty())
-        Logger::info("Bonjour", compose("Avahi answers for this computer as {}", name));
+        Logger::info("DNS-SD", compose("Avahi answers for this computer as {}", name));
     m_onName(name);
 }
 

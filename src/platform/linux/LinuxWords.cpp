@@ -35,6 +35,8 @@ constexpr SystemWords linuxWords{
     .queueMaker = "CUPS",
     .ppdGenerator = "CUPS's driverless",
     .serviceBrowser = "Avahi",
+    .serviceDiscovery = "DNS-SD",
+    .strayWatch = "for 120 s Corvane removes any second queue that CUPS makes for it by itself",
     .backgroundAgent = "user service",
     .agentStart = "start",
     .updater = "updates of the package",
@@ -42,6 +44,7 @@ constexpr SystemWords linuxWords{
                        "scripts/run in its source tree, which builds the package and installs it again (or, in "
                        "build/release there, sudo apt install --reinstall ./corvane_*.deb), and make sure that you "
                        "belong to the lpadmin group (sudo adduser $USER lpadmin, then log in again).",
+    .networkSetupAdvice = ": Corvane finds it there by itself and installs the driver.",
     .labelSizesAdvice = "When you close this window, Corvane makes this printer's CUPS queues again so that they offer "
                         "the updated sizes. Open the print dialog again to see them.",
 };

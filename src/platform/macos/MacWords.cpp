@@ -33,11 +33,14 @@ constexpr SystemWords macWords{
     .queueMaker = "macOS",
     .ppdGenerator = "Apple's ipp2ppd",
     .serviceBrowser = "dns-sd",
+    .serviceDiscovery = "Bonjour",
+    .strayWatch = "watching for macOS strays for 120 s",
     .backgroundAgent = "LaunchAgent",
     .agentStart = "bootstrap",
     .updater = "Sparkle auto-update",
     .reinstallAdvice = "If the installer was not run as a .pkg, some features may not work. Re-run the Velmora "
                        "installer package.",
+    .networkSetupAdvice = ", then use 'Network' or 'Bonjour' scan to detect and install the driver.",
     .labelSizesAdvice = "After changing label sizes, remove this printer from Printers & Scanners and add it again to "
                         "see the updated sizes.",
 };

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 #include "installer/DriverInstaller.h"
+#include "inventory/ConnectionDisplay.h"
 #include "ui/shell/CopyableText.h"
 #include "ui/shell/model/SetupPageModel.h"
 #include "ui/widgets/Label.h"
@@ -28,7 +29,8 @@ public:
         m_spinner->move(5, 5);
         setCells(columns(),
                  {group(column({m_name, foreignNote(), m_subtitle}, {.spacing = 1})), m_connection, m_ip, m_mac,
-                  m_printerModel, group(row({m_statusSymbol, m_status}, {.spacing = 5})), m_serial, m_settings});
+                  m_printerModel, group(row({m_statusSymbol, m_status}, {.spacing = 5})), m_serial, m_settings},
+                 m_stopNote);
     }
 
     void display(const InstalledPrinter& printer, bool isTinted) {
@@ -41,7 +43,7 @@ public:
         setPlainToolTip(m_name, printer.displayName);
         m_subtitle->showText(printer.shareSubtitle.value_or(QString()));
         setPlainToolTip(m_subtitle, m_subtitle->text());
-        m_connection->setText(printer.connectionType);
+        m_connection->setText(connectionWord(printer.connectionType));
         m_ip->display(orDash(printer.displayIP.value_or(printer.ipAddress)));
         m_mac->display(
             orDash(printer.connectionType == "USB" ? QString() : printer.displayMAC.value_or(printer.macAddress)));
@@ -51,6 +53,8 @@ public:
         m_status->setText(status.word);
         m_status->setTone(status.tone);
         setPlainToolTip(m_status, status.detail);
+        // Why CUPS holds its jobs, and who lets them go, belongs where the queue is seen.
+        m_stopNote->showText(status.detail);
         m_serial->display(printer.serialNumber);
         displaySettingsButton(isVerified);
     }
@@ -79,6 +83,7 @@ private:
     Label* m_printerModel = textCell();
     Symbol* m_statusSymbol = new Symbol({}, 10);
     Label* m_status = new Label({}, Type::callout);
+    Label* m_stopNote = (new Label({}, Type::caption, Tone::orange))->wrapped()->selectable();
     CopyableText* m_serial = new CopyableText(m_model.services.runtime.clock);
     Button* m_settings = new Button({}, [this] { m_model.openSettings(m_printer); });
     Spinner* m_spinner = new Spinner(16);

@@ -9,7 +9,7 @@
 
 namespace corvane {
 
-void PrinterRow::setCells(const QList<TableColumn>& columns, const QList<QWidget*>& cells) {
+void PrinterRow::setCells(const QList<TableColumn>& columns, const QList<QWidget*>& cells, QWidget* below) {
     QBoxLayout* line = row({}, {.spacing = 0, .margins = {8, 6}});
     for (qsizetype index = 0; index < columns.size(); ++index) {
         QWidget* cell = cells.at(index);
@@ -19,7 +19,12 @@ void PrinterRow::setCells(const QList<TableColumn>& columns, const QList<QWidget
         cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         line->addWidget(cell, columns[index].share);
     }
-    setLayout(line);
+    if (!below) {
+        setLayout(line);
+        return;
+    }
+    below->setContentsMargins(8 + CopyableText::inset, 0, 8, 6);
+    setLayout(column({line, below}, {.spacing = 0}));
 }
 
 Label* PrinterRow::textCell(TextStyle style, Tone tone) {

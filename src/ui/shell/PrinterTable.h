@@ -20,8 +20,8 @@ struct TableColumn {
 
 class PrinterRow : public Card {
 protected:
-    /// One cell for each column.
-    void setCells(const QList<TableColumn>& columns, const QList<QWidget*>& cells);
+    /// One cell for each column, and what is said `below` them across the row's width, if anything.
+    void setCells(const QList<TableColumn>& columns, const QList<QWidget*>& cells, QWidget* below = nullptr);
 
     /// A printer that is not the maker's is dimmed, and shows `foreignNote`.
     void setVerified(bool isVerified);

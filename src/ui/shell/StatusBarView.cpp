@@ -42,8 +42,9 @@ StatusBarView::StatusBarView(AppServices services)
 void StatusBarView::refresh() {
     constexpr qsizetype maxNames = 2;
     const InstallerState& state = m_services.installer.state;
-    const PrinterHealth::Summary summary = PrinterHealth::summarize(
-        PrinterHealth::rows(state.installedPrinters(), m_services.links.state.frozenIPs()), maxNames);
+    const PrinterHealth::Summary summary =
+        PrinterHealth::summarize(PrinterHealth::rows(state.installedPrinters(), m_services.links.state.frozenIPs()),
+                                 maxNames, state.hasListedQueues());
 
     m_dot->setSymbol("circle.fill", PrinterHealth::color(summary.tone));
     m_health->setText(summary.line);

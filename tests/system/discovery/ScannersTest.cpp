@@ -279,7 +279,7 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
 
     const sim::NetworkPrinter second("10.77.0.21", sim::Identity::ethernet(2), {.bonjour = true});
     EXPECT_THAT(scanBonjour(2),
-                UnorderedElementsAre("ok 10.77.0.2: Already installed", "ok 10.77.0.21: Auto-discovered via Bonjour"));
+                UnorderedElementsAre("ok 10.77.0.2: Already installed", "ok 10.77.0.21: Auto-discovered via DNS-SD"));
     EXPECT_THAT(cupsQueues(),
                 ElementsAre("device for Velmora-7731R-Bonjour: ipp://10.77.0.2:631/ipp/print/7731R00001E",
                             "device for Velmora-7731R-Bonjour-00002E: ipp://10.77.0.21:631/ipp/print/7731R00002E"));

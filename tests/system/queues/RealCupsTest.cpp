@@ -13,6 +13,7 @@
 #include "sample-label/SampleLabel.h"
 #include "services/AgentInstallers.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -93,6 +94,34 @@ TEST_F(RealCups, AQueueMovesToTheEngineUnderItsNameAndPrintsAlsoAfterTheEngineWa
     ASSERT_GT(killed, 0);
     ::kill(static_cast<pid_t>(killed), SIGKILL);
     ASSERT_TRUE(eventually([&] { return enginePID() != killed; }) && isServed(wired + "/lan"));
+    expectPrints({"-d", lanQueue}, printer);
+}
+
+/// The engine serves a network printer once the registry names it, which discovery does after it made the queue.
+TEST_F(RealCups, ANewNetworkQueueThatTheEngineDoesNotServeYetHoldsItsJobsUntilItLeadsToTheEngine) {
+    const sim::NetworkPrinter printer(address);
+    startEngine();
+    // Just after a tick of the engine, so that the next one, 5 s later, comes after the queue is made.
+    const QString serving = EngineServingFile::path(paths);
+    ASSERT_TRUE(eventually([&] { return queues.engine.isAnswering() && QFile::exists(serving); }));
+    ASSERT_TRUE(installOnTheLAN());
+    ASSERT_EQ(cups.queueURI(lanQueue), "socket://" + address);
+    EXPECT_EQ(cups.queueStop(lanQueue), (QueueStop::State{true, QueueStop::awaitingEngine}));
+    // Made again, as the Wi-Fi set-up does, it goes on waiting.
+    ASSERT_TRUE(queues.installation.installNetworkDriver("7731R", address, "Ethernet"));
+    EXPECT_EQ(cups.queueStop(lanQueue), (QueueStop::State{true, QueueStop::awaitingEngine}));
+
+    const QString document = host.home() + "/label.pdf";
+    writeFile(document, sample::ShippingLabel().as(sample::Format::pdf));
+    ASSERT_THAT(host.run({"lp", "-d", lanQueue, document}), Succeeded()) << "it takes jobs meanwhile";
+    EXPECT_FALSE(eventually([&] { return printer.labelCount() > 0; }, 10s)) << "printed past the engine";
+
+    ASSERT_TRUE(isServed(wired + "/lan"));
+    await(queues.migrationRun.migrateV1QueuesIfNeeded(MigrationReason::afterFullRefresh));
+    EXPECT_EQ(cups.queueURI(lanQueue), viaEngine(wired, "lan"));
+    ASSERT_TRUE(eventually([&] { return printer.labelCount() > 0 && cups.lpstat({"-o"}).output.isEmpty(); }));
+    EXPECT_EQ(printer.labelCount(), 1);
+    EXPECT_FALSE(cups.queueStop(lanQueue).value().isStopped);
     expectPrints({"-d", lanQueue}, printer);
 }
 

@@ -256,7 +256,8 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
     stopped.removeOne("Socket");
     EXPECT_THAT(namedBy("Paused queue(s): "), testing::UnorderedElementsAreArray(stopped));
     EXPECT_THAT(namedBy("Restored queue(s): "), testing::UnorderedElementsAreArray(stopped));
-    EXPECT_THAT(failureLog, Not(HasText("Pause keeper")));
+    EXPECT_THAT(failureLog, Not(HasText("until the upload ends")));
+    EXPECT_THAT(failureLog, Not(HasText("no longer keeps")));
     EXPECT_EQ(printer.received().count(image), sent);
     EXPECT_TRUE(cups.queue("Socket").isEnabled && !cups.queue("Socket").isHoldingNewJobs);
     EXPECT_EQ(cups.queue("Socket").printing, "Socket-2");
@@ -323,8 +324,8 @@ TEST_F(FirmwareUploads, QuittingRestoresTheQueuesAndASilentPrinterIsNoSuccess) {
     finish();
     EXPECT_EQ(sheet->model().phase(), FirmwareUploadModel::Phase::failed);
     EXPECT_EQ(installerLog().count("no response yet…"), 8);
-    EXPECT_THAT(installerLog(), HasText("Pause keeper stopped (failure path)"));
-    EXPECT_THAT(installerLog(), Not(HasText("success path")));
+    EXPECT_THAT(installerLog(), HasText("The upload failed: Corvane no longer keeps the queues paused."));
+    EXPECT_THAT(installerLog(), Not(HasText("The upload succeeded")));
     screenshot(*sheet, "firmware-no-answer");
     const auto* lines = sheet->findChild<QPlainTextEdit*>();
     EXPECT_LE(lines->cursorRect().bottom(), lines->viewport()->height())

@@ -99,6 +99,11 @@ TEST_F(AddressTabs, AnAddressThatThePrinterNeverConfirmsIsKeptOnlyIfItWasTyped) 
     user.screenshot("address-sending");
     EXPECT_THAT(nextAlert(), HasText("DHCP — but the new IP could not be read within 32 seconds"));
     EXPECT_THAT(cups.names(), IsEmpty());
+    // The log that the sheet shows says what each poll heard, in words.
+    EXPECT_THAT(logText("wifi-setup.log"),
+                testing::AllOf(HasText("asking the printer every 4 s for its Wi-Fi address"),
+                               HasText("attempt 8/8 — the printer answered in full (serial '"),
+                               Not(HasText("envelopeOk")), Not(HasText("polling"))));
 
     openWiFiTab();
     waitFor("Static IP");

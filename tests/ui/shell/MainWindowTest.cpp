@@ -69,17 +69,23 @@ TEST_F(MainWindowTest, TheFirstScanWaitsForTheTermsAndRunsOnce) {
     EXPECT_FALSE(installer.state.isScanning() || installer.state.scanComplete());
 
     QStringList stages;
+    QStringList barBeforeListing;
     QObject::connect(&installer.state, &InstallerState::scanStateChanged, &window, [&] {
         for (const QLabel* label : window.findChildren<QLabel*>()) {
             if (label->text().endsWith(" Printers...") && !stages.contains(label->text()))
                 stages.append(label->text());
+            // The engine may have made queues already: until the scan has asked CUPS, the bar does not say that
+            // there are none.
+            if (installer.state.isScanning() && label->isVisible() && label->text().endsWith(" installed yet"))
+                barBeforeListing.append(label->text());
         }
     });
     ASSERT_TRUE(await(services.maker.appState.acceptTerms()).ok);
     photograph("scanning");
     ASSERT_TRUE(eventually(clock, [&] { return stages.size() == 3 && !shown().contains(" Printers..."); }));
     EXPECT_THAT(stages, ElementsAre("Scanning USB Printers...", "Scanning Network Printers...",
-                                    "Discovering Bonjour Printers..."));
+                                    "Discovering DNS-SD Printers..."));
+    EXPECT_THAT(barBeforeListing, IsEmpty());
     EXPECT_THAT(shown(), AllOf(HasText("0 printer(s)"), HasText("All detected printers are installed."),
                                HasText("No printers installed yet"), Not(HasText("Scanning..."))));
     photograph("empty");
@@ -100,8 +106,11 @@ TEST_F(MainWindowTest, TheTablesFollowTheListsInPlace) {
         printers[2].shareSubtitle = "Shared by packing-desk-2";
         printers[2].displayIP = "192.168.1.77";
         printers[2].status = PrinterConnectionStatus::offline;
+        printers[2].stopReason =
+            "Printer stopped due to backend errors; please consult the error_log file for details.";
         printers[3].displayName = "Another maker’s printer, with a name that is too long";
         printers[3].status = PrinterConnectionStatus::unknown;
+        printers[3].connectionType = "Bonjour"; // As a queue at a printer's own IPP address is listed.
     });
     installer.state.setUnsetPrinters(
         {{.model = "7731W", .connectionType = "WiFi", .serialNumber = "7731W00004W", .macAddress = "02-77-31-0F-00-04"},
@@ -109,8 +118,12 @@ TEST_F(MainWindowTest, TheTablesFollowTheListsInPlace) {
     openScanned();
     photograph("populated");
     EXPECT_THAT(shown(), AllOf(HasText("4 printer(s)"), HasText("2 detected"), HasText("Bluetooth SIG"),
-                               HasText("2 of 4 online · Offline: "), Not(HasText("02-99-02-0E-00-02")),
+                               HasText("2 of 4 online · Stopped: "), Not(HasText("02-99-02-0E-00-02")),
                                Not(HasText("192.168.1.21"))));
+    // Why CUPS keeps the stopped queue's jobs, and what lets them go, is on its row, not only in a tooltip.
+    EXPECT_THAT(shown(), AllOf(HasText("CUPS stopped this queue because a job could not be sent to the printer"),
+                               HasText("/var/log/cups/error_log"), HasText("cupsenable "), Not(HasText("consult"))));
+    EXPECT_THAT(shown(), AllOf(HasText("DNS-SD"), NamesNoMac()));
     const InstalledPrinter foreign = installer.state.installedPrinters().last();
     EXPECT_FALSE(findButton(window, "Settings: " + foreign.displayName)->isEnabled());
 

@@ -1,5 +1,6 @@
 #include "kit/Sandbox.h"
 #include "platform/fakes/FakePlatform.h"
+#include "queues/QueueStop.h"
 #include "ui/shell/model/NetworkIdentity.h"
 #include "ui/shell/model/PrinterHealth.h"
 
@@ -31,6 +32,8 @@ TEST(PrinterHealthLine, TellsTheWorstFirst) {
         EXPECT_EQ(summary.tone, expected.tone) << expected.line;
         EXPECT_EQ(summary.detail, expected.detail);
     }
+    // Until CUPS's queues have been listed, no row says nothing of the queues that the engine made meanwhile.
+    EXPECT_EQ(PrinterHealth::summarize({}, 2, false).line, "Looking for printers…");
 
     const QList<InstalledPrinter> printers{{.name = "own", .ipAddress = "10.0.0.2"},
                                            {.displayName = "Shared", .ipAddress = "10.0.0.2", .shareSubtitle = "via"}};
@@ -60,6 +63,26 @@ TEST(PrinterHealthLine, AQueueThatCupsStoppedShowsAsSuchWithWhatResumesIt) {
               "from its start: check its labels first.\n"
               "Paused: Shelf — Corvane paused this queue while its printer takes new firmware. Corvane resumes it once "
               "the printer runs its new firmware.");
+
+    // CUPS's own reason when a queue's error policy stops it points at a log file by its bare name.
+    const StatusLook stoppedByPolicy = statusLook(
+        {.name = "Lane",
+         .status = offline,
+         .stopReason = "Printer stopped due to backend errors; please consult the error_log file for details."});
+    EXPECT_EQ(stoppedByPolicy.word, "Stopped");
+    EXPECT_EQ(stoppedByPolicy.detail,
+              "CUPS stopped this queue because a job could not be sent to the printer: the queue's error policy stops "
+              "it then, and keeps the job. CUPS's log, /var/log/cups/error_log, says why the job failed. Resume it in "
+              "the system's printer settings, or with: cupsenable Lane. A job that CUPS kept prints again from its "
+              "start: check its labels first.");
+
+    // A new network queue that waits for the engine is Corvane's own to resume, and says what a hand on it costs.
+    const StatusLook heldForEngine =
+        statusLook({.name = "Lane", .status = offline, .stopReason = QueueStop::awaitingEngine});
+    EXPECT_EQ(heldForEngine.word, "Paused");
+    EXPECT_THAT(heldForEngine.detail,
+                testing::AllOf(HasText("Corvane moves the queue onto the engine and resumes it then"),
+                               HasText("(cupsenable Lane)"), HasText("straight to the printer")));
 }
 
 TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {

@@ -49,7 +49,7 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
     m_report.status("Uploading firmware to printer…");
     const FirmwareResult sent = co_await send(image, transport);
     if (!sent.ok) {
-        co_await restoreQueues("failure");
+        co_await restoreQueues(false);
         co_return Result{Outcome::failure("Upload failed: " + sent.text), "❌ Upload failed: " + sent.text,
                          previousVersion};
     }
@@ -57,15 +57,15 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
         compose("✓ Bytes delivered ({} sent via {}).", formatBytes(image.size()), sent.transport->displayLabel()));
 
     m_report.status("Holding print queue paused for 0.3 s data flush…");
-    m_report.log("Holding queue paused 0.3 s after upload (data-flush guard, fast preset)…");
+    m_report.log("The queues stay paused 0.3 s more while the printer takes in the last bytes…");
     co_await m_services.runtime.clock.delay(300ms);
-    m_report.log("Flush hold complete; pause keeper still asserting disable.");
+    m_report.log("The printer has taken in the last bytes; Corvane still keeps the queues paused.");
 
     const QString version = co_await verify(*sent.transport);
     Result result = conclude(version, previousVersion);
     m_report.status("Restoring print queue…");
     // The log names the path that the upload really took: a rejected or unanswered image is no success.
-    co_await restoreQueues(result.outcome.ok ? "success" : "failure");
+    co_await restoreQueues(result.outcome.ok);
     co_return result;
 }
 
@@ -87,7 +87,7 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
         if (!m_pausedNames.isEmpty())
             m_report.log("Paused queue(s): " + m_pausedNames);
         const QStringList jobs = co_await onWorker([pause = m_pause, underWay] { return pause->jobsOf(underWay); });
-        co_await restoreQueues("failure");
+        co_await restoreQueues(false);
         co_return FirmwareHold::jobsStillUnderWay(jobs);
     }
     if (!m_pausedNames.isEmpty())
@@ -105,10 +105,9 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
 
     m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
     if (!m_pausedNames.isEmpty())
-        m_report.log(
-            compose("Pause keeper started (re-disabling {} every 1 s). Corvane stops them again each second "
-                    "until the upload ends, whoever starts them, so that no job reaches the printer meanwhile.",
-                    m_pausedNames));
+        m_report.log(compose("Corvane keeps {} paused until the upload ends: every 1 s it pauses them again, whoever "
+                             "resumed them, so that no job reaches the printer meanwhile.",
+                             m_pausedNames));
     co_return std::nullopt;
 }
 
@@ -144,10 +143,11 @@ void FirmwareUploadRun::renewHold() {
     }
 }
 
-QCoro::Task<> FirmwareUploadRun::restoreQueues(QString path) {
+QCoro::Task<> FirmwareUploadRun::restoreQueues(bool hasSucceeded) {
     // An upload that gave up on a job under way never started its keeper.
     if (m_keeper.isActive())
-        m_report.log(compose("Pause keeper stopped ({} path). Corvane no longer stops the queues.", path));
+        m_report.log(compose("The upload {}: Corvane no longer keeps the queues paused.",
+                             hasSucceeded ? "succeeded" : "failed"));
     m_keeper.stop();
     m_holdRenewer.stop();
     const PausedQueues::Enabling restored = co_await onWorker([this] { return m_pause->restore(); });
@@ -203,8 +203,8 @@ QCoro::Task<QString> FirmwareUploadRun::verify(FirmwareTransport transport) {
     Clock& clock = m_services.runtime.clock;
     m_report.status("Validating firmware on printer (please don't disconnect)…");
     m_report.log("── Post-upload verification ──");
-    m_report.log(transport.ip ? "Phase A — sleeping 6 s for the printer to reboot and rejoin the network…"
-                              : "Phase A — sleeping 6 s for the printer to reboot and re-enumerate on USB…");
+    m_report.log(transport.ip ? "Waiting 6 s while the printer restarts and joins the network again…"
+                              : "Waiting 6 s while the printer restarts and comes back on USB…");
     co_await clock.delay(6s);
     if (!transport.ip) {
         m_report.status("Re-enumerating USB bus…");
@@ -212,8 +212,8 @@ QCoro::Task<QString> FirmwareUploadRun::verify(FirmwareTransport transport) {
         co_await m_services.printerManager.loadPrinters();
     }
 
-    m_report.log("Phase B — polling envelope ALLCONFIG (8 attempts × 3 s = 24 s max, fast preset)… Corvane asks the "
-                 "printer for its settings report, which names the firmware that it runs now.");
+    m_report.log("Asking the printer for its settings report, which names the firmware that it runs now (up to 8 "
+                 "times, 3 s apart, 24 s at most)…");
     for (int attempt = 1; attempt <= verificationAttempts; ++attempt) {
         m_report.status(compose("Verifying firmware version ({}/{})…", attempt, verificationAttempts));
         const QString version = co_await readVersion(transport);

@@ -34,7 +34,7 @@ private:
     QCoro::Task<std::optional<QString>> pauseQueues();
     /// Those of them whose job was still under way when the wait ran out; none once all are stopped.
     QCoro::Task<QStringList> stopAfterJobsUnderWay(QStringList waiting);
-    QCoro::Task<> restoreQueues(QString path);
+    QCoro::Task<> restoreQueues(bool hasSucceeded);
     QCoro::Task<FirmwareResult> send(QByteArray image, FirmwareTransport transport);
     QCoro::Task<QString> verify(FirmwareTransport transport);
     QCoro::Task<QString> readVersion(FirmwareTransport transport);

@@ -39,9 +39,9 @@ QCoro::Task<Outcome> WiFiAddressCommit::sendSettings() const {
     co_await USBRelease::releaseUSBBackend(m_context, m_log);
 
     m_progress("Sending WiFi settings to printer…");
-    m_log(compose("Sending WIFI command(s) over USB (envelope tag={})…", batch.tag));
+    m_log(compose("Sending the Wi-Fi settings to the printer over USB ({})…", batch.tag));
     const SendResult reply = co_await m_context.send(batch);
-    m_log(compose("WIFI ok:{} returnedSerial:'{}' body:'{}'", reply.ok, reply.returnedSerial, reply.body));
+    m_log(compose("{}: '{}'", WiFiCommands::answerWords(reply), reply.body));
     if (reply.error)
         m_log("envelope error: " + *reply.error);
 
@@ -54,7 +54,8 @@ QCoro::Task<Outcome> WiFiAddressCommit::sendSettings() const {
 
 /// Until the module has switched over, it goes on reporting its former address.
 QCoro::Task<std::optional<QString>> WiFiAddressCommit::pollForAddress() const {
-    m_log(compose("{} mode — polling WIFI GETIP (8 attempts × 4s = 32s max)…", mode()));
+    m_log(compose("{} mode — asking the printer every 4 s for its Wi-Fi address (WIFI GETIP, 8 times, 32 s at most)…",
+                  mode()));
     m_progress(m_wanted ? compose("Verifying printer accepted the static IP {}…", staticIP())
                         : "Waiting for printer to get a DHCP IP…");
 
@@ -63,8 +64,8 @@ QCoro::Task<std::optional<QString>> WiFiAddressCommit::pollForAddress() const {
         m_progress(compose("Checking printer IP (attempt {}/8)…", attempt));
         const SendResult reply = co_await m_context.send(WiFiCommands::getIP());
         const std::optional<QString> parsed = WiFiCommands::parseIPFromResponse(reply.body);
-        m_log(compose("  attempt {}/8 — envelopeOk:{} returnedSerial:'{}' body:'{}' parsed:{}", attempt, reply.ok,
-                      reply.returnedSerial, reply.body, parsed.value_or("(nil)")));
+        m_log(compose("  attempt {}/8 — {}: '{}' → {}", attempt, WiFiCommands::answerWords(reply), reply.body,
+                      WiFiCommands::readingWords(parsed)));
         if (reply.error)
             m_log("    envelope error: " + *reply.error);
 

@@ -74,11 +74,11 @@ QString WiFiScanFlow::bodyOf(const QString& reply) const {
     const auto [kind, body, returnedSerial] =
         PrinterEnvelope::extract(WiFiCommands::scanTag, reply, m_context.serial());
     if (kind == malformed) {
-        m_log("⚠️ Envelope sentinels missing — falling back to raw response");
+        m_log("⚠️ The printer's answer lacks the marks that begin and end it — reading it as it came");
         return reply;
     }
-    m_log(kind == ok ? compose("✓ Envelope OK — returned serial '{}'", returnedSerial)
-                     : compose("⚠️ Envelope serial mismatch (got '{}', expected '{}') — using body anyway for now",
+    m_log(kind == ok ? compose("✓ The printer answered in full (serial '{}')", returnedSerial)
+                     : compose("⚠️ The answer names serial '{}', not '{}' — its networks are listed all the same",
                                returnedSerial, m_context.serial()));
     return body;
 }

@@ -175,7 +175,8 @@ void WiFiSetupFlow::logCredentialsReply(const SendResult& reply, const QString& 
 }
 
 QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QString ssid) const {
-    log("Phase 2 — polling WIFI-NET-INFO (envelope tag=WIFI-NET-INFO, 8 attempts × 4s = 32s max)…");
+    log("Phase 2 — asking the printer every 4 s for the address with which it joined the network (WIFI-NET-INFO, "
+        "8 times, 32 s at most)…");
     m_progress(compose("Waiting for printer to connect to \"{}\"…", ssid));
 
     for (int attempt = 1; attempt <= WiFiCommands::addressPolls; ++attempt) {
@@ -184,9 +185,9 @@ QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QSt
         const SendResult reply = co_await m_context.send(WiFiCommands::netInfo());
         const auto info = WiFiCommands::NetInfo::parse(reply.body);
         const std::optional<QString> parsed = WiFiCommands::parseIPFromResponse("+OK=" + info.ip);
-        log(compose("  attempt {}/8 — envelopeOk:{} returnedSerial:'{}' GETIP:'{}' GETDHCP:'{}' GETDHIP:'{}' parsed:{}",
-                    attempt, reply.ok, reply.returnedSerial, info.ip, info.dhcp, info.storedSettings,
-                    parsed.value_or("(nil)")));
+        log(compose("  attempt {}/8 — {}: address '{}', DHCP '{}', stored settings '{}' → {}", attempt,
+                    WiFiCommands::answerWords(reply), info.ip, info.dhcp, info.storedSettings,
+                    WiFiCommands::readingWords(parsed)));
         if (reply.error)
             log("    envelope error: " + *reply.error);
 

@@ -29,10 +29,11 @@ QCoro::Task<AddressTabModel::Reading> WiFiStaticDHCPModel::read() {
     m_log(compose("printerSerial: '{}'", m_context.serial()));
     co_await prepareToRead("Reading WiFi IP settings from printer…");
 
-    m_log("Sending envelope WIFI-NET-INFO (GETIP + GETDHCP + GETDHIP)…");
+    m_log("Asking the printer for its Wi-Fi address, its DHCP setting and its stored static settings "
+          "(WIFI-NET-INFO)…");
     const CommandBatch batch = WiFiCommands::netInfo();
     const PrinterEnvelope::SendResult reply = co_await m_context.send(batch);
-    m_log(compose("query envelopeOk:{} returnedSerial:'{}' body:'{}'", reply.ok, reply.returnedSerial, reply.body));
+    m_log(compose("{}: '{}'", WiFiCommands::answerWords(reply), reply.body));
     if (reply.error)
         m_log("envelope error: " + *reply.error);
     m_log.noteQueuesUntouched();

@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "installer/DriverInstaller.h"
+#include "inventory/ConnectionDisplay.h"
 #include "ui/settings/model/MoreSettingsModel.h"
 #include "ui/widgets/model/StatusLook.h"
 
@@ -51,7 +52,7 @@ QList<InfoRow> identityRows(const MoreSettingsModel& window) {
 }
 
 QList<InfoRow> connectionRows(const InstalledPrinter& printer) {
-    return {{"Type", displayValue(printer.connectionType)},
+    return {{"Type", displayValue(connectionWord(printer.connectionType))},
             unlessEmpty("IP Address", printer.ipAddress),
             unlessEmpty("MAC Address", printer.connectionType.toUpper() == u"USB" ? QString() : printer.macAddress),
             {"Device URI", displayValue(printer.deviceURI)}};

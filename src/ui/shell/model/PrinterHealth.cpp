@@ -38,9 +38,9 @@ QString namesOf(const Group& group, qsizetype maxNames) {
 
 }
 
-Summary summarize(const QList<Row>& rows, qsizetype maxNames) {
+Summary summarize(const QList<Row>& rows, qsizetype maxNames, bool hasListedQueues) {
     if (rows.isEmpty())
-        return {.line = "No printers installed yet"};
+        return {.line = hasListedQueues ? "No printers installed yet" : "Looking for printers…"};
 
     QStringList frozen;
     QList<Group> groups{{"Offline", {}}, {"Paused", {}}, {"Stopped", {}}};

@@ -29,8 +29,9 @@ struct Summary {
 
 [[nodiscard]] QList<Row> rows(const QList<InstalledPrinter>& printers, const QSet<QString>& frozenIPs);
 
-/// The line names at most `maxNames` offline printers, and as many of the paused and of the stopped ones.
-[[nodiscard]] Summary summarize(const QList<Row>& rows, qsizetype maxNames);
+/// The line names at most `maxNames` offline printers, and as many of the paused and of the stopped ones. No row
+/// means no printer only once CUPS's queues have been listed (`hasListedQueues`).
+[[nodiscard]] Summary summarize(const QList<Row>& rows, qsizetype maxNames, bool hasListedQueues = true);
 
 [[nodiscard]] Tone color(Level level);
 

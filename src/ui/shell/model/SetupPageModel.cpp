@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Logger.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "support/MirroredStates.h"
 #include "support/RemoteBus.h"
 #include "ui/shell/model/RestartAll.h"
@@ -64,7 +65,7 @@ QCoro::Task<> SetupPageModel::scanAllWithLoading() {
     installer.log("Starting UDP broadcast network scan...");
     installer.state.finishScan(co_await installer.scanAndInstallUDP(scanTimeout));
 
-    showLoading("Discovering Bonjour Printers...");
+    showLoading(compose("Discovering {} Printers...", SystemWords::here().serviceDiscovery));
     installer.state.resumeScan();
     installer.state.finishScan(co_await installer.scanAndInstallBonjour(scanTimeout));
 

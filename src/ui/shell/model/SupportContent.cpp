@@ -27,8 +27,7 @@ QList<Topic> setupGuide() {
          "Connect your Velmora printer via USB and click 'Scan & Install All'. The driver will be installed "
          "automatically."},
         {"wifi", "WiFi Connection",
-         "Connect the printer to your WiFi network first, then use 'Network' or 'Bonjour' scan to detect and install "
-         "the driver."},
+         QString("Connect the printer to your WiFi network first") + SystemWords::here().networkSetupAdvice},
         {"network", "Ethernet Connection",
          "Connect the printer to your router via Ethernet cable. The driver will be detected automatically via network "
          "scan."},

@@ -12,8 +12,13 @@ namespace {
 /// What CUPS shows for a queue disabled without a reason, as the desktop's printer settings and `cupsdisable` do.
 constexpr char pausedByHand[] = "Paused";
 
+/// How CUPS begins the reason when a queue's error policy stops it on a job whose backend failed; it goes on to
+/// point at its log file by name.
+constexpr char stoppedByErrorPolicy[] = "Printer stopped due to backend errors";
+
 struct Stopper {
     const char* reason;
+    bool isStart; // The reason begins so, and CUPS may add to it.
     const char* word;
     const char* why;
     const char* resumes; // Empty: the user resumes it.
@@ -21,15 +26,25 @@ struct Stopper {
 
 /// Corvane resumes the queues that it stops itself; any other stop is the user's to end.
 constexpr std::array stoppers{
-    Stopper{pausedByHand, "Paused", "Someone or a program paused this queue in CUPS, which keeps its jobs meanwhile.",
-            ""},
-    Stopper{QueueStop::firmwareUpload, "Paused", "Corvane paused this queue while its printer takes new firmware.",
+    Stopper{pausedByHand, false, "Paused",
+            "Someone or a program paused this queue in CUPS, which keeps its jobs meanwhile.", ""},
+    Stopper{QueueStop::firmwareUpload, false, "Paused",
+            "Corvane paused this queue while its printer takes new firmware.",
             "Corvane resumes it once the printer runs its new firmware."},
-    Stopper{QueueStop::awaitingPrinter, "Stopped",
+    Stopper{QueueStop::awaitingPrinter, false, "Stopped",
             "Corvane stopped this queue: another printer answers at the address that it leads to.",
             "Corvane resumes it once its own printer answers there again."},
-    Stopper{QueueStop::noReason, "Stopped", "CUPS stopped this queue and gave no reason.", ""},
-    Stopper{"", "Stopped", "CUPS stopped this queue and gave no reason.", ""},
+    Stopper{QueueStop::awaitingEngine, false, "Paused",
+            "Corvane holds this new queue's jobs until its print engine serves the printer, so that they print through "
+            "the engine.",
+            "Corvane moves the queue onto the engine and resumes it then. Resumed by hand (cupsenable <queue>), it "
+            "sends its jobs straight to the printer."},
+    Stopper{stoppedByErrorPolicy, true, "Stopped",
+            "CUPS stopped this queue because a job could not be sent to the printer: the queue's error policy stops "
+            "it then, and keeps the job. CUPS's log, /var/log/cups/error_log, says why the job failed.",
+            ""},
+    Stopper{QueueStop::noReason, false, "Stopped", "CUPS stopped this queue and gave no reason.", ""},
+    Stopper{"", false, "Stopped", "CUPS stopped this queue and gave no reason.", ""},
 };
 
 QString resumeByHand(const QString& queue) {
@@ -45,17 +60,21 @@ StatusLook statusLook(const InstalledPrinter& printer) {
         return {toString(printer.status), toneOf(printer.status), symbolOf(printer.status), {}};
 
     const QString& reason = *printer.stopReason;
-    const auto known = std::ranges::find_if(stoppers, [&](const Stopper& stopper) { return reason == stopper.reason; });
-    // Such as an error policy's stop, whose reason is the backend's last message, or a stop with a reason of the
-    // user's own: CUPS does not say which.
-    const Stopper other{"", "Stopped", "", ""};
+    const auto known = std::ranges::find_if(stoppers, [&](const Stopper& stopper) {
+        return stopper.isStart ? reason.startsWith(stopper.reason) : reason == stopper.reason;
+    });
+    // Such as the backend's last message when CUPS stopped the queue on a job, or a stop with a reason of the user's
+    // own: CUPS does not say which.
+    const Stopper other{"", false, "Stopped", "", ""};
     const Stopper& stopper = known == stoppers.end() ? other : *known;
     const QString why = *stopper.why ? QString(stopper.why)
                                      : compose("This queue is stopped: {}{}", reason, reason.endsWith(u'.') ? "" : ".");
     return {.word = stopper.word,
             .tone = Tone::orange,
             .symbol = "pause.circle.fill",
-            .detail = why + ' ' + (*stopper.resumes ? QString(stopper.resumes) : resumeByHand(printer.name))};
+            .detail = why + ' ' +
+                      (*stopper.resumes ? QString(stopper.resumes).replace("<queue>", printer.name)
+                                        : resumeByHand(printer.name))};
 }
 
 }

@@ -99,7 +99,7 @@ TEST_F(Guides, NothingReachesASharedPrinterDuringItsUploadOnAnyRoadAndEveryJobPr
     ASSERT_TRUE(comesToShow(sheet, "Pre-upload firmware version: 1.0"));
     const QByteArray image = sim::firmwareImage("2.0", 600'000);
     beginUpload(sheet, image);
-    ASSERT_TRUE(comesToShow(sheet, "Pause keeper started"));
+    ASSERT_TRUE(comesToShow(sheet, "Corvane keeps Shipping paused until the upload ends"));
     print("Shipping");
     writeFile(other.home() + "/label.pdf", sample::ShippingLabel().as(sample::Format::pdf));
     ASSERT_THAT(other.run({"lp", "-d", "Remote", other.home() + "/label.pdf"}), Succeeded());
@@ -403,8 +403,8 @@ TEST_F(Guides, ARejectionAndAPulledCableEachSaySoAndLeaveTheQueueEnabled) {
     beginUpload(sheet, sim::firmwareImage("2.0"));
     EXPECT_TRUE(comesToShow(sheet, "The printer refused the firmware image"));
     EXPECT_THAT(visibleText(sheet), HasText("(The printer said: +ERR"));
-    EXPECT_THAT(visibleText(sheet), HasText("Pause keeper stopped (failure path)"));
-    EXPECT_THAT(visibleText(sheet), Not(HasText("success path")));
+    EXPECT_THAT(visibleText(sheet), HasText("The upload failed: Corvane no longer keeps the queues paused."));
+    EXPECT_THAT(visibleText(sheet), Not(HasText("The upload succeeded")));
     screenshot(sheet, "firmware-rejected");
     EXPECT_THAT(visibleText(sheet), HasText("Restored queue(s): Shipping"));
     EXPECT_TRUE(isEnabled("Shipping"));
