@@ -6,6 +6,7 @@
 #include "discovery/PrinterLog.h"
 #include "link/NeighbourTable.h"
 #include "link/PrinterMoveRule.h"
+#include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 
 namespace corvane {
@@ -175,10 +176,8 @@ Entry KnownPrinterHandler::ensureEntry(const Visit& visit) const {
     visit.log.say(compose("No {} entry for {}. Creating placeholder...", type, serial));
     const Entry placeholder = visit.placeholder(m_context.runtime);
     const Entry stored = m_context.lookupTable.upsert(placeholder);
-    visit.log.say(compose("Placeholder {} entry recorded for {} (settings report read: {}, Wi-Fi on: '{}', Ethernet "
-                          "on: '{}').",
-                          type, serial, placeholder.propertiesVerified ? "yes" : "no", placeholder.wifiEnabled,
-                          placeholder.ethernetEnabled));
+    visit.log.say(SystemWords::here().registry.placeholder(type, serial, placeholder.propertiesVerified,
+                                                           placeholder.wifiEnabled, placeholder.ethernetEnabled));
     return stored;
 }
 

@@ -9,6 +9,7 @@
 #include "link/BoundMACs.h"
 #include "link/NeighbourTable.h"
 #include "link/PrinterMoveRule.h"
+#include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 #include "queues/QueueOwnership.h"
 
@@ -156,8 +157,7 @@ Outcome UnknownPrinterProbe::install(const NetworkEndpoint& printer, const Probe
     entry.status = PrinterConnectionStatus::online;
     entry.firmware = report.firmware;
     m_context.lookupTable.upsert(entry);
-    log.say(
-        compose("Recorded {} in the printer list with queue {}, its settings report read.", entry.id(), *queueName));
+    log.say(SystemWords::here().registry.recorded(entry.id(), *queueName));
     return Outcome::success();
 }
 

@@ -4,6 +4,8 @@
 /// Constant, so any thread.
 #pragma once
 
+#include "platform/LogWords.h"
+
 #include <QString>
 
 namespace corvane {
@@ -70,6 +72,11 @@ struct SystemWords {
     const char* networkSetupAdvice;
     /// What a user should do so that the print dialogs offer the label sizes just chosen.
     const char* labelSizesAdvice;
+
+    /// The log lines of the firmware upload, the Wi-Fi set-up and the printer list.
+    UploadLogWords upload;
+    WiFiLogWords wifi;
+    RegistryLogWords registry;
 
     static constexpr char deviceMark[] = "<device>";
     /// A text of a table, which cannot call for words, names this computer as "<computer>".

@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 
 #include <QCoreApplication>
 
@@ -57,9 +58,9 @@ QCoro::Task<FirmwareUploadRun::Result> FirmwareUploadRun::upload(QByteArray imag
         compose("✓ Bytes delivered ({} sent via {}).", formatBytes(image.size()), sent.transport->displayLabel()));
 
     m_report.status("Holding print queue paused for 0.3 s data flush…");
-    m_report.log("The queues stay paused 0.3 s more while the printer takes in the last bytes…");
+    m_report.log(SystemWords::here().upload.flushHold);
     co_await m_services.runtime.clock.delay(300ms);
-    m_report.log("The printer has taken in the last bytes; Corvane still keeps the queues paused.");
+    m_report.log(SystemWords::here().upload.flushHoldDone);
 
     const QString version = co_await verify(*sent.transport);
     Result result = conclude(version, previousVersion);
@@ -105,9 +106,7 @@ QCoro::Task<std::optional<QString>> FirmwareUploadRun::pauseQueues() {
 
     m_keeper.startRepeating(0s, 1s, [this] { keepQueuesPaused(); });
     if (!m_pausedNames.isEmpty())
-        m_report.log(compose("Corvane keeps {} paused until the upload ends: every 1 s it pauses them again, whoever "
-                             "resumed them, so that no job reaches the printer meanwhile.",
-                             m_pausedNames));
+        m_report.log(SystemWords::here().upload.keeperStarted(m_pausedNames));
     co_return std::nullopt;
 }
 
@@ -146,8 +145,8 @@ void FirmwareUploadRun::renewHold() {
 QCoro::Task<> FirmwareUploadRun::restoreQueues(bool hasSucceeded) {
     // An upload that gave up on a job under way never started its keeper.
     if (m_keeper.isActive())
-        m_report.log(compose("The upload {}: Corvane no longer keeps the queues paused.",
-                             hasSucceeded ? "succeeded" : "failed"));
+        m_report.log(hasSucceeded ? SystemWords::here().upload.keeperStoppedOnSuccess
+                                  : SystemWords::here().upload.keeperStoppedOnFailure);
     m_keeper.stop();
     m_holdRenewer.stop();
     const PausedQueues::Enabling restored = co_await onWorker([this] { return m_pause->restore(); });
@@ -203,8 +202,8 @@ QCoro::Task<QString> FirmwareUploadRun::verify(FirmwareTransport transport) {
     Clock& clock = m_services.runtime.clock;
     m_report.status("Validating firmware on printer (please don't disconnect)…");
     m_report.log("── Post-upload verification ──");
-    m_report.log(transport.ip ? "Waiting 6 s while the printer restarts and joins the network again…"
-                              : "Waiting 6 s while the printer restarts and comes back on USB…");
+    const UploadLogWords& words = SystemWords::here().upload;
+    m_report.log(transport.ip ? words.restartOnNetwork : words.restartOnUSB);
     co_await clock.delay(6s);
     if (!transport.ip) {
         m_report.status("Re-enumerating USB bus…");
@@ -212,8 +211,7 @@ QCoro::Task<QString> FirmwareUploadRun::verify(FirmwareTransport transport) {
         co_await m_services.printerManager.loadPrinters();
     }
 
-    m_report.log("Asking the printer for its settings report, which names the firmware that it runs now (up to 8 "
-                 "times, 3 s apart, 24 s at most)…");
+    m_report.log(words.versionPolls);
     for (int attempt = 1; attempt <= verificationAttempts; ++attempt) {
         m_report.status(compose("Verifying firmware version ({}/{})…", attempt, verificationAttempts));
         const QString version = co_await readVersion(transport);

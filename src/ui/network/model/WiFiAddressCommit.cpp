@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "registry/PrinterLookupTable.h"
 #include "ui/network/model/USBRelease.h"
 #include "ui/network/model/WiFiCommands.h"
@@ -39,9 +40,10 @@ QCoro::Task<Outcome> WiFiAddressCommit::sendSettings() const {
     co_await USBRelease::releaseUSBBackend(m_context, m_log);
 
     m_progress("Sending WiFi settings to printer…");
-    m_log(compose("Sending the Wi-Fi settings to the printer over USB ({})…", batch.tag));
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    m_log(words.sending(batch.tag));
     const SendResult reply = co_await m_context.send(batch);
-    m_log(compose("{}: '{}'", WiFiCommands::answerWords(reply), reply.body));
+    m_log(words.sendAnswer(WiFiCommands::logged(reply)));
     if (reply.error)
         m_log("envelope error: " + *reply.error);
 
@@ -54,8 +56,8 @@ QCoro::Task<Outcome> WiFiAddressCommit::sendSettings() const {
 
 /// Until the module has switched over, it goes on reporting its former address.
 QCoro::Task<std::optional<QString>> WiFiAddressCommit::pollForAddress() const {
-    m_log(compose("{} mode — asking the printer every 4 s for its Wi-Fi address (WIFI GETIP, 8 times, 32 s at most)…",
-                  mode()));
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    m_log(words.addressPolls(mode()));
     m_progress(m_wanted ? compose("Verifying printer accepted the static IP {}…", staticIP())
                         : "Waiting for printer to get a DHCP IP…");
 
@@ -64,8 +66,7 @@ QCoro::Task<std::optional<QString>> WiFiAddressCommit::pollForAddress() const {
         m_progress(compose("Checking printer IP (attempt {}/8)…", attempt));
         const SendResult reply = co_await m_context.send(WiFiCommands::getIP());
         const std::optional<QString> parsed = WiFiCommands::parseIPFromResponse(reply.body);
-        m_log(compose("  attempt {}/8 — {}: '{}' → {}", attempt, WiFiCommands::answerWords(reply), reply.body,
-                      WiFiCommands::readingWords(parsed)));
+        m_log(words.addressAttempt(attempt, WiFiCommands::logged(reply), parsed));
         if (reply.error)
             m_log("    envelope error: " + *reply.error);
 

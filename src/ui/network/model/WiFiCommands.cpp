@@ -53,14 +53,8 @@ CommandBatch getIP() {
     return {"WIFI-GETIP", {getIPLine}, 4s};
 }
 
-QString answerWords(const PrinterEnvelope::SendResult& reply) {
-    const QString serial =
-        reply.returnedSerial.isEmpty() ? QString("no serial") : "serial '" + reply.returnedSerial + "'";
-    return compose("the printer {} ({})", reply.ok ? "answered in full" : "did not answer in full", serial);
-}
-
-QString readingWords(const std::optional<QString>& address) {
-    return address ? "address " + *address : QString("no address yet");
+LoggedReply logged(const PrinterEnvelope::SendResult& reply) {
+    return {reply.ok, reply.returnedSerial, reply.body};
 }
 
 CommandBatch setAddress(const std::optional<StaticAddress>& address) {

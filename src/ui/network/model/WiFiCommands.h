@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/IPValidator.h"
+#include "platform/LogWords.h"
 #include "ui/network/model/AddressForm.h"
 #include "ui/network/model/SetupContext.h"
 
@@ -45,10 +46,8 @@ inline constexpr Duration pollInterval = 4s;
 /// The address in its canonical form, if a module that reports it has joined a network.
 [[nodiscard]] std::optional<QString> joinedAddress(const std::optional<QString>& reported);
 
-/// For the set-up's log, what the printer's answer to a batch was, in words: whole or not, and the serial it gave.
-[[nodiscard]] QString answerWords(const PrinterEnvelope::SendResult& reply);
-/// The address that a poll read, or that it read none.
-[[nodiscard]] QString readingWords(const std::optional<QString>& address);
+/// The printer's answer to a batch as the set-up's log tells it.
+[[nodiscard]] LoggedReply logged(const PrinterEnvelope::SendResult& reply);
 
 /// The three answers to `netInfo`, as they came.
 struct NetInfo {

@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "printer/PrinterManager.h"
 #include "ui/network/model/USBRelease.h"
 #include "ui/network/model/WiFiCommands.h"
@@ -73,13 +74,12 @@ QString WiFiScanFlow::bodyOf(const QString& reply) const {
     using enum PrinterEnvelope::ExtractResult::Kind;
     const auto [kind, body, returnedSerial] =
         PrinterEnvelope::extract(WiFiCommands::scanTag, reply, m_context.serial());
+    const WiFiLogWords& words = SystemWords::here().wifi;
     if (kind == malformed) {
-        m_log("⚠️ The printer's answer lacks the marks that begin and end it — reading it as it came");
+        m_log(words.scanUnmarked);
         return reply;
     }
-    m_log(kind == ok ? compose("✓ The printer answered in full (serial '{}')", returnedSerial)
-                     : compose("⚠️ The answer names serial '{}', not '{}' — its networks are listed all the same",
-                               returnedSerial, m_context.serial()));
+    m_log(kind == ok ? words.scanWhole(returnedSerial) : words.scanOtherSerial(returnedSerial, m_context.serial()));
     return body;
 }
 

@@ -175,8 +175,8 @@ void WiFiSetupFlow::logCredentialsReply(const SendResult& reply, const QString& 
 }
 
 QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QString ssid) const {
-    log("Phase 2 — asking the printer every 4 s for the address with which it joined the network (WIFI-NET-INFO, "
-        "8 times, 32 s at most)…");
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    log(words.joinPolls);
     m_progress(compose("Waiting for printer to connect to \"{}\"…", ssid));
 
     for (int attempt = 1; attempt <= WiFiCommands::addressPolls; ++attempt) {
@@ -185,9 +185,7 @@ QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QSt
         const SendResult reply = co_await m_context.send(WiFiCommands::netInfo());
         const auto info = WiFiCommands::NetInfo::parse(reply.body);
         const std::optional<QString> parsed = WiFiCommands::parseIPFromResponse("+OK=" + info.ip);
-        log(compose("  attempt {}/8 — {}: address '{}', DHCP '{}', stored settings '{}' → {}", attempt,
-                    WiFiCommands::answerWords(reply), info.ip, info.dhcp, info.storedSettings,
-                    WiFiCommands::readingWords(parsed)));
+        log(words.joinAttempt(attempt, WiFiCommands::logged(reply), info.ip, info.dhcp, info.storedSettings, parsed));
         if (reply.error)
             log("    envelope error: " + *reply.error);
 

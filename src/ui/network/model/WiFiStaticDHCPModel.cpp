@@ -29,11 +29,10 @@ QCoro::Task<AddressTabModel::Reading> WiFiStaticDHCPModel::read() {
     m_log(compose("printerSerial: '{}'", m_context.serial()));
     co_await prepareToRead("Reading WiFi IP settings from printer…");
 
-    m_log("Asking the printer for its Wi-Fi address, its DHCP setting and its stored static settings "
-          "(WIFI-NET-INFO)…");
+    m_log(SystemWords::here().wifi.settingsQuery);
     const CommandBatch batch = WiFiCommands::netInfo();
     const PrinterEnvelope::SendResult reply = co_await m_context.send(batch);
-    m_log(compose("{}: '{}'", WiFiCommands::answerWords(reply), reply.body));
+    m_log(SystemWords::here().wifi.settingsAnswer(WiFiCommands::logged(reply)));
     if (reply.error)
         m_log("envelope error: " + *reply.error);
     m_log.noteQueuesUntouched();
