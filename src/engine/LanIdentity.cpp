@@ -152,11 +152,9 @@ LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
                                     .printerMACs = printer.macs,
                                     .now = m_runtime.clock.steadyNow()};
     // What the engine bound stands where the registry knows nothing.
-    if (facts.expectedMAC.isEmpty())
+    if (facts.printerMACs.isEmpty()) {
         facts.expectedMAC = m_bound.of(printer.serial, printer.isWiFi).value_or(QString());
-    for (const bool isWiFi : {false, true}) {
-        if (const auto bound = m_bound.of(printer.serial, isWiFi); bound && !facts.printerMACs.contains(*bound))
-            facts.printerMACs.append(*bound);
+        facts.printerMACs = m_bound.known(printer.serial, {});
     }
     if (facts.isOnLink)
         facts.neighbourMAC = neighbourMAC(printer.ip);

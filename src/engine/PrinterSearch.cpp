@@ -160,9 +160,10 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::foundElsewhere(const Wante
 }
 
 void PrinterSearch::withBoundMAC(Wanted& wanted) const {
-    QString& known = wanted.isWiFi ? wanted.wifiMAC : wanted.ethernetMAC;
-    if (known.isEmpty())
-        known = m_identity.bound().of(wanted.serial, wanted.isWiFi).value_or(QString());
+    if (!wanted.macs().isEmpty())
+        return;
+    wanted.ethernetMAC = m_identity.bound().of(wanted.serial, false).value_or(QString());
+    wanted.wifiMAC = m_identity.bound().of(wanted.serial, true).value_or(QString());
 }
 
 QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted, Duration after) {
@@ -213,9 +214,11 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
         QList<Datagram> beyond;
         if (auto sighting = byNeighbourTable(wanted, listedFirst(replies, wanted.serial, registry), beyond, budget))
             return sighting;
-        // Beyond the link no MAC can be seen: such a device is judged as one for a printer whose MACs are not known.
+        // Beyond the link no MAC can be seen: such a device is judged as the application's discovery judges it.
         const bool mayProve =
-            PrinterMoveRule::verdict({.followsBySerial = followsBySerial}) == PrinterMoveRule::Verdict::proveSerial;
+            PrinterMoveRule::verdict(
+                {.printerMACs = wanted.macs(), .isOnLink = false, .followsBySerial = followsBySerial}) ==
+            PrinterMoveRule::Verdict::proveSerial;
         return mayProve ? bySerial(wanted, beyond, budget) : std::nullopt;
     }
 

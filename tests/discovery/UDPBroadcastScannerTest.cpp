@@ -1,5 +1,6 @@
 #include "core/Compose.h"
 #include "core/IPv4Address.h"
+#include "core/Mac.h"
 #include "core/Workers.h"
 #include "discovery/fakes/DiscoveryTest.h"
 
@@ -20,12 +21,19 @@ QString engineURI(const QString& printer, const QString& transport) {
 
 class UDPScan : public DiscoveryTest {
 protected:
+    /// The printers are on this computer's subnet, where the neighbour table shows each device's own MAC.
+    UDPScan() {
+        platform.network.interfaces.append(
+            {.name = "eth1", .address = {0x0A00000A}, .mask = {0xFFFFFF00}, .mac = "02AABBCCDD11"});
+    }
+
     QStringList scan() { return summaries(scanners.udp.scanAndInstall(2s)); }
 
     ScriptedPrinter& addStranger(const QString& address, const QString& itsSerial, const QString& itsMac,
                                  const QString& report = {}) {
         socket.addPrinter(address, itsMac);
         ScriptedPrinter& printer = links.network.addPrinter(address, itsSerial);
+        platform.network.arpTable.insert(address, macKey(itsMac));
         printer.on("ALLCONFIG", (report.isEmpty() ? "MAC Address: " + itsMac : report).toUtf8() + "\r\n");
         return printer;
     }
@@ -33,6 +41,7 @@ protected:
     /// A printer at `address` that proves its serial when asked.
     ScriptedPrinter& addProver(const QString& address, const QString& itsSerial = serial, const QString& itsMac = mac) {
         ScriptedPrinter& printer = links.network.addPrinter(address, itsSerial);
+        platform.network.arpTable.insert(address, macKey(itsMac));
         printer.on("ALLCONFIG", "MAC Address: " + itsMac.toUtf8() + "\r\n");
         return printer;
     }

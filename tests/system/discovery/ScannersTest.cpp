@@ -459,6 +459,19 @@ TEST_F(Discovery, ADeviceThatShowsAKnownPrintersSerialWithAnotherMACMovesItNowhe
     EXPECT_EQ(impostor.labelCount(), 0);
 }
 
+// A binding made while the registry knew no MAC of the printer may have gone to another device that showed its serial:
+// once the registry knows the printer's own MAC, that device is not taken for the printer.
+TEST_F(Discovery, AMACThatTheEngineBoundCountsNoLongerOnceTheRegistryKnowsThePrintersOwn) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    ASSERT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+    BoundMACs(BoundMACs::path(paths)).bind("7731R00001E", false, impostor.identity().ethernetMac);
+    printer.lan.unplug();
+    EXPECT_THAT(scanUDP(), ElementsAre("failed 7731R00001E: Could not confirm that 10.77.0.50 is 7731R00001E"));
+    EXPECT_EQ(registry.find("7731R00001E", "LAN").value().ipAddress, "10.77.0.2");
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
+}
+
 // Where no MAC of the printer is known, its old address is asked first and wins, and a move by the serial alone is
 // the owner's to allow; a MAC that the engine bound counts as the registry's do.
 TEST_F(Discovery, APrinterOfUnknownMACMovesByItsSerialOnlyWhereTheOwnerAllowsAndItsOldAddressIsSilent) {
@@ -495,6 +508,74 @@ TEST_F(Discovery, APrinterOfUnknownMACMovesByItsSerialOnlyWhereTheOwnerAllowsAnd
     printer.lan.plugIn();
     EXPECT_THAT(scanUDP(2), Contains("ok 7731R00001E: Installed at 10.77.0.23"));
     EXPECT_EQ(listedAt(), "10.77.0.23");
+}
+
+// Beyond this subnet the neighbour table holds the router's MAC, not the device's: the MAC that a device writes into
+// its reply is then all there is, and this computer publishes the printer's, with its serial.
+class BeyondTheSubnet : public Discovery {
+protected:
+    void SetUp() override {
+        Discovery::SetUp();
+        routeToAnotherSubnet();
+        ASSERT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+        forger.emplace("10.78.0.5", printer.identity());
+        // Reached through the router, so that nothing but the scan's judgement keeps the printer from it.
+        ASSERT_NO_THROW(testhost::administer(host, {"ping", "-c1", "-W5", "10.78.0.5"}));
+        printer.lan.unplug();
+    }
+
+    [[nodiscard]] QString listedAt() const { return registry.find("7731R00001E", "LAN").value().ipAddress; }
+
+    /// The forger answers while the printer is away, and is refused; the printer comes back at another address of
+    /// this subnet, and is followed there by its MAC.
+    void expectOnlyThePrinterFollowed(const QString& update) {
+        const QString refused = "failed 7731R00001E: Could not confirm that 10.78.0.5 is 7731R00001E";
+        EXPECT_THAT(scanUDP(), ElementsAre(refused));
+        EXPECT_EQ(listedAt(), "10.77.0.2");
+        EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
+
+        printer.lan.moveTo("10.77.0.23");
+        printer.lan.plugIn();
+        EXPECT_THAT(scanUDP(2), UnorderedElementsAre(update, refused));
+        EXPECT_EQ(listedAt(), "10.77.0.23");
+        expectPrints("Velmora-7731R-LAN", printer);
+        EXPECT_EQ(forger->labelCount(), 0);
+        EXPECT_EQ(forger->received().count("^XA"), 0);
+    }
+
+    sim::NetworkPrinter printer{"10.77.0.2"};
+    std::optional<sim::NetworkPrinter> forger;
+};
+
+TEST_F(BeyondTheSubnet, AForgerWithTheSerialAndTheMACThatTheRegistryKnowsMovesThePrinterNowhere) {
+    expectOnlyThePrinterFollowed("ok 7731R00001E: Updated IP to 10.77.0.23");
+}
+
+TEST_F(BeyondTheSubnet, AForgerWithTheSerialAndTheMACThatTheEngineBoundMovesThePrinterNowhere) {
+    ASSERT_TRUE(registry.updateEntry("7731R00001E:LAN", [](PrinterLookupEntry& entry) {
+        entry.ethernetMAC.clear();
+        entry.wifiMAC.clear();
+    }));
+    BoundMACs(BoundMACs::path(paths)).bind("7731R00001E", false, printer.identity().ethernetMac);
+    expectOnlyThePrinterFollowed("ok 7731R00001E: Installed at 10.77.0.23");
+}
+
+// Where the owner allows moves by the serial, a device beyond the subnet is judged as one for a printer whose MAC is
+// not known: it gets the printer while the printer's address is silent, and once the printer answers there again, the
+// printer has its queue back and the device is refused.
+TEST_F(BeyondTheSubnet, WhereTheOwnerAllowsMovesBySerialTheForgerGetsThePrinterOnlyWhileItsAddressIsSilent) {
+    writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Updated IP to 10.78.0.5"));
+    EXPECT_EQ(listedAt(), "10.78.0.5");
+
+    printer.lan.plugIn();
+    EXPECT_THAT(scanUDP(2), Contains("ok 7731R00001E: Updated IP to 10.77.0.2"));
+    EXPECT_THAT(scanUDP(2),
+                UnorderedElementsAre("ok 7731R00001E: Updated IP to 10.77.0.2",
+                                     "failed 7731R00001E: Could not confirm that 10.78.0.5 is 7731R00001E"));
+    EXPECT_EQ(listedAt(), "10.77.0.2");
+    expectPrints("Velmora-7731R-LAN", printer);
+    EXPECT_EQ(forger->received().count("^XA"), 0);
 }
 
 TEST_F(Discovery, OnlyAWebPageThatNamesAWiredModelInUTF8SaysEthernet) {
