@@ -21,28 +21,40 @@ bool isNetwork(const PrinterLookupEntry& entry) {
 
 }
 
-std::optional<QString> PrinterMoveCheck::refusal(const NetworkEndpoint& device, const PrinterLog& log) const {
-    using PrinterMoveRule::Verdict;
-    // Every MAC that the printer is known by counts, whichever interface answers: which has which address is a guess.
+QStringList PrinterMoveCheck::registryMACs(const QString& serial) const {
     QStringList macs;
-    const auto add = [&](const QString& mac) {
-        if (const QString key = usableMacKey(mac); !key.isEmpty() && !macs.contains(key))
-            macs.append(key);
-    };
+    if (serial.isEmpty())
+        return macs;
+    for (const PrinterLookupEntry& entry : m_context.lookupTable.entries()) {
+        if (!entry.matchesSerial(serial))
+            continue;
+        for (const QString& mac : {entry.ethernetMAC, entry.wifiMAC}) {
+            if (const QString key = usableMacKey(mac); !key.isEmpty() && !macs.contains(key))
+                macs.append(key);
+        }
+    }
+    return macs;
+}
+
+std::optional<QString> PrinterMoveCheck::refusal(const NetworkEndpoint& device, const PrinterLog& log) const {
     std::optional<PrinterLookupEntry> listed; // Where the printer is on the network, the interface's row first.
     const QString type = PrinterLookupEntry::mapConnectionType(device.connectionType);
     for (const PrinterLookupEntry& entry : m_context.lookupTable.entries()) {
-        if (!entry.matchesSerial(device.serial))
-            continue;
-        add(entry.ethernetMAC);
-        add(entry.wifiMAC);
-        if (isNetwork(entry) && (!listed || (listed->connectionType != type && entry.connectionType == type)))
+        if (entry.matchesSerial(device.serial) && isNetwork(entry) &&
+            (!listed || (listed->connectionType != type && entry.connectionType == type)))
             listed = entry;
     }
     if (!listed)
         return std::nullopt;
-    macs = BoundMACs(BoundMACs::path(m_context.runtime.paths)).known(device.serial, macs);
-    const QString& oldIP = listed->ipAddress;
+    return refusal(device, listed->ipAddress, log);
+}
+
+std::optional<QString> PrinterMoveCheck::refusal(const NetworkEndpoint& device, const QString& oldIP,
+                                                 const PrinterLog& log) const {
+    using PrinterMoveRule::Verdict;
+    // Every MAC that the printer is known by counts, whichever interface answers: which has which address is a guess.
+    const QStringList macs =
+        BoundMACs(BoundMACs::path(m_context.runtime.paths)).known(device.serial, registryMACs(device.serial));
     if (macs.isEmpty() && (oldIP.isEmpty() || oldIP == device.ip))
         return std::nullopt; // At its own address its report is what tells, as it is for the engine.
 

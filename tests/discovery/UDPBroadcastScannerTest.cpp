@@ -381,6 +381,19 @@ TEST_F(UDPScan, ADeviceThatWritesThePrintersMACIntoItsReplyIsNotTakenForItOnThis
     EXPECT_EQ(lanEntry().ipAddress, "10.0.0.7");
 }
 
+// A reply names a verified printer's MAC anywhere, and the device's own where a printer writes its MAC: the device
+// answers from its own, which is not the printer's, however well it shows the serial.
+TEST_F(UDPScan, ADeviceWhoseReplyCarriesAPrintersMACBesideItsOwnIsNotTakenForIt) {
+    addAbsentee();
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    const QString own = "02-77-31-0E-00-07";
+    socket.addReply("10.0.0.7", discoveryReply("10.0.0.7", own) + QByteArray::fromHex(macKey(mac).toLatin1()));
+    addProver("10.0.0.7", serial, own);
+    EXPECT_THAT(scan(), ElementsAre("failed 7731R00001E: Could not confirm that 10.0.0.7 is 7731R00001E"));
+    EXPECT_EQ(lanEntry().ipAddress, ip);
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"}));
+}
+
 TEST_F(UDPScan, ACopiedMACMovesNoQueueUntilTheSerialIsProved) {
     addAcquaintance("LAN", lanQueue, ip);
     setCupsQueues({{lanQueue, "socket://10.0.0.5"}});

@@ -34,6 +34,14 @@ namespace {
 
 constexpr Duration window = 1500ms;
 
+/// A neighbour's device that answers discovery from its own address, with its own MAC, and shows a printer's serial
+/// in its report: this computer's engine tells every computer on the network that serial.
+sim::Identity impostorOf(const sim::Identity& printer) {
+    sim::Identity impostor = sim::Identity::ethernet(7);
+    impostor.serial = printer.serial;
+    return impostor;
+}
+
 /// A device on the LAN that answers each discovery broadcast with printer replies under as many forged addresses and
 /// MACs, spread over about a second, as a flood from a hostile neighbour would.
 class ReplyFlood {
@@ -124,6 +132,10 @@ protected:
 
     QStringList scanUDP(qsizetype rowCount = 1) {
         return summaries(scanUntil(rowCount, [&] { return scanners.udp.scanAndInstall(window); }));
+    }
+
+    QStringList scanBonjour(qsizetype rowCount) {
+        return summaries(scanUntil(rowCount, [&] { return scanners.bonjour.scanAndInstall(window); }));
     }
 
     /// The queues that a first scan gives the printers 7731R00001E and 7731R00002E. Which of the two gets the name
@@ -268,9 +280,6 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
     const sim::NetworkPrinter first("10.77.0.2", sim::Identity::ethernet(1), {.bonjour = true});
     platform.facilities().bonjour.advertise(
         {{.name = "Velmora 7731W (Share)", .port = 6311, .txt = {"usb_MDL=TV-7731W", "usb_SER=7731W00009W"}}});
-    const auto scanBonjour = [&](qsizetype rowCount) {
-        return summaries(scanUntil(rowCount, [&] { return scanners.bonjour.scanAndInstall(window); }));
-    };
     ASSERT_TRUE(eventually([&] {
         EXPECT_THAT(scanBonjour(1), ElementsAre(HasText("ok 10.77.0.2")));
         return logText(InstallerLog::fileName)
@@ -283,6 +292,31 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
     EXPECT_THAT(cupsQueues(),
                 ElementsAre("device for Velmora-7731R-Bonjour: ipp://10.77.0.2:631/ipp/print/7731R00001E",
                             "device for Velmora-7731R-Bonjour-00002E: ipp://10.77.0.21:631/ipp/print/7731R00002E"));
+}
+
+// Any device can announce a printer's serial over Bonjour: the printer's queue does not follow one that does, while
+// the printer answers where it was or, its MAC unknown, once it is away.
+TEST_F(Discovery, ABonjourAnnouncementOfAPrintersSerialFromAnotherDeviceMovesItsQueueNowhere) {
+    sim::NetworkPrinter printer("10.77.0.2", sim::Identity::ethernet(1), {.bonjour = true});
+    ASSERT_THAT(scanBonjour(1), ElementsAre("ok 10.77.0.2: Auto-discovered via Bonjour"));
+    const QStringList installed = cupsQueues();
+    ASSERT_THAT(installed, ElementsAre("device for Velmora-7731R-Bonjour: ipp://10.77.0.2:631/ipp/print/7731R00001E"));
+
+    // Its announcement has the printer's name, so that the scan may see either of the two at a time.
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()), {.bonjour = true});
+    const QString refused = "failed 10.77.0.50: Could not confirm that 10.77.0.50 is 7731R00001E";
+    const auto expectRefused = [&] {
+        QStringList rows;
+        const bool refuses = eventually([&] {
+            rows = scanBonjour(1);
+            return rows.contains(refused);
+        });
+        EXPECT_TRUE(refuses) << rows.join(", ").toStdString();
+        EXPECT_EQ(cupsQueues(), installed);
+    };
+    expectRefused();
+    printer.lan.unplug();
+    expectRefused();
 }
 
 TEST_F(Discovery, TheMakersDiscoveryProgramsPrintersAreToldApartByTheirWebPages) {
@@ -430,14 +464,6 @@ TEST_F(Discovery, NeitherACopiedMACNorAnotherMakersQueueAtItsAddressTakesAPrinte
     expectPrints("Velmora-7731R-LAN", printer);
     EXPECT_EQ(copier.labelCount(), 0);
     EXPECT_EQ(copier.count("ALLCONFIG"), 1);
-}
-
-/// A neighbour's device that answers discovery from its own address, with its own MAC, and shows a printer's serial
-/// in its report: this computer's engine tells every computer on the network that serial.
-sim::Identity impostorOf(const sim::Identity& printer) {
-    sim::Identity impostor = sim::Identity::ethernet(7);
-    impostor.serial = printer.serial;
-    return impostor;
 }
 
 // Where the printer's MAC is known, only a device with it is the printer; a printer that really moves keeps it.
