@@ -604,6 +604,23 @@ TEST_F(BeyondTheSubnet, WhereTheOwnerAllowsMovesBySerialTheForgerGetsThePrinterO
     EXPECT_EQ(forger->received().count("^XA"), 0);
 }
 
+// The maker's discovery program names an address and a model, no serial: a device there takes no known printer's
+// queue, whether or not the printer is away.
+TEST_F(Discovery, ADeviceThatTheMakersDiscoveryProgramFindsTakesNoKnownPrintersQueue) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    ASSERT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+    configuration.discoveryTool = "/etc/find-printers";
+    host.installFile(configuration.discoveryTool, "#!/bin/sh\nprintf '10.77.0.50\\tTV-7731R\\n'\n", 0755);
+    printer.lan.unplug();
+
+    const auto rows = await(onWorker([&] { return scanners.external.scanAndInstallNetwork(); }));
+    EXPECT_THAT(summaries(rows), ElementsAre("failed 10.77.0.50: Failed to install at 10.77.0.50"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
+    EXPECT_THAT(logText(InstallerLog::fileName),
+                HasText("No queue made at 10.77.0.50: Velmora-7731R-LAN is another printer's queue"));
+}
+
 TEST_F(Discovery, OnlyAWebPageThatNamesAWiredModelInUTF8SaysEthernet) {
     using enum NetworkPrinter::ConnectionType;
     // Whatever the status. An empty status stands for a page that never comes.
