@@ -152,9 +152,11 @@ LanIdentityRule::Evidence LanIdentity::evidence(const Printer& printer) const {
                                     .printerMACs = printer.macs,
                                     .now = m_runtime.clock.steadyNow()};
     // What the engine bound stands where the registry knows nothing.
-    if (facts.printerMACs.isEmpty()) {
+    if (facts.expectedMAC.isEmpty())
         facts.expectedMAC = m_bound.of(printer.serial, printer.isWiFi).value_or(QString());
-        facts.printerMACs = m_bound.known(printer.serial, {});
+    for (const bool isWiFi : {false, true}) {
+        if (const auto bound = m_bound.of(printer.serial, isWiFi); bound && !facts.printerMACs.contains(*bound))
+            facts.printerMACs.append(*bound);
     }
     if (facts.isOnLink)
         facts.neighbourMAC = neighbourMAC(printer.ip);

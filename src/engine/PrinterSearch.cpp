@@ -160,10 +160,9 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::foundElsewhere(const Wante
 }
 
 void PrinterSearch::withBoundMAC(Wanted& wanted) const {
-    if (!wanted.macs().isEmpty())
-        return;
-    wanted.ethernetMAC = m_identity.bound().of(wanted.serial, false).value_or(QString());
-    wanted.wifiMAC = m_identity.bound().of(wanted.serial, true).value_or(QString());
+    QString& known = wanted.isWiFi ? wanted.wifiMAC : wanted.ethernetMAC;
+    if (known.isEmpty())
+        known = m_identity.bound().of(wanted.serial, wanted.isWiFi).value_or(QString());
 }
 
 QList<PrinterSearch::Wanted> PrinterSearch::admitted(const QList<Wanted>& wanted, Duration after) {

@@ -74,7 +74,7 @@ public:
 
 private:
     [[nodiscard]] QList<Wanted> admitted(const QList<Wanted>& wanted, Duration after);
-    /// Where the registry knows no MAC of the printer, those that the engine bound (see `BoundMACs::known`).
+    /// Where the registry knows no MAC for the interface looked for, the one that the engine bound.
     void withBoundMAC(Wanted& wanted) const;
     /// What one search may still ask of devices, for all the printers that it looks for.
     struct Budget {

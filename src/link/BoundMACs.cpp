@@ -31,9 +31,7 @@ std::optional<QString> BoundMACs::of(const QString& serial, bool isWiFi) const {
 }
 
 QStringList BoundMACs::known(const QString& serial, const QStringList& registryMACs) const {
-    if (!registryMACs.isEmpty())
-        return registryMACs;
-    QStringList macs;
+    QStringList macs = registryMACs;
     for (const bool isWiFi : {false, true}) {
         if (const auto mac = of(serial, isWiFi); mac && !macs.contains(*mac))
             macs.append(*mac);

@@ -266,10 +266,6 @@ TEST_F(LanIdentityTest, OnThisComputersLinkTheMACWhereThePrinterFirstShowsItsSer
     tick();
     EXPECT_EQ(print().status(), IPP_STATUS_OK);
     EXPECT_EQ(carrying(device, "^FDa"), 3);
-    // A device with the MAC that was bound is then no longer taken for the printer: the binding may have gone wrong.
-    onLink("10.0.0.5", printerMAC);
-    EXPECT_EQ(print().status(), IPP_STATUS_ERROR_BUSY);
-    EXPECT_EQ(carrying(device, "^FDa"), 3);
 }
 
 TEST_F(LanIdentityTest, APrinterWhoseAddressNoLongerAnswersIsFoundWithoutAJobHavingToFail) {

@@ -485,19 +485,6 @@ TEST_F(Discovery, ADeviceThatShowsAKnownPrintersSerialWithAnotherMACMovesItNowhe
     EXPECT_EQ(impostor.labelCount(), 0);
 }
 
-// A binding made while the registry knew no MAC of the printer may have gone to another device that showed its serial:
-// once the registry knows the printer's own MAC, that device is not taken for the printer.
-TEST_F(Discovery, AMACThatTheEngineBoundCountsNoLongerOnceTheRegistryKnowsThePrintersOwn) {
-    sim::NetworkPrinter printer("10.77.0.2");
-    ASSERT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
-    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
-    BoundMACs(BoundMACs::path(paths)).bind("7731R00001E", false, impostor.identity().ethernetMac);
-    printer.lan.unplug();
-    EXPECT_THAT(scanUDP(), ElementsAre("failed 7731R00001E: Could not confirm that 10.77.0.50 is 7731R00001E"));
-    EXPECT_EQ(registry.find("7731R00001E", "LAN").value().ipAddress, "10.77.0.2");
-    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
-}
-
 // Where no MAC of the printer is known, its old address is asked first and wins, and a move by the serial alone is
 // the owner's to allow; a MAC that the engine bound counts as the registry's do.
 TEST_F(Discovery, APrinterOfUnknownMACMovesByItsSerialOnlyWhereTheOwnerAllowsAndItsOldAddressIsSilent) {
