@@ -2,6 +2,8 @@
 
 #include "core/Compose.h"
 #include "discovery/NetworkQueues.h"
+#include "discovery/PrinterLog.h"
+#include "discovery/PrinterMoveCheck.h"
 #include "discovery/Reachability.h"
 #include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
@@ -45,8 +47,15 @@ public:
             say(compose("{} at {} already installed and reachable. Skipping.", printer.name, printer.ipAddress));
             return row(printer, "existing", "Skipped", Outcome::success("Already installed"));
         }
-        if (own && !isOnEngine)
+        if (own && !isOnEngine) {
+            if (const auto refusal = refusalToMove(printer, *own)) {
+                log(compose("Bonjour: {} at {} names the printer of {}, but {} — the queue is left as it is",
+                            printer.name, printer.ipAddress, own->name, *refusal));
+                const QString which = printer.serialNumber.isEmpty() ? own->name : printer.serialNumber;
+                return row(printer, own->name, "Updated", QueueFailure::notProven(which, printer.ipAddress));
+            }
             return repoint(printer, *own);
+        }
 
         const QueueDefinition queue = newQueue(printer);
         if (isListed || !answers(printer.ipAddress)) {
@@ -89,6 +98,14 @@ private:
             queue.description = description + u' ' + suffix;
         }
         return queue;
+    }
+
+    /// An announcement is anyone's to make, with any serial: the queue follows it only as discovery follows a printer.
+    [[nodiscard]] std::optional<QString> refusalToMove(const BonjourPrinter& printer, const CupsQueue& queue) const {
+        const NetworkEndpoint device{.serial = printer.serialNumber, .model = printer.model, .ip = printer.ipAddress};
+        const ReportProbe probe(m_context.links);
+        return PrinterMoveCheck(m_context, probe)
+            .refusal(device, networkHost(queue.uri).value_or(QString()), PrinterLog(m_context.queues.log, device.ip));
     }
 
     PrinterInstallResult repoint(const BonjourPrinter& printer, CupsQueue& queue) {

@@ -7,8 +7,9 @@
 
 namespace corvane::BonjourQueues {
 
-/// Leaves a printer alone that has a working queue of any name, re-points the queue of one that has moved, and makes
-/// a queue for a new one. One row for each printer, in order. Blocks: for workers.
+/// Leaves a printer alone that has a working queue of any name, re-points the queue of one that has moved where the
+/// device that announces it may be taken for it (`PrinterMoveCheck`), and makes a queue for a new one. One row for
+/// each printer, in order. Blocks: for workers.
 [[nodiscard]] QList<PrinterInstallResult> install(DiscoveryContext context, const QList<BonjourPrinter>& printers);
 
 }

@@ -4,8 +4,6 @@
 #include "core/Mac.h"
 #include "core/Text.h"
 #include "discovery/PrinterLog.h"
-#include "link/NeighbourTable.h"
-#include "link/PrinterMoveRule.h"
 #include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 
@@ -95,36 +93,23 @@ bool KnownPrinterHandler::provesSerial(const Visit& visit) {
 
     const auto report = m_probe.ask(printer.ip, visit.log);
     const bool showsSerial = report && serialsMatch(report->serial, printer.serial);
-    // The MAC in a discovery reply is what the device writes there; on this computer's link, the neighbour table
-    // gives the one that its frames come from, which must be the printer's, as the engine holds it to.
-    const bool hasItsMAC = showsSerial && hasPrintersMAC(visit);
-    if (hasItsMAC) {
+    // The MAC in a discovery reply is what the device writes there, and the serial is public: only what the move
+    // check takes for proof moves the queue.
+    const std::optional<QString> refusal =
+        showsSerial ? m_moves.refusal(printer, visit.log) : std::optional<QString>("it did not show the serial");
+    if (!refusal) {
         m_unprovenUntil.remove(key);
         return true;
     }
     m_unprovenUntil.insert(key, now + unprovenPause);
     const QString told = !report        ? "it did not tell its serial"
                          : !showsSerial ? "its report names " + report->serial
-                                        : "its own MAC is another";
+                                        : *refusal;
     if (const auto repeats = m_throttle.admit("unproven|" + key, told, repeatedWarningInterval, now)) {
         visit.log.warn(compose("Answers with the MAC of {}, but {} — {}'s queue is left as it is{}", printer.serial,
                                told, visit.label(), *repeats));
     }
     return false;
-}
-
-bool KnownPrinterHandler::hasPrintersMAC(const Visit& visit) const {
-    const NetworkFacts& network = m_context.platform.network;
-    if (!NeighbourTable::isOnLink(network, visit.printer.ip))
-        return true;
-    QStringList macs;
-    for (const QString& mac : {visit.recognised.ethernetMAC, visit.recognised.wifiMAC, visit.printer.mac}) {
-        if (const QString key = usableMacKey(mac); !key.isEmpty())
-            macs.append(key);
-    }
-    return PrinterMoveRule::verdict(
-               {.printerMACs = macs, .deviceMAC = NeighbourTable::macAt(network, visit.printer.ip)}) ==
-           PrinterMoveRule::Verdict::follow;
 }
 
 Outcome KnownPrinterHandler::reconcile(const Visit& visit) {

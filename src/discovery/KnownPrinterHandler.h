@@ -1,10 +1,12 @@
-/// Keeps the registry entry and the queue of a known printer pointed at the address from which it answered.
+/// Keeps the registry entry and the queue of a known printer pointed at the address from which it answered, where
+/// the device there shows the printer's serial and `PrinterMoveCheck` takes it for the printer.
 /// Blocks: for workers, one call at a time.
 #pragma once
 
 #include "core/LogThrottle.h"
 #include "discovery/DiscoveredNetworkPrinter.h"
 #include "discovery/NetworkQueues.h"
+#include "discovery/PrinterMoveCheck.h"
 #include "discovery/ReportProbe.h"
 
 #include <QHash>
@@ -14,7 +16,7 @@ namespace corvane {
 class KnownPrinterHandler {
 public:
     explicit KnownPrinterHandler(DiscoveryContext context)
-        : m_context(context), m_queues(context), m_probe(context.links) {}
+        : m_context(context), m_queues(context), m_probe(context.links), m_moves(context, m_probe) {}
 
     /// `entry` is the one by which the printer was recognised, of whichever connection; `connectionType` names the
     /// interface that answered.
@@ -29,8 +31,6 @@ private:
 
     bool isNewAddress(const Visit& visit) const;
     bool provesSerial(const Visit& visit);
-    /// Where the neighbour table can tell, whether the device that answered has a MAC that the printer is known by.
-    [[nodiscard]] bool hasPrintersMAC(const Visit& visit) const;
     Outcome reconcile(const Visit& visit);
     bool isInOrder(const Visit& visit, const QueueList& queues) const;
     void repairUSBEntry(const Visit& visit, const QueueList& queues) const;
@@ -45,6 +45,7 @@ private:
     DiscoveryContext m_context;
     NetworkQueues m_queues;
     ReportProbe m_probe;
+    PrinterMoveCheck m_moves;
     LogThrottle m_throttle;
     QHash<QString, WallTime> m_unprovenUntil; // By address, MAC and serial.
     std::optional<QueueList> m_listing;

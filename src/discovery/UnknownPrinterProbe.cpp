@@ -6,9 +6,6 @@
 #include "discovery/KnownPrinterHandler.h"
 #include "discovery/PrinterLog.h"
 #include "discovery/ProbeReport.h"
-#include "link/BoundMACs.h"
-#include "link/NeighbourTable.h"
-#include "link/PrinterMoveRule.h"
 #include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 #include "queues/QueueOwnership.h"
@@ -64,7 +61,7 @@ std::optional<DiscoveredNetworkPrinter> UnknownPrinterProbe::handleUnknownPrinte
                                    .connectionType = *interface,
                                    .serialNumber = printer.serial,
                                    .rawResponse = sighting.reply};
-    if (const auto refusal = refusalToMove(printer, log)) {
+    if (const auto refusal = m_moves.refusal(printer, log)) {
         log.warn(compose("Shows the serial of {}, but {} — the printer is left where it is", printer.serial, *refusal));
         found.wasAlreadyKnown = true;
         found.queue = QueueFailure::notProven(printer.serial, printer.ip);
@@ -73,61 +70,6 @@ std::optional<DiscoveredNetworkPrinter> UnknownPrinterProbe::handleUnknownPrinte
     m_queues.evictOthersAt(printer);
     found.queue = install(printer, *report, log);
     return found;
-}
-
-std::optional<QString> UnknownPrinterProbe::refusalToMove(const NetworkEndpoint& printer, const PrinterLog& log) const {
-    using PrinterMoveRule::Verdict;
-    // What a device of any MAC tells of itself proves nothing: every MAC that the printer is known by counts.
-    QStringList macs;
-    std::optional<PrinterLookupEntry> listed; // Where the printer is on the network, the interface's row first.
-    const QString type = PrinterLookupEntry::mapConnectionType(printer.connectionType);
-    for (const PrinterLookupEntry& entry : m_context.lookupTable.entries()) {
-        if (!entry.matchesSerial(printer.serial))
-            continue;
-        for (const QString& mac : {entry.ethernetMAC, entry.wifiMAC}) {
-            if (const QString key = usableMacKey(mac); !key.isEmpty() && !macs.contains(key))
-                macs.append(key);
-        }
-        const bool isNetwork =
-            entry.connectionType == RegistryConnection::ethernet || entry.connectionType == RegistryConnection::wifi;
-        if (isNetwork && (!listed || entry.connectionType == type))
-            listed = entry;
-    }
-    // A printer that the registry has not yet seen on the network does not move.
-    if (!listed)
-        return std::nullopt;
-    const BoundMACs bound(BoundMACs::path(m_context.runtime.paths));
-    for (const bool isWiFi : {false, true}) {
-        if (const auto mac = bound.of(printer.serial, isWiFi); mac && !macs.contains(*mac))
-            macs.append(*mac);
-    }
-    const QString& oldIP = listed->ipAddress;
-    if (macs.isEmpty() && (oldIP.isEmpty() || oldIP == printer.ip))
-        return std::nullopt; // At its own address its report is what tells, as it is for the engine.
-
-    const NetworkFacts& network = m_context.platform.network;
-    PrinterMoveRule::Evidence evidence{.printerMACs = macs,
-                                       .deviceMAC = NeighbourTable::isOnLink(network, printer.ip)
-                                                        ? NeighbourTable::macAt(network, printer.ip)
-                                                        : unlessEmpty(usableMacKey(printer.mac)),
-                                       .followsBySerial = PrinterMoveRule::followsBySerial(m_context.runtime.paths)};
-    Verdict verdict = PrinterMoveRule::verdict(evidence);
-    if (verdict == Verdict::proveSerial) {
-        // Its old address is asked first, and wins when the printer answers there.
-        const auto there = m_probe.ask(oldIP, log);
-        evidence.answersWhereItWas = there && serialsMatch(there->serial, printer.serial);
-        verdict = PrinterMoveRule::verdict(evidence);
-    }
-    if (verdict != Verdict::stay)
-        return std::nullopt;
-    if (!macs.isEmpty()) {
-        return compose("its MAC {} is not the printer's",
-                       evidence.deviceMAC ? normalizeMac(*evidence.deviceMAC) : QString("(unknown)"));
-    }
-    if (evidence.answersWhereItWas)
-        return compose("the printer still answers at {}", oldIP);
-    return "the printer's MAC is not known, and a move by the serial alone, which any device can show, is the "
-           "owner's to allow (engine-follow-by-serial)";
 }
 
 Outcome UnknownPrinterProbe::install(const NetworkEndpoint& printer, const ProbeReport& report,

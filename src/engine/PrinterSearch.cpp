@@ -213,9 +213,11 @@ std::optional<PrinterSearch::Sighting> PrinterSearch::find(const Wanted& wanted,
         QList<Datagram> beyond;
         if (auto sighting = byNeighbourTable(wanted, listedFirst(replies, wanted.serial, registry), beyond, budget))
             return sighting;
-        // Beyond the link no MAC can be seen: such a device is judged as one for a printer whose MACs are not known.
+        // Beyond the link no MAC can be seen: such a device is judged as the application's discovery judges it.
         const bool mayProve =
-            PrinterMoveRule::verdict({.followsBySerial = followsBySerial}) == PrinterMoveRule::Verdict::proveSerial;
+            PrinterMoveRule::verdict(
+                {.printerMACs = wanted.macs(), .isOnLink = false, .followsBySerial = followsBySerial}) ==
+            PrinterMoveRule::Verdict::proveSerial;
         return mayProve ? bySerial(wanted, beyond, budget) : std::nullopt;
     }
 

@@ -30,6 +30,15 @@ std::optional<QString> BoundMACs::of(const QString& serial, bool isWiFi) const {
     return found == m_macs.cend() ? std::nullopt : std::optional(*found);
 }
 
+QStringList BoundMACs::known(const QString& serial, const QStringList& registryMACs) const {
+    QStringList macs = registryMACs;
+    for (const bool isWiFi : {false, true}) {
+        if (const auto mac = of(serial, isWiFi); mac && !macs.contains(*mac))
+            macs.append(*mac);
+    }
+    return macs;
+}
+
 BoundMACs::Binding BoundMACs::bind(const QString& serial, bool isWiFi, const QString& mac) {
     const QString key = usableMacKey(mac);
     const std::scoped_lock lock(m_mutex);

@@ -3,9 +3,10 @@
 /// the network, and any device can answer with it. The MAC of the device that showed the serial at the printer's own
 /// address, on this computer's link, is what a neighbour cannot take from what this computer publishes; from then on
 /// a device elsewhere must have it to be sent the printer's jobs. A binding is made once and never replaced: what the
-/// registry learns of the printer's MACs overrules it. Kept in the engine's state folder, so that a restart does not
-/// leave a printer open to the first device that shows its serial. The engine binds, in its `LanIdentity`; the
-/// application's discovery reads what it bound, so that it moves no printer that the engine would not. Any thread.
+/// registry learns of the printer's MACs overrules it. Kept in the
+/// engine's state folder, so that a restart does not leave a printer open to the first device that shows its serial.
+/// The engine binds, in its `LanIdentity`; the application's discovery reads what it bound, so that it moves no printer
+/// that the engine would not. Any thread.
 #pragma once
 
 #include "core/Paths.h"
@@ -33,6 +34,10 @@ public:
         kept,    // Bound now, and written down.
         unsaved, // Bound now, but only until this object ends: the file could not be written.
     };
+    /// The MACs that the printer is known by: `registryMACs`, and those bound, of both its interfaces, since which has
+    /// which address is the registry's guess. All as `usableMacKey` gives them.
+    [[nodiscard]] QStringList known(const QString& serial, const QStringList& registryMACs) const;
+
     /// Binds the interface to `mac`, unless it is bound already.
     Binding bind(const QString& serial, bool isWiFi, const QString& mac);
 

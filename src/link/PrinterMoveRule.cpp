@@ -6,10 +6,12 @@
 namespace corvane::PrinterMoveRule {
 
 Verdict verdict(const Evidence& evidence) {
-    if (!evidence.printerMACs.isEmpty()) {
-        const bool hasOne = evidence.deviceMAC && evidence.printerMACs.contains(*evidence.deviceMAC);
+    if (!evidence.printerMACs.isEmpty() && evidence.isOnLink) {
+        const bool hasOne = evidence.neighbourMAC && evidence.printerMACs.contains(*evidence.neighbourMAC);
         return hasOne ? Verdict::follow : Verdict::stay;
     }
+    // Nothing that a neighbour cannot copy tells who the device is: the printer's MACs are not known, or the device
+    // is beyond the subnet, where what it writes of its MAC is all there is.
     if (evidence.answersWhereItWas || !evidence.followsBySerial)
         return Verdict::stay;
     return Verdict::proveSerial;

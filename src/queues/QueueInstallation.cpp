@@ -109,8 +109,16 @@ bool QueueInstallation::installNetworkDriver(const QString& model, const QString
             ? serial
             : m_with.cups.ownership.queueOwnerSerial(*uri, m_with.registry.entries()).value_or(servedSerial);
     QueueNames names = networkQueueNames(model, connectionType, partialName);
-    if (!owner.isEmpty() && m_with.naming.belongsToAnother(*queues, names.queueName, owner))
+    if (m_with.naming.belongsToAnother(*queues, names.queueName, owner)) {
+        // Nothing tells who a device of unknown serial is: a known printer's queue would follow it with the labels.
+        if (owner.isEmpty()) {
+            m_with.log.log(compose("No queue made at {}: {} is another printer's queue, and nothing shows that the "
+                                   "device there is that printer.",
+                                   ipAddress, names.queueName));
+            return false;
+        }
         names = names.suffixed(owner);
+    }
 
     if (!servedSerial.isEmpty() &&
         installEngineQueue({names.queueName, names.displayName, servedSerial, "lan", ipAddress})) {

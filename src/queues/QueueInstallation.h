@@ -52,7 +52,8 @@ public:
     [[nodiscard]] bool installEngineQueue(const EngineQueueRequest& request);
 
     /// `connectionType` is "WiFi" or "Ethernet"; `partialName` tells printers of one model apart. With a `serial`, the
-    /// queue is that printer's or none is made: true says that its queue now points at the address.
+    /// queue is that printer's or none is made: true says that its queue now points at the address. Without one, a
+    /// queue of the name that is another printer's is not taken, and none is made.
     [[nodiscard]] bool installNetworkDriver(const QString& model, const QString& ipAddress,
                                             const QString& connectionType, const QString& partialName = {},
                                             const QString& serial = {});

@@ -16,6 +16,9 @@ class BonjourScan : public DiscoveryTest {
 protected:
     QStringList scan() { return summaries(scanners.bonjour.scanAndInstall(5s)); }
 
+    /// The owner's choice: a queue whose printer's MAC is not known follows an announcement of its serial.
+    void allowMovesBySerial() { writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n"); }
+
     BonjourService serviceAt(const QString& ip, const QString& serial) {
         const QString host = QString(ip).replace(u'.', u'-') + ".local";
         platform.network.hosts.insert(host, ip);
@@ -64,6 +67,7 @@ TEST_F(BonjourScan, EachPrinterEndsWithItsOwnQueueAndLeavesOthersAlone) {
          {namelessTwin, {"Velmora-7731R-Bonjour-1", ippURI(here, "")}}},
     };
     links.network.addPrinter("10.0.0.12");
+    allowMovesBySerial();
     for (const auto& scenario : cases) {
         SCOPED_TRACE(compose("case {}", &scenario - cases));
         platform.bonjour.setServices({serviceAt(here, scenario.serial)});
@@ -82,6 +86,7 @@ TEST_F(BonjourScan, AQueueFollowsItsPrinterButOneThatCupsStoppedOnAJobStaysStopp
     const QString serial = "7731R00001E";
     platform.bonjour.setServices({serviceAt("10.0.0.1", serial)});
     links.network.addPrinter("10.0.0.1");
+    allowMovesBySerial();
     for (const bool holdsJob : {false, true}) {
         SCOPED_TRACE(holdsJob ? "holding a job" : "holding none");
         setCupsQueues({});
@@ -94,6 +99,43 @@ TEST_F(BonjourScan, AQueueFollowsItsPrinterButOneThatCupsStoppedOnAJobStaysStopp
         EXPECT_EQ(cups.uri(plainQueue), ippURI("10.0.0.1", serial));
         EXPECT_EQ(cups.queue(plainQueue).isEnabled, !holdsJob);
     }
+}
+
+// Anyone can announce a printer's serial. Where no MAC of the printer is known, the queue follows an announcement only
+// where the owner allows moves by the serial, and not while the printer shows its serial where the queue points; where
+// the registry knows its MAC, the device on this subnet must have it.
+TEST_F(BonjourScan, AQueueFollowsAnAnnouncementOfItsSerialOnlyAsDiscoveryFollowsAPrinter) {
+    const QString serial = "7731R00001E";
+    const CupsQueue before{plainQueue, ippURI("10.0.0.9", serial)};
+    const CupsQueue after{plainQueue, ippURI("10.0.0.1", serial)};
+    const QString refused = "failed 10.0.0.1: Could not confirm that 10.0.0.1 is 7731R00001E";
+    platform.bonjour.setServices({serviceAt("10.0.0.1", serial)});
+    links.network.addPrinter("10.0.0.1");
+    const auto scanFrom = [&](const CupsQueue& queue) {
+        setCupsQueues({queue});
+        return scan();
+    };
+
+    EXPECT_THAT(scanFrom(before), ElementsAre(refused));
+    EXPECT_THAT(cupsQueues(), ElementsAre(before));
+    allowMovesBySerial();
+    links.network.addPrinter("10.0.0.9", serial);
+    EXPECT_THAT(scanFrom(before), ElementsAre(refused));
+    EXPECT_THAT(cupsQueues(), ElementsAre(before));
+    links.network.remove("10.0.0.9");
+    EXPECT_THAT(scanFrom(before), ElementsAre("ok 10.0.0.1: Queue URI updated"));
+    EXPECT_THAT(cupsQueues(), ElementsAre(after));
+
+    // Known by its MAC, on this subnet: the neighbour table decides, whatever the owner allows.
+    platform.network.interfaces.append(
+        {.name = "eth1", .address = {0x0A00000A}, .mask = {0xFFFFFF00}, .mac = "02AABBCCDD11"});
+    registry.upsert({.serialNumber = serial, .connectionType = "USB", .ethernetMAC = "02-77-31-0E-00-01"});
+    platform.network.arpTable.insert("10.0.0.1", "0277310E0007");
+    EXPECT_THAT(scanFrom(before), ElementsAre(refused));
+    EXPECT_THAT(cupsQueues(), ElementsAre(before));
+    platform.network.arpTable.insert("10.0.0.1", "0277310E0001");
+    EXPECT_THAT(scanFrom(before), ElementsAre("ok 10.0.0.1: Queue URI updated"));
+    EXPECT_THAT(cupsQueues(), ElementsAre(after));
 }
 
 TEST_F(BonjourScan, TwinsThatAreNewInOneScanGetAQueueEach) {
@@ -138,6 +180,7 @@ TEST_F(BonjourScan, EachObstacleIsReportedAsAFailure) {
     platform.bonjour.setServices({service});
     tools.on("lpadmin", "lpadmin: Forbidden", 1);
     EXPECT_THAT(scan(), ElementsAre("failed 10.0.0.2: lpadmin failed"));
+    allowMovesBySerial();
     setCupsQueues({{plainQueue, ippURI("10.0.0.9", "7731R00002E")}});
     EXPECT_THAT(scan(), ElementsAre("failed 10.0.0.2: lpadmin update failed"));
 

@@ -1,5 +1,6 @@
 #include "core/Compose.h"
 #include "core/IPv4Address.h"
+#include "core/Mac.h"
 #include "core/Workers.h"
 #include "discovery/fakes/DiscoveryTest.h"
 
@@ -20,12 +21,19 @@ QString engineURI(const QString& printer, const QString& transport) {
 
 class UDPScan : public DiscoveryTest {
 protected:
+    /// The printers are on this computer's subnet, where the neighbour table shows each device's own MAC.
+    UDPScan() {
+        platform.network.interfaces.append(
+            {.name = "eth1", .address = {0x0A00000A}, .mask = {0xFFFFFF00}, .mac = "02AABBCCDD11"});
+    }
+
     QStringList scan() { return summaries(scanners.udp.scanAndInstall(2s)); }
 
     ScriptedPrinter& addStranger(const QString& address, const QString& itsSerial, const QString& itsMac,
                                  const QString& report = {}) {
         socket.addPrinter(address, itsMac);
         ScriptedPrinter& printer = links.network.addPrinter(address, itsSerial);
+        platform.network.arpTable.insert(address, macKey(itsMac));
         printer.on("ALLCONFIG", (report.isEmpty() ? "MAC Address: " + itsMac : report).toUtf8() + "\r\n");
         return printer;
     }
@@ -33,6 +41,7 @@ protected:
     /// A printer at `address` that proves its serial when asked.
     ScriptedPrinter& addProver(const QString& address, const QString& itsSerial = serial, const QString& itsMac = mac) {
         ScriptedPrinter& printer = links.network.addPrinter(address, itsSerial);
+        platform.network.arpTable.insert(address, macKey(itsMac));
         printer.on("ALLCONFIG", "MAC Address: " + itsMac.toUtf8() + "\r\n");
         return printer;
     }
@@ -370,6 +379,19 @@ TEST_F(UDPScan, ADeviceThatWritesThePrintersMACIntoItsReplyIsNotTakenForItOnThis
     clock.advance(61s);
     EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Updated IP to 10.0.0.7"));
     EXPECT_EQ(lanEntry().ipAddress, "10.0.0.7");
+}
+
+// A reply names a verified printer's MAC anywhere, and the device's own where a printer writes its MAC: the device
+// answers from its own, which is not the printer's, however well it shows the serial.
+TEST_F(UDPScan, ADeviceWhoseReplyCarriesAPrintersMACBesideItsOwnIsNotTakenForIt) {
+    addAbsentee();
+    setCupsQueues({{lanQueue, "socket://10.0.0.5"}});
+    const QString own = "02-77-31-0E-00-07";
+    socket.addReply("10.0.0.7", discoveryReply("10.0.0.7", own) + QByteArray::fromHex(macKey(mac).toLatin1()));
+    addProver("10.0.0.7", serial, own);
+    EXPECT_THAT(scan(), ElementsAre("failed 7731R00001E: Could not confirm that 10.0.0.7 is 7731R00001E"));
+    EXPECT_EQ(lanEntry().ipAddress, ip);
+    EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{lanQueue, "socket://10.0.0.5"}));
 }
 
 TEST_F(UDPScan, ACopiedMACMovesNoQueueUntilTheSerialIsProved) {

@@ -31,6 +31,13 @@ void printLogs() {
 
 }
 
+void routeToAnotherSubnet() {
+    const Host& host = Host::local();
+    testhost::administer(host,
+                         {"nsenter", "--net=/run/netns/lan", "sh", "-c", "echo 1 >/proc/sys/net/ipv4/ip_forward"});
+    testhost::administer(host, {"ip", "-n", "lan", "route", "replace", "10.78.0.0/24", "dev", "switch"});
+}
+
 qint64 memoryOf(const Process& process, const QString& field) {
     const QString status = Files::read(compose("/proc/{}/status", process.pid())).value_or("");
     return qint64(parseNumber(QRegularExpression(field + R"(:\s*(\d+))").match(status).captured(1)).value_or(-1));

@@ -22,6 +22,10 @@ MATCHER(Succeeded, "") {
     return arg.succeeded();
 }
 
+/// Makes the LAN's gateway a router to 10.78.0.0/24, on the same wires: a device there is beyond this computer's
+/// subnet, and the neighbour table has no entry for it. It still hears a limited broadcast, and answers it.
+void routeToAnotherSubnet();
+
 /// A line of the kernel's account of a program, in kilobytes: "VmRSS" for now, "VmHWM" for its peak.
 [[nodiscard]] qint64 memoryOf(const Process& process, const QString& field);
 

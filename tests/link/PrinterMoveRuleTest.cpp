@@ -8,24 +8,33 @@ namespace {
 using PrinterMoveRule::Verdict;
 using PrinterMoveRuleTest = SandboxTest;
 
-TEST(PrinterMoveRule, OnlyTheMACMovesAPrinterWhoseMACIsKnownAndTheSerialOnlyWhereTheOwnerAllowsAndItsAddressIsSilent) {
+TEST(PrinterMoveRule,
+     OnlyTheNeighbourTablesMACOnThisSubnetMovesAPrinterAndTheSerialOnlyWhereTheOwnerAllowsAndItsAddressIsSilent) {
     const QStringList known{"0277310E0001", "027731F00001"};
     const struct {
         const char* what;
         PrinterMoveRule::Evidence evidence;
         Verdict verdict;
     } cases[] = {
-        {"one of its MACs", {.printerMACs = known, .deviceMAC = "027731F00001"}, Verdict::follow},
-        {"another MAC", {.printerMACs = known, .deviceMAC = "027731E00007"}, Verdict::stay},
-        {"no MAC to tell", {.printerMACs = known}, Verdict::stay},
+        {"one of its MACs", {.printerMACs = known, .isOnLink = true, .neighbourMAC = "027731F00001"}, Verdict::follow},
+        {"another MAC", {.printerMACs = known, .isOnLink = true, .neighbourMAC = "027731E00007"}, Verdict::stay},
+        {"no MAC to tell", {.printerMACs = known, .isOnLink = true}, Verdict::stay},
         {"another MAC where the owner allows moves by the serial",
-         {.printerMACs = known, .deviceMAC = "027731E00007", .followsBySerial = true},
+         {.printerMACs = known, .isOnLink = true, .neighbourMAC = "027731E00007", .followsBySerial = true},
          Verdict::stay},
-        {"no MAC known", {.deviceMAC = "027731E00007"}, Verdict::stay},
+        // Beyond the subnet the table's entry is the router's, whatever it is: only the serial is left.
+        {"beyond the subnet", {.printerMACs = known, .neighbourMAC = "027731F00001"}, Verdict::stay},
+        {"beyond the subnet, where the owner allows it",
+         {.printerMACs = known, .neighbourMAC = "027731F00001", .followsBySerial = true},
+         Verdict::proveSerial},
+        {"beyond the subnet, where the owner allows it but the printer answers where it was",
+         {.printerMACs = known, .answersWhereItWas = true, .followsBySerial = true},
+         Verdict::stay},
+        {"no MAC known", {.isOnLink = true, .neighbourMAC = "027731E00007"}, Verdict::stay},
         {"no MAC known, where the owner allows it but the printer answers where it was",
-         {.deviceMAC = "027731E00007", .answersWhereItWas = true, .followsBySerial = true},
+         {.isOnLink = true, .neighbourMAC = "027731E00007", .answersWhereItWas = true, .followsBySerial = true},
          Verdict::stay},
-        {"no MAC known, where the owner allows it", {.followsBySerial = true}, Verdict::proveSerial},
+        {"no MAC known, where the owner allows it", {.isOnLink = true, .followsBySerial = true}, Verdict::proveSerial},
     };
     for (const auto& [what, evidence, verdict] : cases)
         EXPECT_EQ(PrinterMoveRule::verdict(evidence), verdict) << what;

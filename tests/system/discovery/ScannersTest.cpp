@@ -34,6 +34,14 @@ namespace {
 
 constexpr Duration window = 1500ms;
 
+/// A neighbour's device that answers discovery from its own address, with its own MAC, and shows a printer's serial
+/// in its report: this computer's engine tells every computer on the network that serial.
+sim::Identity impostorOf(const sim::Identity& printer) {
+    sim::Identity impostor = sim::Identity::ethernet(7);
+    impostor.serial = printer.serial;
+    return impostor;
+}
+
 /// A device on the LAN that answers each discovery broadcast with printer replies under as many forged addresses and
 /// MACs, spread over about a second, as a flood from a hostile neighbour would.
 class ReplyFlood {
@@ -124,6 +132,10 @@ protected:
 
     QStringList scanUDP(qsizetype rowCount = 1) {
         return summaries(scanUntil(rowCount, [&] { return scanners.udp.scanAndInstall(window); }));
+    }
+
+    QStringList scanBonjour(qsizetype rowCount) {
+        return summaries(scanUntil(rowCount, [&] { return scanners.bonjour.scanAndInstall(window); }));
     }
 
     /// The queues that a first scan gives the printers 7731R00001E and 7731R00002E. Which of the two gets the name
@@ -268,9 +280,6 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
     const sim::NetworkPrinter first("10.77.0.2", sim::Identity::ethernet(1), {.bonjour = true});
     platform.facilities().bonjour.advertise(
         {{.name = "Velmora 7731W (Share)", .port = 6311, .txt = {"usb_MDL=TV-7731W", "usb_SER=7731W00009W"}}});
-    const auto scanBonjour = [&](qsizetype rowCount) {
-        return summaries(scanUntil(rowCount, [&] { return scanners.bonjour.scanAndInstall(window); }));
-    };
     ASSERT_TRUE(eventually([&] {
         EXPECT_THAT(scanBonjour(1), ElementsAre(HasText("ok 10.77.0.2")));
         return logText(InstallerLog::fileName)
@@ -283,6 +292,31 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
     EXPECT_THAT(cupsQueues(),
                 ElementsAre("device for Velmora-7731R-Bonjour: ipp://10.77.0.2:631/ipp/print/7731R00001E",
                             "device for Velmora-7731R-Bonjour-00002E: ipp://10.77.0.21:631/ipp/print/7731R00002E"));
+}
+
+// Any device can announce a printer's serial over Bonjour: the printer's queue does not follow one that does, while
+// the printer answers where it was or, its MAC unknown, once it is away.
+TEST_F(Discovery, ABonjourAnnouncementOfAPrintersSerialFromAnotherDeviceMovesItsQueueNowhere) {
+    sim::NetworkPrinter printer("10.77.0.2", sim::Identity::ethernet(1), {.bonjour = true});
+    ASSERT_THAT(scanBonjour(1), ElementsAre("ok 10.77.0.2: Auto-discovered via Bonjour"));
+    const QStringList installed = cupsQueues();
+    ASSERT_THAT(installed, ElementsAre("device for Velmora-7731R-Bonjour: ipp://10.77.0.2:631/ipp/print/7731R00001E"));
+
+    // Its announcement has the printer's name, so that the scan may see either of the two at a time.
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()), {.bonjour = true});
+    const QString refused = "failed 10.77.0.50: Could not confirm that 10.77.0.50 is 7731R00001E";
+    const auto expectRefused = [&] {
+        QStringList rows;
+        const bool refuses = eventually([&] {
+            rows = scanBonjour(1);
+            return rows.contains(refused);
+        });
+        EXPECT_TRUE(refuses) << rows.join(", ").toStdString();
+        EXPECT_EQ(cupsQueues(), installed);
+    };
+    expectRefused();
+    printer.lan.unplug();
+    expectRefused();
 }
 
 TEST_F(Discovery, TheMakersDiscoveryProgramsPrintersAreToldApartByTheirWebPages) {
@@ -432,14 +466,6 @@ TEST_F(Discovery, NeitherACopiedMACNorAnotherMakersQueueAtItsAddressTakesAPrinte
     EXPECT_EQ(copier.count("ALLCONFIG"), 1);
 }
 
-/// A neighbour's device that answers discovery from its own address, with its own MAC, and shows a printer's serial
-/// in its report: this computer's engine tells every computer on the network that serial.
-sim::Identity impostorOf(const sim::Identity& printer) {
-    sim::Identity impostor = sim::Identity::ethernet(7);
-    impostor.serial = printer.serial;
-    return impostor;
-}
-
 // Where the printer's MAC is known, only a device with it is the printer; a printer that really moves keeps it.
 TEST_F(Discovery, ADeviceThatShowsAKnownPrintersSerialWithAnotherMACMovesItNowhere) {
     sim::NetworkPrinter printer("10.77.0.2");
@@ -495,6 +521,91 @@ TEST_F(Discovery, APrinterOfUnknownMACMovesByItsSerialOnlyWhereTheOwnerAllowsAnd
     printer.lan.plugIn();
     EXPECT_THAT(scanUDP(2), Contains("ok 7731R00001E: Installed at 10.77.0.23"));
     EXPECT_EQ(listedAt(), "10.77.0.23");
+}
+
+// Beyond this subnet the neighbour table holds the router's MAC, not the device's: the MAC that a device writes into
+// its reply is then all there is, and this computer publishes the printer's, with its serial.
+class BeyondTheSubnet : public Discovery {
+protected:
+    void SetUp() override {
+        Discovery::SetUp();
+        routeToAnotherSubnet();
+        ASSERT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+        forger.emplace("10.78.0.5", printer.identity());
+        // Reached through the router, so that nothing but the scan's judgement keeps the printer from it.
+        ASSERT_NO_THROW(testhost::administer(host, {"ping", "-c1", "-W5", "10.78.0.5"}));
+        printer.lan.unplug();
+    }
+
+    [[nodiscard]] QString listedAt() const { return registry.find("7731R00001E", "LAN").value().ipAddress; }
+
+    /// The forger answers while the printer is away, and is refused; the printer comes back at another address of
+    /// this subnet, and is followed there by its MAC.
+    void expectOnlyThePrinterFollowed(const QString& update) {
+        const QString refused = "failed 7731R00001E: Could not confirm that 10.78.0.5 is 7731R00001E";
+        EXPECT_THAT(scanUDP(), ElementsAre(refused));
+        EXPECT_EQ(listedAt(), "10.77.0.2");
+        EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
+
+        printer.lan.moveTo("10.77.0.23");
+        printer.lan.plugIn();
+        EXPECT_THAT(scanUDP(2), UnorderedElementsAre(update, refused));
+        EXPECT_EQ(listedAt(), "10.77.0.23");
+        expectPrints("Velmora-7731R-LAN", printer);
+        EXPECT_EQ(forger->labelCount(), 0);
+        EXPECT_EQ(forger->received().count("^XA"), 0);
+    }
+
+    sim::NetworkPrinter printer{"10.77.0.2"};
+    std::optional<sim::NetworkPrinter> forger;
+};
+
+TEST_F(BeyondTheSubnet, AForgerWithTheSerialAndTheMACThatTheRegistryKnowsMovesThePrinterNowhere) {
+    expectOnlyThePrinterFollowed("ok 7731R00001E: Updated IP to 10.77.0.23");
+}
+
+TEST_F(BeyondTheSubnet, AForgerWithTheSerialAndTheMACThatTheEngineBoundMovesThePrinterNowhere) {
+    ASSERT_TRUE(registry.updateEntry("7731R00001E:LAN", [](PrinterLookupEntry& entry) {
+        entry.ethernetMAC.clear();
+        entry.wifiMAC.clear();
+    }));
+    BoundMACs(BoundMACs::path(paths)).bind("7731R00001E", false, printer.identity().ethernetMac);
+    expectOnlyThePrinterFollowed("ok 7731R00001E: Installed at 10.77.0.23");
+}
+
+// Where the owner allows moves by the serial, a device beyond the subnet is judged as one for a printer whose MAC is
+// not known: it gets the printer while the printer's address is silent, and once the printer answers there again, the
+// printer has its queue back and the device is refused.
+TEST_F(BeyondTheSubnet, WhereTheOwnerAllowsMovesBySerialTheForgerGetsThePrinterOnlyWhileItsAddressIsSilent) {
+    writeFile(paths.supportFile("engine-follow-by-serial"), "yes\n");
+    EXPECT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Updated IP to 10.78.0.5"));
+    EXPECT_EQ(listedAt(), "10.78.0.5");
+
+    printer.lan.plugIn();
+    EXPECT_THAT(scanUDP(2), Contains("ok 7731R00001E: Updated IP to 10.77.0.2"));
+    EXPECT_THAT(scanUDP(2),
+                UnorderedElementsAre("ok 7731R00001E: Updated IP to 10.77.0.2",
+                                     "failed 7731R00001E: Could not confirm that 10.78.0.5 is 7731R00001E"));
+    EXPECT_EQ(listedAt(), "10.77.0.2");
+    expectPrints("Velmora-7731R-LAN", printer);
+    EXPECT_EQ(forger->received().count("^XA"), 0);
+}
+
+// The maker's discovery program names an address and a model, no serial: a device there takes no known printer's
+// queue, whether or not the printer is away.
+TEST_F(Discovery, ADeviceThatTheMakersDiscoveryProgramFindsTakesNoKnownPrintersQueue) {
+    sim::NetworkPrinter printer("10.77.0.2");
+    ASSERT_THAT(scanUDP(), ElementsAre("ok 7731R00001E: Installed at 10.77.0.2"));
+    const sim::NetworkPrinter impostor("10.77.0.50", impostorOf(printer.identity()));
+    configuration.discoveryTool = "/etc/find-printers";
+    host.installFile(configuration.discoveryTool, "#!/bin/sh\nprintf '10.77.0.50\\tTV-7731R\\n'\n", 0755);
+    printer.lan.unplug();
+
+    const auto rows = await(onWorker([&] { return scanners.external.scanAndInstallNetwork(); }));
+    EXPECT_THAT(summaries(rows), ElementsAre("failed 10.77.0.50: Failed to install at 10.77.0.50"));
+    EXPECT_THAT(cupsQueues(), ElementsAre("device for Velmora-7731R-LAN: socket://10.77.0.2"));
+    EXPECT_THAT(logText(InstallerLog::fileName),
+                HasText("No queue made at 10.77.0.50: Velmora-7731R-LAN is another printer's queue"));
 }
 
 TEST_F(Discovery, OnlyAWebPageThatNamesAWiredModelInUTF8SaysEthernet) {

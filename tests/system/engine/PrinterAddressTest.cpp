@@ -27,15 +27,6 @@ sim::Faults answeringLate() {
     }};
 }
 
-/// Makes the LAN's gateway a router to 10.78.0.0/24, on the same wires: a device there is beyond this computer's
-/// subnet, and the neighbour table has no entry for it.
-void routeToAnotherSubnet() {
-    const testhost::Host& host = testhost::Host::local();
-    testhost::administer(host,
-                         {"nsenter", "--net=/run/netns/lan", "sh", "-c", "echo 1 >/proc/sys/net/ipv4/ip_forward"});
-    testhost::administer(host, {"ip", "-n", "lan", "route", "replace", "10.78.0.0/24", "dev", "switch"});
-}
-
 /// A printer's lease handed on to another device while the printer is away, with the window closed.
 class PrinterAddressTest : public EngineHostTest {
 protected:
