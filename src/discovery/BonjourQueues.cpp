@@ -49,8 +49,8 @@ public:
         }
         if (own && !isOnEngine) {
             if (const auto refusal = refusalToMove(printer, *own)) {
-                log(compose("Bonjour: {} at {} names the printer of {}, but {} — the queue is left as it is",
-                            printer.name, printer.ipAddress, own->name, *refusal));
+                say(compose("{} at {} names the printer of {}, but {} — the queue is left as it is", printer.name,
+                            printer.ipAddress, own->name, *refusal));
                 const QString which = printer.serialNumber.isEmpty() ? own->name : printer.serialNumber;
                 return row(printer, own->name, "Updated", QueueFailure::notProven(which, printer.ipAddress));
             }
