@@ -69,8 +69,9 @@ bool EngineQueueKeeper::filtersFailedOn(const StoppedJob& job) {
 }
 
 // CUPS stops a job whose filter failed and keeps it, while its queue goes on to the next: nothing would end it, and
-// the upload of firmware would take it for one still to print. Its backend never reached the engine. A job stopped
-// for any other reason may have printed, and is its user's to end.
+// the upload of firmware would take it for one still to print. Its backend never reached the printer, whether through
+// an engine or past it with the maker's driver. A job stopped for any other reason may have printed, and is its user's
+// to end.
 void EngineQueueKeeper::endUnreadableJobs() {
     QList<StoppedJob> stopped = m_printSystem.stoppedJobs();
     stopped.removeIf([](const StoppedJob& job) { return !filtersFailedOn(job); });
@@ -79,7 +80,7 @@ void EngineQueueKeeper::endUnreadableJobs() {
     const auto queues = m_queues.tools.listQueues();
     for (const StoppedJob& job : stopped) {
         const auto queue = queues ? findQueue(*queues, job.queue) : std::nullopt;
-        if (!queue || !m_queues.engines.sharedEngineInfo(queue->uri))
+        if (!queue || !(m_queues.engines.sharedEngineInfo(queue->uri) || m_queues.ownership.hasOurDriver(*queue)))
             continue;
         if (m_unendable.contains(job.job))
             continue;

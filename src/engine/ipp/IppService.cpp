@@ -212,7 +212,11 @@ QCoro::Task<> IppService::watchScheduler(std::shared_ptr<Job> job, int cupsJob, 
 
 QCoro::Task<> IppService::followScheduler(std::shared_ptr<Job> job, int cupsJob) {
     const auto found = co_await onWorker([ask = m_cups.ask, cupsJob] { return ask(cupsJob); });
-    if (!found || !found->isTakenBackForGood() || job->hasEnded() || job->stopBetweenLabels.stop_requested())
+    // CUPS shows a job completed whose backend was killed while the engine had it: all of it goes, so that a job shown
+    // completed came out whole. Only a cancel or an abort stops it.
+    const bool isEndedUnprinted =
+        found && found->isTakenBackForGood() && found->state != SchedulerJob::State::completed;
+    if (!isEndedUnprinted || job->hasEnded() || job->stopBetweenLabels.stop_requested())
         co_return;
     if (job->stage == Job::Stage::sending) {
         EngineLog::info(compose("job {} for {}: CUPS ended its job {} — it stops after the label under way", job->id,

@@ -20,8 +20,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", "ipp://localhost:6311/ipp/print/7731R00001E/lan"));
     }
 
-    void lp(const QString& name, const QByteArray& document) const {
-        ASSERT_THAT(host.run({"lp", "-d", "Labels", saved(host, name, document)}), Succeeded());
+    void lp(const QString& name, const QByteArray& document, const QString& queue = "Labels") const {
+        ASSERT_THAT(host.run({"lp", "-d", queue, saved(host, name, document)}), Succeeded());
     }
 
     [[nodiscard]] QString endOfJob(int job) const {
@@ -32,8 +32,8 @@ protected:
     }
 
     /// What `lpstat` tells of the ended jobs: each one's message, as "Status: …".
-    [[nodiscard]] QString endedJobs() const {
-        return host.run({"lpstat", "-W", "completed", "-l", "-o", "Labels"}, {{"LC_ALL", "C"}}).text();
+    [[nodiscard]] QString endedJobs(const QString& queue = "Labels") const {
+        return host.run({"lpstat", "-W", "completed", "-l", "-o", queue}, {{"LC_ALL", "C"}}).text();
     }
 
     static QByteArray png(const QImage& picture) {
@@ -62,6 +62,20 @@ TEST_F(RefusedDocumentsTest, APdfThatCupsCannotReadEndsAbortedWithItsReasonAndTh
     EXPECT_EQ(printer.labelCount(), 1);
     EXPECT_THAT(host.run({"lpstat", "-p", "Labels"}).text(), Not(HasText("disabled")));
     EXPECT_THAT(logText("structured.log"), HasText("CUPS job 1 of Labels (\"cut.pdf\"): CUPS could not read"));
+}
+
+// One of ours that prints past the engine, with the maker's driver, as the installer makes where the engine does not
+// serve the printer: CUPS keeps its job stopped just the same.
+TEST_F(RefusedDocumentsTest, APdfThatCupsCannotReadOnAQueueWithTheMakersDriverEndsAbortedToo) {
+    const QString queue = "Velmora-7731R-LAN";
+    ASSERT_THAT(host.run({"lpadmin", "-p", queue, "-E", "-v", "socket://10.77.0.2:9100", "-P",
+                          "/usr/share/ppd/corvane/7731R-Mac-Driver.ppd"}),
+                Succeeded());
+    lp("cut.pdf", pdf.left(pdf.size() / 2), queue);
+    EXPECT_EQ(endOfJob(1), "aborted");
+    EXPECT_THAT(endedJobs(queue), HasText("Status: The document could not be read, so none of it was printed."));
+    EXPECT_EQ(printer.exchanges().size(), 0);
+    EXPECT_THAT(host.run({"lpstat", "-p", queue}).text(), Not(HasText("disabled")));
 }
 
 TEST_F(RefusedDocumentsTest, AJobThatCupsKeepsForAnyOtherReasonIsLeftToItsUser) {

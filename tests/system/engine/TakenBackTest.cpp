@@ -29,6 +29,7 @@ enum class Road {
     peerRestart,            // Another computer's cupsd and its backends get SIGTERM, and its cupsd starts again.
     peerPause,              // Another computer's user pauses its queue and resumes it.
     peerMove,               // Another computer's user moves the job to its second queue of the printer.
+    backendKilled,          // SIGKILL for the job's backend alone, which leaves without a word to the engine.
 };
 enum class Document { raw, pdf };
 /// How the sending CUPS's queue is made: driverless, as Corvane's own are, or raw, with no filters and no driver.
@@ -42,8 +43,8 @@ struct Case {
 
 std::string nameOf(const testing::TestParamInfo<Case>& info) {
     static const char* const roads[] = {
-        "Restart",     "Pause",     "Move",    "Cancel", "EngineKilled", "CupsKilled", "CupsKilledBeforeSaving",
-        "PeerRestart", "PeerPause", "PeerMove"};
+        "Restart",     "Pause",     "Move",     "Cancel",       "EngineKilled", "CupsKilled", "CupsKilledBeforeSaving",
+        "PeerRestart", "PeerPause", "PeerMove", "BackendKilled"};
     return std::string(roads[int(info.param.road)]) + (info.param.document == Document::raw ? "Raw" : "Pdf") +
            (info.param.queue == Queue::raw ? "OnARawQueue" : "");
 }
@@ -191,6 +192,12 @@ protected:
             ASSERT_THAT(client().run({"lpmove", compose("Labels-{}", job), "Second"}), Succeeded());
             break;
         case Road::cancel: ASSERT_THAT(host.run({"cancel", QString::number(job)}), Succeeded()); break;
+        case Road::backendKilled:
+            ASSERT_THAT(
+                host.runAsRoot(
+                    {"sh", "-c", "for pid in $(pgrep -P \"$(cat /run/cups.service)\"); do kill -KILL $pid; done"}),
+                Succeeded());
+            break;
         case Road::engineKilled:
             engine->stop(SIGKILL);
             engine.reset();
@@ -234,6 +241,22 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
                 break;
             }
             [[fallthrough]];
+        case Road::backendKilled: {
+            // CUPS shows the job completed at once, while the engine still sends it, or sends it again, or ends it:
+            // no label comes out twice, and a job shown completed comes out whole.
+            const QString end = endOfJob(job);
+            if (end == "completed")
+                EXPECT_TRUE(eventually([&] { return countsOf(round) == QList<int>(labelCount, 1); }))
+                    << shown(countsOf(round));
+            std::this_thread::sleep_for(2s);
+            const QList<int> settled = countsOf(round);
+            EXPECT_THAT(settled, testing::Each(testing::Le(1))) << shown(settled) << ' ' << end.toStdString();
+            if (end == "completed")
+                EXPECT_EQ(settled, QList<int>(labelCount, 1)) << "completed only when all came out";
+            if (isStopped("Labels"))
+                ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
+            break;
+        }
         case Road::restart:
         case Road::cupsKilled:
         case Road::pause:
@@ -344,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{Road::cancel, Document::pdf}, Case{Road::engineKilled, Document::raw},
                     Case{Road::engineKilled, Document::pdf}, Case{Road::peerRestart, Document::pdf},
                     Case{Road::cupsKilled, Document::raw}, Case{Road::cupsKilled, Document::pdf},
-                    Case{Road::cupsKilledBeforeSaving, Document::pdf},
+                    Case{Road::cupsKilledBeforeSaving, Document::pdf}, Case{Road::backendKilled, Document::raw},
                     // No filters: CUPS's backend sends the file itself, with the job's own
                     // attributes.
                     Case{Road::restart, Document::raw, Queue::raw}, Case{Road::pause, Document::raw, Queue::raw},
