@@ -298,7 +298,7 @@ TEST_F(Discovery, BonjourPrintersGetQueuesAndTheEnginesAdvertisementsGetNone) {
 // the printer answers where it was or, its MAC unknown, once it is away.
 TEST_F(Discovery, ABonjourAnnouncementOfAPrintersSerialFromAnotherDeviceMovesItsQueueNowhere) {
     sim::NetworkPrinter printer("10.77.0.2", sim::Identity::ethernet(1), {.bonjour = true});
-    ASSERT_THAT(scanBonjour(1), ElementsAre("ok 10.77.0.2: Auto-discovered via Bonjour"));
+    ASSERT_THAT(scanBonjour(1), ElementsAre("ok 10.77.0.2: Auto-discovered via DNS-SD"));
     const QStringList installed = cupsQueues();
     ASSERT_THAT(installed, ElementsAre("device for Velmora-7731R-Bonjour: ipp://10.77.0.2:631/ipp/print/7731R00001E"));
 
