@@ -175,8 +175,10 @@ bool EngineQueueKeeper::abortsBrokenJob(int cupsJob) {
         return false;
     const bool isSet = setErrorPolicy(sender->queue);
     if (isSet)
-        Logger::info(logModule, compose("{} would have sent a job that broke off again ({}): it now aborts such jobs",
-                                        sender->queue, sender->errorPolicy));
+        Logger::info(logModule,
+                     compose("{}'s error policy ({}) would have CUPS print a job that the engine could not finish "
+                             "again from its start: Corvane now has CUPS abort such a job instead",
+                             sender->queue, sender->errorPolicy));
     return isSet;
 }
 

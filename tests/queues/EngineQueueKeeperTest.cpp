@@ -108,7 +108,9 @@ TEST_F(Keeper, TheQueueThatSentABrokenJobIsMadeToAbortItBeforeCupsDecides) {
     EXPECT_THAT(tools.commandLines("lpadmin"), IsEmpty());
     EXPECT_TRUE(keeper.abortsBrokenJob(2));
     EXPECT_THAT(tools.commandLines("lpadmin"), ElementsAre("lpadmin -p Fresh -o printer-error-policy=abort-job"));
-    EXPECT_THAT(log.text(), HasText("Fresh would have sent a job that broke off again (retry-job)"));
+    EXPECT_THAT(
+        log.text(),
+        HasText("Fresh's error policy (retry-job) would have CUPS print a job that the engine could not finish again"));
     EXPECT_FALSE(keeper.abortsBrokenJob(3));
     EXPECT_FALSE(keeper.abortsBrokenJob(4));
     tools.forgetRequests();
