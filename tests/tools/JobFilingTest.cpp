@@ -34,8 +34,8 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
          "printed"},
         // Who canceled it, as far as CUPS tells, and whether any of it can have reached the printer.
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", {}, "ana", true}, 1s, Verdict::notPrinted,
-         "Its user, ana, canceled the job. It had begun to print, so any part that had already reached the printer "
-         "may have printed."},
+         "Its user, ana, or an administrator canceled the job; CUPS does not say which. It had begun to print, so any "
+         "part that had already reached the printer may have printed."},
         {JobState{IPP_JSTATE_CANCELED, {"processing-to-stop-point"}, "", {}, "ana", false}, 1s, Verdict::notPrinted,
          "Its user, ana, or an administrator canceled the job; CUPS does not say which. It had not begun to print, so "
          "nothing of it reached the printer."},
@@ -51,7 +51,7 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
          "nothing of it reached the printer"},
         {JobState{}, 1s, Verdict::notPrinted, "CUPS no longer knows the job"},
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", "Paused"}, 1s, Verdict::notPrinted,
-         "Its user canceled the job."},
+         "Its user or an administrator canceled the job"},
         // On its way: waited for, and then told as the state that it waits in.
         {JobState{IPP_JSTATE_PROCESSING, {"job-printing"}, "Sending"}, 2min, Verdict::waiting, ""},
         {JobState{IPP_JSTATE_PENDING, {"none"}}, patience, Verdict::overdue,

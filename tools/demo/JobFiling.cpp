@@ -25,16 +25,15 @@ QString cupsWords(const JobFiling::JobState& job) {
     return words.isEmpty() ? QString("CUPS gave no reason") : words.join("; ");
 }
 
-/// Who canceled it, as far as CUPS tells. For a job that had not begun CUPS gives only "processing-to-stop-point",
-/// whether its user or an administrator canceled it.
+/// Who canceled it, as far as CUPS tells. Whether its user or an administrator canceled it, CUPS gives
+/// "processing-to-stop-point" for a job that had not begun and "job-canceled-by-user" for one that it was printing, so
+/// neither names the one who did.
 QString whoCanceled(const JobFiling::JobState& job) {
-    const QString user = job.user.isEmpty() ? QString("Its user") : compose("Its user, {},", job.user);
-    if (job.reasons.contains(u"job-canceled-by-user"))
-        return compose("{} canceled the job.", user);
     if (job.reasons.contains(u"job-canceled-by-operator"))
         return "An administrator canceled the job.";
     if (job.reasons.contains(u"job-canceled-at-device"))
         return "The job was canceled at the printer.";
+    const QString user = job.user.isEmpty() ? QString("Its user") : compose("Its user, {},", job.user);
     return compose("{} or an administrator canceled the job; CUPS does not say which.", user);
 }
 

@@ -144,22 +144,23 @@ TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseG
     EXPECT_LT(queue("Stopped").jobs.value(0), queue("Raw").jobs.value(0)) << "sent first, printed last";
 }
 
-/// Who canceled a job, as far as CUPS tells it, and whether any of it can have reached the printer.
+/// Who canceled a job, as far as CUPS tells it, and whether any of it can have reached the printer. CUPS names neither
+/// the user nor an administrator (root here) when either cancels.
 TEST_F(DropFolderTest, ACanceledJobSaysWhoCanceledItAndWhetherAnyOfItCanHavePrinted) {
-    printer.setFaults({.stalled = true}); // So that a job of "Raw" is still being sent when it is canceled.
-    const QString userOrAdministrator =
+    ASSERT_NO_FATAL_FAILURE(addEngineQueue());
+    printer.setFaults({.stalled = true}); // So that a job of "Raw" or "Engine" is still being sent when it is canceled.
+    const QString someone =
         compose("Its user, {}, or an administrator canceled the job; CUPS does not say which.", user());
-    const QString byUser = compose("Its user, {}, canceled the job.", user());
-    const QString notBegun = " It had not begun to print, so nothing of it reached the printer.";
-    const QString begun = " It had begun to print, so any part that had already reached the printer may have printed.";
+    const QString notBegun = someone + " It had not begun to print, so nothing of it reached the printer.";
+    const QString begun =
+        someone + " It had begun to print, so any part that had already reached the printer may have printed.";
     const struct {
         const char* queue;
         bool byRoot;
         QString reason;
     } cases[] = {
-        {"Stopped", false, userOrAdministrator + notBegun},
-        {"Stopped", true, userOrAdministrator + notBegun},
-        {"Raw", false, byUser + begun},
+        {"Stopped", false, notBegun}, {"Stopped", true, notBegun}, {"Raw", false, begun},
+        {"Raw", true, begun},         {"Engine", false, begun},
     };
     int number = 0;
     for (const auto& row : cases) {
@@ -168,8 +169,10 @@ TEST_F(DropFolderTest, ACanceledJobSaysWhoCanceledItAndWhetherAnyOfItCanHavePrin
         documents.serve();
         const QString job = lastJob(row.queue);
         ASSERT_FALSE(job.isEmpty()) << name;
-        if (row.queue == QString("Raw"))
-            ASSERT_TRUE(eventually([&] { return host.run({"lpstat", "-p", "Raw"}).text().contains("now printing"); }));
+        if (row.queue != QString("Stopped"))
+            ASSERT_TRUE(eventually([&] {
+                return host.run({"lpstat", "-p", row.queue}).text().contains("now printing");
+            }));
         const QStringList cancel{"cancel", job};
         ASSERT_THAT(row.byRoot ? host.runAsRoot(cancel) : host.run(cancel), Succeeded()) << name;
         const QString filed = compose("{}/not printed/{}", row.queue, name);
