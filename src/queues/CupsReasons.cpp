@@ -57,7 +57,7 @@ constexpr Reason reasons[] = {
     {"printer-stopped", "the queue is stopped"},
     {"printer-stopped-partly", "the printer is partly stopped"},
     {"processing-to-stop-point",
-     "CUPS stopped it before it had finished; any part that had already reached the printer may have printed"},
+     "the job was stopped before it had finished, as it is when anyone cancels or holds it"},
     {"queued-in-device", "the job waits inside the printer"},
     {"resources-are-not-ready", "the printer is not ready for the job"},
     {"shutdown", "the printer is shutting down"},

@@ -102,10 +102,14 @@ QueueMigration::Result QueueMigration::migrate(const QSet<QString>& serving, Mod
         } else {
             result.failed.append(queue.name);
         }
-        if (isHeld && !result.rebound.contains(queue.name))
-            result.held.append(queue.name);
     }
     return result;
+}
+
+bool QueueMigration::releaseHeld(const QString& queue) {
+    CupsTools& tools = m_with.cups.tools;
+    const auto state = tools.queueStop(queue);
+    return state && QueueStop::isStoppedFor(*state, QueueStop::awaitingEngine) && tools.cupsenable(queue).succeeded();
 }
 
 std::optional<QStringList> QueueMigration::refreshEngineQueues(const QString& serial) {

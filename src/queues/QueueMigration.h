@@ -34,13 +34,16 @@ public:
         QStringList rebound;
         QStringList skipped;
         QStringList failed;
-        QStringList held; // Of those not rebound, the new queues that hold their jobs until they lead to the engine.
     };
 
     explicit QueueMigration(Collaborators collaborators) : m_with(collaborators) {}
 
     /// `serving` holds the engine's queue keys.
     Result migrate(const QSet<QString>& serving, Mode mode);
+
+    /// Lets a new queue that holds its jobs for the engine print through the maker's driver, while it still shows
+    /// that hold and not another. Whether it prints now.
+    [[nodiscard]] bool releaseHeld(const QString& queue);
 
     /// Has the drivers of one printer's engine queues rebuilt, so that their paper lists follow its label sizes.
     /// Gives the queues for which that failed; nothing when the queues could not even be listed.

@@ -21,7 +21,7 @@ QueueServices::QueueServices(Runtime runtime, Platform platform, Links& links, P
       usbScan({runtime.configuration.devices, links.usb, state, log, cups, drivers, installation}),
       removal({state, log, cups.tools, registry, health, listRebuild}),
       migration({runtime.paths, cups, platform.printSystem, registry, engine}),
-      migrationRun(runtime, {engine, health, migration, cups.pageSizes, listRebuild}) {
+      migrationRun(runtime, {engine, health, migration, cups.pageSizes, listRebuild, state}) {
     QObject::connect(&state, &InstallerState::printerMarkedUnresponsive, &state, [this](const QString& serial) {
         log.log(compose("Printer {} appears wedged (no ALLCONFIG after 5 tries) — prompting power-cycle.", serial));
     });

@@ -13,7 +13,7 @@ TEST(CupsReasons, EachKeywordIsToldInWordsAndAnUnknownOneAsCupsGaveIt) {
         const char* words;
     } cases[] = {
         {"processing-to-stop-point",
-         "CUPS stopped it before it had finished; any part that had already reached the printer may have printed"},
+         "the job was stopped before it had finished, as it is when anyone cancels or holds it"},
         {"job-canceled-by-user", "its user canceled the job"},
         {"aborted-by-system", "CUPS ended the job because it could not be printed"},
         {"unsupported-document-format", "this queue cannot print this kind of document"},

@@ -32,15 +32,26 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
         {refused, 1s, Verdict::notPrinted,
          "CUPS aborted the job: The printer data was not accepted.; CUPS ended the job because it could not be "
          "printed"},
-        {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}}, 1s, Verdict::notPrinted,
-         "CUPS canceled the job: its user canceled the job"},
-        {JobState{IPP_JSTATE_CANCELED, {"processing-to-stop-point"}}, 1s, Verdict::notPrinted,
-         "CUPS canceled the job: CUPS stopped it before it had finished; any part that had already reached the "
-         "printer may have printed"},
+        // Who canceled it, as far as CUPS tells, and whether any of it can have reached the printer.
+        {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", {}, "ana", true}, 1s, Verdict::notPrinted,
+         "Its user, ana, or an administrator canceled the job; CUPS does not say which. It had begun to print, so any "
+         "part that had already reached the printer may have printed."},
+        {JobState{IPP_JSTATE_CANCELED, {"processing-to-stop-point"}, "", {}, "ana", false}, 1s, Verdict::notPrinted,
+         "Its user, ana, or an administrator canceled the job; CUPS does not say which. It had not begun to print, so "
+         "nothing of it reached the printer."},
+        {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-operator"}, "Connecting to printer.", {}, "ana", true}, 1s,
+         Verdict::notPrinted,
+         "An administrator canceled the job. It had begun to print, so any part that had already reached the printer "
+         "may have printed. What CUPS said of it last: Connecting to printer."},
+        {JobState{IPP_JSTATE_CANCELED, {"job-canceled-at-device"}}, 1s, Verdict::notPrinted,
+         "The job was canceled at the printer. Any part that had already reached the printer may have printed."},
         {JobState{IPP_JSTATE_ABORTED, {"none"}}, 1s, Verdict::notPrinted, "CUPS aborted the job: CUPS gave no reason"},
+        {JobState{IPP_JSTATE_ABORTED, {"aborted-by-system"}, "", {}, "ana", false}, 1s, Verdict::notPrinted,
+         "CUPS aborted the job: CUPS ended the job because it could not be printed; it had not begun to print, so "
+         "nothing of it reached the printer"},
         {JobState{}, 1s, Verdict::notPrinted, "CUPS no longer knows the job"},
         {JobState{IPP_JSTATE_CANCELED, {"job-canceled-by-user"}, "", "Paused"}, 1s, Verdict::notPrinted,
-         "CUPS canceled the job"},
+         "Its user or an administrator canceled the job"},
         // On its way: waited for, and then told as the state that it waits in.
         {JobState{IPP_JSTATE_PROCESSING, {"job-printing"}, "Sending"}, 2min, Verdict::waiting, ""},
         {JobState{IPP_JSTATE_PENDING, {"none"}}, patience, Verdict::overdue,

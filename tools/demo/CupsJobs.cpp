@@ -48,6 +48,11 @@ QString text(ipp_t* answer, const char* name) {
     return attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)).trimmed() : QString();
 }
 
+QString name(ipp_t* answer, const char* attribute) {
+    ipp_attribute_t* found = ippFindAttribute(answer, attribute, IPP_TAG_NAME);
+    return found ? QString::fromUtf8(ippGetString(found, 0, nullptr)) : QString();
+}
+
 /// Why the queue is stopped: its message, else its reasons. Nothing when it runs or cannot be told.
 std::optional<QString> whyStopped(const QString& queue) {
     const auto answer = ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", compose("ipp://localhost/printers/{}", queue),
@@ -66,7 +71,8 @@ std::optional<QString> whyStopped(const QString& queue) {
 
 std::optional<JobFiling::JobState> CupsJobs::state(int job, const QString& queue) {
     const auto answer = ask(IPP_OP_GET_JOB_ATTRIBUTES, "job-uri", compose("ipp://localhost/jobs/{}", job),
-                            {"job-state", "job-state-reasons", "job-printer-state-message"});
+                            {"job-state", "job-state-reasons", "job-printer-state-message", "job-originating-user-name",
+                             "time-at-processing"});
     if (!answer)
         return std::nullopt;
     if (!*answer)
@@ -77,6 +83,10 @@ std::optional<JobFiling::JobState> CupsJobs::state(int job, const QString& queue
     JobFiling::JobState found{.state = static_cast<ipp_jstate_t>(ippGetInteger(state, 0)),
                               .reasons = keywords(answer->get(), "job-state-reasons"),
                               .message = text(answer->get(), "job-printer-state-message")};
+    found.user = name(answer->get(), "job-originating-user-name");
+    // CUPS gives no value until it begins to print the job.
+    if (ipp_attribute_t* begun = ippFindAttribute(answer->get(), "time-at-processing", IPP_TAG_ZERO))
+        found.hasBegun = ippGetValueTag(begun) == IPP_TAG_INTEGER && ippGetInteger(begun, 0) > 0;
     if (*found.state < IPP_JSTATE_CANCELED)
         found.queueStopped = whyStopped(queue);
     return found;

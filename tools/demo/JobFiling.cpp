@@ -25,6 +25,33 @@ QString cupsWords(const JobFiling::JobState& job) {
     return words.isEmpty() ? QString("CUPS gave no reason") : words.join("; ");
 }
 
+/// Who canceled it, as far as CUPS tells. Whether its user or an administrator canceled it, CUPS gives
+/// "processing-to-stop-point" for a job that had not begun and "job-canceled-by-user" for one that it was printing, so
+/// neither names the one who did.
+QString whoCanceled(const JobFiling::JobState& job) {
+    if (job.reasons.contains(u"job-canceled-by-operator"))
+        return "An administrator canceled the job.";
+    if (job.reasons.contains(u"job-canceled-at-device"))
+        return "The job was canceled at the printer.";
+    const QString user = job.user.isEmpty() ? QString("Its user") : compose("Its user, {},", job.user);
+    return compose("{} or an administrator canceled the job; CUPS does not say which.", user);
+}
+
+/// Whether any of it can have reached the printer.
+QString whatReachedThePrinter(const JobFiling::JobState& job) {
+    if (!job.hasBegun)
+        return "Any part that had already reached the printer may have printed.";
+    return *job.hasBegun ? "It had begun to print, so any part that had already reached the printer may have printed."
+                         : "It had not begun to print, so nothing of it reached the printer.";
+}
+
+QString canceledWords(const JobFiling::JobState& job) {
+    QString words = whoCanceled(job) + ' ' + whatReachedThePrinter(job);
+    if (!job.message.isEmpty())
+        words += compose(" What CUPS said of it last: {}", job.message);
+    return words;
+}
+
 QString minutes(Duration duration) {
     return compose("{} min", std::chrono::duration_cast<std::chrono::minutes>(duration).count());
 }
@@ -36,8 +63,15 @@ JobFiling::Filing JobFiling::file(const std::optional<JobState>& job, Duration w
         return {Verdict::notPrinted, "CUPS no longer knows the job, so whether it printed cannot be told."};
     if (job && *job->state == IPP_JSTATE_COMPLETED)
         return {Verdict::printed};
-    if (job && *job->state >= IPP_JSTATE_CANCELED)
-        return {Verdict::notPrinted, compose("CUPS {} the job: {}", nameIn(stateNames, *job->state), cupsWords(*job))};
+    if (job && *job->state == IPP_JSTATE_CANCELED)
+        return {Verdict::notPrinted, canceledWords(*job)};
+    if (job && *job->state >= IPP_JSTATE_CANCELED) {
+        // Aborted while it was printing, only the backend's words tell what reached the printer.
+        const QString unsent =
+            job->hasBegun == false ? QString("; it had not begun to print, so nothing of it reached the printer") : "";
+        return {Verdict::notPrinted,
+                compose("CUPS {} the job: {}{}", nameIn(stateNames, *job->state), cupsWords(*job), unsent)};
+    }
     // Waiting for a person, not stuck: told at once, and never given up on, as CUPS prints it once it is let go.
     if (job && job->queueStopped)
         return {Verdict::held, compose("its queue is stopped: {}", *job->queueStopped)};

@@ -20,6 +20,10 @@ struct JobState {
     QString message;                   // `job-printer-state-message`: what the filter or backend said last.
     /// Why its queue is stopped, in CUPS's words; none while the queue runs. CUPS does not say it of the job.
     std::optional<QString> queueStopped;
+    QString user; // `job-originating-user-name`: who sent it.
+    /// Whether CUPS had begun to print it (`time-at-processing`); none when CUPS did not say. A job that never began
+    /// sent nothing to the printer.
+    std::optional<bool> hasBegun;
 };
 
 enum class Verdict {

@@ -6,8 +6,11 @@
 #include "link/EngineURI.h"
 #include "link/LookupSnapshot.h"
 #include "printer-sim/LanPort.h"
+#include "queues/QueueStop.h"
 #include "sample-label/SampleLabel.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
+
+#include <QTcpServer>
 
 namespace corvane::test {
 
@@ -175,6 +178,31 @@ TEST_F(InventoryOnHost, AQueueWaitsForItsPrinterWhileAnotherHoldsItsAddress) {
     EXPECT_TRUE(shows({firstQueue + " 7731R00001E Online", secondQueue + " 7731R00002E Online"}));
 }
 
+/// A queue that the scan made to hold its jobs for the engine, which then never serves its printer: the user's job is
+/// not kept for ever, but printed through the maker's driver once the queue has held it for a while, and once.
+TEST_F(InventoryOnHost, AQueueHeldForAnEngineThatNeverServesItsPrinterPrintsThroughTheMakersDriverInTheEnd) {
+    FastClock tenfold{10};
+    startServices(tenfold);
+    const sim::NetworkPrinter printer("10.77.0.2");
+    auto engine = std::make_unique<QTcpServer>(); // Answers on the engine's port, and serves no printer.
+    ASSERT_TRUE(engine->listen(QHostAddress::Any, EngineURI::port));
+    ASSERT_TRUE(eventually([&] { return !await(installer().scanAndInstallUDP(1500ms)).isEmpty(); }));
+    const QString queue = "Velmora-7731R-LAN";
+    CupsTools& cups = installer().queues.cups.tools;
+    ASSERT_EQ(cups.queueStop(queue), (QueueStop::State{true, QueueStop::awaitingEngine}));
+    rebuild(Discovery::skip);
+
+    const sample::ShippingLabel label;
+    writeFile(host.home() + "/label.pdf", label.as(sample::Format::pdf));
+    ASSERT_THAT(host.run({"lp", "-d", queue, host.home() + "/label.pdf"}), Succeeded());
+    engine.reset(); // And now it is gone, too.
+    EXPECT_TRUE(passesUntil([&] { return printer.labelCount() > 0; }));
+    EXPECT_FALSE(cups.queueStop(queue).value_or(QueueStop::State{true}).isStopped);
+    EXPECT_THAT(log.text(), HasText(queue + " held its jobs for 120 s, and the print engine has not taken it over"));
+    EXPECT_TRUE(passesUntil([&] { return cups.lpstat({"-o"}).output.isEmpty(); }));
+    ASSERT_EQ(printer.labelCount(), 1);
+    EXPECT_THAT(printer.labels()[0].barcodeTexts(), Contains(label.barcode));
+}
 }
 
 }

@@ -63,6 +63,18 @@ protected:
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime));
     }
 
+    [[nodiscard]] QString user() const { return host.run({"id", "-un"}).text().trimmed(); }
+
+    /// The number of the job that CUPS has for the document that was dropped into the queue's folder last.
+    [[nodiscard]] QString lastJob(const QString& queue) const {
+        const QString jobs = host.run({"lpstat", "-o", queue}, {{"LC_ALL", "C"}}).text();
+        QString last;
+        for (const auto& match :
+             QRegularExpression(compose(R"(^({}-\d+) )", queue), QRegularExpression::MultilineOption).globalMatch(jobs))
+            last = match.captured(1);
+        return last;
+    }
+
     [[nodiscard]] bool isIn(const QString& where) const { return QFile::exists(folder.filePath(where)); }
 
     /// Serves until `where` exists.
@@ -105,11 +117,11 @@ TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseG
                                  .captured(1);
     ASSERT_THAT(host.run({"cancel", canceled}), Succeeded());
     ASSERT_TRUE(filed("Stopped/not printed/canceled.zpl"));
-    EXPECT_THAT(reason("Stopped/not printed/canceled.zpl"), HasText("CUPS canceled the job: "));
-    // In words, not in CUPS's keywords: for a job of a stopped queue it says "processing-to-stop-point".
-    EXPECT_FALSE(
-        QRegularExpression(R"(\b[a-z]+-[a-z]+-[a-z-]+\b)").match(reason("Stopped/not printed/canceled.zpl")).hasMatch())
-        << reason("Stopped/not printed/canceled.zpl").toStdString();
+    // CUPS gives only "processing-to-stop-point" for it, whoever canceled it, and it never left its stopped queue.
+    EXPECT_THAT(reason("Stopped/not printed/canceled.zpl"),
+                HasText(compose("Its user, {}, or an administrator canceled the job; CUPS does not say which. It had "
+                                "not begun to print, so nothing of it reached the printer.",
+                                user())));
 
     // However long its queue stays stopped, it is not given up on: it prints when the queue is resumed.
     steady.advance(10min);
@@ -130,6 +142,44 @@ TEST_F(DropFolderTest, ADocumentIsPrintedOnlyOnceItsJobHasCompletedAndOtherwiseG
     EXPECT_THAT(queue("Raw").jobs, SizeIs(1));
     EXPECT_THAT(queue("Stopped").jobs, SizeIs(1));
     EXPECT_LT(queue("Stopped").jobs.value(0), queue("Raw").jobs.value(0)) << "sent first, printed last";
+}
+
+/// Who canceled a job, as far as CUPS tells it, and whether any of it can have reached the printer. CUPS names neither
+/// the user nor an administrator (root here) when either cancels.
+TEST_F(DropFolderTest, ACanceledJobSaysWhoCanceledItAndWhetherAnyOfItCanHavePrinted) {
+    ASSERT_NO_FATAL_FAILURE(addEngineQueue());
+    printer.setFaults({.stalled = true}); // So that a job of "Raw" or "Engine" is still being sent when it is canceled.
+    const QString someone =
+        compose("Its user, {}, or an administrator canceled the job; CUPS does not say which.", user());
+    const QString notBegun = someone + " It had not begun to print, so nothing of it reached the printer.";
+    const QString begun =
+        someone + " It had begun to print, so any part that had already reached the printer may have printed.";
+    const struct {
+        const char* queue;
+        bool byRoot;
+        QString reason;
+    } cases[] = {
+        {"Stopped", false, notBegun}, {"Stopped", true, notBegun}, {"Raw", false, begun},
+        {"Raw", true, begun},         {"Engine", false, begun},
+    };
+    int number = 0;
+    for (const auto& row : cases) {
+        const QString name = compose("{}.zpl", ++number);
+        drop(row.queue, name);
+        documents.serve();
+        const QString job = lastJob(row.queue);
+        ASSERT_FALSE(job.isEmpty()) << name;
+        if (row.queue != QString("Stopped"))
+            ASSERT_TRUE(eventually([&] {
+                return host.run({"lpstat", "-p", row.queue}).text().contains("now printing");
+            }));
+        const QStringList cancel{"cancel", job};
+        ASSERT_THAT(row.byRoot ? host.runAsRoot(cancel) : host.run(cancel), Succeeded()) << name;
+        const QString filed = compose("{}/not printed/{}", row.queue, name);
+        ASSERT_TRUE(this->filed(filed)) << name;
+        EXPECT_THAT(reason(filed), HasText(row.reason)) << name;
+    }
+    EXPECT_EQ(printer.labelCount(), 0);
 }
 
 TEST_F(DropFolderTest, AJobThatTakesTooLongIsNotPrintedUntilItCompletesAfterAll) {

@@ -37,8 +37,9 @@ constexpr std::array stoppers{
     Stopper{QueueStop::awaitingEngine, false, "Paused",
             "Corvane holds this new queue's jobs until its print engine serves the printer, so that they print through "
             "the engine.",
-            "Corvane moves the queue onto the engine and resumes it then. Resumed by hand (cupsenable <queue>), it "
-            "sends its jobs straight to the printer."},
+            "Corvane moves the queue onto the engine and resumes it then. When the engine has not taken it over "
+            "within two minutes, Corvane resumes it anyway, and it sends its jobs straight to the printer, as it does "
+            "when resumed by hand (cupsenable <queue>)."},
     Stopper{stoppedByErrorPolicy, true, "Stopped",
             "CUPS stopped this queue because a job could not be sent to the printer: the queue's error policy stops "
             "it then, and keeps the job. CUPS's log, /var/log/cups/error_log, says why the job failed.",

@@ -1,6 +1,7 @@
 #include "core/Compose.h"
 #include "demo/UnsetWifiPrinter.h"
 #include "printer-sim/LanPort.h"
+#include "queues/QueueStop.h"
 #include "sample-label/SampleLabel.h"
 #include "ui/network/fakes/SheetUser.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
@@ -120,6 +121,41 @@ TEST_F(NetworkSetup, TheSimulationsWiFiPrinterJoinsItsNetworkWithItsPasswordOnly
     EXPECT_EQ(printer.address(), UnsetWifiPrinter::lease);
     expectQueueAt(UnsetWifiPrinter::lease);
     expectPrints(printer);
+}
+
+/// The set-up makes the queue while the engine answers but does not serve the printer yet, so it holds its jobs until
+/// it leads to the engine. That happens within a few status passes of the engine serving the printer, not at the next
+/// five-minute pass, and the job sent at once comes out once.
+TEST_F(NetworkSetup, AJobSentRightAfterTheSetUpPrintsOnceThroughTheEngineWithinAFewStatusPasses) {
+    UnsetWifiPrinter printer;
+    const std::unique_ptr<Process> engine = host.start({"corvane", "--print-engine"});
+    ASSERT_TRUE(eventually([&] { return installer().queues.engine.isAnswering(); }));
+    const sim::WifiNetwork network = UnsetWifiPrinter::network();
+    user->open(services(), printer, "WiFi");
+    user->connectTo(network.ssid, network.password);
+    EXPECT_THAT(answerAlert(), HasText("Printer connected at"));
+    CupsTools& cups = installer().queues.cups.tools;
+    ASSERT_EQ(cups.queueStop(wifiQueue), (QueueStop::State{true, QueueStop::awaitingEngine}));
+
+    const sample::ShippingLabel label;
+    writeFile(host.home() + "/label.pdf", label.as(sample::Format::pdf));
+    ASSERT_THAT(host.run({"lp", "-d", wifiQueue, host.home() + "/label.pdf"}), Succeeded());
+    const auto passes = [&](const std::function<bool()>& condition, Duration timeout) {
+        return eventually(
+            [&] {
+                await(installer().refreshInstalledPrintersStatus());
+                return condition();
+            },
+            timeout);
+    };
+    // The engine serves it within a tick or two, of 5 s each; status passes come every 5 s.
+    EXPECT_TRUE(passes([&] { return printer.labelCount() > 0; }, 90s)) << "still waiting for the periodic pass";
+    EXPECT_EQ(cups.queueURI(wifiQueue), "ipp://localhost:6311/ipp/print/" + printer.serial() + "/lan");
+    EXPECT_FALSE(cups.queueStop(wifiQueue).value_or(QueueStop::State{true}).isStopped);
+    EXPECT_TRUE(passes([&] { return cups.lpstat({"-o"}).output.isEmpty(); }, 30s));
+    ASSERT_EQ(printer.labelCount(), 1);
+    EXPECT_THAT(printer.labels()[0].barcodeTexts(), Contains(label.barcode));
+    EXPECT_THAT(engine->stop(), Succeeded());
 }
 
 TEST_F(NetworkSetup, AModuleThatHangsInItsResetGetsNoCredentials) {
