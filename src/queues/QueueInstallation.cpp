@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Logger.h"
 #include "core/Text.h"
+#include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 #include "queues/EngineHealth.h"
 #include "queues/EngineServing.h"
@@ -48,7 +49,7 @@ bool QueueInstallation::installUSBDriver(const QString& model, const QString& se
     if (existingDriverName) {
         queue.name = *existingDriverName;
         if (findQueue(m_with.cups.ownership.engineQueues(*queues, serial), queue.name)) {
-            m_with.log.log(compose("{} is already a V2 engine queue — nothing to update.", queue.name));
+            m_with.log.log(SystemWords::here().queues.onEngineAlready(queue.name));
             return true;
         }
     } else {
@@ -168,17 +169,18 @@ CommandResult QueueInstallation::installNetworkVendorQueue(const QueueDefinition
 std::optional<QString> QueueInstallation::localEngineURI(const QString& serial, const QString& transport) {
     const QString key = queueKey(serial, transport);
     auto uri = engineURI(serial, transport);
+    const QueueLogWords& words = SystemWords::here().queues;
     QString obstacle;
     if (!m_with.engine.isAnswering())
-        obstacle = "engine not answering on :6311";
+        obstacle = words.engineSilent;
     else if (const QSet<QString> served = m_with.engine.servingKeys(); !served.contains(key))
-        obstacle = compose("engine answering but not serving it (serving: {})", quotedList(sorted(served)));
+        obstacle = words.engineServesOthers(quotedList(sorted(served)));
     else if (!uri)
         obstacle = "serial cannot be used in a device URI";
     else
         return uri;
 
-    Logger::warn("V2", compose("FALLBACK to V1 (vendor PPD) for {}: {}", key, obstacle));
+    Logger::warn("V2", words.throughDriver(key, obstacle));
     m_with.health.logForSupport("V1 fallback " + key);
     return std::nullopt;
 }

@@ -34,7 +34,7 @@ QCoro::Task<AddressTabModel::Reading> WiFiStaticDHCPModel::read() {
     const PrinterEnvelope::SendResult reply = co_await m_context.send(batch);
     m_log(SystemWords::here().wifi.settingsAnswer(WiFiCommands::logged(reply)));
     if (reply.error)
-        m_log("envelope error: " + *reply.error);
+        m_log(SystemWords::here().wifi.exchangeError(*reply.error));
     m_log.noteQueuesUntouched();
 
     const bool isForeign = m_context.isFromAnotherPrinter(reply);
