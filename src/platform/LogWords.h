@@ -133,6 +133,14 @@ struct QueueLogWords {
     QString (*throughDriver)(const QString& key, const QString& obstacle);
     const char* engineSilent;
     QString (*engineServesOthers)(const QString& served);
+    /// The queue `name` made to print through the engine at `uri`, or refused by CUPS with `exit` and `output`.
+    QString (*engineQueueMade)(const QString& name, const QString& uri);
+    QString (*engineQueueRefused)(const QString& name, int exit, const QString& output);
+    /// The queue `name` being made (with its `description`) or updated to print through the maker's driver `ppd`;
+    /// made at `uri`; or refused with `exit` and `output`, its driver file missing when `missingPPD` names it.
+    QString (*driverQueueStarted)(const QString& name, const std::optional<QString>& description, const QString& ppd);
+    QString (*driverQueueMade)(const QString& name, const QString& uri);
+    QString (*driverQueueRefused)(const QString& name, int exit, const QString& missingPPD, const QString& output);
 };
 
 /// What discovery logs when it asks a network printer for its settings report and records it in the printer list.
@@ -143,6 +151,8 @@ struct RegistryLogWords {
     /// How an exchange with a printer over the network ended, from its name (`closingTag`, `peerClosed`, …), as the
     /// traffic log and the probe's failure tell it.
     QString (*exchangeEnd)(const QString& name);
+    /// The printer `label` whose queue prints through the engine: its address in the list renewed, its queue kept.
+    QString (*onEngineRenewed)(const QString& label);
     /// The entry `id` ("serial:type") recorded with its queue, its settings report read.
     QString (*recorded)(const QString& id, const QString& queue);
     /// A placeholder entry of `type` recorded for `serial`, and what it holds.

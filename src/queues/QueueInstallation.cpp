@@ -76,13 +76,13 @@ bool QueueInstallation::installEngineQueue(const EngineQueueRequest& request) {
     const CommandResult result =
         m_with.cups.driverless.create({request.name, request.description, *uri, request.location});
     if (!result.succeeded()) {
-        Logger::warn("V2", compose("IPP queue {} NOT created: lpadmin exit {} — {} — falling back to V1 PPD",
-                                   request.name, result.exitCode, result.excerpt(excerptLength)));
+        Logger::warn("V2", SystemWords::here().queues.engineQueueRefused(request.name, result.exitCode,
+                                                                         result.excerpt(excerptLength)));
         m_with.health.logForSupport("lpadmin failed for " + request.name);
         return false;
     }
     m_with.cups.pageSizes.fixDefaultPageSize(request.name);
-    m_with.log.log(compose("V2 queue {} → {}", request.name, *uri));
+    m_with.log.log(SystemWords::here().queues.engineQueueMade(request.name, *uri));
     return true;
 }
 
@@ -186,17 +186,17 @@ std::optional<QString> QueueInstallation::localEngineURI(const QString& serial, 
 }
 
 bool QueueInstallation::installUSBDriverV1(const QueueDefinition& queue, const QString& model, bool isUpdate) {
+    const QueueLogWords& words = SystemWords::here().queues;
     const QString ppdPath = m_with.drivers.ppdPath(model);
-    m_with.log.log(isUpdate ? compose("Updating existing driver: {} (V1 vendor PPD {})", queue.name, ppdPath)
-                            : compose("Installing new driver: {} (\"{}\") (V1 vendor PPD {})", queue.name,
-                                      queue.description.value_or(QString()), ppdPath));
+    m_with.log.log(words.driverQueueStarted(
+        queue.name, isUpdate ? std::nullopt : std::optional(queue.description.value_or(QString())), ppdPath));
     const CommandResult result = installVendorQueue(queue, model);
     const bool hasPPD = m_with.drivers.hasPPD(model);
     if (result.succeeded() && hasPPD)
-        Logger::info("V1", compose("PPD queue {} → {} (lpadmin exit 0)", queue.name, queue.uri));
+        Logger::info("V1", words.driverQueueMade(queue.name, queue.uri));
     else
-        Logger::warn("V1", compose("PPD queue {} NOT created: lpadmin exit {}{} — {}", queue.name, result.exitCode,
-                                   hasPPD ? QString() : ", PPD missing at " + ppdPath, result.excerpt(excerptLength)));
+        Logger::warn("V1", words.driverQueueRefused(queue.name, result.exitCode, hasPPD ? QString() : ppdPath,
+                                                    result.excerpt(excerptLength)));
     return result.succeeded();
 }
 

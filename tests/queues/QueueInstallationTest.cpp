@@ -74,7 +74,8 @@ TEST_F(Installation, AnEngineQueueCountsOnlyOnceItHasADriver) {
     const EngineQueueRequest request{.name = "Velmora-7731R", .serial = usbOnly, .transport = "usb"};
     EXPECT_FALSE(installation.installEngineQueue(request));
     EXPECT_THAT(cups.names(), IsEmpty());
-    EXPECT_THAT(log.text(), HasText("IPP queue Velmora-7731R NOT created: lpadmin exit 1 — CUPS built no driver"));
+    EXPECT_THAT(log.text(), HasText("CUPS did not make Velmora-7731R to print through Corvane's engine (lpadmin ended "
+                                    "with 1: CUPS built no driver"));
 
     platform.printSystem.generatedPPD = "*PPD-Adobe: generated";
     EXPECT_TRUE(installation.installEngineQueue(request));

@@ -337,16 +337,47 @@ constexpr SystemWords linuxWords{
             [](const QString& served) {
                 return compose("the engine answers but does not serve this printer yet (it serves {})", served);
             },
+        .engineQueueMade =
+            [](const QString& name, const QString& uri) {
+                return compose("{} prints through Corvane's engine ({}).", name, uri);
+            },
+        .engineQueueRefused =
+            [](const QString& name, int exit, const QString& output) {
+                return compose("CUPS did not make {} to print through Corvane's engine (lpadmin ended with {}: {}); it "
+                               "gets a queue through the maker's driver instead.",
+                               name, exit, output);
+            },
+        .driverQueueStarted =
+            [](const QString& name, const std::optional<QString>& description, const QString& ppd) {
+                return description ? compose("Making {} (\"{}\") to print through the maker's driver ({})…", name,
+                                             *description, ppd)
+                                   : compose("Making {} print through the maker's driver again ({})…", name, ppd);
+            },
+        .driverQueueMade =
+            [](const QString& name, const QString& uri) {
+                return compose("{} prints through the maker's driver ({}).", name, uri);
+            },
+        .driverQueueRefused =
+            [](const QString& name, int exit, const QString& missingPPD, const QString& output) {
+                return compose("CUPS did not make {} with the maker's driver (lpadmin ended with {}{}): {}", name, exit,
+                               missingPPD.isEmpty() ? QString() : ", and the driver file is missing at " + missingPPD,
+                               output);
+            },
     },
     .registry = {
         .reportProbe = "discovery asks the printer for its settings report",
         .probeFailed =
             [](const QString& how, const QString& seconds) {
-                return compose("The printer sent no settings report ({}, after {} s); it is not asked again in this "
-                               "search.",
+                return compose("No settings report came back ({}, after {} s); the printer is not asked again in "
+                               "this search.",
                                how, seconds);
             },
         .exchangeEnd = exchangeEndWords,
+        .onEngineRenewed =
+            [](const QString& label) {
+                return label + " prints through Corvane's engine: its address in the printer list is renewed, and its "
+                               "CUPS queue stays as it is.";
+            },
         .recorded =
             [](const QString& id, const QString& queue) {
                 return compose("Recorded {} in the printer list with queue {}, its settings report read.", id, queue);

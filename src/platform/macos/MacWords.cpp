@@ -192,6 +192,26 @@ constexpr SystemWords macWords{
         .engineSilent = "engine not answering on :6311",
         .engineServesOthers =
             [](const QString& served) { return compose("engine answering but not serving it (serving: {})", served); },
+        .engineQueueMade = [](const QString& name,
+                              const QString& uri) { return compose("V2 queue {} → {}", name, uri); },
+        .engineQueueRefused =
+            [](const QString& name, int exit, const QString& output) {
+                return compose("IPP queue {} NOT created: lpadmin exit {} — {} — falling back to V1 PPD", name, exit,
+                               output);
+            },
+        .driverQueueStarted =
+            [](const QString& name, const std::optional<QString>& description, const QString& ppd) {
+                return description
+                           ? compose("Installing new driver: {} (\"{}\") (V1 vendor PPD {})", name, *description, ppd)
+                           : compose("Updating existing driver: {} (V1 vendor PPD {})", name, ppd);
+            },
+        .driverQueueMade = [](const QString& name,
+                              const QString& uri) { return compose("PPD queue {} → {} (lpadmin exit 0)", name, uri); },
+        .driverQueueRefused =
+            [](const QString& name, int exit, const QString& missingPPD, const QString& output) {
+                return compose("PPD queue {} NOT created: lpadmin exit {}{} — {}", name, exit,
+                               missingPPD.isEmpty() ? QString() : ", PPD missing at " + missingPPD, output);
+            },
     },
     .registry = {
         .reportProbe = "UDP-discovery TCP ALLCONFIG probe (enveloped)",
@@ -200,6 +220,10 @@ constexpr SystemWords macWords{
                 return compose("TCP ALLCONFIG probe: {} after {} s — not retried (R5).", how, seconds);
             },
         .exchangeEnd = [](const QString& name) { return name; },
+        .onEngineRenewed =
+            [](const QString& label) {
+                return label + " is a V2 engine queue — lookup IP/URI refreshed, CUPS URI left alone.";
+            },
         .recorded =
             [](const QString& id, const QString& queue) {
                 return compose("Upserted {} as {} (propertiesVerified=true).", id, queue);
