@@ -11,8 +11,9 @@ QString answerWords(const LoggedReply& reply) {
     return compose("the printer {} ({})", reply.whole ? "answered in full" : "did not answer in full", serial);
 }
 
+/// A module that has not joined a network reports 0.0.0.0.
 QString readingWords(const std::optional<QString>& address) {
-    return address ? "address " + *address : QString("no address yet");
+    return address && *address != "0.0.0.0" ? "address " + *address : QString("no address yet");
 }
 
 /// The reason that follows "+ERR" in a printer's line, as a reader can take it.
@@ -255,7 +256,8 @@ constexpr SystemWords linuxWords{
                 return compose("✓ The printer joined the network with address {} ({}), at attempt {}.", address,
                                dhcp ? "from DHCP" : "static", attempt);
             },
-        .notJoined = "❌ The printer reported no address in 8 tries over 32 s: it did not join the network.",
+        .notJoined = "❌ The printer reported no address in 8 tries over 32 s: it did not join the network (a wrong "
+                     "password, or a network out of its reach).",
         .recording =
             [](const QString& serial, const QString& address) {
                 return compose("Recording {}'s Wi-Fi address {} in the printer list.", serial, address);
