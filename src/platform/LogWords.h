@@ -101,9 +101,11 @@ struct WiFiLogWords {
     const char* joinPolls;
     QString (*joinAttempt)(int attempt, const LoggedReply& reply, const QString& address, const QString& dhcp,
                            const QString& storedSettings, const std::optional<QString>& reading);
-    /// Reading the printer's address settings, and its answer.
+    /// Reading the printer's address settings, its answer, and the `count` answers read from it: its address, its
+    /// DHCP setting and its stored static settings.
     const char* settingsQuery;
     QString (*settingsAnswer)(const LoggedReply& reply);
+    QString (*settingsRead)(qsizetype count, const QString& address, const QString& dhcp, const QString& stored);
     /// Sending new address settings as the batch `tag`, and the printer's answer.
     QString (*sending)(const QString& tag);
     QString (*sendAnswer)(const LoggedReply& reply);
@@ -122,6 +124,8 @@ struct EthernetLogWords {
     QString (*readError)(const QString& error);
     /// The report as it came, whole (`ok`) or not.
     QString (*readAnswer)(bool ok, const QString& text);
+    /// A change of address settings sent (`ok`) or not, with the printer's `response` or why it failed.
+    QString (*sent)(bool ok, const QString& response);
 };
 
 /// What the queue installer logs of a printer's queue and the engine.

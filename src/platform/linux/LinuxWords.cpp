@@ -292,6 +292,11 @@ constexpr SystemWords linuxWords{
         .settingsQuery = "Asking the printer for its Wi-Fi address, its DHCP setting and its stored static "
                          "settings (WIFI-NET-INFO)…",
         .settingsAnswer = answerWithBody,
+        .settingsRead =
+            [](qsizetype count, const QString& address, const QString& dhcp, const QString& stored) {
+                return compose("Read {} of its 3 answers: address '{}', DHCP '{}', stored static settings '{}'", count,
+                               address, dhcp, stored);
+            },
         .sending =
             [](const QString& tag) { return compose("Sending the Wi-Fi settings to the printer over USB ({})…", tag); },
         .sendAnswer = answerWithBody,
@@ -321,6 +326,12 @@ constexpr SystemWords linuxWords{
             [](bool ok, const QString& text) {
                 return compose("The printer {}: '{}'", ok ? "sent its network report" : "did not answer in full",
                                text.simplified());
+            },
+        .sent =
+            [](bool ok, const QString& response) {
+                return ok ? compose("Sent to the printer over USB{}.",
+                                    response.trimmed().isEmpty() ? QString() : compose(" ('{}')", response.trimmed()))
+                          : compose("Could not send it to the printer: {}", response.trimmed());
             },
     },
     .queues = {

@@ -1,4 +1,5 @@
 #include "core/Compose.h"
+#include "core/Text.h"
 #include "platform/SystemWords.h"
 
 namespace corvane {
@@ -153,6 +154,11 @@ constexpr SystemWords macWords{
                 return compose("query envelopeOk:{} returnedSerial:'{}' body:'{}'", reply.whole, reply.serial,
                                reply.body);
             },
+        .settingsRead =
+            [](qsizetype count, const QString& address, const QString& dhcp, const QString& stored) {
+                return compose("Parsed {} +OK token(s) — liveIP:'{}' dhcpRaw:'{}' dhipRaw:'{}' dhipHex:[{}]", count,
+                               address, dhcp, stored, hexBytes(stored.toUtf8()));
+            },
         .sending =
             [](const QString& tag) { return compose("Sending WIFI command(s) over USB (envelope tag={})…", tag); },
         .sendAnswer =
@@ -181,6 +187,8 @@ constexpr SystemWords macWords{
         .readError = [](const QString& error) { return "ETH-DIAG envelope error: " + error; },
         .readAnswer = [](bool ok,
                          const QString& text) { return compose("DIGNOSTIC ok:{} body:'{}'", ok, text.trimmed()); },
+        .sent = [](bool ok,
+                   const QString& response) { return compose("NET ok:{} response:'{}'", ok, response.trimmed()); },
     },
     .queues = {
         .onEngineAlready =

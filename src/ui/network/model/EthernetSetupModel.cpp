@@ -59,7 +59,7 @@ QCoro::Task<> EthernetSetupModel::update(std::optional<StaticAddress> address) {
 
     m_log("Sending NET command over USB…");
     const Outcome sent = co_await m_context.services.printerManager.sendCommandOnlyTo({m_context.serial()}, command);
-    m_log(compose("NET ok:{} response:'{}'", sent.ok, sent.text.trimmed()));
+    m_log(SystemWords::here().ethernet.sent(sent.ok, sent.text));
     m_log.noteQueuesUntouched();
     finishWithResult(resultOf(sent, address));
 }
