@@ -66,6 +66,8 @@ struct SystemWords {
     QString (*agentStarted)(int status);
     /// The link over which a print job goes to a Bluetooth Classic printer, in a log line.
     const char* classicLink;
+    /// Why a printer's answer to a framed command is not taken whole: it lacks the `opening` or `closing` mark.
+    QString (*unmarkedAnswer)(const QString& opening, const QString& closing);
     /// What keeps Corvane up to date once the terms are accepted.
     const char* updater;
     /// What a user whose installation lacks a part should do.

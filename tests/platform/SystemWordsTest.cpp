@@ -94,6 +94,8 @@ const LoggedLine loggedLines[] = {
      "❌ Bootloader emitted an error during update — image rejected."},
     {[](const SystemWords& w) { return w.agentStarted(0); }, "bootstrap=0"},
     {[](const SystemWords& w) { return QString(w.classicLink); }, "Bluetooth Classic (cu node)"},
+    {[](const SystemWords& w) { return w.unmarkedAnswer("<T>", "</T>"); },
+     "Envelope sentinels <T> … </T> not both present in response."},
     {[](const SystemWords& w) { return w.wifi.preflightStart("Connect"); }, "Pre-flight (Connect) — start"},
     {[](const SystemWords& w) { return QString(w.wifi.preflightNoUSB); }, "Pre-flight FAIL: USB device not on bus"},
     {[](const SystemWords& w) { return QString(w.wifi.preflightQuery); },
