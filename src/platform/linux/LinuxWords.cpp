@@ -200,14 +200,12 @@ constexpr SystemWords linuxWords{
                     return compose("Before \"{}\": checking that the printer is on USB and has Wi-Fi…", action);
                 },
             .preflightNoUSB = "❌ The printer is not on this computer's USB bus.",
-            .preflightQuery =
-                "Asking the printer over USB for its settings report, to see whether it has Wi-Fi (3 s at "
-                "most)…",
+            .preflightQuery = "Asking the printer over USB for its settings report, to see whether it has Wi-Fi "
+                              "(3 s at most)…",
             .preflightAnswer =
                 [](bool answered, const QString& wifi) {
                     const QString report = answered ? "The printer sent its settings report"
-                                                    : "The printer did not answer, "
-                                                      "so its earlier report is read";
+                                                    : "The printer did not answer, so its earlier report is read";
                     return compose("{}: Wi-Fi {}.", report,
                                    wifi.isEmpty() ? QString("not mentioned") : compose("'{}'", wifi));
                 },
@@ -224,10 +222,9 @@ constexpr SystemWords linuxWords{
             .resetDone = resetWords,
             .resetUnconfirmed =
                 [](const QString& error) {
-                    return compose(
-                        "⚠️ The printer did not confirm the reset ({}); sending the network name and password "
-                        "all the same.",
-                        error);
+                    return compose("⚠️ The printer did not confirm the reset ({}); sending the network name and "
+                                   "password all the same.",
+                                   error);
                 },
             .sendingCredentials =
                 [](const QString& batch) {
