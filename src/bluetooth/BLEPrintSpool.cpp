@@ -248,7 +248,7 @@ QCoro::Task<> BLEPrintSpool::handle(SpoolClaim claim) {
 QCoro::Task<Outcome> BLEPrintSpool::print(QString id, BLESpoolJob job) {
     const bool isClassic = !job.mac.isEmpty() && !printerUsesBLE(job.mac);
     info(compose("Job {}: mac={} model={} bytes={} — sending over {}", id, job.mac, job.model, job.payload.size(),
-                 isClassic ? "Bluetooth Classic (cu node)" : "BLE"));
+                 isClassic ? SystemWords::here().classicLink : "BLE"));
     if (job.mac.isEmpty() || job.payload.isEmpty())
         co_return Outcome::failure("Missing MAC header or empty payload.");
     if (!isClassic)

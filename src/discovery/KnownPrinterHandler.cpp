@@ -205,7 +205,7 @@ Outcome KnownPrinterHandler::follow(const Visit& visit, const Entry& current, co
     if (m_queues.isLocalEngineQueue(queue.uri, printer.serial)) {
         if (current.ipAddress != printer.ip || current.deviceURI != queue.uri) {
             record(queue.uri);
-            visit.log.say(visit.label() + " is a V2 engine queue — lookup IP/URI refreshed, CUPS URI left alone.");
+            visit.log.say(SystemWords::here().registry.onEngineRenewed(visit.label()));
         }
         return Outcome::success();
     }

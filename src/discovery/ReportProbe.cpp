@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "discovery/PrinterLog.h"
 #include "link/Links.h"
+#include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 
 namespace corvane {
@@ -19,13 +20,14 @@ ReportProbe::Answer ReportProbe::read(const QString& ip) const {
         .ip = ip,
         .payload = PrinterTCPQuery::discoveryProbe,
         .closingTag = reportTag,
-        .note = "UDP-discovery TCP ALLCONFIG probe (enveloped)",
+        .note = SystemWords::here().registry.reportProbe,
     });
     Answer result{.end = answer.end, .error = answer.error};
     const auto block = PrinterTCPQuery::lastEnvelope(reportTag, answer.reply);
     if (!block) {
-        result.failure = compose("TCP ALLCONFIG probe: {} after {} s — not retried (R5).", toString(answer.end),
-                                 fixedDecimals(toSeconds(answer.elapsed), 1));
+        const RegistryLogWords& words = SystemWords::here().registry;
+        result.failure =
+            words.probeFailed(words.exchangeEnd(toString(answer.end)), fixedDecimals(toSeconds(answer.elapsed), 1));
         return result;
     }
     ProbeReport report = ProbeReport::parse(*block);

@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Text.h"
+#include "platform/SystemWords.h"
 
 namespace corvane::PrinterEnvelope {
 
@@ -55,8 +56,7 @@ SendResult resultOf(const QString& tag, const Outcome& transport, const QString&
         result.error = compose("Response came from a different printer (got serial '{}', expected '{}') — aborting.",
                                serial, expectedSerial);
     } else if (kind == ExtractResult::Kind::malformed) {
-        result.error =
-            compose("Envelope sentinels {} … {} not both present in response.", openingTag(tag), closingTag(tag));
+        result.error = SystemWords::here().unmarkedAnswer(openingTag(tag), closingTag(tag));
     }
     return result;
 }

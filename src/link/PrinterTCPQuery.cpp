@@ -11,6 +11,7 @@
 #include "link/PrinterEnvelope.h"
 #include "link/PrinterLinkState.h"
 #include "link/TCPTransfer.h"
+#include "platform/SystemWords.h"
 
 #include <QScopeGuard>
 
@@ -195,7 +196,8 @@ Result PrinterTCPQuery::converse(const Request& request) {
         return notSent(request, written.text);
 
     const Result result = readReply(*connection, m_runtime.clock, request);
-    IOLog::log(party, IOLog::Direction::in, result.reply, compose("{} — {}", request.note, toString(result.end)));
+    IOLog::log(party, IOLog::Direction::in, result.reply,
+               compose("{} — {}", request.note, SystemWords::here().registry.exchangeEnd(toString(result.end))));
     if (result.reply.isEmpty() && connection->unacknowledgedBytes() > 0)
         return notSent(request, "the printer did not take the request");
 

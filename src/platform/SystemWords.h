@@ -61,9 +61,13 @@ struct SystemWords {
     const char* serviceDiscovery;
     /// What the engine's queue keeper does for two minutes after a USB printer arrives, as a clause.
     const char* strayWatch;
-    /// What the service manager keeps running for Corvane, and the manager's word for starting it.
+    /// What the service manager keeps running for Corvane, and how the log tells the exit `status` of starting it.
     const char* backgroundAgent;
-    const char* agentStart;
+    QString (*agentStarted)(int status);
+    /// The link over which a print job goes to a Bluetooth Classic printer, in a log line.
+    const char* classicLink;
+    /// Why a printer's answer to a framed command is not taken whole: it lacks the `opening` or `closing` mark.
+    QString (*unmarkedAnswer)(const QString& opening, const QString& closing);
     /// What keeps Corvane up to date once the terms are accepted.
     const char* updater;
     /// What a user whose installation lacks a part should do.
@@ -73,9 +77,11 @@ struct SystemWords {
     /// What a user should do so that the print dialogs offer the label sizes just chosen.
     const char* labelSizesAdvice;
 
-    /// The log lines of the firmware upload, the Wi-Fi set-up and the printer list.
+    /// The log lines of the firmware upload, the Wi-Fi and Ethernet set-ups and the printer list.
     UploadLogWords upload;
     WiFiLogWords wifi;
+    EthernetLogWords ethernet;
+    QueueLogWords queues;
     RegistryLogWords registry;
 
     static constexpr char deviceMark[] = "<device>";

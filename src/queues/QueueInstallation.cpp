@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/Logger.h"
 #include "core/Text.h"
+#include "platform/SystemWords.h"
 #include "queues/DeviceURI.h"
 #include "queues/EngineHealth.h"
 #include "queues/EngineServing.h"
@@ -48,7 +49,7 @@ bool QueueInstallation::installUSBDriver(const QString& model, const QString& se
     if (existingDriverName) {
         queue.name = *existingDriverName;
         if (findQueue(m_with.cups.ownership.engineQueues(*queues, serial), queue.name)) {
-            m_with.log.log(compose("{} is already a V2 engine queue — nothing to update.", queue.name));
+            m_with.log.log(SystemWords::here().queues.onEngineAlready(queue.name));
             return true;
         }
     } else {
@@ -75,13 +76,13 @@ bool QueueInstallation::installEngineQueue(const EngineQueueRequest& request) {
     const CommandResult result =
         m_with.cups.driverless.create({request.name, request.description, *uri, request.location});
     if (!result.succeeded()) {
-        Logger::warn("V2", compose("IPP queue {} NOT created: lpadmin exit {} — {} — falling back to V1 PPD",
-                                   request.name, result.exitCode, result.excerpt(excerptLength)));
+        Logger::warn("V2", SystemWords::here().queues.engineQueueRefused(request.name, result.exitCode,
+                                                                         result.excerpt(excerptLength)));
         m_with.health.logForSupport("lpadmin failed for " + request.name);
         return false;
     }
     m_with.cups.pageSizes.fixDefaultPageSize(request.name);
-    m_with.log.log(compose("V2 queue {} → {}", request.name, *uri));
+    m_with.log.log(SystemWords::here().queues.engineQueueMade(request.name, *uri));
     return true;
 }
 
@@ -168,33 +169,34 @@ CommandResult QueueInstallation::installNetworkVendorQueue(const QueueDefinition
 std::optional<QString> QueueInstallation::localEngineURI(const QString& serial, const QString& transport) {
     const QString key = queueKey(serial, transport);
     auto uri = engineURI(serial, transport);
+    const QueueLogWords& words = SystemWords::here().queues;
     QString obstacle;
     if (!m_with.engine.isAnswering())
-        obstacle = "engine not answering on :6311";
+        obstacle = words.engineSilent;
     else if (const QSet<QString> served = m_with.engine.servingKeys(); !served.contains(key))
-        obstacle = compose("engine answering but not serving it (serving: {})", quotedList(sorted(served)));
+        obstacle = words.engineServesOthers(quotedList(sorted(served)));
     else if (!uri)
         obstacle = "serial cannot be used in a device URI";
     else
         return uri;
 
-    Logger::warn("V2", compose("FALLBACK to V1 (vendor PPD) for {}: {}", key, obstacle));
+    Logger::warn("V2", words.throughDriver(key, obstacle));
     m_with.health.logForSupport("V1 fallback " + key);
     return std::nullopt;
 }
 
 bool QueueInstallation::installUSBDriverV1(const QueueDefinition& queue, const QString& model, bool isUpdate) {
+    const QueueLogWords& words = SystemWords::here().queues;
     const QString ppdPath = m_with.drivers.ppdPath(model);
-    m_with.log.log(isUpdate ? compose("Updating existing driver: {} (V1 vendor PPD {})", queue.name, ppdPath)
-                            : compose("Installing new driver: {} (\"{}\") (V1 vendor PPD {})", queue.name,
-                                      queue.description.value_or(QString()), ppdPath));
+    m_with.log.log(words.driverQueueStarted(
+        queue.name, isUpdate ? std::nullopt : std::optional(queue.description.value_or(QString())), ppdPath));
     const CommandResult result = installVendorQueue(queue, model);
     const bool hasPPD = m_with.drivers.hasPPD(model);
     if (result.succeeded() && hasPPD)
-        Logger::info("V1", compose("PPD queue {} → {} (lpadmin exit 0)", queue.name, queue.uri));
+        Logger::info("V1", words.driverQueueMade(queue.name, queue.uri));
     else
-        Logger::warn("V1", compose("PPD queue {} NOT created: lpadmin exit {}{} — {}", queue.name, result.exitCode,
-                                   hasPPD ? QString() : ", PPD missing at " + ppdPath, result.excerpt(excerptLength)));
+        Logger::warn("V1", words.driverQueueRefused(queue.name, result.exitCode, hasPPD ? QString() : ppdPath,
+                                                    result.excerpt(excerptLength)));
     return result.succeeded();
 }
 

@@ -33,8 +33,8 @@ void install(BackgroundAgents& agents, const Agent& agent, const QString& execut
 
     if (isCurrent) {
         if (!isLoaded)
-            Logger::info(agent.logModule, compose("Loaded existing {}; {}={}", words.backgroundAgent, words.agentStart,
-                                                  agents.load(agent.label)));
+            Logger::info(agent.logModule, compose("Loaded existing {}; {}", words.backgroundAgent,
+                                                  words.agentStarted(agents.load(agent.label))));
         return;
     }
 
@@ -45,7 +45,7 @@ void install(BackgroundAgents& agents, const Agent& agent, const QString& execut
         agents.unload(agent.label);
     const int status = agents.load(agent.label);
     Logger::info(agent.logModule,
-                 compose("Installed {} ({}); {}={}", words.backgroundAgent, executable, words.agentStart, status));
+                 compose("Installed {} ({}); {}", words.backgroundAgent, executable, words.agentStarted(status)));
 }
 
 }

@@ -132,7 +132,9 @@ TEST_F(UDPScan, AStrangersReportMustTellItsSerialAndInterface) {
 
     EXPECT_THAT(scan(), ElementsAre("ok 7731W00002W: Installed at 10.0.0.2"));
     EXPECT_THAT(cupsQueues(), ElementsAre(CupsQueue{"Velmora-7731W-WiFi", "socket://10.0.0.2"}));
-    EXPECT_THAT(installerLog(), HasText("[10.0.0.6] TCP ALLCONFIG probe: firstByteTimeout after 10.0 s"));
+    EXPECT_THAT(
+        installerLog(),
+        HasText("[10.0.0.6] No settings report came back (the printer did not begin to answer in time, after 10.0 s)"));
     EXPECT_EQ(silent.sessions().size(), 1);
 
     // Its report named no MAC, so only its address tells that it has been met.
@@ -154,7 +156,8 @@ TEST_F(UDPScan, AFloodOfRepliesIsCutToWhatAScanTakesAndKnownPrintersGoFirst) {
     EXPECT_THAT(scan(), ElementsAre("ok 7731R00001E: Updated IP to 10.0.0.5"));
     EXPECT_THAT(installerLog(), HasText(compose("Received {} unique response(s)", Scanner::maxRepliesPerScan + 1)));
     EXPECT_THAT(installerLog(), HasText(compose("passed over {} more", 302 - Scanner::maxRepliesPerScan - 1)));
-    EXPECT_EQ(installerLog().count("TCP ALLCONFIG probe: connectFailed"), Scanner::maxProbesPerScan);
+    EXPECT_EQ(installerLog().count("No settings report came back (no connection to the printer"),
+              Scanner::maxProbesPerScan);
     EXPECT_THAT(installerLog(), HasText(compose("asked {} unknown printer(s)", Scanner::maxProbesPerScan)));
 
     // Probes that use up the time leave the rest to a later scan.
@@ -163,7 +166,7 @@ TEST_F(UDPScan, AFloodOfRepliesIsCutToWhatAScanTakesAndKnownPrintersGoFirst) {
     const SteadyTime start = clock.steadyNow();
     scan();
     EXPECT_LT(clock.steadyNow() - start, Scanner::probeBudget + 2 * PrinterTCPQuery::Request{}.firstByteWait);
-    EXPECT_EQ(installerLog().count("firstByteTimeout after"), 2);
+    EXPECT_EQ(installerLog().count("did not begin to answer in time, after"), 2);
 }
 
 TEST_F(UDPScan, OverlappingScansAskEachPrinterOnceAndGiveTwinsAQueueEach) {

@@ -131,6 +131,9 @@ TEST(PrinterEnvelope, theLastCompleteBlockCounts) {
 }
 
 TEST(PrinterEnvelope, onlyBothTagsAndTheRightSerialAreOk) {
+    const QString cutShort =
+        "The printer's answer came without the marks <T> … </T> that begin and end it, so it may be "
+        "cut short.";
     const struct {
         Outcome transport;
         QString error;
@@ -141,8 +144,8 @@ TEST(PrinterEnvelope, onlyBothTagsAndTheRightSerialAreOk) {
          "Response came from a different printer (got serial '9902B', expected '7731A') — aborting."},
         {Outcome::success("<T></T>"),
          "Response came from a different printer (got serial '', expected '7731A') — aborting."},
-        {Outcome::success("<T>SERIAL = 7731A"), "Envelope sentinels <T> … </T> not both present in response.", true},
-        {Outcome::success("</T><T>"), "Envelope sentinels <T> … </T> not both present in response."},
+        {Outcome::success("<T>SERIAL = 7731A"), cutShort, true},
+        {Outcome::success("</T><T>"), cutShort},
         {Outcome::failure("Error: deviceBusy\n"), "USB transmit failed: Error: deviceBusy"},
     };
     for (const auto& [transport, error, openedButNotClosed] : cases) {

@@ -3,6 +3,8 @@
 #include "kit/ForeignWords.h"
 #include "kit/Printing.h"
 
+#include <QRegularExpression>
+
 namespace corvane::test {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr const char* SystemWords::*everyWord[] = {
     &SystemWords::passwordStore,    &SystemWords::passwordBlocked,
     &SystemWords::passwordNotice,   &SystemWords::wifiPasswordWithheld,
     &SystemWords::queueMaker,       &SystemWords::backgroundAgent,
-    &SystemWords::agentStart,       &SystemWords::reinstallAdvice,
+    &SystemWords::classicLink,      &SystemWords::reinstallAdvice,
     &SystemWords::labelSizesAdvice, &SystemWords::pairingCall,
     &SystemWords::inquiryCall,      &SystemWords::removalCall,
     &SystemWords::removalMissing,   &SystemWords::removalMissingShortly,
@@ -55,6 +57,10 @@ struct LoggedLine {
 };
 
 const LoggedReply wholeAnswer{true, "SN1", "+OK=10.0.0.7"};
+
+/// What a Linux reader should not have to decode: the exchange's framing, the printer's bare replies, the Mac's
+/// device nodes and the queue generations.
+constexpr char jargon[] = R"(Phase [0-9A-Z]\b|[Ee]nvelope|ok:|\+OK|\+ERR|\bV[12]\b|cu node|closingTag|=[0-9])";
 const LoggedReply brokenAnswer{false, "", ""};
 
 const LoggedLine loggedLines[] = {
@@ -76,6 +82,112 @@ const LoggedLine loggedLines[] = {
      "Phase B — polling envelope ALLCONFIG (8 attempts × 3 s = 24 s max, fast preset)…"},
     {[](const SystemWords& w) { return QString(w.wifi.joinPolls); },
      "Phase 2 — polling WIFI-NET-INFO (envelope tag=WIFI-NET-INFO, 8 attempts × 4s = 32s max)…"},
+    {[](const SystemWords& w) { return w.upload.loaderAnswer("+OK\r\nend", false); }, "  bootloader: +OK\r\nend"},
+    {[](const SystemWords& w) { return w.upload.loaderAnswer("+ERR checksum\r\nend", true); },
+     "  bootloader: +ERR checksum\r\nend  ⚠ error marker"},
+    {[](const SystemWords& w) { return QString(w.upload.noBytes); }, "Zero KB"},
+    {[](const SystemWords& w) {
+         return w.upload.rejected({"ok", "+err 2\r\nend"});
+     },
+     "Upload rejected by bootloader: ok +err 2\r\nend"},
+    {[](const SystemWords& w) { return QString(w.upload.rejectedLine); },
+     "❌ Bootloader emitted an error during update — image rejected."},
+    {[](const SystemWords& w) { return w.agentStarted(0); }, "bootstrap=0"},
+    {[](const SystemWords& w) { return QString(w.classicLink); }, "Bluetooth Classic (cu node)"},
+    {[](const SystemWords& w) { return w.unmarkedAnswer("<T>", "</T>"); },
+     "Envelope sentinels <T> … </T> not both present in response."},
+    {[](const SystemWords& w) { return w.wifi.preflightStart("Connect"); }, "Pre-flight (Connect) — start"},
+    {[](const SystemWords& w) { return QString(w.wifi.preflightNoUSB); }, "Pre-flight FAIL: USB device not on bus"},
+    {[](const SystemWords& w) { return QString(w.wifi.preflightQuery); },
+     "Pre-flight: querying enveloped ALLCONFIG to verify Wi-Fi capability (3s timeout)…"},
+    {[](const SystemWords& w) { return w.wifi.preflightAnswer(true, "YES"); },
+     "Pre-flight: enveloped ALLCONFIG ok:true → WiFi:YES"},
+    {[](const SystemWords& w) { return w.wifi.preflightAnswer(false, ""); },
+     "Pre-flight: enveloped ALLCONFIG ok:false → WiFi:(missing)"},
+    {[](const SystemWords& w) { return QString(w.wifi.preflightPassed); },
+     "Pre-flight PASS — Wi-Fi feature available, USB connected."},
+    {[](const SystemWords& w) { return QString(w.wifi.joinHeading); },
+     "── performWiFiReconnect ──────────────────────────"},
+    {[](const SystemWords& w) { return QString(w.wifi.freeingUSB); }, "Killing USB queue backends…"},
+    {[](const SystemWords& w) { return QString(w.wifi.nothingPaused); }, "Saved 0 queue(s): "},
+    {[](const SystemWords& w) { return QString(w.wifi.freedWait); }, "Waiting 1s for backends to settle…"},
+    {[](const SystemWords& w) { return QString(w.wifi.resetting); },
+     "Phase 0 — sending WIFI RESET (envelope tag=WIFI-RESET, 20s timeout)…"},
+    {[](const SystemWords& w) { return QString(w.wifi.resetDoneSign); },
+     "  waiting for </WIFI-RESET> closing tag as the done-indicator"},
+    {[](const SystemWords& w) { return QString(w.wifi.resetHung); },
+     "❌ Phase 0 — printer began WIFI RESET but never finished (hung) — stopping; not sending credentials"},
+    {[](const SystemWords& w) { return w.wifi.resetDone("SN1"); },
+     "✓ Phase 0 done — </WIFI-RESET> received, returnedSerial:'SN1'"},
+    {[](const SystemWords& w) { return w.wifi.resetUnconfirmed("(unknown)"); },
+     "⚠️ Phase 0 envelope did not complete cleanly: (unknown) — proceeding to Phase 1"},
+    {[](const SystemWords& w) { return w.wifi.sendingCredentials("WIFI CONNECTION \"Warehouse\", \"****\""); },
+     "Phase 1 — envelope tag=WIFI-CONNECT, sending: WIFI CONNECTION \"Warehouse\", \"****\""},
+    {[](const SystemWords& w) { return QString(w.wifi.credentialsWait); },
+     "  waiting for </WIFI-CONNECT> closing tag (20s timeout)"},
+    {[](const SystemWords& w) { return QString(w.wifi.answerHeading); }, "Phase 1 result:"},
+    {[](const SystemWords& w) { return w.wifi.answerWhole(true); }, "  envelope ok    : true"},
+    {[](const SystemWords& w) { return w.wifi.answerBody("+OK\r\n+OK"); }, "  body           : '+OK\r\n+OK'"},
+    {[](const SystemWords& w) { return w.wifi.answerError("timed out"); }, "  envelope error : timed out"},
+    {[](const SystemWords& w) { return QString(w.wifi.credentialsTaken); },
+     "✓ Printer accepted credentials (+OK received)."},
+    {[](const SystemWords& w) { return QString(w.wifi.credentialsRefused); },
+     "❌ Printer returned +ERR — credentials rejected."},
+    {[](const SystemWords& w) { return w.wifi.credentialsUnclear("+IND"); },
+     "⚠️ Printer response did not contain +OK — unexpected: '+IND'"},
+    {[](const SystemWords& w) { return QString(w.wifi.credentialsFailed); },
+     "❌ Credential send failed — queues restored."},
+    {[](const SystemWords& w) { return w.wifi.credentialsAlert(std::nullopt, "+OK\r\n+ERR=-1", true, "Retry."); },
+     "Failed to send Wi-Fi credentials.\n\nPrinter response: Printer returned +ERR: +OK\r\n+ERR=-1\n\nRetry."},
+    {[](const SystemWords& w) { return w.wifi.credentialsAlert(std::nullopt, "", false, "Retry."); },
+     "Failed to send Wi-Fi credentials.\n\nPrinter response: (empty response)\n\nRetry."},
+    {[](const SystemWords& w) { return w.wifi.credentialsAlert("timed out", "+ERR", true, "Retry."); },
+     "Failed to send Wi-Fi credentials.\n\nPrinter response: timed out\n\nRetry."},
+    {[](const SystemWords& w) { return w.wifi.pollError("timed out"); }, "    envelope error: timed out"},
+    {[](const SystemWords& w) { return w.wifi.exchangeError("timed out"); }, "envelope error: timed out"},
+    {[](const SystemWords& w) { return w.wifi.joined("10.0.0.7", true, 3); },
+     "✓ Got valid IP '10.0.0.7' (DHCP=true) on attempt 3 — snapshot cached"},
+    {[](const SystemWords& w) { return QString(w.wifi.notJoined); },
+     "❌ No valid IP after 8 attempts — queues restored."},
+    {[](const SystemWords& w) { return w.wifi.recording("SN1", "10.0.0.7"); },
+     "Updating lookup table: WiFi IP SN1 → 10.0.0.7"},
+    {[](const SystemWords& w) { return QString(w.wifi.keptOnDHCP); },
+     "Skipping static-IP conversion — printer remains in DHCP mode."},
+    {[](const SystemWords& w) { return QString(w.wifi.usbFreeAgain); }, "USB queues restored."},
+    {[](const SystemWords& w) { return w.wifi.makingQueue("7731W", "10.0.0.7"); },
+     "Phase 3 — installing WiFi driver for 7731W at 10.0.0.7…"},
+    {[](const SystemWords& w) { return w.wifi.queueMade(true); }, "Driver install result: ✓ success"},
+    {[](const SystemWords& w) { return w.wifi.queueMade(false); }, "Driver install result: ❌ failed"},
+    {[](const SystemWords& w) { return QString(w.wifi.scanResetting); },
+     "▸ Sending WIFI RESET (envelope tag=WIFI-RESET, 20s timeout)…"},
+    {[](const SystemWords& w) { return QString(w.wifi.scanResetBatch); },
+     R"(  → !exit / OUT "<WIFI-RESET>" / SERIAL probe / WIFI RESET / OUT "</WIFI-RESET>")"},
+    {[](const SystemWords& w) { return w.wifi.scanResetDone("SN1"); },
+     "✓ WIFI RESET done — </WIFI-RESET> received, returnedSerial:'SN1'"},
+    {[](const SystemWords& w) { return w.wifi.scanResetUnconfirmed("(unknown)"); },
+     "⚠️ WIFI RESET envelope did not complete cleanly: (unknown) — proceeding to WIFI SCAN"},
+    {[](const SystemWords& w) { return QString(w.wifi.scanSending); },
+     "--- Sending WIFI SCAN (envelope tag=WIFI-SCAN, up to 30s) ---"},
+    {[](const SystemWords& w) { return QString(w.wifi.scanBatch); },
+     R"(  → <ESC>!exit<CR><LF>OUT "<WIFI-SCAN>"<CR><LF>… WIFI SCAN …<CR><LF>OUT "</WIFI-SCAN>"<CR><LF>)"},
+    {[](const SystemWords& w) { return QString(w.ethernet.reading); },
+     "Sending DIGNOSTIC batch wrapped in <ETH-DIAG>…</ETH-DIAG> envelope…"},
+    {[](const SystemWords& w) { return w.ethernet.readError("timed out"); }, "ETH-DIAG envelope error: timed out"},
+    {[](const SystemWords& w) { return w.ethernet.readAnswer(true, " (IP: 10.0.0.7)\r\n"); },
+     "DIGNOSTIC ok:true body:'(IP: 10.0.0.7)'"},
+    {[](const SystemWords& w) { return w.wifi.settingsRead(3, "10.0.0.7", "1", "0.0.0.0"); },
+     "Parsed 3 +OK token(s) — liveIP:'10.0.0.7' dhcpRaw:'1' dhipRaw:'0.0.0.0' dhipHex:[30 2E 30 2E 30 2E 30]"},
+    {[](const SystemWords& w) { return w.ethernet.sent(true, "\r\n"); }, "NET ok:true response:''"},
+    {[](const SystemWords& w) { return w.ethernet.sent(false, "No printer on USB."); },
+     "NET ok:false response:'No printer on USB.'"},
+    {[](const SystemWords& w) { return w.queues.onEngineAlready("Velmora-Desk"); },
+     "Velmora-Desk is already a V2 engine queue — nothing to update."},
+    {[](const SystemWords& w) { return w.queues.throughDriver("SN1/usb", w.queues.engineSilent); },
+     "FALLBACK to V1 (vendor PPD) for SN1/usb: engine not answering on :6311"},
+    {[](const SystemWords& w) {
+         return w.queues.throughDriver("SN1/lan", w.queues.engineServesOthers("[\"SN2/usb\"]"));
+     },
+     "FALLBACK to V1 (vendor PPD) for SN1/lan: engine answering but not serving it (serving: [\"SN2/usb\"])"},
     {[](const SystemWords& w) { return w.wifi.joinAttempt(3, wholeAnswer, "10.0.0.7", "1", "0.0.0.0", "10.0.0.7"); },
      "  attempt 3/8 — envelopeOk:true returnedSerial:'SN1' GETIP:'10.0.0.7' GETDHCP:'1' GETDHIP:'0.0.0.0' "
      "parsed:10.0.0.7"},
@@ -102,6 +214,25 @@ const LoggedLine loggedLines[] = {
      "⚠️ Envelope serial mismatch (got 'SN9', expected 'SN1') — using body anyway for now"},
     {[](const SystemWords& w) { return QString(w.wifi.scanUnmarked); },
      "⚠️ Envelope sentinels missing — falling back to raw response"},
+    {[](const SystemWords& w) { return w.queues.engineQueueMade("Desk", "ipp://localhost:6311/ipp/print/SN1/usb"); },
+     "V2 queue Desk → ipp://localhost:6311/ipp/print/SN1/usb"},
+    {[](const SystemWords& w) { return w.queues.engineQueueRefused("Desk", 1, "refused"); },
+     "IPP queue Desk NOT created: lpadmin exit 1 — refused — falling back to V1 PPD"},
+    {[](const SystemWords& w) { return w.queues.driverQueueStarted("Desk", "Velmora 7731R", "/d/7731R.ppd"); },
+     "Installing new driver: Desk (\"Velmora 7731R\") (V1 vendor PPD /d/7731R.ppd)"},
+    {[](const SystemWords& w) { return w.queues.driverQueueStarted("Desk", std::nullopt, "/d/7731R.ppd"); },
+     "Updating existing driver: Desk (V1 vendor PPD /d/7731R.ppd)"},
+    {[](const SystemWords& w) { return w.queues.driverQueueMade("Desk", "usb://T/7731R"); },
+     "PPD queue Desk → usb://T/7731R (lpadmin exit 0)"},
+    {[](const SystemWords& w) { return w.queues.driverQueueRefused("Desk", 1, "/d/7731R.ppd", "refused"); },
+     "PPD queue Desk NOT created: lpadmin exit 1, PPD missing at /d/7731R.ppd — refused"},
+    {[](const SystemWords& w) { return w.registry.onEngineRenewed("[10.0.0.7] SN1:LAN"); },
+     "[10.0.0.7] SN1:LAN is a V2 engine queue — lookup IP/URI refreshed, CUPS URI left alone."},
+    {[](const SystemWords& w) { return QString(w.registry.reportProbe); },
+     "UDP-discovery TCP ALLCONFIG probe (enveloped)"},
+    {[](const SystemWords& w) { return w.registry.probeFailed(w.registry.exchangeEnd("firstByteTimeout"), "3.0"); },
+     "TCP ALLCONFIG probe: firstByteTimeout after 3.0 s — not retried (R5)."},
+    {[](const SystemWords& w) { return w.registry.exchangeEnd("closingTag"); }, "closingTag"},
     {[](const SystemWords& w) { return w.registry.recorded("SN1:WiFi", "Velmora_SN1"); },
      "Upserted SN1:WiFi as Velmora_SN1 (propertiesVerified=true)."},
     {[](const SystemWords& w) { return w.registry.placeholder("WiFi", "SN1", false, "1", "0"); },
@@ -116,7 +247,37 @@ TEST(SystemWords, AMacLogsItsLinesAsAlwaysAndLinuxInWords) {
         EXPECT_EQ(line.draw(SystemWords::forMac()), QString::fromUtf8(line.onMac));
         EXPECT_NE(onLinux, QString::fromUtf8(line.onMac));
         EXPECT_THAT(onLinux, NamesNoMac());
+        EXPECT_EQ(QRegularExpression(jargon).match(onLinux).captured(), "") << onLinux.toStdString();
     }
+}
+
+/// What the printer answered, in words on Linux: what it took, what it refused and the reason that it gave.
+TEST(SystemWords, LinuxSaysWhatThePrinterRefusedAndWhy) {
+    const WiFiLogWords& wifi = SystemWords::forLinux().wifi;
+    const struct {
+        QString said;
+        QString inWords;
+    } answers[] = {
+        {"+OK\r\n+ERR=-1\r\n", "it took 1 command; it refused one (error code -1)"},
+        {"+ERR=wrong passphrase", "it refused one ('wrong passphrase')"},
+        {"+OK\r\n+OK=10.0.0.7\r\n+OK=1", "it took 1 command; it reported '10.0.0.7', '1'"},
+        {"+ERR\r\n+IND busy", "it refused one (no reason given); it wrote '+IND busy'"},
+        {"", "it said nothing"},
+    };
+    for (const auto& [said, inWords] : answers)
+        EXPECT_EQ(wifi.answerBody(said), "  in words       : " + inWords);
+
+    const QString refused = wifi.credentialsAlert(std::nullopt, "+OK\r\n+ERR=-1", true, "Power-cycle it.");
+    EXPECT_THAT(refused, HasText("The printer refused the Wi-Fi network name or password. It gave as its reason: "
+                                 "error code -1.\n\nPower-cycle it."));
+    EXPECT_THAT(wifi.credentialsAlert("No reply within 20 s.", "", false, ""), HasText("No reply within 20 s."));
+
+    const UploadLogWords& upload = SystemWords::forLinux().upload;
+    EXPECT_EQ(upload.loaderAnswer("+OK\r\nend", false),
+              "  The printer's loader took the image and read it to its end.");
+    EXPECT_EQ(upload.loaderAnswer("+ERR checksum\r\nend", true),
+              "  ⚠ The printer's loader reported an error: 'checksum'.");
+    EXPECT_EQ(upload.loaderAnswer("FAIL 3", true), "  ⚠ The printer's loader reported an error: 'FAIL 3'.");
 }
 
 /// The advice that a Debian user is given can be followed there: the package, CUPS and the groups.

@@ -46,12 +46,14 @@ TEST_F(Installation, AServedUSBPrinterGetsAnEngineQueueAndLosesItsStray) {
 
 TEST_F(Installation, FallsBackToTheMakersDriverWhenTheEngineCannotTakeThePrinter) {
     EXPECT_TRUE(installation.installUSBDriver("7731R", usbOnly));
-    EXPECT_THAT(log.text(), HasText("FALLBACK to V1 (vendor PPD) for 7731R00001U/usb: engine not answering on :6311"));
+    EXPECT_THAT(log.text(), HasText("7731R00001U/usb gets a queue that prints through the maker's driver, not through "
+                                    "Corvane's engine: the engine does not answer on port 6311"));
     EXPECT_THAT(log.text(), HasText("V1 fallback 7731R00001U/usb — port 6311: NOT answering"));
 
     serve({{wired, {"usb", "lan"}}});
     EXPECT_TRUE(installation.installUSBDriver("7731R", secondUSBOnly));
-    EXPECT_THAT(log.text(), HasText(R"(not serving it (serving: ["7731R00001E/lan", "7731R00001E/usb"]))"));
+    EXPECT_THAT(log.text(),
+                HasText(R"(does not serve this printer yet (it serves ["7731R00001E/lan", "7731R00001E/usb"]))"));
 
     clock.advance(121s);
     EXPECT_TRUE(installation.installUSBDriver("7731R", wired));
@@ -72,7 +74,8 @@ TEST_F(Installation, AnEngineQueueCountsOnlyOnceItHasADriver) {
     const EngineQueueRequest request{.name = "Velmora-7731R", .serial = usbOnly, .transport = "usb"};
     EXPECT_FALSE(installation.installEngineQueue(request));
     EXPECT_THAT(cups.names(), IsEmpty());
-    EXPECT_THAT(log.text(), HasText("IPP queue Velmora-7731R NOT created: lpadmin exit 1 — CUPS built no driver"));
+    EXPECT_THAT(log.text(), HasText("CUPS did not make Velmora-7731R to print through Corvane's engine (lpadmin ended "
+                                    "with 1: CUPS built no driver"));
 
     platform.printSystem.generatedPPD = "*PPD-Adobe: generated";
     EXPECT_TRUE(installation.installEngineQueue(request));
@@ -160,7 +163,7 @@ TEST_F(Installation, TheUSBScanReportsEachGenuinePrinter) {
     EXPECT_EQ(cups.queue("Velmora-Desk").description, "Desk");
 
     EXPECT_EQ(scan().size(), rows.size());
-    EXPECT_THAT(installerLog(), HasText("Velmora-Desk is already a V2 engine queue — nothing to update."));
+    EXPECT_THAT(installerLog(), HasText("Velmora-Desk already prints through Corvane's engine — nothing to change."));
     EXPECT_THAT(cups.names(), ElementsAre("Packing", "Velmora-7731R-USB", "Velmora-Desk"));
 }
 

@@ -41,8 +41,10 @@ TEST_F(AgentInstallers, RestartsTheAgentOnlyForANewBuild) {
     EXPECT_THAT(install(true), ElementsAre(print, bootout, bootstrap));
     EXPECT_THAT(readFile(plist), HasText("-1700000001<"));
 
-    const QString installed = "Installed user service (" + executable + "); start=";
-    EXPECT_THAT(log.messages(), ElementsAre(installed + "0", "Loaded existing user service; start=5", installed + "5"));
+    const QString installed = "Installed user service (" + executable + "); ";
+    EXPECT_THAT(log.messages(), ElementsAre(installed + "started it",
+                                            "Loaded existing user service; starting it failed with exit status 5",
+                                            installed + "starting it failed with exit status 5"));
 }
 
 TEST_F(AgentInstallers, WritesThePropertyListWithThePathEscaped) {

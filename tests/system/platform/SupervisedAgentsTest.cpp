@@ -72,7 +72,7 @@ TEST_F(SupervisedAgentsTest, KeepsExactlyOneAgentOfTheCurrentBuildRunning) {
     EXPECT_TRUE(ends(third));
     PrintEngineAgentInstaller::ensureInstalled(agents, executable);
     const pid_t fourth = start(4);
-    EXPECT_EQ(log.messages().last(), "Loaded existing user service; start=0");
+    EXPECT_EQ(log.messages().last(), "Loaded existing user service; started it");
 
     agents.unload(AgentLabel::printEngine);
     EXPECT_TRUE(ends(fourth));

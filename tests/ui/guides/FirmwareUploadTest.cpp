@@ -420,6 +420,7 @@ TEST(UploadProgress, SaysHowFarAndHowFast) {
     EXPECT_EQ(progress.rateText(true), "100 KB/s · ETA 13s");
     EXPECT_EQ(formatSeconds(3725), "62m 5s");
     EXPECT_EQ(UploadProgress().percentageText(), "—");
+    EXPECT_EQ((UploadProgress{0, 50'000, 0s}).byteText(), "0 KB of 50 KB");
 }
 
 }

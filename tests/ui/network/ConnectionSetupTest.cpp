@@ -55,7 +55,7 @@ TEST_F(ConnectionSetup, AFailedSetUpSaysWhyAndKeepsTheSheetOpen) {
     };
 
     wifi.script("WIFI CONNECTION", {.reply = "+ERR=3 bad key hunter-two\r\n", .times = 1});
-    EXPECT_THAT(failure("hunter-two"), HasText("+ERR=3 bad key ****"));
+    EXPECT_THAT(failure("hunter-two"), HasText("It gave as its reason: '3 bad key ****'."));
     EXPECT_THAT(installerLog(), Not(HasText(hexBytes("hunter-two"))));
     EXPECT_EQ(wifi.count("WIFI GETIP"), 0);
 

@@ -192,7 +192,7 @@ void FirmwareUploadRun::hearBootloader(const QByteArray& bytes) {
     const QString text = responseToString(bytes).value_or(QString()).trimmed();
     if (text.isEmpty())
         return;
-    m_report.log("  bootloader: " + text + (hasErrorMarker(text) ? "  ⚠ error marker" : ""));
+    m_report.log(SystemWords::here().upload.loaderAnswer(text, hasErrorMarker(text)));
     m_bootloaderOutput += text;
     // Over all the blocks, as a marker may be split between two.
     m_bootloaderSawError = hasErrorMarker(m_bootloaderOutput.join(QString()));
@@ -241,10 +241,8 @@ QCoro::Task<QString> FirmwareUploadRun::readVersion(FirmwareTransport transport)
 
 FirmwareUploadRun::Result FirmwareUploadRun::conclude(const QString& version, const QString& previousVersion) const {
     if (m_bootloaderSawError) {
-        return {Outcome::failure(compose("The printer refused the firmware image: its loader reported an error, and "
-                                         "the printer keeps the firmware that it had. (The printer said: {})",
-                                         m_bootloaderOutput.join(u' ').simplified())),
-                "❌ Bootloader emitted an error during update — image rejected.", version};
+        const UploadLogWords& words = SystemWords::here().upload;
+        return {Outcome::failure(words.rejected(m_bootloaderOutput)), words.rejectedLine, version};
     }
     if (version.isEmpty()) {
         return {Outcome::failure("Upload bytes delivered, but the printer didn't respond within 30 s. Power-cycle the "

@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Text.h"
+#include "platform/SystemWords.h"
 
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace corvane {
 
 QString formatBytes(qint64 count) {
     if (count == 0)
-        return "Zero KB";
+        return SystemWords::here().upload.noBytes;
     const auto bytes = double(count);
     if (bytes < 999'500)
         return trimmedDecimals(bytes / 1e3, 0) + " KB";

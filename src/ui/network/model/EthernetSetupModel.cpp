@@ -1,6 +1,7 @@
 #include "ui/network/model/EthernetSetupModel.h"
 
 #include "core/Compose.h"
+#include "platform/SystemWords.h"
 #include "printer/PrinterManager.h"
 #include "ui/network/model/EthernetCommands.h"
 #include "ui/network/model/USBRelease.h"
@@ -29,12 +30,13 @@ QCoro::Task<AddressTabModel::Reading> EthernetSetupModel::read() {
                   initialPrinterIP().isEmpty() ? "(nil)" : initialPrinterIP()));
     co_await prepareToRead("Reading Ethernet settings from printer…");
 
-    m_log("Sending DIGNOSTIC batch wrapped in <ETH-DIAG>…</ETH-DIAG> envelope…");
+    const EthernetLogWords& words = SystemWords::here().ethernet;
+    m_log(words.reading);
     const PrinterEnvelope::SendResult reply = co_await m_context.send(EthernetCommands::readSettings());
     if (reply.error)
-        m_log("ETH-DIAG envelope error: " + *reply.error);
+        m_log(words.readError(*reply.error));
     const QString text = reply.ok ? reply.body : reply.raw;
-    m_log(compose("DIGNOSTIC ok:{} body:'{}'", reply.ok, text.trimmed()));
+    m_log(words.readAnswer(reply.ok, text));
     m_log.noteQueuesUntouched();
 
     const auto report = EthernetCommands::Report::parse(m_context.isFromAnotherPrinter(reply) ? QString() : text);
@@ -57,7 +59,7 @@ QCoro::Task<> EthernetSetupModel::update(std::optional<StaticAddress> address) {
 
     m_log("Sending NET command over USB…");
     const Outcome sent = co_await m_context.services.printerManager.sendCommandOnlyTo({m_context.serial()}, command);
-    m_log(compose("NET ok:{} response:'{}'", sent.ok, sent.text.trimmed()));
+    m_log(SystemWords::here().ethernet.sent(sent.ok, sent.text));
     m_log.noteQueuesUntouched();
     finishWithResult(resultOf(sent, address));
 }

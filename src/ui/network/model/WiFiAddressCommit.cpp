@@ -45,7 +45,7 @@ QCoro::Task<Outcome> WiFiAddressCommit::sendSettings() const {
     const SendResult reply = co_await m_context.send(batch);
     m_log(words.sendAnswer(WiFiCommands::logged(reply)));
     if (reply.error)
-        m_log("envelope error: " + *reply.error);
+        m_log(words.exchangeError(*reply.error));
 
     // A complete envelope says only that the printer ran the batch, not that the module took it.
     if (reply.ok && !WiFiCommands::isRefusal(reply.body))
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QString>> WiFiAddressCommit::pollForAddress() const {
         const std::optional<QString> parsed = WiFiCommands::parseIPFromResponse(reply.body);
         m_log(words.addressAttempt(attempt, WiFiCommands::logged(reply), parsed));
         if (reply.error)
-            m_log("    envelope error: " + *reply.error);
+            m_log(words.pollError(*reply.error));
 
         const std::optional<QString> address = WiFiCommands::joinedAddress(parsed);
         if (!reply.ok || !address)

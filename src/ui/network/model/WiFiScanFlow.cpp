@@ -48,16 +48,16 @@ QCoro::Task<> WiFiScanFlow::describePrintSystem() const {
 
 /// The printer's reply as it came.
 QCoro::Task<QString> WiFiScanFlow::resetAndScan() const {
-    m_log("▸ Sending WIFI RESET (envelope tag=WIFI-RESET, 20s timeout)…");
-    m_log(R"(  → !exit / OUT "<WIFI-RESET>" / SERIAL probe / WIFI RESET / OUT "</WIFI-RESET>")");
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    m_log(words.scanResetting);
+    m_log(words.scanResetBatch);
     const CommandBatch batch = WiFiCommands::reset();
     const PrinterEnvelope::SendResult reset = co_await m_context.send(batch);
-    m_log(reset.ok ? compose("✓ WIFI RESET done — </WIFI-RESET> received, returnedSerial:'{}'", reset.returnedSerial)
-                   : compose("⚠️ WIFI RESET envelope did not complete cleanly: {} — proceeding to WIFI SCAN",
-                             reset.error.value_or("(unknown)")));
+    m_log(reset.ok ? words.scanResetDone(reset.returnedSerial)
+                   : words.scanResetUnconfirmed(reset.error.value_or("(unknown)")));
 
-    m_log("--- Sending WIFI SCAN (envelope tag=WIFI-SCAN, up to 30s) ---");
-    m_log(R"(  → <ESC>!exit<CR><LF>OUT "<WIFI-SCAN>"<CR><LF>… WIFI SCAN …<CR><LF>OUT "</WIFI-SCAN>"<CR><LF>)");
+    m_log(words.scanSending);
+    m_log(words.scanBatch);
     if (PrinterEnvelope::openedButNotClosed(reset, batch.tag)) {
         m_log("❌ The printer began WIFI RESET but never finished — skipping WIFI SCAN. Turn the printer off, wait 10 "
               "seconds, turn it back on, then scan again.");

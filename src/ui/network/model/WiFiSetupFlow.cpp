@@ -20,14 +20,6 @@ AllConfig earlierReport(const PrinterManager& manager, const QString& serial) {
     return serialsMatch(manager.allConfig().value("Serial"), serial) ? manager.allConfig() : AllConfig();
 }
 
-QString failureDetail(const SendResult& reply, const QString& body) {
-    if (reply.error)
-        return *reply.error;
-    if (WiFiCommands::isRefusal(reply.body))
-        return "Printer returned +ERR: " + body;
-    return body.isEmpty() ? "(empty response)" : body;
-}
-
 }
 
 void WiFiSetupFlow::log(const QString& message, const LogMeta& meta) const {
@@ -36,26 +28,26 @@ void WiFiSetupFlow::log(const QString& message, const LogMeta& meta) const {
 
 QCoro::Task<Outcome> WiFiSetupFlow::runWifiPreflight(QString actionLabel) const {
     PrinterManager& manager = m_context.services.printerManager;
-    log(compose("Pre-flight ({}) — start", actionLabel));
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    log(words.preflightStart(actionLabel));
     if (!co_await manager.findUSBPrinter(m_context.serial())) {
-        log("Pre-flight FAIL: USB device not on bus");
+        log(words.preflightNoUSB);
         co_return Outcome::failure(compose("USB cable disconnected.\n\nThe printer is no longer visible on this {}'s "
                                            "USB bus. Reconnect the USB cable and try {} again.",
                                            SystemWords::here().computer, actionLabel));
     }
 
-    log("Pre-flight: querying enveloped ALLCONFIG to verify Wi-Fi capability (3s timeout)…");
+    log(words.preflightQuery);
     const std::optional<AllConfig> report = co_await manager.parseAllConfigEnveloped(3s, m_context.serial());
     const QString wifi = report.value_or(earlierReport(manager, m_context.serial())).value("WiFiActive").toUpper();
-    log(compose("Pre-flight: enveloped ALLCONFIG ok:{} → WiFi:{}", report.has_value(),
-                wifi.isEmpty() ? "(missing)" : wifi));
+    log(words.preflightAnswer(report.has_value(), wifi));
     if (wifi != "YES") {
         co_return Outcome::failure(
             compose("The Wi-Fi feature is not detected, please power-cycle the printer and try \"{}\" again, or check "
                     "whether this printer model includes a Wi-Fi module.",
                     actionLabel));
     }
-    log("Pre-flight PASS — Wi-Fi feature available, USB connected.");
+    log(words.preflightPassed);
     co_return Outcome::success();
 }
 
@@ -83,7 +75,7 @@ QCoro::Task<Outcome> WiFiSetupFlow::performWiFiReconnect(WiFiCredentials credent
         co_return Outcome::failure("The network name or password contains a control character, such as a line break "
                                    "or a tab, so the Wi-Fi settings were not sent.\n\nType both again and retry.");
     }
-    log("── performWiFiReconnect ──────────────────────────");
+    log(SystemWords::here().wifi.joinHeading);
     log(compose("SSID: '{}'  password length: {} chars", credentials.ssid, credentials.password.size()));
 
     co_await freeUSB();
@@ -94,7 +86,7 @@ QCoro::Task<Outcome> WiFiSetupFlow::performWiFiReconnect(WiFiCredentials credent
 
     const std::optional<PrinterNetSnapshot> snapshot = co_await pollForAddress(credentials.ssid);
     if (!snapshot) {
-        log("❌ No valid IP after 8 attempts — queues restored.");
+        log(SystemWords::here().wifi.notJoined);
         co_return Outcome::failure(
             compose("Printer did not return a valid IP after connecting to \"{}\".\n\nCheck that the SSID and password "
                     "are correct, and that the printer is within WiFi range.\n\n{}",
@@ -105,34 +97,34 @@ QCoro::Task<Outcome> WiFiSetupFlow::performWiFiReconnect(WiFiCredentials credent
 }
 
 QCoro::Task<> WiFiSetupFlow::freeUSB() const {
+    const WiFiLogWords& words = SystemWords::here().wifi;
     m_progress("Pausing print queue to access USB…");
-    log("Killing USB queue backends…");
+    log(words.freeingUSB);
     const QStringList account = co_await USBRelease::killUSBQueues(m_context);
     for (const QString& line : account)
         log(line);
-    log("Saved 0 queue(s): ");
-    log("Waiting 1s for backends to settle…");
+    log(words.nothingPaused);
+    log(words.freedWait);
     co_await m_context.delay(1s);
 }
 
 /// Fails only when the module hangs: after any other mishap the credentials may still get through.
 QCoro::Task<Outcome> WiFiSetupFlow::resetModule() const {
+    const WiFiLogWords& words = SystemWords::here().wifi;
     m_progress("Resetting Wi-Fi module on the printer…");
-    log("Phase 0 — sending WIFI RESET (envelope tag=WIFI-RESET, 20s timeout)…");
-    log("  waiting for </WIFI-RESET> closing tag as the done-indicator");
+    log(words.resetting);
+    log(words.resetDoneSign);
     const CommandBatch batch = WiFiCommands::reset();
     const SendResult reply = co_await m_context.send(batch);
 
     if (PrinterEnvelope::openedButNotClosed(reply, batch.tag)) {
-        log("❌ Phase 0 — printer began WIFI RESET but never finished (hung) — stopping; not sending credentials");
+        log(words.resetHung);
         m_context.markUnresponsive();
         co_return Outcome::failure(
             "The printer's Wi-Fi module didn't finish resetting, so the Wi-Fi settings were not sent.\n\nTurn the "
             "printer off, wait 10 seconds, turn it back on, then run Wi-Fi Setup again.");
     }
-    log(reply.ok ? compose("✓ Phase 0 done — </WIFI-RESET> received, returnedSerial:'{}'", reply.returnedSerial)
-                 : compose("⚠️ Phase 0 envelope did not complete cleanly: {} — proceeding to Phase 1",
-                           reply.error.value_or("(unknown)")));
+    log(reply.ok ? words.resetDone(reply.returnedSerial) : words.resetUnconfirmed(reply.error.value_or("(unknown)")));
     co_return Outcome::success();
 }
 
@@ -140,9 +132,9 @@ QCoro::Task<Outcome> WiFiSetupFlow::sendCredentials(WiFiCredentials credentials)
     const WiFiCredentialHelper::Gateway network =
         co_await onWorker([&] { return m_context.services.platform.wifi.getNetworkGateway(credentials.ssid); });
     log(compose("Network info — mask: '{}'  gateway: '{}'", network.mask, network.gateway));
-    log("Phase 1 — envelope tag=WIFI-CONNECT, sending: " +
-        WiFiCommands::connect({credentials.ssid, WiFiCommands::passwordMask}).text());
-    log("  waiting for </WIFI-CONNECT> closing tag (20s timeout)");
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    log(words.sendingCredentials(WiFiCommands::connect({credentials.ssid, WiFiCommands::passwordMask}).text()));
+    log(words.credentialsWait);
     m_progress("Sending credentials to printer…");
     const SendResult reply = co_await m_context.send(WiFiCommands::connect(credentials));
 
@@ -152,26 +144,27 @@ QCoro::Task<Outcome> WiFiSetupFlow::sendCredentials(WiFiCredentials credentials)
     if (reply.ok && !WiFiCommands::isRefusal(reply.body))
         co_return Outcome::success();
 
-    log("❌ Credential send failed — queues restored.");
-    co_return Outcome::failure(compose("Failed to send Wi-Fi credentials.\n\nPrinter response: {}\n\n{}",
-                                       failureDetail(reply, body), powerCycleAdvice));
+    log(words.credentialsFailed);
+    co_return Outcome::failure(
+        words.credentialsAlert(reply.error, body, WiFiCommands::isRefusal(reply.body), powerCycleAdvice));
 }
 
 void WiFiSetupFlow::logCredentialsReply(const SendResult& reply, const QString& body) const {
-    log("Phase 1 result:");
-    log(compose("  envelope ok    : {}", reply.ok));
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    log(words.answerHeading);
+    log(words.answerWhole(reply.ok));
     log(compose("  returned serial: '{}'", reply.returnedSerial));
-    log(compose("  body           : '{}'", body));
+    log(words.answerBody(body));
     log(compose("  body hex       : [{}]", hexBytes(body.toUtf8())), {{"form", "hex"}});
     if (reply.error)
-        log("  envelope error : " + *reply.error);
+        log(words.answerError(*reply.error));
 
     if (WiFiCommands::isRefusal(reply.body))
-        log("❌ Printer returned +ERR — credentials rejected.");
+        log(words.credentialsRefused);
     else if (reply.body.contains("+OK", Qt::CaseInsensitive))
-        log("✓ Printer accepted credentials (+OK received).");
+        log(words.credentialsTaken);
     else
-        log(compose("⚠️ Printer response did not contain +OK — unexpected: '{}'", body));
+        log(words.credentialsUnclear(body));
 }
 
 QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QString ssid) const {
@@ -187,14 +180,13 @@ QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QSt
         const std::optional<QString> parsed = WiFiCommands::parseIPFromResponse("+OK=" + info.ip);
         log(words.joinAttempt(attempt, WiFiCommands::logged(reply), info.ip, info.dhcp, info.storedSettings, parsed));
         if (reply.error)
-            log("    envelope error: " + *reply.error);
+            log(words.pollError(*reply.error));
 
         if (const std::optional<QString> address = WiFiCommands::joinedAddress(parsed); reply.ok && address) {
             PrinterNetSnapshot snapshot = info.snapshot(m_context.services.runtime.clock.now());
             snapshot.liveIP = *address;
             snapshot.dhcpEnabled = info.dhcp == "1";
-            log(compose("✓ Got valid IP '{}' (DHCP={}) on attempt {} — snapshot cached", *address, snapshot.dhcpEnabled,
-                        attempt));
+            log(words.joined(*address, snapshot.dhcpEnabled, attempt));
             co_return snapshot;
         }
     }
@@ -203,16 +195,17 @@ QCoro::Task<std::optional<PrinterNetSnapshot>> WiFiSetupFlow::pollForAddress(QSt
 
 QCoro::Task<Outcome> WiFiSetupFlow::installQueue(QString address) const {
     DriverInstaller& installer = m_context.services.installer;
-    log(compose("Updating lookup table: WiFi IP {} → {}", m_context.serial(), address));
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    log(words.recording(m_context.serial(), address));
     co_await onWorker([&] { installer.lookupTable.updateIPAddress(m_context.serial(), "WiFi", address); });
-    log("Skipping static-IP conversion — printer remains in DHCP mode.");
-    log("USB queues restored.");
+    log(words.keptOnDHCP);
+    log(words.usbFreeAgain);
 
-    log(compose("Phase 3 — installing WiFi driver for {} at {}…", m_context.printer.model, address));
+    log(words.makingQueue(m_context.printer.model, address));
     m_progress("Installing printer driver…");
     const bool isInstalled =
         co_await installer.installNetworkDriver(m_context.printer.model, address, "WiFi", m_context.serial());
-    log(compose("Driver install result: {}", isInstalled ? "✓ success" : "❌ failed"));
+    log(words.queueMade(isInstalled));
 
     m_progress("Refreshing printer list…");
     co_await installer.refreshInstalledPrintersList(DriverInstaller::Discovery::skip);

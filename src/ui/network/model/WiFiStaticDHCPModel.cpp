@@ -34,13 +34,12 @@ QCoro::Task<AddressTabModel::Reading> WiFiStaticDHCPModel::read() {
     const PrinterEnvelope::SendResult reply = co_await m_context.send(batch);
     m_log(SystemWords::here().wifi.settingsAnswer(WiFiCommands::logged(reply)));
     if (reply.error)
-        m_log("envelope error: " + *reply.error);
+        m_log(SystemWords::here().wifi.exchangeError(*reply.error));
     m_log.noteQueuesUntouched();
 
     const bool isForeign = m_context.isFromAnotherPrinter(reply);
     const auto info = WiFiCommands::NetInfo::parse(isForeign ? QString() : reply.body);
-    m_log(compose("Parsed {} +OK token(s) — liveIP:'{}' dhcpRaw:'{}' dhipRaw:'{}' dhipHex:[{}]", info.tokenCount,
-                  info.ip, info.dhcp, info.storedSettings, hexBytes(info.storedSettings.toUtf8())));
+    m_log(SystemWords::here().wifi.settingsRead(info.tokenCount, info.ip, info.dhcp, info.storedSettings));
     const PrinterNetSnapshot settings = info.snapshot(m_context.services.runtime.clock.now());
     m_log(compose("Sanitized — liveIP:'{}' dhcp:'{}' (DHCP={}) staticIP:'{}' gw:'{}' mask:'{}'", settings.liveIP,
                   info.dhcpDigits(), settings.dhcpEnabled, settings.storedStaticIP, settings.storedGateway,

@@ -114,6 +114,7 @@ TEST_F(Guides, NothingReachesASharedPrinterDuringItsUploadOnAnyRoadAndEveryJobPr
     EXPECT_EQ(printer.labelCount(), 0);
 
     ASSERT_TRUE(comesToShow(sheet, "Upload complete. Printer rebooted to firmware 2.0 (was 1.0)."));
+    EXPECT_THAT(visibleText(sheet), HasText("The printer's loader took the image and read it to its end."));
     screenshot(sheet, "firmware-updated");
     EXPECT_TRUE(printer.firmwareImages() == QByteArrayList{image});
     EXPECT_TRUE(await(ShareRelayClient::raw(clock, relay, relayed)).ok);
@@ -402,7 +403,9 @@ TEST_F(Guides, ARejectionAndAPulledCableEachSaySoAndLeaveTheQueueEnabled) {
     printer.setFaults({.rejectsFirmware = true});
     beginUpload(sheet, sim::firmwareImage("2.0"));
     EXPECT_TRUE(comesToShow(sheet, "The printer refused the firmware image"));
-    EXPECT_THAT(visibleText(sheet), HasText("(The printer said: +ERR"));
+    EXPECT_THAT(visibleText(sheet), HasText("its loader gave as its reason 'image rejected', and the printer keeps"));
+    EXPECT_THAT(visibleText(sheet), HasText("The printer's loader reported an error: 'image rejected'."));
+    EXPECT_THAT(visibleText(sheet), Not(HasText("bootloader:")));
     EXPECT_THAT(visibleText(sheet), HasText("The upload failed: Corvane no longer keeps the queues paused."));
     EXPECT_THAT(visibleText(sheet), Not(HasText("The upload succeeded")));
     screenshot(sheet, "firmware-rejected");

@@ -7,6 +7,7 @@
 #include "ui/widgets/fakes/SystemAppTest.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 
 namespace corvane::test {
 namespace {
@@ -156,6 +157,37 @@ TEST_F(NetworkSetup, AJobSentRightAfterTheSetUpPrintsOnceThroughTheEngineWithinA
     ASSERT_EQ(printer.labelCount(), 1);
     EXPECT_THAT(printer.labels()[0].barcodeTexts(), Contains(label.barcode));
     EXPECT_THAT(engine->stop(), Succeeded());
+
+/// A clerk reads the set-up's log to learn what went wrong: each road of the set-up says it there in words, with the
+/// printer's serial, the network's name and the address, and none of the exchange's framing or the printer's bare
+/// replies; the window says what the printer refused and the reason that it gave.
+TEST_F(NetworkSetup, TheWiFiSetUpSaysInWordsWhatHappenedOnEachRoad) {
+    UnsetWifiPrinter printer;
+    const sim::WifiNetwork network = UnsetWifiPrinter::network();
+    printer.script("WIFI CONNECTION", {.reply = "+ERR=-1\r\n", .times = 1});
+    user->open(services(), printer, "WiFi");
+    user->connectTo(network.ssid, network.password);
+    EXPECT_THAT(answerAlert(), HasText("The printer refused the Wi-Fi network name or password. It gave as its reason: "
+                                       "error code -1."));
+    user->connectTo(network.ssid, "parcels-some-days");
+    EXPECT_THAT(answerAlert(), HasText("did not return a valid IP"));
+    user->connectTo(network.ssid, network.password);
+    EXPECT_THAT(answerAlert(), HasText("Printer connected at"));
+
+    Logger::flush();
+    QStringList setUp = logText("installer.log").split('\n').filter("[Reconnect]");
+    const QString log = setUp.join('\n');
+    EXPECT_THAT(log, HasText("The printer is on USB and has Wi-Fi."));
+    EXPECT_THAT(log, HasText("❌ The printer refused the network name or the password."));
+    EXPECT_THAT(log, HasText("it refused one (error code -1)"));
+    EXPECT_THAT(log, HasText("❌ The printer reported no address in 8 tries over 32 s"));
+    EXPECT_THAT(log, HasText("✓ Printer " + printer.serial() + " reset its Wi-Fi module."));
+    EXPECT_THAT(log, HasText("✓ The printer took the network name and password."));
+    EXPECT_THAT(log, HasText(compose("joined the network with address {} (from DHCP)", UnsetWifiPrinter::lease)));
+    EXPECT_THAT(log, HasText("✓ The Wi-Fi queue is made."));
+    // The hexadecimal dump of the answer stays for support, who read the bytes.
+    setUp = setUp.filter(QRegularExpression(R"(Phase [0-9]|[Ee]nvelope|ok:|\+OK|\+ERR)"));
+    EXPECT_THAT(setUp, ElementsAre()) << log;
 }
 
 TEST_F(NetworkSetup, AModuleThatHangsInItsResetGetsNoCredentials) {
