@@ -157,6 +157,7 @@ TEST_F(NetworkSetup, AJobSentRightAfterTheSetUpPrintsOnceThroughTheEngineWithinA
     ASSERT_EQ(printer.labelCount(), 1);
     EXPECT_THAT(printer.labels()[0].barcodeTexts(), Contains(label.barcode));
     EXPECT_THAT(engine->stop(), Succeeded());
+}
 
 /// A clerk reads the set-up's log to learn what went wrong: each road of the set-up says it there in words, with the
 /// printer's serial, the network's name and the address, and none of the exchange's framing or the printer's bare
