@@ -58,8 +58,11 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
          "The job was still pending after 3 min: CUPS gave no reason. CUPS keeps it, so it may print yet."},
         {JobState{IPP_JSTATE_PROCESSING, {"job-printing"}, "Sending"}, 4min, Verdict::overdue, "still processing"},
         // Waiting for a person, however long: CUPS prints it once it is let go.
-        {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1s, Verdict::held, "its queue is stopped: Paused"},
-        {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Paused"}, 1h, Verdict::held, "its queue is stopped: Paused"},
+        {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Out of labels"}, 1s, Verdict::held,
+         "its queue is stopped: Out of labels"},
+        {JobState{IPP_JSTATE_PENDING, {"none"}, "", "Out of labels"}, 1h, Verdict::held,
+         "its queue is stopped: Out of labels"},
+        {JobState{IPP_JSTATE_PENDING, {"none"}, "", ""}, 1h, Verdict::held, "its queue is paused"},
         {JobState{IPP_JSTATE_HELD, {"job-hold-until-specified"}}, 4min, Verdict::held,
          "CUPS holds the job: the job is held until someone releases it or its set time comes"},
         // CUPS did not answer this time.

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -53,7 +54,8 @@ QString name(ipp_t* answer, const char* attribute) {
     return found ? QString::fromUtf8(ippGetString(found, 0, nullptr)) : QString();
 }
 
-/// Why the queue is stopped: its message, else its reasons. Nothing when it runs or cannot be told.
+/// Why the queue is stopped: its message, else its reasons; empty when it was paused without a reason, for which CUPS
+/// gives the message "Paused". Nothing when it runs or cannot be told.
 std::optional<QString> whyStopped(const QString& queue) {
     const auto answer = ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "printer-uri", compose("ipp://localhost/printers/{}", queue),
                             {"printer-state", "printer-state-message", "printer-state-reasons"});
@@ -63,6 +65,10 @@ std::optional<QString> whyStopped(const QString& queue) {
         return std::nullopt;
     const QString message = text(answer->get(), "printer-state-message");
     const QStringList reasons = keywords(answer->get(), "printer-state-reasons");
+    const bool isOnlyPaused =
+        std::ranges::all_of(reasons, [](const QString& reason) { return reason == "paused" || reason == "none"; });
+    if ((message.isEmpty() || message == "Paused") && isOnlyPaused)
+        return QString();
     const QString words = CupsReasons::inWords(reasons);
     return !message.isEmpty() ? message : words.isEmpty() ? QString("CUPS gave no reason") : words;
 }

@@ -20,18 +20,41 @@ constexpr qint64 settledMilliseconds = 1000;
 const char printedFolder[] = "printed";
 const char unprintedFolder[] = "not printed";
 
+/// Printing it now would print what a person may have held back in a queue that the earlier run had stopped.
+const char leftOverReason[] =
+    "It was here when this run began: an earlier run ended before CUPS printed it, or it was dropped while no run was "
+    "going. It is not printed unasked: drop it again to print it.";
+
 void say(const QString& text) {
     std::cout << qPrintable(text) << std::endl;
 }
 
-/// By name, each with its device URI.
-QList<std::pair<QString, QString>> queuesOf(const testhost::Host& host) {
+using Queues = QList<std::pair<QString, QString>>;
+
+/// By name, each with its device URI. Nothing when CUPS could not be asked.
+std::optional<Queues> queuesOf(const testhost::Host& host) {
     static const QRegularExpression line(R"(^device for ([^:]+): (\S+)$)", QRegularExpression::MultilineOption);
-    QList<std::pair<QString, QString>> queues;
-    const QString listing = host.run({"lpstat", "-v"}, {{"LC_ALL", "C"}}).text();
-    for (const QRegularExpressionMatch& match : line.globalMatch(listing))
+    const ProcessResult listing = host.run({"lpstat", "-v"}, {{"LC_ALL", "C"}});
+    // With no queues it fails, saying so.
+    if (!listing.succeeded() && !listing.text().contains("No destinations added"))
+        return std::nullopt;
+    Queues queues;
+    for (const QRegularExpressionMatch& match : line.globalMatch(listing.text()))
         queues.append({match.captured(1), match.captured(2)});
     return queues;
+}
+
+/// Only documents that are in the folder itself: a link could hand out whatever the host's user may read.
+QFileInfoList documentsIn(const QDir& folder) {
+    return folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name);
+}
+
+/// Those that are not still being copied in.
+QFileInfoList settledDocumentsIn(const QDir& folder) {
+    const QDateTime settled = QDateTime::currentDateTime().addMSecs(-settledMilliseconds);
+    QFileInfoList documents = documentsIn(folder);
+    documents.removeIf([&](const QFileInfo& document) { return document.lastModified() >= settled; });
+    return documents;
 }
 
 /// So that the person, who is not the host's user, may drop documents in and the host's user may move them on.
@@ -57,12 +80,25 @@ DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::H
     : m_folder(path), m_shownPath(std::move(shownPath)), m_host(host), m_clock(clock), m_patience(patience) {
     m_folder.mkpath(".");
     openToAll(m_folder.path());
+    fileLeftOvers();
+}
+
+void DropFolder::fileLeftOvers() {
+    for (const QString& queue : m_folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        for (const QFileInfo& document : documentsIn(QDir(m_folder.filePath(queue)))) {
+            say(compose("{}: {} is from before this run, so it is not printed but moves into \"{}\": drop it again to "
+                        "print it",
+                        queue, document.fileName(), unprintedFolder));
+            file(queue, document.filePath(), unprintedFolder, leftOverReason);
+        }
+    }
 }
 
 void DropFolder::serve() {
     for (auto job = m_jobs.begin(); job != m_jobs.end();)
         job = follow(*job) ? m_jobs.erase(job) : job + 1;
-    for (const auto& [queue, uri] : queuesOf(m_host)) {
+    const std::optional<Queues> queues = queuesOf(m_host);
+    for (const auto& [queue, uri] : queues.value_or(Queues())) {
         if (!isFolderName(queue))
             continue;
         if (!m_queues.contains(queue)) {
@@ -72,16 +108,51 @@ void DropFolder::serve() {
             say("To print a document of your own on the queue " + queue + " (" + uri + "), drop it into " +
                 m_shownPath + "/" + queue);
         }
-        const QDir folder(m_folder.filePath(queue));
-        const QDateTime settled = QDateTime::currentDateTime().addMSecs(-settledMilliseconds);
-        // Only documents that are in the folder itself: a link could hand out whatever the host's user may read.
-        for (const QFileInfo& document : folder.entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name)) {
+        for (const QFileInfo& document : settledDocumentsIn(QDir(m_folder.filePath(queue)))) {
             const bool isPrinting =
                 std::ranges::any_of(m_jobs, [&](const Job& job) { return job.document == document.filePath(); });
-            if (!isPrinting && document.lastModified() < settled)
+            if (!isPrinting)
                 print(queue, document);
         }
     }
+    if (queues) {
+        QStringList names;
+        for (const auto& [queue, uri] : *queues)
+            names.append(queue);
+        tellWaiting(names);
+    }
+}
+
+void DropFolder::end() {
+    for (Job& job : m_jobs) {
+        if (follow(job))
+            continue;
+        const QString name = QFileInfo(job.document).fileName();
+        say(compose("{}: {} not printed (job {}): the run ends before CUPS has said that it printed; drop it again "
+                    "to print it",
+                    job.queue, name, job.id));
+        file(job.queue, job.document, unprintedFolder,
+             compose("Job {} on {}: the run ended before CUPS said that it printed, and the job ended with the run's "
+                     "CUPS, so it will not print. Drop it again to print it.",
+                     job.id, job.queue));
+    }
+    m_jobs.clear();
+}
+
+void DropFolder::tellWaiting(const QStringList& queues) {
+    QSet<QString> waiting;
+    for (const QString& queue : m_folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (queues.contains(queue))
+            continue;
+        for (const QFileInfo& document : settledDocumentsIn(QDir(m_folder.filePath(queue)))) {
+            waiting.insert(document.filePath());
+            if (!m_toldWaiting.contains(document.filePath()))
+                say(compose("{}: {} waits for the queue {}, which CUPS does not have (yet): it is printed once that "
+                            "queue is made",
+                            queue, document.fileName(), queue));
+        }
+    }
+    m_toldWaiting = waiting;
 }
 
 void DropFolder::print(const QString& queue, const QFileInfo& document) {

@@ -74,7 +74,8 @@ JobFiling::Filing JobFiling::file(const std::optional<JobState>& job, Duration w
     }
     // Waiting for a person, not stuck: told at once, and never given up on, as CUPS prints it once it is let go.
     if (job && job->queueStopped)
-        return {Verdict::held, compose("its queue is stopped: {}", *job->queueStopped)};
+        return {Verdict::held, job->queueStopped->isEmpty() ? QString("its queue is paused")
+                                                            : compose("its queue is stopped: {}", *job->queueStopped)};
     if (job && *job->state == IPP_JSTATE_HELD)
         return {Verdict::held, compose("CUPS holds the job: {}", cupsWords(*job))};
     if (waited < patience)

@@ -18,7 +18,8 @@ struct JobState {
     std::optional<ipp_jstate_t> state; // None when CUPS does not know the job.
     QStringList reasons;               // `job-state-reasons`
     QString message;                   // `job-printer-state-message`: what the filter or backend said last.
-    /// Why its queue is stopped, in CUPS's words; none while the queue runs. CUPS does not say it of the job.
+    /// Why its queue is stopped, in CUPS's words; none while the queue runs, and empty when it was paused without a
+    /// reason. CUPS does not say it of the job.
     std::optional<QString> queueStopped;
     QString user; // `job-originating-user-name`: who sent it.
     /// Whether CUPS had begun to print it (`time-at-processing`); none when CUPS did not say. A job that never began

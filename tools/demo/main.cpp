@@ -192,6 +192,7 @@ int run(const QString& outside) {
                       << std::endl;
         }
     }
+    documents.end();
     return window && !window->succeeded() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 

@@ -16,6 +16,9 @@
 
 #include <QTemporaryDir>
 
+#include <iostream>
+#include <sstream>
+
 namespace corvane::test {
 
 using namespace testing;
@@ -23,6 +26,21 @@ using namespace testing;
 namespace {
 
 const QByteArray label = "^XA^FO20,20^A0N,30,30^FDonce^FS^XZ";
+
+/// What the drop folder tells the person, who reads it where the run was started.
+class Said {
+public:
+    Said() : m_kept(std::cout.rdbuf(m_said.rdbuf())) {}
+    ~Said() { std::cout.rdbuf(m_kept); }
+    Said(const Said&) = delete;
+    Said& operator=(const Said&) = delete;
+
+    [[nodiscard]] QString text() const { return QString::fromStdString(m_said.str()); }
+
+private:
+    std::stringstream m_said;
+    std::streambuf* m_kept;
+};
 
 class DropFolderTest : public HostTest {
 protected:
@@ -93,6 +111,7 @@ protected:
     std::unique_ptr<Process> engine;
     const QTemporaryDir folder;
     ManualClock steady;
+    Said said;
     DropFolder documents{folder.path(), "shown", host, steady, 1min};
 };
 
@@ -180,6 +199,77 @@ TEST_F(DropFolderTest, ACanceledJobSaysWhoCanceledItAndWhetherAnyOfItCanHavePrin
         EXPECT_THAT(reason(filed), HasText(row.reason)) << name;
     }
     EXPECT_EQ(printer.labelCount(), 0);
+}
+
+TEST_F(DropFolderTest, APausedQueueIsToldAsPausedAndAStoppedOneByItsReason) {
+    ASSERT_THAT(host.run({"cupsdisable", "-r", "Out of labels", "Raw"}), Succeeded());
+    drop("Stopped", "paused.zpl");
+    drop("Raw", "stopped.zpl");
+    const auto told = [&](const char* words) {
+        return eventually([&] {
+            documents.serve();
+            return said.text().contains(words);
+        });
+    };
+    EXPECT_TRUE(told("paused.zpl waits (job ")) << said.text().toStdString();
+    EXPECT_THAT(said.text(), HasText(", as its queue is paused;"));
+    EXPECT_TRUE(told("stopped.zpl waits (job ")) << said.text().toStdString();
+    EXPECT_THAT(said.text(), HasText(", as its queue is stopped: Out of labels;"));
+    EXPECT_FALSE(said.text().contains("Paused"));
+}
+
+// The run's CUPS ends with it, while its folders stay for the next run, whose queues are not paused.
+TEST_F(DropFolderTest, WhatTheRunHasNotSeenPrintedWhenItEndsIsNotPrintedAndNeverByTheNextRun) {
+    drop("Stopped", "held-back.zpl");
+    drop("Raw", "printing.zpl");
+    documents.serve();
+    ASSERT_TRUE(eventually([&] {
+        return host.run({"lpstat", "-W", "completed", "-o", "Raw"}).output.contains("Raw-");
+    }));
+    documents.end(); // Before it has looked at the job that printed.
+    EXPECT_EQ(printer.labelCount(), 1);
+    EXPECT_TRUE(isIn("Raw/printed/printing.zpl"));
+    ASSERT_TRUE(isIn("Stopped/not printed/held-back.zpl"));
+    EXPECT_THAT(reason("Stopped/not printed/held-back.zpl"), HasText("the run ended before CUPS said that it printed"));
+    EXPECT_THAT(said.text(), HasText("held-back.zpl not printed (job "));
+    EXPECT_FALSE(isIn("Stopped/held-back.zpl"));
+
+    // One that a run which ended otherwise left, and one dropped while no run went.
+    drop("Raw", "left.zpl");
+    QDir(folder.path()).mkpath("Gone");
+    drop("Gone", "old.zpl");
+    DropFolder next(folder.path(), "shown", host, steady, 1min);
+    for (int look = 0; look < 3; ++look)
+        next.serve();
+    for (const char* document : {"Raw/not printed/left.zpl", "Gone/not printed/old.zpl"}) {
+        ASSERT_TRUE(isIn(document)) << document;
+        EXPECT_THAT(reason(document), HasText("drop it again to print it")) << document;
+    }
+    EXPECT_THAT(said.text(), HasText("left.zpl is from before this run"));
+    EXPECT_EQ(printer.labelCount(), 1);
+    EXPECT_TRUE(host.run({"lpstat", "-o", "Raw"}, {{"LC_ALL", "C"}}).text().isEmpty());
+
+    // Dropped again, it prints.
+    ASSERT_TRUE(QFile::rename(folder.filePath("Raw/not printed/left.zpl"), folder.filePath("Raw/left.zpl")));
+    ASSERT_TRUE(eventually([&] {
+        next.serve();
+        return isIn("Raw/printed/left.zpl");
+    }));
+    EXPECT_EQ(printer.labelCount(), 2);
+}
+
+TEST_F(DropFolderTest, ADocumentInAFolderWhoseQueueDoesNotExistWaitsForItAndIsToldSoOnce) {
+    QDir(folder.path()).mkpath("Later");
+    drop("Later", "early.zpl");
+    for (int look = 0; look < 3; ++look)
+        documents.serve();
+    EXPECT_EQ(said.text().count("early.zpl waits for the queue Later"), 1) << said.text().toStdString();
+    EXPECT_TRUE(isIn("Later/early.zpl"));
+
+    ASSERT_THAT(host.run({"lpadmin", "-p", "Later", "-E", "-v", "socket://10.77.0.2:9100"}), Succeeded());
+    ASSERT_TRUE(filed("Later/printed/early.zpl"));
+    EXPECT_EQ(printer.labelCount(), 1);
+    EXPECT_EQ(said.text().count("early.zpl waits for the queue Later"), 1);
 }
 
 TEST_F(DropFolderTest, AJobThatTakesTooLongIsNotPrintedUntilItCompletesAfterAll) {
