@@ -8,6 +8,7 @@
 #include "ui/widgets/Card.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
+#include "ui/widgets/SheetPlacement.h"
 #include "ui/widgets/Symbol.h"
 
 #include <QCheckBox>
@@ -18,6 +19,8 @@ namespace corvane {
 namespace {
 
 constexpr int columns = 2;
+constexpr int listMargin = 2;
+constexpr int minimumListHeight = 120;
 
 QWidget* makeNotice() {
     auto* text = new Label(SystemWords::here().labelSizesAdvice, Type::caption, Tone::orange);
@@ -54,7 +57,7 @@ LabelSizeSheet::LabelSizeSheet(AppServices services, const QString& serial, cons
          toast},
         {.spacing = 12, .margins = {24, 24, 24, 12}}));
     setFixedWidth(700);
-    resize(700, 620);
+    fitList();
 
     new AlertPresenter(m_model->confirmation, this);
     observe(*m_model, this, [=, this] {
@@ -74,15 +77,39 @@ void LabelSizeSheet::done(int result) {
 }
 
 QWidget* LabelSizeSheet::makeList() {
-    auto* grid = new QGridLayout;
-    grid->setSpacing(8);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(8);
     for (int place = 0; place < columns; ++place)
-        grid->setColumnStretch(place, 1);
-    observe(*m_model, this, [=, this] { fillList(grid); });
+        m_grid->setColumnStretch(place, 1);
+    m_list = scrolling(column({m_grid, stretch}, {.margins = {0, listMargin}}));
+    observe(*m_model, this, [this] {
+        fillList(m_grid);
+        if (layout())
+            fitList();
+    });
+    return m_list;
+}
 
-    QScrollArea* list = scrolling(column({grid, stretch}, {.margins = {0, 2}}));
-    list->setMinimumHeight(260);
-    return list;
+/// As tall as the cards, within the screen; when they do not all fit, the list ends at a card's lower edge, so that
+/// none is cut across and the ones below plainly need scrolling.
+void LabelSizeSheet::fitList() {
+    QList<int> rowEnds;
+    for (int row = 0, end = listMargin; row < m_grid->rowCount(); ++row) {
+        int tallest = 0;
+        for (int column = 0; column < columns; ++column) {
+            if (const QLayoutItem* card = m_grid->itemAtPosition(row, column))
+                tallest = std::max(tallest, card->sizeHint().height());
+        }
+        if (tallest == 0)
+            continue; // A row that an earlier, longer list had.
+        end += (rowEnds.isEmpty() ? 0 : m_grid->verticalSpacing()) + tallest;
+        rowEnds.append(end + listMargin);
+    }
+    const int whole = m_list->widget()->sizeHint().height();
+    m_list->setFixedHeight(whole);
+    const int others = layout()->sizeHint().height() - whole;
+    m_list->setFixedHeight(std::max(wholeRowsHeight(rowEnds, screenRoom(*this) - others), minimumListHeight));
+    resize(width(), layout()->sizeHint().height());
 }
 
 void LabelSizeSheet::fillList(QGridLayout* grid) {

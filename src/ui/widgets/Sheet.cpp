@@ -3,6 +3,7 @@
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
+#include "ui/widgets/SheetPlacement.h"
 #include "ui/widgets/model/ViewModel.h"
 
 #include <QScrollArea>
@@ -56,6 +57,7 @@ void SheetPresenter::present(bool isShown) {
         m_dialog = nullptr;
         m_onClosed();
     });
+    placeSheet(*m_dialog);
     m_dialog->open();
 }
 
