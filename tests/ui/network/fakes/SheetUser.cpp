@@ -2,6 +2,7 @@
 
 #include "kit/Await.h"
 #include "kit/Printing.h"
+#include "ui/widgets/InlineAlert.h"
 
 #include <QAbstractAnimation>
 #include <QTabBar>
@@ -63,8 +64,13 @@ void SheetUser::enterStatic(const QString& ip, const QString& mask, const QStrin
 }
 
 QString SheetUser::alertText() const {
-    const QDialog* alert = openDialog(*m_sheet);
-    return alert ? visibleText(*alert) : QString();
+    if (const QDialog* alert = openDialog(*m_sheet))
+        return visibleText(*alert);
+    for (const QWidget* widget : m_sheet->findChildren<QWidget*>()) {
+        if (dynamic_cast<const InlineAlert*>(widget) && widget->isVisible())
+            return visibleText(*widget);
+    }
+    return {};
 }
 
 void SheetUser::screenshot(const QString& name) const {
