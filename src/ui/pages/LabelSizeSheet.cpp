@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QScrollArea>
+#include <QShowEvent>
 
 namespace corvane {
 
@@ -71,6 +72,15 @@ LabelSizeSheet::~LabelSizeSheet() {
     m_model->closed(); // When the settings window goes from under it.
 }
 
+void LabelSizeSheet::showEvent(QShowEvent* event) {
+    // Now that it is over its window, it fits that window rather than only the screen.
+    if (!event->spontaneous()) {
+        fitList();
+        placeSheet(*this);
+    }
+    QDialog::showEvent(event);
+}
+
 void LabelSizeSheet::done(int result) {
     m_model->closed();
     QDialog::done(result);
@@ -90,8 +100,8 @@ QWidget* LabelSizeSheet::makeList() {
     return m_list;
 }
 
-/// As tall as the cards, within the screen; when they do not all fit, the list ends at a card's lower edge, so that
-/// none is cut across and the ones below plainly need scrolling.
+/// As tall as the cards, within the main window under it and the screen; when they do not all fit, the list ends at a
+/// card's lower edge, so that none is cut across and the ones below plainly need scrolling.
 void LabelSizeSheet::fitList() {
     QList<int> rowEnds;
     for (int row = 0, end = listMargin; row < m_grid->rowCount(); ++row) {
@@ -105,11 +115,16 @@ void LabelSizeSheet::fitList() {
         end += (rowEnds.isEmpty() ? 0 : m_grid->verticalSpacing()) + tallest;
         rowEnds.append(end + listMargin);
     }
+    // Its texts wrap, so its height is the one that its width gives, not its size hint's.
+    const auto laidOutHeight = [this] {
+        return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                             : layout()->totalSizeHint().height();
+    };
     const int whole = m_list->widget()->sizeHint().height();
     m_list->setFixedHeight(whole);
-    const int others = layout()->sizeHint().height() - whole;
-    m_list->setFixedHeight(std::max(wholeRowsHeight(rowEnds, screenRoom(*this) - others), minimumListHeight));
-    resize(width(), layout()->sizeHint().height());
+    const int others = laidOutHeight() - whole;
+    m_list->setFixedHeight(wholeRowsHeight(rowEnds, std::max(sheetRoom(*this) - others, minimumListHeight)));
+    setFixedHeight(laidOutHeight());
 }
 
 void LabelSizeSheet::fillList(QGridLayout* grid) {

@@ -19,6 +19,14 @@ int keptWithin(int start, int length, int low, int room) {
     return std::max(std::min(start, low + room - length), low);
 }
 
+/// The outermost window under `widget`: the application's main window for its panels and their sheets.
+const QWidget& mainWindowOf(const QWidget& widget) {
+    const QWidget* main = widget.window();
+    while (main->parentWidget())
+        main = main->parentWidget()->window();
+    return *main;
+}
+
 int placed(int centred, int length, std::pair<int, int> main, std::pair<int, int> screen) {
     const int onMain = length <= main.second ? keptWithin(centred, length, main.first, main.second) : centred;
     return keptWithin(onMain, length, screen.first, screen.second);
@@ -41,9 +49,7 @@ void placeSheet(QWidget& sheet, const QWidget* owner) {
     if (!owner)
         return;
     const QWidget* window = owner->window();
-    const QWidget* main = window;
-    while (main->parentWidget())
-        main = main->parentWidget()->window();
+    const QWidget* main = &mainWindowOf(*owner);
     if (!sheet.testAttribute(Qt::WA_Resized))
         sheet.adjustSize(); // As showing it would, so that its size is known here.
     // Its frame is not known before it is shown: the desktop gives it the one that its owner has. A move before it
@@ -67,8 +73,10 @@ int wholeRowsHeight(const QList<int>& rowEnds, int room) {
     return fits == rowEnds.cbegin() ? rowEnds.first() : *std::prev(fits);
 }
 
-int screenRoom(const QWidget& sheet) {
-    return sheet.screen()->availableGeometry().height() - 2 * screenMargin - frameAllowance;
+int sheetRoom(const QWidget& sheet) {
+    const int screen = sheet.screen()->availableGeometry().height() - 2 * screenMargin - frameAllowance;
+    const QWidget* owner = sheet.parentWidget();
+    return owner ? std::min(screen, mainWindowOf(*owner).frameGeometry().height()) : screen;
 }
 
 }

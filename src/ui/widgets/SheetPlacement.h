@@ -29,7 +29,8 @@ void placeSheet(QWidget& sheet, const QWidget* owner = nullptr);
 /// is plainly below the edge; the first row's end when not even that fits.
 [[nodiscard]] int wholeRowsHeight(const QList<int>& rowEnds, int room);
 
-/// The height that the screen leaves a sheet: its free height less margins and room for the sheet's frame.
-[[nodiscard]] int screenRoom(const QWidget& sheet);
+/// The height that a sheet may take: that of the main window under it, so that it stays inside, or of the screen
+/// less margins and room for the sheet's frame when that is less or the sheet has no window under it yet.
+[[nodiscard]] int sheetRoom(const QWidget& sheet);
 
 }
