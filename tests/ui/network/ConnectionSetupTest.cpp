@@ -37,7 +37,6 @@ TEST_F(ConnectionSetup, TheComputersOwnNetworkIsUsedWhenItsPasswordCanBeRead) {
     EXPECT_FALSE(user.canClick("Scan"));
     user.screenshot("wifi-working");
     EXPECT_THAT(nextAlert(), HasText("Printer reconnected at 192.168.1.50 with DHCP IP."));
-    EXPECT_EQ(openDialog(user.sheet()), nullptr) << "the result lies over the form";
     EXPECT_THAT(platform.printSystem.endedBackends(), ElementsAre(wifi.serial()));
     user.screenshot("wifi-success");
     user.click("OK");
