@@ -141,7 +141,7 @@ QLayout* FirmwareUploadSheet::footer() {
         upload->setText(m_model->isUploading() ? "Uploading…" : "Upload");
         upload->setEnabled(m_model->canUpload());
     });
-    return row({stretch, upload}); // The header's Close is the one way out, so that there is no second to look for.
+    return row({stretch, whileNotUploading(new Button("Close", [this] { close(); })), upload});
 }
 
 void FirmwareUploadSheet::pickFile() {

@@ -36,7 +36,7 @@ QLayout* ConnectionSetupTab::makeWiFiOptions() {
     QScrollArea* options =
         scrolling(column({makeAutoConnect(), makeManualConnect(), stretch}, {.spacing = 12, .margins = sheetMargin}));
     options->setFocusPolicy(Qt::NoFocus);
-    return column({options}, {.spacing = 0}); // The header's Close closes the sheet from every tab.
+    return withFooter(options, {stretch, closeButton([this] { m_model->dismiss(); })});
 }
 
 QLayout* ConnectionSetupTab::makeEthernetOptions() {

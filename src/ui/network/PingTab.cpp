@@ -31,8 +31,10 @@ PingTab::PingTab(std::shared_ptr<PingTabModel> model) : m_model(std::move(model)
                           "IP, or on a different subnet from this {}.",
                           SystemWords::here().computer),
                   Type::caption, Tone::secondary);
-    setLayout(column({makeAddressRow(), Gap{4}, makeTranscriptHeader(), {makeTranscript(), 1}, hint->wrapped()},
-                     {.margins = sheetMargin}));
+    setLayout(
+        withFooter(column({makeAddressRow(), Gap{4}, makeTranscriptHeader(), {makeTranscript(), 1}, hint->wrapped()},
+                          {.margins = sheetMargin}),
+                   {closeButton([this] { m_model->dismiss(); }), stretch}));
 }
 
 QLayout* PingTab::makeAddressRow() {

@@ -8,8 +8,8 @@
 #include "ui/network/WiFiStaticDHCPTab.h"
 #include "ui/network/model/ConnectionSetupModel.h"
 #include "ui/widgets/BusyOverlay.h"
-#include "ui/widgets/InlineAlert.h"
 #include "ui/widgets/Label.h"
+#include "ui/widgets/Sheet.h"
 
 namespace corvane {
 
@@ -34,28 +34,18 @@ ReconnectSheet::ReconnectSheet(const AppServices& services, const UnsetPrinter& 
     setWindowTitle(m_model->title());
     setFixedSize(540, 540);
     auto* tabs = new SheetTabBar(*m_model);
-    ConnectionSetupModel& setup = m_model->connectionSetup();
-    // The outcome goes above the form, not over it: what the user typed stays in sight to be checked or mended.
-    auto* result = new InlineAlert(setup.alert, [&setup] { return setup.hasSucceeded(); });
-    QWidget* pages = group(m_pageSlot);
-    QWidget* content = group(column({makeHeader(),
-                                     divider(),
-                                     tabs,
-                                     divider(),
-                                     column({result}, {.margins = {sheetMargin, 12, sheetMargin, 0}}),
-                                     {pages, 1}},
-                                    {.spacing = 0}));
+    QWidget* content = group(column({makeHeader(), divider(), tabs, divider(), {m_pageSlot, 1}}, {.spacing = 0}));
     setLayout(column({content}));
     observe(*m_model, this, [this] { showSelectedTab(); });
     tabs->setFocus();
-    result->holdOff(tabs);
-    result->holdOff(pages);
 
+    ConnectionSetupModel& setup = m_model->connectionSetup();
     auto* overlay = new BusyOverlay(this);
     observe(setup, this, [=, &setup] {
         overlay->present(setup.isWorking(), setup.workingMessage());
         content->setEnabled(!setup.isWorking());
     });
+    new AlertPresenter(setup.alert, this);
 
     connect(m_model.get(), &ReconnectSheetModel::dismissRequested, this, &QDialog::reject);
     connect(this, &QDialog::finished, m_model.get(), &ReconnectSheetModel::close);

@@ -19,7 +19,6 @@ public:
     [[nodiscard]] bool isWorking() const { return m_isWorking; }
     [[nodiscard]] const QString& workingMessage() const { return m_workingMessage; }
     [[nodiscard]] bool isScanning() const { return m_isScanning; }
-    [[nodiscard]] bool hasSucceeded() const { return m_result.ok; }
     /// The system did not hand out the password of this computer's network.
     [[nodiscard]] bool sequoiaNotice() const { return m_sequoiaNotice; }
 

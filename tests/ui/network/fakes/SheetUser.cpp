@@ -2,7 +2,6 @@
 
 #include "kit/Await.h"
 #include "kit/Printing.h"
-#include "ui/widgets/InlineAlert.h"
 
 #include <QAbstractAnimation>
 #include <QTabBar>
@@ -64,13 +63,8 @@ void SheetUser::enterStatic(const QString& ip, const QString& mask, const QStrin
 }
 
 QString SheetUser::alertText() const {
-    if (const QDialog* alert = openDialog(*m_sheet))
-        return visibleText(*alert);
-    for (const QWidget* widget : m_sheet->findChildren<QWidget*>()) {
-        if (dynamic_cast<const InlineAlert*>(widget) && widget->isVisible())
-            return visibleText(*widget);
-    }
-    return {};
+    const QDialog* alert = openDialog(*m_sheet);
+    return alert ? visibleText(*alert) : QString();
 }
 
 void SheetUser::screenshot(const QString& name) const {
