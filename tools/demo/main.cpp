@@ -87,7 +87,8 @@ void openCupsToOutside(const testhost::Host& host) {
 
 /// A firmware image that the simulated printers take, and links to it and to the folders of the person who started
 /// the run in the host's home folder, where the window's file choosers open: the host's home is a folder of its own,
-/// and their home and the source tree are elsewhere on this machine's disk, at the paths that they have outside.
+/// and their home and the source tree are elsewhere on this machine's disk, at the paths that they have outside. The
+/// host's home stays the host's (Corvane writes its settings there), so the run says where each link leads.
 void offerFiles(const testhost::Host& host, const QString& outside) {
     const QString firmware = testhost::outputFile("firmware/simulated-printer-1.1.bin");
     QDir().mkpath(QFileInfo(firmware).path());
@@ -96,15 +97,22 @@ void offerFiles(const testhost::Host& host, const QString& outside) {
 
     const QDir home(host.home());
     QFile::link(firmware, home.filePath(QFileInfo(firmware).fileName()));
+    QStringList links{"test-output (" + outside + ")"};
     QFile::link(QFileInfo(testhost::outputFile("")).absolutePath(), home.filePath("test-output"));
-    if (const QString source = outside.section("/build/", 0, 0); source != outside)
+    if (const QString source = outside.section("/build/", 0, 0); source != outside) {
         QFile::link(source, home.filePath("source tree"));
-    if (const QString own = qEnvironmentVariable("CORVANE_TEST_USER_HOME"); !own.isEmpty())
+        links.append("source tree (" + source + ")");
+    }
+    if (const QString own = qEnvironmentVariable("CORVANE_TEST_USER_HOME"); !own.isEmpty()) {
         QFile::link(own, home.filePath("your home"));
+        links.append("your home (" + own + ")");
+    }
+    // The window names files by the paths that they have inside the host, which the user's own shell has not.
     std::cout << "A firmware image that the simulated printers take: " << qPrintable(outside)
-              << "/firmware/simulated-printer-1.1.bin. The window's file choosers open at a home folder of the "
-                 "simulation's, which holds that image and links to your home, the source tree and test-output."
-              << std::endl;
+              << "/firmware/simulated-printer-1.1.bin. The window's file choosers open at the simulation's home "
+                 "folder, "
+              << qPrintable(host.home()) << ", which is not on your disk: it holds that image and the links "
+              << qPrintable(links.join(", ")) << "." << std::endl;
 }
 
 bool isServed(const QString& queue) {

@@ -8,16 +8,20 @@
 #include "ui/widgets/Card.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
+#include "ui/widgets/SheetPlacement.h"
 #include "ui/widgets/Symbol.h"
 
 #include <QCheckBox>
 #include <QScrollArea>
+#include <QShowEvent>
 
 namespace corvane {
 
 namespace {
 
 constexpr int columns = 2;
+constexpr int listMargin = 2;
+constexpr int minimumListHeight = 120;
 
 QWidget* makeNotice() {
     auto* text = new Label(SystemWords::here().labelSizesAdvice, Type::caption, Tone::orange);
@@ -54,7 +58,7 @@ LabelSizeSheet::LabelSizeSheet(AppServices services, const QString& serial, cons
          toast},
         {.spacing = 12, .margins = {24, 24, 24, 12}}));
     setFixedWidth(700);
-    resize(700, 620);
+    fitList();
 
     new AlertPresenter(m_model->confirmation, this);
     observe(*m_model, this, [=, this] {
@@ -68,21 +72,59 @@ LabelSizeSheet::~LabelSizeSheet() {
     m_model->closed(); // When the settings window goes from under it.
 }
 
+void LabelSizeSheet::showEvent(QShowEvent* event) {
+    // Now that it is over its window, it fits that window rather than only the screen.
+    if (!event->spontaneous()) {
+        fitList();
+        placeSheet(*this);
+    }
+    QDialog::showEvent(event);
+}
+
 void LabelSizeSheet::done(int result) {
     m_model->closed();
     QDialog::done(result);
 }
 
 QWidget* LabelSizeSheet::makeList() {
-    auto* grid = new QGridLayout;
-    grid->setSpacing(8);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(8);
     for (int place = 0; place < columns; ++place)
-        grid->setColumnStretch(place, 1);
-    observe(*m_model, this, [=, this] { fillList(grid); });
+        m_grid->setColumnStretch(place, 1);
+    m_list = scrolling(column({m_grid, stretch}, {.margins = {0, listMargin}}));
+    observe(*m_model, this, [this] {
+        fillList(m_grid);
+        if (layout())
+            fitList();
+    });
+    return m_list;
+}
 
-    QScrollArea* list = scrolling(column({grid, stretch}, {.margins = {0, 2}}));
-    list->setMinimumHeight(260);
-    return list;
+/// As tall as the cards, within the main window under it and the screen; when they do not all fit, the list ends at a
+/// card's lower edge, so that none is cut across and the ones below plainly need scrolling.
+void LabelSizeSheet::fitList() {
+    QList<int> rowEnds;
+    for (int row = 0, end = listMargin; row < m_grid->rowCount(); ++row) {
+        int tallest = 0;
+        for (int column = 0; column < columns; ++column) {
+            if (const QLayoutItem* card = m_grid->itemAtPosition(row, column))
+                tallest = std::max(tallest, card->sizeHint().height());
+        }
+        if (tallest == 0)
+            continue; // A row that an earlier, longer list had.
+        end += (rowEnds.isEmpty() ? 0 : m_grid->verticalSpacing()) + tallest;
+        rowEnds.append(end + listMargin);
+    }
+    // Its texts wrap, so its height is the one that its width gives, not its size hint's.
+    const auto laidOutHeight = [this] {
+        return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                             : layout()->totalSizeHint().height();
+    };
+    const int whole = m_list->widget()->sizeHint().height();
+    m_list->setFixedHeight(whole);
+    const int others = laidOutHeight() - whole;
+    m_list->setFixedHeight(wholeRowsHeight(rowEnds, std::max(sheetRoom(*this) - others, minimumListHeight)));
+    setFixedHeight(laidOutHeight());
 }
 
 void LabelSizeSheet::fillList(QGridLayout* grid) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QGridLayout;
+class QScrollArea;
 
 namespace corvane {
 
@@ -17,12 +18,18 @@ public:
 
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* makeList();
     QWidget* makeRow(const LabelSize& size);
     void fillList(QGridLayout* grid);
+    void fitList();
 
     const std::shared_ptr<LabelSizeModel> m_model;
+    QGridLayout* m_grid = nullptr;
+    QScrollArea* m_list = nullptr;
     QList<LabelSize> m_listed;
     SheetPresenter m_form;
 };

@@ -7,6 +7,7 @@
 #include "ui/support/RemoteTroubleshootingSheet.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
+#include "ui/widgets/SheetPlacement.h"
 #include "ui/widgets/Spinner.h"
 
 #include <QCloseEvent>
@@ -45,6 +46,9 @@ void MainWindow::showRoot(QWidget* root) {
 void MainWindow::openLiveDiagnostics() {
     if (!m_liveDiagnostics)
         m_liveDiagnostics = std::make_unique<RemoteTroubleshootingSheet>(m_services.liveDiagnostics);
+    // A window of its own, so that support can go on while this one is closed; it opens over this one as a sheet.
+    if (!m_liveDiagnostics->isVisible())
+        placeSheet(*m_liveDiagnostics, this);
     bringForward(*m_liveDiagnostics);
 }
 

@@ -39,9 +39,20 @@ QLayout* titled(QCheckBox* box, const QString& title) {
     return row({{box, Qt::AlignTop}, {new CheckBoxTitle(box, title), 1}});
 }
 
+constexpr char purpose[] = "While you're talking with Velmora Support — by phone or live chat — this opens a live view "
+                           "of your app and printer so the agent can see what's happening and try fixes with you. ";
+constexpr char consentRule[] = "Nothing is shared until you tick both boxes below. You can stop sharing any time.";
+constexpr char noConsentPossible[] = "No support service is configured on this computer, so nothing can be shared "
+                                     "and the boxes below cannot be ticked.";
+
+/// A session that began before the service went away still runs, and its consents can still be taken back.
+bool canShare(const RemoteTroubleshootingState& state) {
+    return state.isAvailable() || state.session().currentCode.has_value();
+}
+
 /// Without a support service nothing can be started, so the window says that rather than how to start.
 SessionTexts textsOf(const RemoteTroubleshootingState& state) {
-    if (!state.isAvailable() && !state.session().currentCode)
+    if (!canShare(state))
         return {"Not available", Tone::gray, {}, unavailable};
     return textsOf(state.session(), state.transcript());
 }
@@ -94,11 +105,7 @@ QLayout* RemoteTroubleshootingSheet::header() {
 }
 
 QWidget* RemoteTroubleshootingSheet::consents() {
-    auto* explanation = new Label(
-        "While you're talking with Velmora Support — by phone or live chat — this opens a live view of your app and "
-        "printer so the agent can see what's happening and try fixes with you. Nothing is shared until you tick both "
-        "boxes below. You can stop sharing any time.",
-        Type::callout, Tone::secondary);
+    auto* explanation = new Label({}, Type::callout, Tone::secondary);
     auto* logs = new QCheckBox;
     auto* commands = new QCheckBox;
     for (const QCheckBox* box : {logs, commands})
@@ -112,6 +119,7 @@ QWidget* RemoteTroubleshootingSheet::consents() {
                           "one before it runs)")},
         {.spacing = 10}));
     observe(m_state, this, [=, this] {
+        explanation->setText(purpose + QString(canShare(m_state) ? consentRule : noConsentPossible));
         logs->setChecked(m_state.session().consentSendLogs);
         commands->setChecked(m_state.session().consentRemoteCommands);
         block->setEnabled(m_state.canChangeConsents());

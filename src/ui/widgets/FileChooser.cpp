@@ -1,5 +1,7 @@
 #include "ui/widgets/FileChooser.h"
 
+#include "ui/widgets/SheetPlacement.h"
+
 #include <QHeaderView>
 
 namespace corvane {
@@ -13,6 +15,7 @@ QFileDialog* FileChooser::make(QWidget* parent, const QString& title, const QStr
         columns->setSectionResizeMode(QHeaderView::ResizeToContents);
         columns->setSectionResizeMode(0, QHeaderView::Stretch);
     }
+    placeSheet(*chooser);
     return chooser;
 }
 

@@ -3,8 +3,10 @@
 #include "ui/widgets/Button.h"
 #include "ui/widgets/Label.h"
 #include "ui/widgets/Layout.h"
+#include "ui/widgets/SheetPlacement.h"
 #include "ui/widgets/model/ViewModel.h"
 
+#include <QFrame>
 #include <QScrollArea>
 
 namespace corvane {
@@ -56,6 +58,7 @@ void SheetPresenter::present(bool isShown) {
         m_dialog = nullptr;
         m_onClosed();
     });
+    placeSheet(*m_dialog);
     m_dialog->open();
 }
 
@@ -78,7 +81,6 @@ QDialog* AlertPresenter::makeDialog() const {
     auto* buttons = row({stretch});
     auto* content = column({(new Label(alert.title, Type::title3.semibold()))->wrapped(), Gap{8}, buttons},
                            {.spacing = 10, .margins = 20});
-    dialog->setLayout(content);
     for (const AlertButton& choice : alert.buttons) {
         auto* button = new Button(choice.title, lookOf(choice.role),
                                   [model = &m_model, title = choice.title] { model->choose(title); });
@@ -86,7 +88,14 @@ QDialog* AlertPresenter::makeDialog() const {
         button->setDefault(choice.role == AlertButton::Role::preferred);
     }
     content->insertWidget(1, messageArea(alert.message, std::max(380, buttons->sizeHint().width())));
-    content->setSizeConstraint(QLayout::SetFixedSize);
+    // A line round it, so that it stands apart from the sheet under it also where no window manager frames it.
+    auto* frame = new QFrame;
+    frame->setObjectName("alertOutline");
+    frame->setStyleSheet("#alertOutline { border: 1px solid palette(mid); }");
+    frame->setLayout(content);
+    QLayout* outline = column({frame}, {.spacing = 0});
+    outline->setSizeConstraint(QLayout::SetFixedSize);
+    dialog->setLayout(outline);
     return dialog;
 }
 

@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(LiveDiagnosticsWindowTest, FollowsASessionFromTheConsentsToStopSharing) {
+    EXPECT_THAT(visibleText(window), HasText("Nothing is shared until you tick both boxes below."));
     start();
     EXPECT_FALSE(findButton(window, "Starting…")->isEnabled());
     EXPECT_FALSE(findButton(window, shareLogs)->isEnabled());
@@ -108,7 +109,9 @@ TEST_F(UnconfiguredSupportTest, TheWindowSaysSoAndTakesNoConsent) {
     RemoteTroubleshootingSheet window(services.liveDiagnostics);
     window.show();
     // Nothing may tell the user to tick boxes that cannot be ticked.
-    EXPECT_THAT(visibleText(window), AllOf(HasText("none is configured on this computer"), Not(HasText("Tick both"))));
+    EXPECT_THAT(visibleText(window), AllOf(HasText("none is configured on this computer"), Not(HasText("Tick both")),
+                                           Not(HasText("until you tick both")),
+                                           HasText("nothing can be shared and the boxes below cannot be ticked")));
     EXPECT_THAT(visibleText(window).split(u'\n'), Contains("Not available"));
     EXPECT_FALSE(findButton(window, shareLogs)->isEnabled());
     photograph(window, "unavailable");
