@@ -279,4 +279,49 @@ TEST_F(JobsTest, AJobThatTheSpoolHasTakenIsAwaitedPastTheUsualTimeAndThenSaidToB
                                "out before you print again."}));
 }
 
+TEST_F(JobsTest, WhileAJobWaitsThePrinterSaysWhyAndOnlyAPrinterOutOfReachIsOffline) {
+    const auto state = [&](const QString& queue) {
+        const IppMessage answer = ask(IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue));
+        return std::tuple(answer.status(), answer.texts("printer-state-reasons").join(u','),
+                          answer.text("printer-state-message").value_or(""));
+    };
+    ASSERT_EQ(ask(printJob(usbQueue, zpl("first"))).status(), IPP_STATUS_OK);
+    EXPECT_EQ(state(usbQueue), std::tuple(IPP_STATUS_OK, QString("none"), QString()));
+
+    struct Road {
+        const char* what;
+        std::function<void()> keepAway;
+        QString queue;
+        QString reasons;
+        QString message;
+    };
+    const FirmwareHold hold(paths, {.serial = usbSerial});
+    const Road roads[] = {
+        {"an upload holds it", [&] { ASSERT_EQ(hold.renew(clock.now()), FirmwareHold::Renewal::held); }, usbQueue,
+         "none", FirmwareHold::jobsWait},
+        {"its address does not answer", [&] { links.state.markFrozen("10.0.0.5", "Dock", clock.now()); }, lanQueue,
+         "offline-report", TCPTransfer::frozenText("10.0.0.5")},
+        {"nobody takes it from the spool", [] {}, "7731M00001P/bt", "offline-report",
+         "timed out waiting for the Bluetooth agent (is Corvane running?)"},
+        // Once the engine no longer serves it, as it was last served.
+        {"its cable is out",
+         [&] {
+             hold.lift();
+             links.bus.unplug(usbSerial);
+             tick(4);
+         },
+         usbQueue, "offline-report", "The printer is not connected right now."},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        road.keepAway();
+        EXPECT_EQ(ask(printJob(road.queue, zpl("waits"))).status(), IPP_STATUS_ERROR_BUSY);
+        EXPECT_EQ(state(road.queue), std::tuple(IPP_STATUS_OK, road.reasons, road.message));
+    }
+    // Of a printer that it has never served, the engine knows nothing to describe.
+    EXPECT_EQ(std::get<0>(state("7731R99999E/lan")), IPP_STATUS_ERROR_BUSY);
+    EXPECT_EQ(usb.received(), zpl("first"));
+    clock.advance(3s);
+}
+
 }

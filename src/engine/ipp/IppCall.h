@@ -17,7 +17,8 @@ struct IppService::Call {
     bool isFromCups = false; // Its ipp backend takes an answer that never comes for success.
     QString authority;
     std::optional<EngineURI> target;
-    std::optional<ServedQueue> queue; // None while the target is not served.
+    std::optional<ServedQueue> queue; // None while the target is not served, unless `isAway`.
+    bool isAway = false;              // Not served now: `queue` is the printer as it was last served.
 
     [[nodiscard]] QString queueKey() const {
         return queue ? queue->key() : ShareSettingsStore::key(target->serial, target->transport);

@@ -85,8 +85,15 @@ IppMessage IppService::getPrinterAttributes(const Call& call) {
         }
     }
     if (const auto waiting = m_waiting.constFind(call.queueKey());
-        waiting != m_waiting.cend() && m_runtime.clock.steadyNow() - waiting->since < waitingShownFor)
+        waiting != m_waiting.cend() && m_runtime.clock.steadyNow() - waiting->since < waitingShownFor) {
         printer.stateMessage = waiting->reason;
+        if (waiting->isAway)
+            printer.stateReasons = {IppReplies::offlineReason};
+    }
+    if (call.isAway) {
+        printer.stateMessage = IppReplies::notConnectedNow;
+        printer.stateReasons = {IppReplies::offlineReason};
+    }
 
     const AttributeFilter isRequested = requestedAttributes(call.request);
     const QStringList suppressed = EngineOptions::suppressedAttributes(m_runtime.paths);

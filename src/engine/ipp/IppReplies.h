@@ -6,6 +6,11 @@
 
 namespace corvane::IppReplies {
 
+/// Why a printer that the engine does not serve now cannot print: it is unplugged, switched off or out of reach.
+inline constexpr char notConnectedNow[] = "The printer is not connected right now.";
+/// The printer's state reason meanwhile, which CUPS shows beside its queue and the job that waits.
+inline constexpr char offlineReason[] = "offline-report";
+
 /// An answer with its operation attributes; `message` becomes its `status-message`.
 [[nodiscard]] IppMessage to(const IppMessage& request, ipp_status_t status, const QString& message = {});
 

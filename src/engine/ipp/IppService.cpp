@@ -69,6 +69,16 @@ QCoro::Task<HttpResponse> IppService::answer(HttpRequest request) {
               .authority = authorityOf(request, m_hostName),
               .target = target,
               .queue = target ? m_served.find(*target) : std::nullopt};
+    if (call.queue) {
+        m_lastServed.insert(call.queueKey(), *call.queue);
+    } else if (call.target && call.request.operation() == IPP_OP_GET_PRINTER_ATTRIBUTES) {
+        // CUPS's ipp backend shows "The printer is in use." for a busy answer to this question, and asks it again
+        // and again before it sends the job; described, the printer can say why it cannot print.
+        if (const auto last = m_lastServed.constFind(call.queueKey()); last != m_lastServed.cend()) {
+            call.queue = *last;
+            call.isAway = true;
+        }
+    }
     std::optional<IppMessage> reply = screen(call);
     if (!reply)
         reply = co_await perform(std::move(call));
@@ -87,7 +97,7 @@ std::optional<IppMessage> IppService::screen(const Call& call) const {
         return call.reply(IPP_STATUS_ERROR_NOT_FOUND, "The request names no printer.");
     // "Busy" makes CUPS keep the job and try again; "not found" would stop its queue until someone resumed it.
     if (!call.queue && needsPrinterPresent(call.request.operation()))
-        return call.reply(IPP_STATUS_ERROR_BUSY, "The printer is not connected right now.");
+        return call.reply(IPP_STATUS_ERROR_BUSY, IppReplies::notConnectedNow);
     return std::nullopt;
 }
 
@@ -375,7 +385,9 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job,
         co_return receipt(call, *job, IPP_STATUS_ERROR_JOB_CANCELED);
     if (outcome->isWorthRetrying()) {
         job->stage = Job::Stage::parked;
-        m_waiting.insert(call.queueKey(), {outcome->reason, m_runtime.clock.steadyNow()});
+        m_waiting.insert(call.queueKey(), {.reason = outcome->reason,
+                                           .isAway = outcome->kind == DeliveryOutcome::Kind::notConnectedNow,
+                                           .since = m_runtime.clock.steadyNow()});
         co_return call.reply(IppReplies::statusOf(*outcome), outcome->reason);
     }
     m_waiting.remove(call.queueKey());

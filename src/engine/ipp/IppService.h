@@ -106,9 +106,11 @@ private:
     ResendGuard m_resends;
     struct Waiting {
         QString reason;
+        bool isAway = false; // The printer could not be reached, rather than being busy.
         SteadyTime since;
     };
     QMap<QString, Waiting> m_waiting;                  // By queue key: why its last job was left waiting.
+    QMap<QString, ServedQueue> m_lastServed;           // By queue key: the printer as it was when last served.
     QMap<QByteArray, std::shared_ptr<Job>> m_underWay; // CUPS's jobs, by their fingerprint in the guard.
     QMap<int, ResendGuard::Key> m_keys;                // Of CUPS's jobs, by the engine's id; the latest.
 };

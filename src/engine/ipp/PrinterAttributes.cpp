@@ -61,7 +61,7 @@ void writeIdentity(IppWriter& out, const PrinterDescription& printer) {
 
 void writeState(IppWriter& out, const PrinterDescription& printer) {
     out.enums("printer-state", {printer.isPrinting ? IPP_PSTATE_PROCESSING : IPP_PSTATE_IDLE});
-    out.keywords("printer-state-reasons", {"none"});
+    out.keywords("printer-state-reasons", printer.stateReasons.isEmpty() ? QStringList{"none"} : printer.stateReasons);
     if (!printer.stateMessage.isEmpty())
         out.text("printer-state-message", printer.stateMessage);
     out.boolean("printer-is-accepting-jobs", true);

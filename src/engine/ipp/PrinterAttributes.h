@@ -18,6 +18,9 @@ struct PrinterDescription {
     int queuedJobs = 0;
     bool isPrinting = false;
     QString stateMessage; // Why a job waits, or that the last one may have printed in part; often empty.
+    /// Keywords of `printer-state-reasons`, such as "offline-report" while the printer cannot be reached; "none" when
+    /// empty.
+    QStringList stateReasons;
 };
 
 void writePrinterAttributes(IppWriter& out, const PrinterDescription& printer);
