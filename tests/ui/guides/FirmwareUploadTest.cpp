@@ -175,6 +175,7 @@ TEST_F(FirmwareUploads, AQueueIsStoppedOnlyOnceNothingOfItsJobMayBeOnItsWayAndOn
     auto& printer = links.bus.plug(serial);
     printer.on("ALLCONFIG", "Version: 2.0\r\n");
     const QByteArray image(20'000, 'x');
+    printer.on("x", "+OK\r\n"); // Its loader takes the image, of the version that it runs already.
     const QString engine = compose("ipp://localhost:6311/ipp/print/{}/", serial);
     // Each is printing a job when the upload begins, and the backend shows what it is doing.
     const std::tuple<const char*, QString, QString, bool> queues[] = {

@@ -13,6 +13,8 @@ namespace corvane {
 namespace {
 
 constexpr char trailer[] = "\r\nOUT \"end\"\r\n";
+/// What the printer prints of the trailer: it says that the printer read the bytes, not that its loader took them.
+constexpr char trailerEcho[] = "end";
 constexpr int verificationAttempts = 8;
 
 bool hasErrorMarker(const QString& text) {
@@ -249,6 +251,18 @@ FirmwareUploadRun::Result FirmwareUploadRun::conclude(const QString& version, co
                                  "printer and check Settings → Information → Firmware to confirm the new version."),
                 "⚠️ No ALLCONFIG response after 30 s — manual verification required."};
     }
+    // The same version and not a word from the loader: most likely no image was taken, and the printer read the bytes
+    // as commands. Only a loader's answer tells that apart from flashing the same version again.
+    if (version == previousVersion && !hasLoaderAnswered()) {
+        return {Outcome::failure(compose("The printer still runs firmware {}, as before the upload, and its loader "
+                                         "did not answer: the file was most likely not firmware for this printer, "
+                                         "which may have read it as commands. Upload this printer's firmware image.",
+                                         version)),
+                compose("⚠️ Firmware unchanged ({} → {}) and no answer from the printer's loader — the file was most "
+                        "likely not taken as firmware.",
+                        version, version),
+                version};
+    }
     if (version == previousVersion) {
         return {Outcome::success(compose(
                     "Upload complete. Printer reflashed firmware {} (same version — useful for repair / refresh).",
@@ -258,6 +272,16 @@ FirmwareUploadRun::Result FirmwareUploadRun::conclude(const QString& version, co
     const QString before = previousVersion.isEmpty() ? "(unknown)" : previousVersion;
     return {Outcome::success(compose("Upload complete. Printer rebooted to firmware {} (was {}).", version, before)),
             compose("✓ Firmware updated {} → {}.", before, version), version};
+}
+
+bool FirmwareUploadRun::hasLoaderAnswered() const {
+    for (const QString& block : m_bootloaderOutput) {
+        for (const QString& line : block.split(u'\n')) {
+            if (!line.trimmed().isEmpty() && line.trimmed() != trailerEcho)
+                return true;
+        }
+    }
+    return false;
 }
 
 /// The event loop has ended, so the flow will not go on. Half an image can ruin a printer: the transfer gets a while

@@ -43,6 +43,8 @@ private:
     void hearBootloader(const QByteArray& bytes);
     void finishBeforeQuitting();
     [[nodiscard]] Result conclude(const QString& version, const QString& previousVersion) const;
+    /// Whether the printer said more during the upload than the trailer makes it print.
+    [[nodiscard]] bool hasLoaderAnswered() const;
 
     const AppServices m_services;
     const PrinterAddress m_printer;

@@ -123,6 +123,12 @@ TEST_F(Guides, NothingReachesASharedPrinterDuringItsUploadOnAnyRoadAndEveryJobPr
 
     beginUpload(sheet, image);
     EXPECT_TRUE(comesToShow(sheet, "Printer reflashed firmware 2.0 (same version"));
+
+    // A file that is not firmware: the printer reads it as commands, its loader says nothing, and its version stays.
+    beginUpload(sheet, "Corvane finds thermal label printers\r\non USB, the LAN and Bluetooth.\r\n");
+    EXPECT_TRUE(comesToShow(sheet, "The printer still runs firmware 2.0, as before the upload, and its loader did not "
+                                   "answer: the file was most likely not firmware for this printer"));
+    EXPECT_EQ(sheet.model().phase(), FirmwareUploadModel::Phase::failed);
 }
 
 TEST_F(Guides, AnUploadStopsOnlyTheQueuesThatTookJobsAndEnablesOnlyThose) {
