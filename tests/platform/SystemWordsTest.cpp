@@ -2,6 +2,7 @@
 
 #include "kit/ForeignWords.h"
 #include "kit/Printing.h"
+#include "platform/linux/bluez/BlueZBus.h"
 
 #include <QRegularExpression>
 
@@ -285,7 +286,41 @@ TEST(SystemWords, LinuxAdviceNamesWhatADebianUserCanDo) {
     const SystemWords& here = SystemWords::forLinux();
     EXPECT_THAT(QString(here.reinstallAdvice), testing::AllOf(HasText("apt install --reinstall"), HasText("lpadmin")));
     EXPECT_THAT(QString(here.labelSizesAdvice), HasText("Corvane makes this printer's CUPS queues again"));
-    EXPECT_THAT(QString(here.bluetoothBlocked), HasText("adduser $USER bluetooth"));
+}
+
+/// Each way in which the bus answers BlueZ's first call tells its own cause, and Linux says what mends that one: a
+/// missing or failed service is not the account's fault.
+TEST(SystemWords, LinuxSaysWhyBluetoothIsBlockedByTheBusesAnswer) {
+    const auto error = [](const char* name) { return QDBusMessage::createError(name, "refused"); };
+    const struct {
+        QDBusMessage reply;
+        BluetoothBlock block;
+        const char* remedy;
+    } answers[] = {
+        {error("org.freedesktop.DBus.Error.AccessDenied"), BluetoothBlock::accountRefused,
+         "add this account to that group (sudo adduser $USER bluetooth) and log in again"},
+        {error("org.freedesktop.DBus.Error.NameHasNoOwner"), BluetoothBlock::serviceMissing,
+         "isn't running. Start it (sudo systemctl start bluetooth"},
+        {error("org.freedesktop.DBus.Error.ServiceUnknown"), BluetoothBlock::serviceMissing, "sudo apt install bluez"},
+        {error("org.freedesktop.DBus.Error.NoReply"), BluetoothBlock::serviceSilent,
+         "doesn't answer. Restart it (sudo systemctl restart bluetooth)"},
+        {error("org.freedesktop.DBus.Error.Disconnected"), BluetoothBlock::serviceSilent, "doesn't answer"},
+        {QDBusMessage::createMethodCall("org.bluez", "/", "org.freedesktop.DBus.ObjectManager", "GetManagedObjects")
+             .createReply(),
+         BluetoothBlock::none, "Turn it on in your desktop's Bluetooth settings"},
+    };
+    const SystemWords& words = SystemWords::forLinux();
+    for (const auto& [reply, block, remedy] : answers) {
+        EXPECT_EQ(BlueZ::blockOf(reply), block) << reply.errorName().toStdString();
+        EXPECT_THAT(words.bluetoothRemedy(block), HasText(remedy));
+        EXPECT_THAT(words.bluetoothRemedy(block), NamesNoMac());
+        EXPECT_EQ(words.bluetoothRemedy(block).contains("group"), block == BluetoothBlock::accountRefused);
+    }
+    EXPECT_THAT(words.bluetoothRemedy(BluetoothBlock::serviceStopped), HasText("has stopped"));
+
+    // A Mac names the settings place in each window's own sentence, as it always has.
+    EXPECT_EQ(SystemWords::forMac().bluetoothRemedy, nullptr);
+    EXPECT_STREQ(SystemWords::forMac().bluetoothPermission, "System Settings → Privacy & Security → Bluetooth");
 }
 
 }

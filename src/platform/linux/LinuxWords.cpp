@@ -97,8 +97,32 @@ QString exchangeEndWords(const QString& name) {
     return name;
 }
 
-// BlueZ lets the members of the bluetooth group use it; CUPS makes queues by itself for printers that it finds; the
-// user's service manager runs the engine and the Bluetooth agent as user services.
+// Debian's own D-Bus rules for BlueZ let every account use it, and the members of the group bluetooth also where a
+// local rule refuses the others; its unit does not restart bluetoothd after a failure.
+QString bluetoothRemedy(BluetoothBlock block) {
+    static constexpr std::pair<BluetoothBlock, const char*> remedies[] = {
+        {BluetoothBlock::accountRefused,
+         "The system's rules don't let this account use the Bluetooth service. Debian lets the members of the group "
+         "bluetooth use it: add this account to that group (sudo adduser $USER bluetooth) and log in again"},
+        {BluetoothBlock::serviceMissing,
+         "The system's Bluetooth service (bluetoothd) isn't running. Start it (sudo systemctl start bluetooth; where "
+         "the package bluez is missing, install it first: sudo apt install bluez)"},
+        {BluetoothBlock::serviceSilent,
+         "The system's Bluetooth service (bluetoothd) doesn't answer. Restart it (sudo systemctl restart bluetooth)"},
+        {BluetoothBlock::serviceStopped,
+         "The system's Bluetooth service (bluetoothd) has stopped; Corvane uses it again once it is back. Start it "
+         "again (sudo systemctl start bluetooth)"},
+    };
+    for (const auto& [each, remedy] : remedies) {
+        if (each == block)
+            return remedy;
+    }
+    return "Bluetooth is off, or this computer has no Bluetooth adapter. Turn it on in your desktop's Bluetooth "
+           "settings";
+}
+
+// CUPS makes queues by itself for printers that it finds; the user's service manager runs the engine and the Bluetooth
+// agent as user services.
 constexpr SystemWords linuxWords{
     .computer = "computer",
     .computerTitle = "Computer",
@@ -116,11 +140,10 @@ constexpr SystemWords linuxWords{
     .forgetShortly = "Open your desktop's Bluetooth settings and remove <device>",
     .forgetSteps = "In your desktop's Bluetooth settings, find <device> and remove it.",
     .pairSteps = "Still in Bluetooth settings, find <device> among the devices nearby and choose it to pair.",
-    .bluetoothPermission = "the bluetooth group (sudo adduser $USER bluetooth, then log in again)",
-    .bluetoothBlocked = "The system's Bluetooth service refuses this account, so prints to Bluetooth printers can't be "
-                        "delivered. Join the bluetooth group (sudo adduser $USER bluetooth), log in again, then print "
-                        "again.",
-    .settingsButton = "Open Bluetooth Settings",
+    .bluetoothPermission = "",
+    .bluetoothBlocked = "",
+    .bluetoothRemedy = bluetoothRemedy,
+    .settingsButton = "Open Desktop Bluetooth Settings",
     .passwordStore = "NetworkManager",
     .passwordBlocked = "blocked",
     .passwordNotice = "password",

@@ -27,6 +27,7 @@ constexpr SystemWords macWords{
     .bluetoothPermission = "System Settings → Privacy & Security → Bluetooth",
     .bluetoothBlocked = "macOS hasn't allowed this app to use Bluetooth, so prints to Bluetooth printers can't be "
                         "delivered. Turn ON Corvane under Privacy & Security → Bluetooth, then print again.",
+    .bluetoothRemedy = nullptr,
     .settingsButton = "Open System Settings",
     .passwordStore = "keychain",
     .passwordBlocked = "blocked (Sequoia+)",
