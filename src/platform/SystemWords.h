@@ -74,8 +74,9 @@ struct SystemWords {
     QString (*unmarkedAnswer)(const QString& opening, const QString& closing);
     /// What keeps Corvane up to date once the terms are accepted.
     const char* updater;
-    /// What a user whose installation lacks a part should do.
-    const char* reinstallAdvice;
+    /// Why setting up a printer's queue can fail, and what the user should do: the rights that it needs, and how an
+    /// installation that lacks a part is mended.
+    const char* setupFailureAdvice;
     /// How a printer on the Wi-Fi network gets its queue, after "Connect the printer to your WiFi network first".
     const char* networkSetupAdvice;
     /// What a user should do so that the print dialogs offer the label sizes just chosen.

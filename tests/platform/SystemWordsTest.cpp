@@ -21,7 +21,7 @@ constexpr const char* SystemWords::*everyWord[] = {
     &SystemWords::passwordStore,    &SystemWords::passwordBlocked,
     &SystemWords::passwordNotice,   &SystemWords::wifiPasswordWithheld,
     &SystemWords::queueMaker,       &SystemWords::backgroundAgent,
-    &SystemWords::classicLink,      &SystemWords::reinstallAdvice,
+    &SystemWords::classicLink,      &SystemWords::setupFailureAdvice,
     &SystemWords::labelSizesAdvice, &SystemWords::pairingCall,
     &SystemWords::inquiryCall,      &SystemWords::removalCall,
     &SystemWords::removalMissing,   &SystemWords::removalMissingShortly,
@@ -41,9 +41,9 @@ TEST(SystemWords, LinuxNamesNoMacAndTheMacKeepsItsWords) {
     const SystemWords& mac = SystemWords::forMac();
     EXPECT_STREQ(mac.labelSizesAdvice, "After changing label sizes, remove this printer from Printers & Scanners and "
                                        "add it again to see the updated sizes.");
-    EXPECT_STREQ(mac.reinstallAdvice,
-                 "If the installer was not run as a .pkg, some features may not work. Re-run the Velmora installer "
-                 "package.");
+    EXPECT_STREQ(mac.setupFailureAdvice,
+                 "The app needs to write to system directories. If the installer was not run as a .pkg, some features "
+                 "may not work. Re-run the Velmora installer package.");
     EXPECT_EQ(mac.withComputer("Open the firmware upload dialog on your <computer>."),
               "Open the firmware upload dialog on your Mac.");
     EXPECT_EQ(SystemWords::forLinux().withComputer("Plug it into this <computer>; <computer>'s"),
@@ -284,8 +284,17 @@ TEST(SystemWords, LinuxSaysWhatThePrinterRefusedAndWhy) {
 /// The advice that a Debian user is given can be followed there: the package, CUPS and the groups.
 TEST(SystemWords, LinuxAdviceNamesWhatADebianUserCanDo) {
     const SystemWords& here = SystemWords::forLinux();
-    EXPECT_THAT(QString(here.reinstallAdvice), testing::AllOf(HasText("apt install --reinstall"), HasText("lpadmin")));
-    EXPECT_THAT(QString(here.labelSizesAdvice), HasText("Corvane makes this printer's CUPS queues again"));
+    EXPECT_THAT(QString(here.setupFailureAdvice),
+                testing::AllOf(HasText("sudo adduser $USER lpadmin"), testing::Not(HasText("system directories")),
+                               HasText("sudo apt install --reinstall ./corvane_<version>_amd64.deb")));
+    // Closing the sheet re-binds the engine's queues and waits for nothing; the maker's driver keeps its own sizes.
+    EXPECT_THAT(QString(here.labelSizesAdvice),
+                testing::AllOf(HasText("print through Corvane's engine"), HasText("maker's driver keeps its sizes"),
+                               testing::Not(HasText("makes this printer's CUPS queues again"))));
+    // Nobody asked the printer what it kept after a failure.
+    for (const QString& failure : {here.upload.rejected({"+ERR checksum"}), QString(here.upload.rejectedLine),
+                                   QString(here.wifi.credentialsFailed)})
+        EXPECT_THAT(failure, testing::Not(HasText("keeps"))) << failure.toStdString();
 }
 
 /// Each way in which the bus answers BlueZ's first call tells its own cause, and Linux says what mends that one: a

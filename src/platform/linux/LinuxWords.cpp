@@ -166,14 +166,16 @@ constexpr SystemWords linuxWords{
                            opening, closing);
         },
     .updater = "updates of the package",
-    .reinstallAdvice = "If Corvane was not installed from its Debian package, some features may not work. Install "
-                       "the package again with the package file that it came from: sudo apt install --reinstall "
-                       "./corvane_<version>.deb (whoever set up this computer has it; Corvane built from its source "
-                       "tree keeps it in build/release there). Then make sure that you belong to the lpadmin group "
-                       "(sudo adduser $USER lpadmin, then log in again).",
+    .setupFailureAdvice =
+        "CUPS lets only the members of the group lpadmin add and change print queues: add yourself to it (sudo adduser "
+        "$USER lpadmin) and log in again. If Corvane was not installed from its Debian package, some features may not "
+        "work: install the package again from the file that it came from, sudo apt install --reinstall "
+        "./corvane_<version>_amd64.deb (whoever set up this computer has it; Corvane built from its source tree keeps "
+        "it in build/release there).",
     .networkSetupAdvice = ": Corvane finds it there by itself and installs the driver.",
-    .labelSizesAdvice = "When you close this window, Corvane makes this printer's CUPS queues again so that they offer "
-                        "the updated sizes. Open the print dialog again to see them.",
+    .labelSizesAdvice = "When you close this window, Corvane asks CUPS to read the sizes again for this printer's "
+                        "queues that print through Corvane's engine; a queue that prints through the maker's driver "
+                        "keeps its sizes. Open the print dialog again a moment later to see them.",
     .upload =
         {
             .flushHold = "The queues stay paused 0.3 s more while the printer takes in the last bytes…",
@@ -209,11 +211,9 @@ constexpr SystemWords linuxWords{
                     const QString reason = text.contains("+ERR", Qt::CaseInsensitive)
                                                ? refusalReasons(text)
                                                : "'" + QString(text).remove("\nend").simplified() + "'";
-                    return compose("The printer refused the firmware image: its loader gave as its reason {}, and the "
-                                   "printer keeps the firmware that it had.",
-                                   reason);
+                    return compose("The printer refused the firmware image: its loader gave as its reason {}.", reason);
                 },
-            .rejectedLine = "❌ The printer's loader refused the image; the printer keeps the firmware that it had.",
+            .rejectedLine = "❌ The printer's loader refused the image.",
             .noBytes = "0 KB",
         },
     .wifi =
@@ -267,7 +267,7 @@ constexpr SystemWords linuxWords{
                     return compose("⚠️ The printer neither took nor refused the network name and password: {}.",
                                    answerInWords(body));
                 },
-            .credentialsFailed = "❌ The Wi-Fi settings did not get through; the printer keeps its former ones.",
+            .credentialsFailed = "❌ The Wi-Fi settings did not get through.",
             .credentialsAlert =
                 [](const std::optional<QString>& error, const QString& body, bool isRefusal, const QString& advice) {
                     if (error)

@@ -46,8 +46,8 @@ constexpr SystemWords macWords{
             return compose("Envelope sentinels {} … {} not both present in response.", opening, closing);
         },
     .updater = "Sparkle auto-update",
-    .reinstallAdvice = "If the installer was not run as a .pkg, some features may not work. Re-run the Velmora "
-                       "installer package.",
+    .setupFailureAdvice = "The app needs to write to system directories. If the installer was not run as a .pkg, "
+                          "some features may not work. Re-run the Velmora installer package.",
     .networkSetupAdvice = ", then use 'Network' or 'Bonjour' scan to detect and install the driver.",
     .labelSizesAdvice = "After changing label sizes, remove this printer from Printers & Scanners and add it again to "
                         "see the updated sizes.",
