@@ -85,6 +85,7 @@ struct SystemWords {
     /// The log lines of the firmware upload, the Wi-Fi and Ethernet set-ups and the printer list.
     UploadLogWords upload;
     WiFiLogWords wifi;
+    USBReleaseLogWords usbRelease;
     EthernetLogWords ethernet;
     QueueLogWords queues;
     RegistryLogWords registry;

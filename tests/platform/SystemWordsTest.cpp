@@ -61,7 +61,9 @@ const LoggedReply wholeAnswer{true, "SN1", "+OK=10.0.0.7"};
 
 /// What a Linux reader should not have to decode: the exchange's framing, the printer's bare replies, the Mac's
 /// device nodes and the queue generations.
-constexpr char jargon[] = R"(Phase [0-9A-Z]\b|[Ee]nvelope|ok:|\+OK|\+ERR|\bV[12]\b|cu node|closingTag|=[0-9])";
+constexpr char jargon[] =
+    R"(Phase [0-9A-Z]\b|[Ee]nvelope|ok:|\+OK|\+ERR|\bV[12]\b|cu node|closingTag|=[0-9]|\b[A-Z]+(-[A-Z]+)+\b|)"
+    R"(pkill|lookup table|skipDiscovery|[Ss]anitized|snapshot|[Kk]illing)";
 const LoggedReply brokenAnswer{false, "", ""};
 
 const LoggedLine loggedLines[] = {
@@ -236,6 +238,31 @@ const LoggedLine loggedLines[] = {
     {[](const SystemWords& w) { return w.registry.exchangeEnd("closingTag"); }, "closingTag"},
     {[](const SystemWords& w) { return w.registry.recorded("SN1:WiFi", "Velmora_SN1"); },
      "Upserted SN1:WiFi as Velmora_SN1 (propertiesVerified=true)."},
+    {[](const SystemWords& w) { return QString(w.wifi.scanFreeingUSB); }, "▸ Killing USB queue backends…"},
+    {[](const SystemWords& w) { return QString(w.wifi.scanNothingPaused); },
+     "ℹ️ No USB CUPS queues found — scanning directly"},
+    {[](const SystemWords& w) { return w.wifi.requeueing("10.0.0.7"); },
+     "Re-installing WiFi driver to update CUPS URI to socket://10.0.0.7…"},
+    {[](const SystemWords& w) { return QString(w.wifi.relisting); },
+     "Refreshing installed printers list (skipDiscovery=true)…"},
+    {[](const SystemWords& w) { return w.wifi.settingsTaken("10.0.0.7", "1", true, "0.0.0.0", "", ""); },
+     "Sanitized — liveIP:'10.0.0.7' dhcp:'1' (DHCP=true) staticIP:'0.0.0.0' gw:'' mask:''"},
+    {[](const SystemWords& w) { return w.wifi.settingsKept(false, true, "wifiNotReady"); },
+     "Done — isDHCP:false loadFailed:true failReason:wifiNotReady snapshot cached"},
+    {[](const SystemWords& w) { return w.usbRelease.queueFreed("Desk"); },
+     "  release: queue 'Desk' will be freed via pkill (no admin auth)"},
+    {[](const SystemWords& w) { return QString(w.usbRelease.noSerial); },
+     "  release: no serial number — no backend ended"},
+    {[](const SystemWords& w) { return w.usbRelease.backendEnded("usb://.*SN1", 1, ""); },
+     "  release: pkill -f 'usb://.*SN1' exit=1 "},
+    {[](const SystemWords& w) { return w.usbRelease.listedQueue("Desk", "usb://T/7731R?serial=SN1"); },
+     "USB entry from lookup — queue:'Desk' uri:'usb://T/7731R?serial=SN1'"},
+    {[](const SystemWords& w) { return QString(w.usbRelease.noListedQueue); },
+     "No USB queue in lookup table — skipping lock release"},
+    {[](const SystemWords& w) { return w.usbRelease.releasing("Desk"); },
+     "Releasing USB backend for 'Desk' via pkill (no admin auth)"},
+    {[](const SystemWords& w) { return QString(w.usbRelease.releaseWait); },
+     "pkill sent — sleeping 1.5s for backend to fully exit"},
     {[](const SystemWords& w) { return w.registry.placeholder("WiFi", "SN1", false, "1", "0"); },
      "Placeholder WiFi entry inserted for SN1 (propertiesVerified=false, wifiEnabled=1, ethernetEnabled=0)."},
 };

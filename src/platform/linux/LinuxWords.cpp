@@ -323,7 +323,7 @@ constexpr SystemWords linuxWords{
                                    answerWords(reply), address, dhcp, storedSettings, readingWords(reading));
                 },
             .settingsQuery = "Asking the printer for its Wi-Fi address, its DHCP setting and its stored static "
-                             "settings (WIFI-NET-INFO)…",
+                             "settings…",
             .settingsAnswer = answerWithBody,
             .settingsRead =
                 [](qsizetype count, const QString& address, const QString& dhcp, const QString& stored) {
@@ -332,13 +332,14 @@ constexpr SystemWords linuxWords{
                 },
             .sending =
                 [](const QString& tag) {
-                    return compose("Sending the Wi-Fi settings to the printer over USB ({})…", tag);
+                    return compose("Sending the Wi-Fi settings to the printer over USB: {}…",
+                                   tag.endsWith("DHCP") ? "take the address from DHCP" : "keep a static address");
                 },
             .sendAnswer = answerWithBody,
             .addressPolls =
                 [](const QString& mode) {
-                    return compose("{} mode — asking the printer every 4 s for its Wi-Fi address (WIFI GETIP, 8 times, "
-                                   "32 s at most)…",
+                    return compose("{} mode — asking the printer every 4 s for its Wi-Fi address (8 times, 32 s at "
+                                   "most)…",
                                    mode);
                 },
             .addressAttempt =
@@ -353,6 +354,59 @@ constexpr SystemWords linuxWords{
                                    returned, expected);
                 },
             .scanUnmarked = "⚠️ The printer's answer lacks the marks that begin and end it — reading it as it came",
+            .scanFreeingUSB = "▸ Ending CUPS's USB backend for this printer, so that Corvane can talk to it over USB…",
+            .scanNothingPaused = "ℹ️ No queue was paused: each keeps its jobs, and the scan begins at once.",
+            .requeueing =
+                [](const QString& address) {
+                    return compose("Setting up the printer's Wi-Fi queue again for its address {}…", address);
+                },
+            .relisting = "Reading the list of installed printers again, without searching for new ones…",
+            .settingsTaken =
+                [](const QString& address, const QString& dhcpDigits, bool dhcp, const QString& staticIP,
+                   const QString& gateway, const QString& mask) {
+                    return compose("Taken as: address '{}', DHCP {} (the printer wrote '{}'), stored static address "
+                                   "'{}', gateway '{}', mask '{}'",
+                                   address, dhcp ? "on" : "off", dhcpDigits, staticIP, gateway, mask);
+                },
+            .settingsKept =
+                [](bool dhcp, bool failed, const QString& reason) {
+                    const QString outcome =
+                        !failed ? QString("the settings were read")
+                        : reason == "wifiNotReady"
+                            ? QString("the printer answered, but its Wi-Fi module had nothing to report")
+                            : QString("the printer did not answer over USB");
+                    return compose("Done: DHCP {}; {}. The window keeps these settings.", dhcp ? "on" : "off", outcome);
+                },
+        },
+    .usbRelease =
+        {
+            .queueFreed =
+                [](const QString& name) {
+                    return compose("  the USB queue '{}' lets go of the printer once its backend ends", name);
+                },
+            .noSerial = "  the printer gave no serial number, so no backend was ended",
+            .backendEnded =
+                [](const QString& pattern, int exitCode, const QString& output) {
+                    if (exitCode == 0)
+                        return QString("  the USB backend for this printer was told to end");
+                    if (exitCode == 1)
+                        return QString("  no USB backend was running for this printer");
+                    return compose("  the USB backend could not be told to end (pkill, looking for '{}', ended with "
+                                   "{}: {})",
+                                   pattern, exitCode, output);
+                },
+            .listedQueue =
+                [](const QString& queue, const QString& uri) {
+                    return compose("The printer list names the USB queue '{}' ({}).", queue, uri);
+                },
+            .noListedQueue = "The printer list names no USB queue for this printer, so no backend is ended.",
+            .releasing =
+                [](const QString& queue) {
+                    return compose("Ending CUPS's USB backend for '{}', so that Corvane can talk to the printer over "
+                                   "USB…",
+                                   queue);
+                },
+            .releaseWait = "Waiting 1.5 s for the backend to end…",
         },
     .ethernet =
         {

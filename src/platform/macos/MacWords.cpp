@@ -194,6 +194,46 @@ constexpr SystemWords macWords{
                                    returned, expected);
                 },
             .scanUnmarked = "⚠️ Envelope sentinels missing — falling back to raw response",
+            .scanFreeingUSB = "▸ Killing USB queue backends…",
+            .scanNothingPaused = "ℹ️ No USB CUPS queues found — scanning directly",
+            .requeueing =
+                [](const QString& address) {
+                    return compose("Re-installing WiFi driver to update CUPS URI to socket://{}…", address);
+                },
+            .relisting = "Refreshing installed printers list (skipDiscovery=true)…",
+            .settingsTaken =
+                [](const QString& address, const QString& dhcpDigits, bool dhcp, const QString& staticIP,
+                   const QString& gateway, const QString& mask) {
+                    return compose("Sanitized — liveIP:'{}' dhcp:'{}' (DHCP={}) staticIP:'{}' gw:'{}' mask:'{}'",
+                                   address, dhcpDigits, dhcp, staticIP, gateway, mask);
+                },
+            .settingsKept =
+                [](bool dhcp, bool failed, const QString& reason) {
+                    return compose("Done — isDHCP:{} loadFailed:{} failReason:{} snapshot cached", dhcp, failed,
+                                   reason);
+                },
+        },
+    .usbRelease =
+        {
+            .queueFreed =
+                [](const QString& name) {
+                    return compose("  release: queue '{}' will be freed via pkill (no admin auth)", name);
+                },
+            .noSerial = "  release: no serial number — no backend ended",
+            .backendEnded =
+                [](const QString& pattern, int exitCode, const QString& output) {
+                    return compose("  release: pkill -f '{}' exit={} {}", pattern, exitCode, output);
+                },
+            .listedQueue =
+                [](const QString& queue, const QString& uri) {
+                    return compose("USB entry from lookup — queue:'{}' uri:'{}'", queue, uri);
+                },
+            .noListedQueue = "No USB queue in lookup table — skipping lock release",
+            .releasing =
+                [](const QString& queue) {
+                    return compose("Releasing USB backend for '{}' via pkill (no admin auth)", queue);
+                },
+            .releaseWait = "pkill sent — sleeping 1.5s for backend to fully exit",
         },
     .ethernet =
         {
