@@ -57,9 +57,11 @@ constexpr const char* transientPhrases[] = {
 constexpr char consumerStopped[] =
     "The Bluetooth agent stopped while it was printing this job — check whether the label came out before you print "
     "again.";
-QString permissionNeeded() {
-    return compose("Bluetooth permission needed — open Corvane and allow Bluetooth ({}), then print again.",
-                   SystemWords::here().bluetoothPermission);
+QString permissionNeeded(const BluetoothPermission& permission) {
+    return permission.advice(
+        compose("Bluetooth permission needed — open Corvane and allow Bluetooth ({}), then print again.",
+                SystemWords::here().bluetoothPermission),
+        {}, "print again");
 }
 
 void info(const QString& message) {
@@ -218,7 +220,7 @@ void BLEPrintSpool::failOrphanedJobsIfUnauthorized() {
             m_folder.answer(claim.id(), Outcome::failure(consumerStopped));
             continue;
         }
-        m_folder.answer(claim.id(), Outcome::failure(permissionNeeded()));
+        m_folder.answer(claim.id(), Outcome::failure(permissionNeeded(m_permission)));
         info(compose("Job {}: failed fast — no Bluetooth permission (was silently hanging before).", claim.id()));
     }
 }

@@ -1,6 +1,8 @@
 #include "bluetooth/BluetoothPermission.h"
 
+#include "core/Compose.h"
 #include "core/EnumNames.h"
+#include "platform/SystemWords.h"
 
 namespace corvane {
 
@@ -31,6 +33,23 @@ QCoro::Task<bool> BluetoothPermission::ensureAuthorized(Duration timeout) {
 
 bool BluetoothPermission::isAuthorized() const {
     return m_radio.authorization() == BluetoothAuthorization::allowedAlways;
+}
+
+BluetoothBlock BluetoothPermission::block() const {
+    switch (m_radio.authorization()) {
+    case BluetoothAuthorization::allowedAlways: return BluetoothBlock::none;
+    case BluetoothAuthorization::notDetermined: return BluetoothBlock::serviceSilent; // It has not answered yet.
+    case BluetoothAuthorization::denied: return BluetoothBlock::accountRefused;
+    default: return m_radio.block() == BluetoothBlock::none ? BluetoothBlock::serviceSilent : m_radio.block();
+    }
+}
+
+QString BluetoothPermission::advice(const QString& placed, const QString& lead, const char* then) const {
+    const auto remedy = SystemWords::here().bluetoothRemedy;
+    if (!remedy)
+        return placed;
+    const QString reason = compose("{}, then {}.", remedy(block()), then);
+    return lead.isEmpty() ? reason : compose("{} {}", lead, reason);
 }
 
 QString BluetoothPermission::statusDescription() const {

@@ -19,6 +19,15 @@ public:
 
     [[nodiscard]] bool isAuthorized() const;
 
+    /// Why Bluetooth cannot be used, where the system says so: `none` while it is authorized, and a service that does
+    /// not answer while the question is open.
+    [[nodiscard]] BluetoothBlock block() const;
+
+    /// What to tell the user when Bluetooth cannot be used. Where this system says why, that, after `lead` when there
+    /// is one, and then ", then " and `then`, as in "try again"; else `placed`, the caller's sentence that sends the
+    /// user to the settings that let Corvane use it.
+    [[nodiscard]] QString advice(const QString& placed, const QString& lead, const char* then) const;
+
     /// For logs: "allowedAlways", "denied" and so on.
     [[nodiscard]] QString statusDescription() const;
 

@@ -12,6 +12,11 @@ namespace corvane {
 enum class RadioState { unknown, resetting, unsupported, unauthorized, poweredOff, poweredOn };
 enum class BluetoothAuthorization { notDetermined, restricted, denied, allowedAlways };
 
+/// Why Bluetooth cannot be used, where the system tells the causes apart, for the words that say what to do: its
+/// service refuses this account, is not running, does not answer, or has just stopped. `none` while it may be used,
+/// and where the system says no more than the authorization.
+enum class BluetoothBlock { none, accountRefused, serviceMissing, serviceSilent, serviceStopped };
+
 /// A scan, an inquiry or a pairing. Destroying it ends it, also from inside its callback, and no callback follows.
 using BluetoothActivity = std::unique_ptr<QObject>;
 
@@ -21,6 +26,7 @@ class BluetoothRadio : public QObject {
 public:
     [[nodiscard]] virtual RadioState state() const = 0;
     [[nodiscard]] virtual BluetoothAuthorization authorization() const = 0;
+    [[nodiscard]] virtual BluetoothBlock block() const { return BluetoothBlock::none; }
 
 signals:
     void stateChanged(corvane::RadioState state);

@@ -116,6 +116,34 @@ struct WiFiLogWords {
     QString (*scanWhole)(const QString& serial);
     QString (*scanOtherSerial)(const QString& returned, const QString& expected);
     const char* scanUnmarked;
+    /// Before the scan: the printer freed from the print system's USB backend, and the queues left as they were.
+    const char* scanFreeingUSB;
+    const char* scanNothingPaused;
+    /// After a change of address: the printer's Wi-Fi queue set up again for `address`, and the printer list read
+    /// again without a search.
+    QString (*requeueing)(const QString& address);
+    const char* relisting;
+    /// The address settings as the window takes them from the printer's answers: its `address`, its DHCP setting as
+    /// the printer wrote it (`dhcpDigits`) and as taken (`dhcp`), and its stored static settings.
+    QString (*settingsTaken)(const QString& address, const QString& dhcpDigits, bool dhcp, const QString& staticIP,
+                             const QString& gateway, const QString& mask);
+    /// The reading's end: DHCP on or not, whether it `failed`, and why it would have (`reason`, by its name).
+    QString (*settingsKept)(bool dhcp, bool failed, const QString& reason);
+};
+
+/// What freeing a USB printer from the print system's USB backend logs, so that Corvane can talk to it.
+struct USBReleaseLogWords {
+    /// The queue `name`, which prints to this printer over USB, lets go of it once its backend ends.
+    QString (*queueFreed)(const QString& name);
+    /// No backend was ended, as the printer has no serial; or one was asked to end by `pattern`, with what that ended
+    /// with.
+    const char* noSerial;
+    QString (*backendEnded)(const QString& pattern, int exitCode, const QString& output);
+    /// The USB queue that the printer list names (`queue`, at `uri`), or none; the ending of its backend and the wait.
+    QString (*listedQueue)(const QString& queue, const QString& uri);
+    const char* noListedQueue;
+    QString (*releasing)(const QString& queue);
+    const char* releaseWait;
 };
 
 /// What the Ethernet set-up logs when it reads the printer's network report.

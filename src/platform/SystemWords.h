@@ -4,6 +4,7 @@
 /// Constant, so any thread.
 #pragma once
 
+#include "platform/BluetoothRadio.h"
 #include "platform/LogWords.h"
 
 #include <QString>
@@ -37,11 +38,14 @@ struct SystemWords {
     const char* forgetShortly;
     const char* forgetSteps;
     const char* pairSteps;
-    /// What lets Corvane use Bluetooth, as a place: "Allow it in …".
+    /// What lets Corvane use Bluetooth, as a place: "Allow it in …"; and what the banner says when Corvane may not use
+    /// it. A system whose `bluetoothRemedy` tells why leaves them empty: its words do not fit a place.
     const char* bluetoothPermission;
-    /// What the banner says when Corvane may not use Bluetooth.
     const char* bluetoothBlocked;
-    /// The button that opens the settings that let it.
+    /// Why Bluetooth cannot be used and what to do about it, as a sentence without its end, which the caller adds
+    /// (", then try again."); null where the system names only the place that lets it.
+    QString (*bluetoothRemedy)(BluetoothBlock block);
+    /// The button on that banner, which opens the system's settings.
     const char* settingsButton;
 
     /// Who keeps the Wi-Fi passwords, and the word for a system that will not hand one out.
@@ -70,8 +74,9 @@ struct SystemWords {
     QString (*unmarkedAnswer)(const QString& opening, const QString& closing);
     /// What keeps Corvane up to date once the terms are accepted.
     const char* updater;
-    /// What a user whose installation lacks a part should do.
-    const char* reinstallAdvice;
+    /// Why setting up a printer's queue can fail, and what the user should do: the rights that it needs, and how an
+    /// installation that lacks a part is mended.
+    const char* setupFailureAdvice;
     /// How a printer on the Wi-Fi network gets its queue, after "Connect the printer to your WiFi network first".
     const char* networkSetupAdvice;
     /// What a user should do so that the print dialogs offer the label sizes just chosen.
@@ -80,6 +85,7 @@ struct SystemWords {
     /// The log lines of the firmware upload, the Wi-Fi and Ethernet set-ups and the printer list.
     UploadLogWords upload;
     WiFiLogWords wifi;
+    USBReleaseLogWords usbRelease;
     EthernetLogWords ethernet;
     QueueLogWords queues;
     RegistryLogWords registry;

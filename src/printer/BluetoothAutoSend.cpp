@@ -18,10 +18,11 @@ QCoro::Task<Outcome> sendBluetoothAuto(BluetoothServices* bluetooth, BluetoothRe
     const QString key = macKey(request.btMac);
     if (!key.isEmpty() && !bluetooth->classicLink.isClassicPaired(request.btMac)) {
         if (!bluetooth->permission.isAuthorized()) {
-            co_return Outcome::failure(
+            co_return Outcome::failure(bluetooth->permission.advice(
                 compose("Bluetooth is turned off for Corvane in {}, so the {} can't see which printers are paired. "
                         "Turn it on, then try again.",
-                        SystemWords::here().bluetoothPermission, SystemWords::here().computer));
+                        SystemWords::here().bluetoothPermission, SystemWords::here().computer),
+                "Corvane can't see which printers are paired.", "try again"));
         }
         IOLog::note(compose("BT auto: {} Classic but unpaired — auto-pairing (PIN ****)…", key),
                     IOLog::Transport::bluetooth);

@@ -76,9 +76,11 @@ QCoro::Task<> BluetoothSelfTest::run(QString firmwareMac) {
     const auto borrowed = borrow(m_bluetooth.pairer.diagLog, sink());
     begin(compose("==== BT SELFTEST START — target firmware MAC {} ====", firmwareMac));
     if (!co_await checkPermission(120s, true)) {
-        log(compose("NOT AUTHORIZED — grant Bluetooth to Corvane in {}, then re-run. Continuing anyway to capture what "
-                    "{} returns…",
-                    SystemWords::here().bluetoothPermission, SystemWords::here().bluetoothLibrary));
+        const QString advice =
+            m_bluetooth.permission.advice(compose("NOT AUTHORIZED — grant Bluetooth to Corvane in {}, then re-run.",
+                                                  SystemWords::here().bluetoothPermission),
+                                          "NOT AUTHORIZED —", "re-run");
+        log(compose("{} Continuing anyway to capture what {} returns…", advice, SystemWords::here().bluetoothLibrary));
     }
     logPairedDevices();
 
@@ -170,8 +172,10 @@ QCoro::Task<Outcome> BluetoothSelfTest::readBack(QString address) {
 void BluetoothSelfTest::logPairedDevices() const {
     const auto devices = m_bluetooth.platform.classic.pairedDevices();
     if (!devices) {
-        log(compose("pairedDevices()==nil — Bluetooth permission likely NOT granted ({} → Corvane).",
-                    SystemWords::here().bluetoothPermission));
+        log(m_bluetooth.permission.advice(
+            compose("pairedDevices()==nil — Bluetooth permission likely NOT granted ({} → Corvane).",
+                    SystemWords::here().bluetoothPermission),
+            "pairedDevices()==nil — no list of paired devices.", "re-run"));
         return;
     }
     const auto orUnknown = [](const QString& text) { return text.isEmpty() ? "?" : text; };

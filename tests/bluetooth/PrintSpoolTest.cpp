@@ -358,7 +358,7 @@ TEST_F(PrintSpool, AClassicFailureIsRecordedUntilThatPrinterPrints) {
 }
 
 TEST_F(PrintSpool, WithoutPermissionOnlyOldJobsAreAnswered) {
-    bluetooth.radio.setAuthorization(BluetoothAuthorization::denied);
+    bluetooth.radio.setAuthorization(BluetoothAuthorization::denied, BluetoothBlock::accountRefused);
     spool.start(Role::agent);
     put("1.job", forBLE + "label");
     leaveOrphan("2", forBLE + "label");
@@ -367,8 +367,13 @@ TEST_F(PrintSpool, WithoutPermissionOnlyOldJobsAreAnswered) {
     clock.advance(25s);
     EXPECT_TRUE(isWaiting("1"));
 
-    EXPECT_THAT(answerTo("1"), HasText("ERR Bluetooth permission needed"));
-    EXPECT_THAT(answerTo("2"), HasText("ERR Bluetooth permission needed"));
+    // The job's reason in CUPS: what stands in the way, and what the user does about it.
+    const QByteArray refused =
+        "ERR The system's rules don't let this account use the Bluetooth service. Debian lets the members of the group "
+        "bluetooth use it: add this account to that group (sudo adduser $USER bluetooth) and log in again, then print "
+        "again.\n";
+    EXPECT_EQ(answerTo("1"), refused);
+    EXPECT_EQ(answerTo("2"), refused);
     EXPECT_THAT(answerTo("3"), HasText("ERR The Bluetooth agent stopped while it was printing this job"));
     EXPECT_EQ(log.text().count("NOT claiming BLE jobs — Bluetooth TCC not granted (auth=denied, role=agent)."), 1);
     EXPECT_THAT(printer.writes, IsEmpty());

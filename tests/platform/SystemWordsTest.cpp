@@ -2,6 +2,7 @@
 
 #include "kit/ForeignWords.h"
 #include "kit/Printing.h"
+#include "platform/linux/bluez/BlueZBus.h"
 
 #include <QRegularExpression>
 
@@ -20,7 +21,7 @@ constexpr const char* SystemWords::*everyWord[] = {
     &SystemWords::passwordStore,    &SystemWords::passwordBlocked,
     &SystemWords::passwordNotice,   &SystemWords::wifiPasswordWithheld,
     &SystemWords::queueMaker,       &SystemWords::backgroundAgent,
-    &SystemWords::classicLink,      &SystemWords::reinstallAdvice,
+    &SystemWords::classicLink,      &SystemWords::setupFailureAdvice,
     &SystemWords::labelSizesAdvice, &SystemWords::pairingCall,
     &SystemWords::inquiryCall,      &SystemWords::removalCall,
     &SystemWords::removalMissing,   &SystemWords::removalMissingShortly,
@@ -40,9 +41,9 @@ TEST(SystemWords, LinuxNamesNoMacAndTheMacKeepsItsWords) {
     const SystemWords& mac = SystemWords::forMac();
     EXPECT_STREQ(mac.labelSizesAdvice, "After changing label sizes, remove this printer from Printers & Scanners and "
                                        "add it again to see the updated sizes.");
-    EXPECT_STREQ(mac.reinstallAdvice,
-                 "If the installer was not run as a .pkg, some features may not work. Re-run the Velmora installer "
-                 "package.");
+    EXPECT_STREQ(mac.setupFailureAdvice,
+                 "The app needs to write to system directories. If the installer was not run as a .pkg, some features "
+                 "may not work. Re-run the Velmora installer package.");
     EXPECT_EQ(mac.withComputer("Open the firmware upload dialog on your <computer>."),
               "Open the firmware upload dialog on your Mac.");
     EXPECT_EQ(SystemWords::forLinux().withComputer("Plug it into this <computer>; <computer>'s"),
@@ -60,7 +61,9 @@ const LoggedReply wholeAnswer{true, "SN1", "+OK=10.0.0.7"};
 
 /// What a Linux reader should not have to decode: the exchange's framing, the printer's bare replies, the Mac's
 /// device nodes and the queue generations.
-constexpr char jargon[] = R"(Phase [0-9A-Z]\b|[Ee]nvelope|ok:|\+OK|\+ERR|\bV[12]\b|cu node|closingTag|=[0-9])";
+constexpr char jargon[] =
+    R"(Phase [0-9A-Z]\b|[Ee]nvelope|ok:|\+OK|\+ERR|\bV[12]\b|cu node|closingTag|=[0-9]|\b[A-Z]+(-[A-Z]+)+\b|)"
+    R"(pkill|lookup table|skipDiscovery|[Ss]anitized|snapshot|[Kk]illing)";
 const LoggedReply brokenAnswer{false, "", ""};
 
 const LoggedLine loggedLines[] = {
@@ -235,6 +238,31 @@ const LoggedLine loggedLines[] = {
     {[](const SystemWords& w) { return w.registry.exchangeEnd("closingTag"); }, "closingTag"},
     {[](const SystemWords& w) { return w.registry.recorded("SN1:WiFi", "Velmora_SN1"); },
      "Upserted SN1:WiFi as Velmora_SN1 (propertiesVerified=true)."},
+    {[](const SystemWords& w) { return QString(w.wifi.scanFreeingUSB); }, "▸ Killing USB queue backends…"},
+    {[](const SystemWords& w) { return QString(w.wifi.scanNothingPaused); },
+     "ℹ️ No USB CUPS queues found — scanning directly"},
+    {[](const SystemWords& w) { return w.wifi.requeueing("10.0.0.7"); },
+     "Re-installing WiFi driver to update CUPS URI to socket://10.0.0.7…"},
+    {[](const SystemWords& w) { return QString(w.wifi.relisting); },
+     "Refreshing installed printers list (skipDiscovery=true)…"},
+    {[](const SystemWords& w) { return w.wifi.settingsTaken("10.0.0.7", "1", true, "0.0.0.0", "", ""); },
+     "Sanitized — liveIP:'10.0.0.7' dhcp:'1' (DHCP=true) staticIP:'0.0.0.0' gw:'' mask:''"},
+    {[](const SystemWords& w) { return w.wifi.settingsKept(false, true, "wifiNotReady"); },
+     "Done — isDHCP:false loadFailed:true failReason:wifiNotReady snapshot cached"},
+    {[](const SystemWords& w) { return w.usbRelease.queueFreed("Desk"); },
+     "  release: queue 'Desk' will be freed via pkill (no admin auth)"},
+    {[](const SystemWords& w) { return QString(w.usbRelease.noSerial); },
+     "  release: no serial number — no backend ended"},
+    {[](const SystemWords& w) { return w.usbRelease.backendEnded("usb://.*SN1", 1, ""); },
+     "  release: pkill -f 'usb://.*SN1' exit=1 "},
+    {[](const SystemWords& w) { return w.usbRelease.listedQueue("Desk", "usb://T/7731R?serial=SN1"); },
+     "USB entry from lookup — queue:'Desk' uri:'usb://T/7731R?serial=SN1'"},
+    {[](const SystemWords& w) { return QString(w.usbRelease.noListedQueue); },
+     "No USB queue in lookup table — skipping lock release"},
+    {[](const SystemWords& w) { return w.usbRelease.releasing("Desk"); },
+     "Releasing USB backend for 'Desk' via pkill (no admin auth)"},
+    {[](const SystemWords& w) { return QString(w.usbRelease.releaseWait); },
+     "pkill sent — sleeping 1.5s for backend to fully exit"},
     {[](const SystemWords& w) { return w.registry.placeholder("WiFi", "SN1", false, "1", "0"); },
      "Placeholder WiFi entry inserted for SN1 (propertiesVerified=false, wifiEnabled=1, ethernetEnabled=0)."},
 };
@@ -283,9 +311,52 @@ TEST(SystemWords, LinuxSaysWhatThePrinterRefusedAndWhy) {
 /// The advice that a Debian user is given can be followed there: the package, CUPS and the groups.
 TEST(SystemWords, LinuxAdviceNamesWhatADebianUserCanDo) {
     const SystemWords& here = SystemWords::forLinux();
-    EXPECT_THAT(QString(here.reinstallAdvice), testing::AllOf(HasText("apt install --reinstall"), HasText("lpadmin")));
-    EXPECT_THAT(QString(here.labelSizesAdvice), HasText("Corvane makes this printer's CUPS queues again"));
-    EXPECT_THAT(QString(here.bluetoothBlocked), HasText("adduser $USER bluetooth"));
+    EXPECT_THAT(QString(here.setupFailureAdvice),
+                testing::AllOf(HasText("sudo adduser $USER lpadmin"), testing::Not(HasText("system directories")),
+                               HasText("sudo apt install --reinstall ./corvane_<version>_amd64.deb")));
+    // Closing the sheet re-binds the engine's queues and waits for nothing; the maker's driver keeps its own sizes.
+    EXPECT_THAT(QString(here.labelSizesAdvice),
+                testing::AllOf(HasText("print through Corvane's engine"), HasText("maker's driver keeps its sizes"),
+                               testing::Not(HasText("makes this printer's CUPS queues again"))));
+    // Nobody asked the printer what it kept after a failure.
+    for (const QString& failure : {here.upload.rejected({"+ERR checksum"}), QString(here.upload.rejectedLine),
+                                   QString(here.wifi.credentialsFailed)})
+        EXPECT_THAT(failure, testing::Not(HasText("keeps"))) << failure.toStdString();
+}
+
+/// Each way in which the bus answers BlueZ's first call tells its own cause, and Linux says what mends that one: a
+/// missing or failed service is not the account's fault.
+TEST(SystemWords, LinuxSaysWhyBluetoothIsBlockedByTheBusesAnswer) {
+    const auto error = [](const char* name) { return QDBusMessage::createError(name, "refused"); };
+    const struct {
+        QDBusMessage reply;
+        BluetoothBlock block;
+        const char* remedy;
+    } answers[] = {
+        {error("org.freedesktop.DBus.Error.AccessDenied"), BluetoothBlock::accountRefused,
+         "add this account to that group (sudo adduser $USER bluetooth) and log in again"},
+        {error("org.freedesktop.DBus.Error.NameHasNoOwner"), BluetoothBlock::serviceMissing,
+         "isn't running. Start it (sudo systemctl start bluetooth"},
+        {error("org.freedesktop.DBus.Error.ServiceUnknown"), BluetoothBlock::serviceMissing, "sudo apt install bluez"},
+        {error("org.freedesktop.DBus.Error.NoReply"), BluetoothBlock::serviceSilent,
+         "doesn't answer. Restart it (sudo systemctl restart bluetooth)"},
+        {error("org.freedesktop.DBus.Error.Disconnected"), BluetoothBlock::serviceSilent, "doesn't answer"},
+        {QDBusMessage::createMethodCall("org.bluez", "/", "org.freedesktop.DBus.ObjectManager", "GetManagedObjects")
+             .createReply(),
+         BluetoothBlock::none, "Turn it on in your desktop's Bluetooth settings"},
+    };
+    const SystemWords& words = SystemWords::forLinux();
+    for (const auto& [reply, block, remedy] : answers) {
+        EXPECT_EQ(BlueZ::blockOf(reply), block) << reply.errorName().toStdString();
+        EXPECT_THAT(words.bluetoothRemedy(block), HasText(remedy));
+        EXPECT_THAT(words.bluetoothRemedy(block), NamesNoMac());
+        EXPECT_EQ(words.bluetoothRemedy(block).contains("group"), block == BluetoothBlock::accountRefused);
+    }
+    EXPECT_THAT(words.bluetoothRemedy(BluetoothBlock::serviceStopped), HasText("has stopped"));
+
+    // A Mac names the settings place in each window's own sentence, as it always has.
+    EXPECT_EQ(SystemWords::forMac().bluetoothRemedy, nullptr);
+    EXPECT_STREQ(SystemWords::forMac().bluetoothPermission, "System Settings → Privacy & Security → Bluetooth");
 }
 
 }

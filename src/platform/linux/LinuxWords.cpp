@@ -97,8 +97,32 @@ QString exchangeEndWords(const QString& name) {
     return name;
 }
 
-// BlueZ lets the members of the bluetooth group use it; CUPS makes queues by itself for printers that it finds; the
-// user's service manager runs the engine and the Bluetooth agent as user services.
+// Debian's own D-Bus rules for BlueZ let every account use it, and the members of the group bluetooth also where a
+// local rule refuses the others; its unit does not restart bluetoothd after a failure.
+QString bluetoothRemedy(BluetoothBlock block) {
+    static constexpr std::pair<BluetoothBlock, const char*> remedies[] = {
+        {BluetoothBlock::accountRefused,
+         "The system's rules don't let this account use the Bluetooth service. Debian lets the members of the group "
+         "bluetooth use it: add this account to that group (sudo adduser $USER bluetooth) and log in again"},
+        {BluetoothBlock::serviceMissing,
+         "The system's Bluetooth service (bluetoothd) isn't running. Start it (sudo systemctl start bluetooth; where "
+         "the package bluez is missing, install it first: sudo apt install bluez)"},
+        {BluetoothBlock::serviceSilent,
+         "The system's Bluetooth service (bluetoothd) doesn't answer. Restart it (sudo systemctl restart bluetooth)"},
+        {BluetoothBlock::serviceStopped,
+         "The system's Bluetooth service (bluetoothd) has stopped; Corvane uses it again once it is back. Start it "
+         "again (sudo systemctl start bluetooth)"},
+    };
+    for (const auto& [each, remedy] : remedies) {
+        if (each == block)
+            return remedy;
+    }
+    return "Bluetooth is off, or this computer has no Bluetooth adapter. Turn it on in your desktop's Bluetooth "
+           "settings";
+}
+
+// CUPS makes queues by itself for printers that it finds; the user's service manager runs the engine and the Bluetooth
+// agent as user services.
 constexpr SystemWords linuxWords{
     .computer = "computer",
     .computerTitle = "Computer",
@@ -116,11 +140,10 @@ constexpr SystemWords linuxWords{
     .forgetShortly = "Open your desktop's Bluetooth settings and remove <device>",
     .forgetSteps = "In your desktop's Bluetooth settings, find <device> and remove it.",
     .pairSteps = "Still in Bluetooth settings, find <device> among the devices nearby and choose it to pair.",
-    .bluetoothPermission = "the bluetooth group (sudo adduser $USER bluetooth, then log in again)",
-    .bluetoothBlocked = "The system's Bluetooth service refuses this account, so prints to Bluetooth printers can't be "
-                        "delivered. Join the bluetooth group (sudo adduser $USER bluetooth), log in again, then print "
-                        "again.",
-    .settingsButton = "Open Bluetooth Settings",
+    .bluetoothPermission = "",
+    .bluetoothBlocked = "",
+    .bluetoothRemedy = bluetoothRemedy,
+    .settingsButton = "Open Desktop Bluetooth Settings",
     .passwordStore = "NetworkManager",
     .passwordBlocked = "blocked",
     .passwordNotice = "password",
@@ -143,14 +166,16 @@ constexpr SystemWords linuxWords{
                            opening, closing);
         },
     .updater = "updates of the package",
-    .reinstallAdvice = "If Corvane was not installed from its Debian package, some features may not work. Install "
-                       "the package again with the package file that it came from: sudo apt install --reinstall "
-                       "./corvane_<version>.deb (whoever set up this computer has it; Corvane built from its source "
-                       "tree keeps it in build/release there). Then make sure that you belong to the lpadmin group "
-                       "(sudo adduser $USER lpadmin, then log in again).",
+    .setupFailureAdvice =
+        "CUPS lets only the members of the group lpadmin add and change print queues: add yourself to it (sudo adduser "
+        "$USER lpadmin) and log in again. If Corvane was not installed from its Debian package, some features may not "
+        "work: install the package again from the file that it came from, sudo apt install --reinstall "
+        "./corvane_<version>_amd64.deb (whoever set up this computer has it; Corvane built from its source tree keeps "
+        "it in build/release there).",
     .networkSetupAdvice = ": Corvane finds it there by itself and installs the driver.",
-    .labelSizesAdvice = "When you close this window, Corvane makes this printer's CUPS queues again so that they offer "
-                        "the updated sizes. Open the print dialog again to see them.",
+    .labelSizesAdvice = "When you close this window, Corvane asks CUPS to read the sizes again for this printer's "
+                        "queues that print through Corvane's engine; a queue that prints through the maker's driver "
+                        "keeps its sizes. Open the print dialog again a moment later to see them.",
     .upload =
         {
             .flushHold = "The queues stay paused 0.3 s more while the printer takes in the last bytes…",
@@ -186,11 +211,9 @@ constexpr SystemWords linuxWords{
                     const QString reason = text.contains("+ERR", Qt::CaseInsensitive)
                                                ? refusalReasons(text)
                                                : "'" + QString(text).remove("\nend").simplified() + "'";
-                    return compose("The printer refused the firmware image: its loader gave as its reason {}, and the "
-                                   "printer keeps the firmware that it had.",
-                                   reason);
+                    return compose("The printer refused the firmware image: its loader gave as its reason {}.", reason);
                 },
-            .rejectedLine = "❌ The printer's loader refused the image; the printer keeps the firmware that it had.",
+            .rejectedLine = "❌ The printer's loader refused the image.",
             .noBytes = "0 KB",
         },
     .wifi =
@@ -244,7 +267,7 @@ constexpr SystemWords linuxWords{
                     return compose("⚠️ The printer neither took nor refused the network name and password: {}.",
                                    answerInWords(body));
                 },
-            .credentialsFailed = "❌ The Wi-Fi settings did not get through; the printer keeps its former ones.",
+            .credentialsFailed = "❌ The Wi-Fi settings did not get through.",
             .credentialsAlert =
                 [](const std::optional<QString>& error, const QString& body, bool isRefusal, const QString& advice) {
                     if (error)
@@ -300,7 +323,7 @@ constexpr SystemWords linuxWords{
                                    answerWords(reply), address, dhcp, storedSettings, readingWords(reading));
                 },
             .settingsQuery = "Asking the printer for its Wi-Fi address, its DHCP setting and its stored static "
-                             "settings (WIFI-NET-INFO)…",
+                             "settings…",
             .settingsAnswer = answerWithBody,
             .settingsRead =
                 [](qsizetype count, const QString& address, const QString& dhcp, const QString& stored) {
@@ -309,13 +332,14 @@ constexpr SystemWords linuxWords{
                 },
             .sending =
                 [](const QString& tag) {
-                    return compose("Sending the Wi-Fi settings to the printer over USB ({})…", tag);
+                    return compose("Sending the Wi-Fi settings to the printer over USB: {}…",
+                                   tag.endsWith("DHCP") ? "take the address from DHCP" : "keep a static address");
                 },
             .sendAnswer = answerWithBody,
             .addressPolls =
                 [](const QString& mode) {
-                    return compose("{} mode — asking the printer every 4 s for its Wi-Fi address (WIFI GETIP, 8 times, "
-                                   "32 s at most)…",
+                    return compose("{} mode — asking the printer every 4 s for its Wi-Fi address (8 times, 32 s at "
+                                   "most)…",
                                    mode);
                 },
             .addressAttempt =
@@ -330,6 +354,59 @@ constexpr SystemWords linuxWords{
                                    returned, expected);
                 },
             .scanUnmarked = "⚠️ The printer's answer lacks the marks that begin and end it — reading it as it came",
+            .scanFreeingUSB = "▸ Ending CUPS's USB backend for this printer, so that Corvane can talk to it over USB…",
+            .scanNothingPaused = "ℹ️ No queue was paused: each keeps its jobs, and the scan begins at once.",
+            .requeueing =
+                [](const QString& address) {
+                    return compose("Setting up the printer's Wi-Fi queue again for its address {}…", address);
+                },
+            .relisting = "Reading the list of installed printers again, without searching for new ones…",
+            .settingsTaken =
+                [](const QString& address, const QString& dhcpDigits, bool dhcp, const QString& staticIP,
+                   const QString& gateway, const QString& mask) {
+                    return compose("Taken as: address '{}', DHCP {} (the printer wrote '{}'), stored static address "
+                                   "'{}', gateway '{}', mask '{}'",
+                                   address, dhcp ? "on" : "off", dhcpDigits, staticIP, gateway, mask);
+                },
+            .settingsKept =
+                [](bool dhcp, bool failed, const QString& reason) {
+                    const QString outcome =
+                        !failed ? QString("the settings were read")
+                        : reason == "wifiNotReady"
+                            ? QString("the printer answered, but its Wi-Fi module had nothing to report")
+                            : QString("the printer did not answer over USB");
+                    return compose("Done: DHCP {}; {}. The window keeps these settings.", dhcp ? "on" : "off", outcome);
+                },
+        },
+    .usbRelease =
+        {
+            .queueFreed =
+                [](const QString& name) {
+                    return compose("  the USB queue '{}' lets go of the printer once its backend ends", name);
+                },
+            .noSerial = "  the printer gave no serial number, so no backend was ended",
+            .backendEnded =
+                [](const QString& pattern, int exitCode, const QString& output) {
+                    if (exitCode == 0)
+                        return QString("  the USB backend for this printer was told to end");
+                    if (exitCode == 1)
+                        return QString("  no USB backend was running for this printer");
+                    return compose("  the USB backend could not be told to end (pkill, looking for '{}', ended with "
+                                   "{}: {})",
+                                   pattern, exitCode, output);
+                },
+            .listedQueue =
+                [](const QString& queue, const QString& uri) {
+                    return compose("The printer list names the USB queue '{}' ({}).", queue, uri);
+                },
+            .noListedQueue = "The printer list names no USB queue for this printer, so no backend is ended.",
+            .releasing =
+                [](const QString& queue) {
+                    return compose("Ending CUPS's USB backend for '{}', so that Corvane can talk to the printer over "
+                                   "USB…",
+                                   queue);
+                },
+            .releaseWait = "Waiting 1.5 s for the backend to end…",
         },
     .ethernet =
         {

@@ -27,6 +27,7 @@ constexpr SystemWords macWords{
     .bluetoothPermission = "System Settings → Privacy & Security → Bluetooth",
     .bluetoothBlocked = "macOS hasn't allowed this app to use Bluetooth, so prints to Bluetooth printers can't be "
                         "delivered. Turn ON Corvane under Privacy & Security → Bluetooth, then print again.",
+    .bluetoothRemedy = nullptr,
     .settingsButton = "Open System Settings",
     .passwordStore = "keychain",
     .passwordBlocked = "blocked (Sequoia+)",
@@ -45,8 +46,8 @@ constexpr SystemWords macWords{
             return compose("Envelope sentinels {} … {} not both present in response.", opening, closing);
         },
     .updater = "Sparkle auto-update",
-    .reinstallAdvice = "If the installer was not run as a .pkg, some features may not work. Re-run the Velmora "
-                       "installer package.",
+    .setupFailureAdvice = "The app needs to write to system directories. If the installer was not run as a .pkg, "
+                          "some features may not work. Re-run the Velmora installer package.",
     .networkSetupAdvice = ", then use 'Network' or 'Bonjour' scan to detect and install the driver.",
     .labelSizesAdvice = "After changing label sizes, remove this printer from Printers & Scanners and add it again to "
                         "see the updated sizes.",
@@ -193,6 +194,46 @@ constexpr SystemWords macWords{
                                    returned, expected);
                 },
             .scanUnmarked = "⚠️ Envelope sentinels missing — falling back to raw response",
+            .scanFreeingUSB = "▸ Killing USB queue backends…",
+            .scanNothingPaused = "ℹ️ No USB CUPS queues found — scanning directly",
+            .requeueing =
+                [](const QString& address) {
+                    return compose("Re-installing WiFi driver to update CUPS URI to socket://{}…", address);
+                },
+            .relisting = "Refreshing installed printers list (skipDiscovery=true)…",
+            .settingsTaken =
+                [](const QString& address, const QString& dhcpDigits, bool dhcp, const QString& staticIP,
+                   const QString& gateway, const QString& mask) {
+                    return compose("Sanitized — liveIP:'{}' dhcp:'{}' (DHCP={}) staticIP:'{}' gw:'{}' mask:'{}'",
+                                   address, dhcpDigits, dhcp, staticIP, gateway, mask);
+                },
+            .settingsKept =
+                [](bool dhcp, bool failed, const QString& reason) {
+                    return compose("Done — isDHCP:{} loadFailed:{} failReason:{} snapshot cached", dhcp, failed,
+                                   reason);
+                },
+        },
+    .usbRelease =
+        {
+            .queueFreed =
+                [](const QString& name) {
+                    return compose("  release: queue '{}' will be freed via pkill (no admin auth)", name);
+                },
+            .noSerial = "  release: no serial number — no backend ended",
+            .backendEnded =
+                [](const QString& pattern, int exitCode, const QString& output) {
+                    return compose("  release: pkill -f '{}' exit={} {}", pattern, exitCode, output);
+                },
+            .listedQueue =
+                [](const QString& queue, const QString& uri) {
+                    return compose("USB entry from lookup — queue:'{}' uri:'{}'", queue, uri);
+                },
+            .noListedQueue = "No USB queue in lookup table — skipping lock release",
+            .releasing =
+                [](const QString& queue) {
+                    return compose("Releasing USB backend for '{}' via pkill (no admin auth)", queue);
+                },
+            .releaseWait = "pkill sent — sleeping 1.5s for backend to fully exit",
         },
     .ethernet =
         {

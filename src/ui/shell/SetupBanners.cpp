@@ -1,5 +1,6 @@
 #include "ui/shell/SetupBanners.h"
 
+#include "bluetooth/BluetoothServices.h"
 #include "core/Compose.h"
 #include "installer/DriverInstaller.h"
 #include "platform/SystemWords.h"
@@ -60,6 +61,8 @@ SetupBanners::SetupBanners(SetupPageModel& model, QWidget* parent) : QWidget(par
           &InstallerState::installedPrintersChanged, &InstallerState::unsavedRecordsFolderChanged})
         connect(&model.services.installer.state, signal, this, &SetupBanners::refresh);
     connect(&model, &ViewModel::changed, this, &SetupBanners::refresh);
+    // The permission banner says why Bluetooth is blocked, which can change while it stays blocked.
+    connect(&model.services.bluetooth.platform.radio, &BluetoothRadio::stateChanged, this, &SetupBanners::refresh);
     refresh();
 }
 
@@ -71,8 +74,9 @@ QList<SetupBanners::Warning> SetupBanners::warnings() const {
     if (const QString folder = state.unsavedRecordsFolder(); !folder.isEmpty())
         result.append({BannerTexts::unsavedRecords(folder), CardLook::tinted(Tone::orange)});
     if (state.bluetoothPermissionMissing())
-        result.append({BannerTexts::bluetoothPermission(m_model.permissionSettingsNote()), CardLook::tinted(Tone::red),
-                       [this] { return permissionControls(m_model); }});
+        result.append(
+            {BannerTexts::bluetoothPermission(m_model.services.bluetooth.permission, m_model.permissionSettingsNote()),
+             CardLook::tinted(Tone::red), [this] { return permissionControls(m_model); }});
     if (const auto failure = state.bluetoothPrintFailure()) {
         result.append(
             {BannerTexts::bluetoothPrintFailure(failure->kind, m_model.bluetoothFixTarget(*failure).displayName,

@@ -13,16 +13,21 @@ class FakeBluetoothRadio final : public BluetoothRadio {
 public:
     [[nodiscard]] RadioState state() const override { return m_state; }
     [[nodiscard]] BluetoothAuthorization authorization() const override { return m_authorization; }
+    [[nodiscard]] BluetoothBlock block() const override { return m_block; }
 
     void setState(RadioState state) {
         m_state = state;
         emit stateChanged(state);
     }
-    void setAuthorization(BluetoothAuthorization authorization) { m_authorization = authorization; }
+    void setAuthorization(BluetoothAuthorization authorization, BluetoothBlock block = BluetoothBlock::none) {
+        m_authorization = authorization;
+        m_block = block;
+    }
 
 private:
     std::atomic<RadioState> m_state = RadioState::poweredOn;
     std::atomic<BluetoothAuthorization> m_authorization = BluetoothAuthorization::allowedAlways;
+    std::atomic<BluetoothBlock> m_block = BluetoothBlock::none;
 };
 
 struct FakeBluetooth {

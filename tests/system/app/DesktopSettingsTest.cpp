@@ -43,8 +43,9 @@ TEST_F(DesktopSettings, WithoutABluetoothSettingsProgramTheGuideAndTheBannerSayS
     guide->openBluetoothSettings();
     page->openBluetoothPermissionSettings();
     EXPECT_EQ(guide->settingsNote(), text);
-    EXPECT_THAT(BannerTexts::bluetoothPermission(page->permissionSettingsNote()).lines,
-                Contains(BannerLine{text, BannerLine::Style::emphasized}));
+    EXPECT_THAT(
+        BannerTexts::bluetoothPermission(page->services.bluetooth.permission, page->permissionSettingsNote()).lines,
+        Contains(BannerLine{text, BannerLine::Style::emphasized}));
     EXPECT_EQ(log.text().count("This desktop has no Bluetooth settings to open"), 3) << "both of the guide's pages";
 
     install("blueman-manager");

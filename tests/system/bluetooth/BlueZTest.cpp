@@ -165,13 +165,18 @@ TEST_F(BlueZ, AnOperationEndsWithItsLinkTheRadioOrTheDaemonAndTheNextOneWorks) {
     bluez->setPowered(true);
     EXPECT_THAT(interruptedBy([&] { bluez.reset(); }), HasText("bluetoothd restarted"));
     EXPECT_FALSE(client->permission.isAuthorized());
+    EXPECT_EQ(client->permission.block(), BluetoothBlock::serviceStopped);
     EXPECT_FALSE(client->platform.classic.pairedDevices());
-    EXPECT_FALSE(await(BluetoothClient(runtime())->permission.ensureAuthorized(patience)));
+    // A process that starts while nothing owns BlueZ's name is told that the service is not running.
+    BluetoothClient late(runtime());
+    EXPECT_FALSE(await(late->permission.ensureAuthorized(patience)));
+    EXPECT_EQ(late->permission.block(), BluetoothBlock::serviceMissing);
 
     blePrinter.setFaults({});
     bluez.emplace().add(blePrinter);
     EXPECT_THAT(await(client->transport.send(reportFrom(blePrinter))).text, HasText("Density"));
     EXPECT_TRUE(client->permission.isAuthorized());
+    EXPECT_EQ(client->permission.block(), BluetoothBlock::none);
 }
 
 TEST_F(BlueZ, AnUnpairedPrinterIsRecordedUntilItHasBeenPairedAndPrints) {

@@ -41,7 +41,9 @@ TEST_F(LabelSizes, TickingEverySizeAgainRemovesThePrintersList) {
     click(sheet, fourBySix);
     EXPECT_EQ(services.labelSizes.enabledIDs(serial), std::nullopt);
 
-    EXPECT_THAT(visibleText(sheet), testing::AllOf(HasText("When you close this window, Corvane makes"), NamesNoMac()));
+    EXPECT_THAT(
+        visibleText(sheet),
+        testing::AllOf(HasText("When you close this window, Corvane asks CUPS to read the sizes again"), NamesNoMac()));
 
     click(sheet, "Deselect All");
     EXPECT_EQ(services.labelSizes.enabledIDs(serial), QStringList());

@@ -284,9 +284,11 @@ TEST_F(ToolsTabTest, BluetoothSetUpPairsAndInstallsAndRepairOpensTheGuide) {
     EXPECT_THAT(installerLog(), HasText("opening the Bluetooth fix guide"));
     openDialog(*window)->reject();
 
-    bluetooth.radio.setAuthorization(BluetoothAuthorization::denied);
+    bluetooth.radio.setAuthorization(BluetoothAuthorization::restricted, BluetoothBlock::serviceSilent);
     choose(classic, "Repair Connection");
-    EXPECT_THAT(result(), HasText("Corvane needs Bluetooth permission."));
+    EXPECT_THAT(result(),
+                HasText("The system's Bluetooth service (bluetoothd) doesn't answer. Restart it (sudo systemctl "
+                        "restart bluetooth), then try again."));
 }
 
 TEST_F(ToolsTabTest, SampleLabelsOpenInTheBrowserOrElseInTheViewer) {

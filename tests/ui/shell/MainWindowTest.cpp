@@ -189,9 +189,10 @@ TEST_F(MainWindowTest, TheEngineSayingThatItCannotSaveItsRecordsShowsABannerUnti
 
 TEST_F(MainWindowTest, TheBlockedBluetoothBannerSaysWhenTheDesktopHasNoBluetoothSettingsToOpen) {
     openScanned();
+    bluetooth.radio.setAuthorization(BluetoothAuthorization::restricted, BluetoothBlock::serviceMissing);
     installer.state.setBluetoothPermissionMissing(true);
     systemSettings.answer = SystemSettings::Opening::noProgram;
-    click(window, "Open Bluetooth Settings");
+    click(window, "Open Desktop Bluetooth Settings");
     settle();
     EXPECT_THAT(systemSettings.pages,
                 ElementsAre("x-apple.systempreferences:com.apple.preference.security?Privacy_Bluetooth"));
@@ -200,10 +201,20 @@ TEST_F(MainWindowTest, TheBlockedBluetoothBannerSaysWhenTheDesktopHasNoBluetooth
     photograph("banner-no-settings-program");
 
     systemSettings.answer = SystemSettings::Opening::opened;
-    click(window, "Open Bluetooth Settings");
+    click(window, "Open Desktop Bluetooth Settings");
     settle();
+    // A service that is not running is not the account's fault.
     EXPECT_THAT(shown(), AllOf(HasText("Bluetooth printing is blocked"), Not(HasText("No Bluetooth settings")),
-                               HasText("adduser $USER bluetooth"), NamesNoMac()));
+                               HasText("(bluetoothd) isn't running. Start it (sudo systemctl start bluetooth"),
+                               Not(HasText("adduser")), NamesNoMac()));
+
+    // Once it runs and refuses this account, the banner says so without waiting for the next refresh.
+    bluetooth.radio.setAuthorization(BluetoothAuthorization::denied);
+    bluetooth.radio.setState(RadioState::unauthorized);
+    settle();
+    EXPECT_THAT(shown(), AllOf(HasText("Debian lets the members of the group bluetooth use it: add this account to "
+                                       "that group (sudo adduser $USER bluetooth) and log in again, then print again."),
+                               Not(HasText("isn't running"))));
 }
 
 TEST(BluetoothFixTargets, AreNamedAfterTheBluetoothQueueOnly) {

@@ -39,6 +39,12 @@ constexpr EnumName<int> errorStatuses[] = {
     {ETIMEDOUT, "org.freedesktop.DBus.Error.NoReply"},
 };
 
+constexpr EnumName<BluetoothBlock> blockingErrors[] = {
+    {BluetoothBlock::accountRefused, "org.freedesktop.DBus.Error.AccessDenied"},
+    {BluetoothBlock::serviceMissing, "org.freedesktop.DBus.Error.NameHasNoOwner"},
+    {BluetoothBlock::serviceMissing, "org.freedesktop.DBus.Error.ServiceUnknown"},
+};
+
 /// As it is advertised: the maker's number, low byte first, and then its data.
 QByteArray manufacturerBytes(const QVariant& property) {
     const auto byMaker = qdbus_cast<QMap<quint16, QVariant>>(property);
@@ -60,6 +66,13 @@ int BlueZ::statusOf(const QDBusMessage& reply) {
     return valueIn(errorStatuses, reply.errorName()).value_or(EIO);
 }
 
+BluetoothBlock BlueZ::blockOf(const QDBusMessage& reply) {
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return BluetoothBlock::none;
+    // A reply that never came, and any error that BlueZ itself should not give to this call.
+    return valueIn(blockingErrors, reply.errorName()).value_or(BluetoothBlock::serviceSilent);
+}
+
 QString BlueZ::shortUuid(const QString& uuid) {
     const QString upper = uuid.toUpper();
     return upper.startsWith("0000") && upper.endsWith("-0000-1000-8000-00805F9B34FB") ? upper.sliced(4, 4) : upper;
@@ -72,7 +85,7 @@ BlueZBus::BlueZBus() : m_connection(QDBusConnection::connectToBus(QDBusConnectio
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString& oldOwner, const QString& newOwner) {
                 if (!oldOwner.isEmpty())
-                    lose(RadioState::resetting, BluetoothAuthorization::restricted);
+                    lose(RadioState::resetting, BluetoothAuthorization::restricted, BluetoothBlock::serviceStopped);
                 if (!newOwner.isEmpty())
                     load();
             });
@@ -86,7 +99,7 @@ BlueZBus::BlueZBus() : m_connection(QDBusConnection::connectToBus(QDBusConnectio
     if (m_connection.isConnected())
         load();
     else
-        lose(RadioState::unsupported, BluetoothAuthorization::restricted);
+        lose(RadioState::unsupported, BluetoothAuthorization::restricted, BluetoothBlock::serviceSilent);
 }
 
 BlueZBus::~BlueZBus() {
@@ -118,10 +131,11 @@ bool BlueZBus::isFromBlueZ(const QDBusMessage& message) const {
 
 void BlueZBus::load() {
     call({"/", objectManager, "GetManagedObjects"}, this, [this](const QDBusMessage& reply) {
-        if (reply.errorName() == "org.freedesktop.DBus.Error.AccessDenied")
-            return lose(RadioState::unauthorized, BluetoothAuthorization::denied);
-        if (BlueZ::statusOf(reply) != 0)
-            return lose(RadioState::unsupported, BluetoothAuthorization::restricted);
+        const BluetoothBlock block = BlueZ::blockOf(reply);
+        if (block == BluetoothBlock::accountRefused)
+            return lose(RadioState::unauthorized, BluetoothAuthorization::denied, block);
+        if (block != BluetoothBlock::none)
+            return lose(RadioState::unsupported, BluetoothAuthorization::restricted, block);
 
         m_owner = reply.service();
         const auto objects = qdbus_cast<QMap<QDBusObjectPath, Interfaces>>(reply.arguments().value(0));
@@ -130,14 +144,16 @@ void BlueZBus::load() {
                 store(path.path(), interface, values);
         }
         m_authorization = BluetoothAuthorization::allowedAlways;
+        m_block = BluetoothBlock::none;
         followAdapter();
     });
 }
 
-void BlueZBus::lose(RadioState state, BluetoothAuthorization authorization) {
+void BlueZBus::lose(RadioState state, BluetoothAuthorization authorization, BluetoothBlock block) {
     const QStringList lostDevices = devices();
     m_owner.clear();
     m_authorization = authorization;
+    m_block = block;
     {
         const std::scoped_lock lock(m_mutex);
         m_objects.clear();

@@ -28,6 +28,10 @@ inline constexpr char deviceInterface[] = "org.bluez.Device1";
 /// A reply as a status: 0, or the `errno` value that is nearest to its error.
 [[nodiscard]] int statusOf(const QDBusMessage& reply);
 
+/// Why BlueZ could not be used, from the error with which the bus answered a call: its policy refused this account,
+/// no process owns BlueZ's name, or the one that does never answered.
+[[nodiscard]] BluetoothBlock blockOf(const QDBusMessage& reply);
+
 /// A UUID in the form that `BLECentral` uses.
 [[nodiscard]] QString shortUuid(const QString& uuid);
 
@@ -50,6 +54,7 @@ public:
 
     [[nodiscard]] RadioState state() const override { return m_state; }
     [[nodiscard]] BluetoothAuthorization authorization() const override { return m_authorization; }
+    [[nodiscard]] BluetoothBlock block() const override { return m_block; }
 
     /// Empty when there is no such object.
     [[nodiscard]] QVariantMap properties(const QString& path, const QString& interface) const;
@@ -87,7 +92,7 @@ private:
     Q_SLOT void handleInterfacesRemoved(const QDBusMessage& message);
     Q_SLOT void handlePropertiesChanged(const QDBusMessage& message);
     void load();
-    void lose(RadioState state, BluetoothAuthorization authorization);
+    void lose(RadioState state, BluetoothAuthorization authorization, BluetoothBlock block);
     void store(const QString& path, const QString& interface, const QVariantMap& changed,
                const QStringList& invalidated = {});
     void followAdapter();
@@ -97,6 +102,7 @@ private:
     QString m_owner; // BlueZ's unique name on the bus; empty until the copy is loaded.
     std::atomic<RadioState> m_state = RadioState::unknown;
     std::atomic<BluetoothAuthorization> m_authorization = BluetoothAuthorization::notDetermined;
+    std::atomic<BluetoothBlock> m_block = BluetoothBlock::none;
 
     mutable std::mutex m_mutex;
     QMap<QString, QMap<QString, QVariantMap>> m_objects; // By path, then by interface.

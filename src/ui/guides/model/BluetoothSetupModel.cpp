@@ -38,8 +38,10 @@ QCoro::Task<Outcome> BluetoothSetupModel::pass() {
             "details can be read, then try again.");
     }
     if (!co_await m_services.bluetooth.permission.ensureAuthorized(25s)) {
-        co_return Outcome::failure(compose("Corvane needs Bluetooth permission. Allow it in {}, then try again.",
-                                           SystemWords::here().bluetoothPermission));
+        co_return Outcome::failure(m_services.bluetooth.permission.advice(
+            compose("Corvane needs Bluetooth permission. Allow it in {}, then try again.",
+                    SystemWords::here().bluetoothPermission),
+            {}, "try again"));
     }
     BTSetupCoordinator& coordinator = installer.bluetoothUpkeep.coordinator;
     if (!coordinator.tryBeginManual(key))

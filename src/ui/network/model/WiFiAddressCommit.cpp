@@ -90,15 +90,16 @@ QCoro::Task<std::optional<QString>> WiFiAddressCommit::pollForAddress() const {
 QCoro::Task<bool> WiFiAddressCommit::moveQueue(QString address) const {
     DriverInstaller& installer = m_context.services.installer;
     m_progress("Updating CUPS queue and printer list…");
-    m_log(compose("Updating lookup table: WiFi IP {} → {}", m_context.serial(), address));
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    m_log(words.recording(m_context.serial(), address));
     co_await onWorker([&] { installer.lookupTable.updateIPAddress(m_context.serial(), "WiFi", address); });
 
-    m_log(compose("Re-installing WiFi driver to update CUPS URI to socket://{}…", address));
+    m_log(words.requeueing(address));
     const bool isInstalled =
         co_await installer.installNetworkDriver(m_context.printer.model, address, "WiFi", m_context.serial());
     m_log(compose("Driver install: {}", isInstalled ? "✓" : "❌"));
 
-    m_log("Refreshing installed printers list (skipDiscovery=true)…");
+    m_log(words.relisting);
     co_await installer.refreshInstalledPrintersList(DriverInstaller::Discovery::skip);
     co_return isInstalled;
 }

@@ -25,9 +25,11 @@ QCoro::Task<QStringList> WiFiScanFlow::run() const {
 }
 
 QCoro::Task<> WiFiScanFlow::freeUSB() const {
-    m_log("▸ Killing USB queue backends…");
+    const WiFiLogWords& words = SystemWords::here().wifi;
+    m_log(words.scanFreeingUSB);
     logAll(co_await USBRelease::killUSBQueues(m_context));
-    m_log("ℹ️ No USB CUPS queues found — scanning directly");
+    // The scan pauses no queue, whichever it freed.
+    m_log(words.scanNothingPaused);
 }
 
 QCoro::Task<> WiFiScanFlow::describePrintSystem() const {

@@ -41,15 +41,13 @@ QCoro::Task<AddressTabModel::Reading> WiFiStaticDHCPModel::read() {
     const auto info = WiFiCommands::NetInfo::parse(isForeign ? QString() : reply.body);
     m_log(SystemWords::here().wifi.settingsRead(info.tokenCount, info.ip, info.dhcp, info.storedSettings));
     const PrinterNetSnapshot settings = info.snapshot(m_context.services.runtime.clock.now());
-    m_log(compose("Sanitized — liveIP:'{}' dhcp:'{}' (DHCP={}) staticIP:'{}' gw:'{}' mask:'{}'", settings.liveIP,
-                  info.dhcpDigits(), settings.dhcpEnabled, settings.storedStaticIP, settings.storedGateway,
-                  settings.storedMask));
+    m_log(SystemWords::here().wifi.settingsTaken(settings.liveIP, info.dhcpDigits(), settings.dhcpEnabled,
+                                                 settings.storedStaticIP, settings.storedGateway, settings.storedMask));
 
     const bool hasFailed = !reply.ok && info.tokenCount == 0;
     m_netSnapshot = settings;
     m_loadFailReason = isForeign ? LoadFailReason::usb : decideLoadFailReason(reply.raw, batch.tag);
-    m_log(compose("Done — isDHCP:{} loadFailed:{} failReason:{} snapshot cached", settings.dhcpEnabled, hasFailed,
-                  nameOf(m_loadFailReason)));
+    m_log(SystemWords::here().wifi.settingsKept(settings.dhcpEnabled, hasFailed, nameOf(m_loadFailReason)));
     co_return Reading{{settings.dhcpEnabled, settings.storedStaticIP, settings.storedMask, settings.storedGateway},
                       hasFailed ? std::optional(m_loadFailReason) : std::nullopt};
 }

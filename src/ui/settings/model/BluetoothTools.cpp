@@ -76,8 +76,10 @@ QCoro::Task<std::optional<BluetoothTools::Radio>> BluetoothTools::findRadio(QStr
         co_return std::nullopt;
     }
     if (!co_await m_services.bluetooth.permission.ensureAuthorized(permissionTimeout)) {
-        m_window->showResult(compose("Corvane needs Bluetooth permission. Allow it in {}, then try again.",
-                                     SystemWords::here().bluetoothPermission));
+        m_window->showResult(m_services.bluetooth.permission.advice(
+            compose("Corvane needs Bluetooth permission. Allow it in {}, then try again.",
+                    SystemWords::here().bluetoothPermission),
+            {}, "try again"));
         co_return std::nullopt;
     }
     const auto transport = printerUsesBLE(mac) ? BTTransportKind::ble : BTTransportKind::classic;

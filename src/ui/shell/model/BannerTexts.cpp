@@ -1,5 +1,6 @@
 #include "ui/shell/model/BannerTexts.h"
 
+#include "bluetooth/BluetoothPermission.h"
 #include "core/Compose.h"
 #include "core/Mac.h"
 #include "inventory/ConnectionDisplay.h"
@@ -38,8 +39,10 @@ BannerText BannerTexts::unsavedRecords(const QString& folder) {
              {compose("Folder: {}", folder), BannerLine::Style::footnote}}};
 }
 
-BannerText BannerTexts::bluetoothPermission(const QString& settingsNote) {
-    BannerText text{"Bluetooth printing is blocked", {{SystemWords::here().bluetoothBlocked}}};
+BannerText BannerTexts::bluetoothPermission(const BluetoothPermission& permission, const QString& settingsNote) {
+    BannerText text{"Bluetooth printing is blocked",
+                    {{permission.advice(SystemWords::here().bluetoothBlocked,
+                                        "Prints to Bluetooth printers can't be delivered.", "print again")}}};
     if (!settingsNote.isEmpty())
         text.lines.append({settingsNote, BannerLine::Style::emphasized});
     return text;

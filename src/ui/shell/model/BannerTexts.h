@@ -9,6 +9,8 @@
 
 namespace corvane {
 
+class BluetoothPermission;
+
 struct BannerLine {
     enum class Style { plain, emphasized, footnote, advice };
 
@@ -33,8 +35,8 @@ struct BannerText {
 namespace BannerTexts {
 
 [[nodiscard]] BannerText cupsAccess(const QString& advice);
-/// With what opening the settings came to, when it did not open them.
-[[nodiscard]] BannerText bluetoothPermission(const QString& settingsNote);
+/// Why Bluetooth cannot be used and what to do, and what opening the settings came to, when it did not open them.
+[[nodiscard]] BannerText bluetoothPermission(const BluetoothPermission& permission, const QString& settingsNote);
 [[nodiscard]] BannerText bluetoothPrintFailure(BluetoothPrintFailure::Kind kind, const QString& printerName,
                                                const QString& pairingPIN);
 /// The print engine cannot keep its records of interrupted jobs in `folder`.

@@ -43,8 +43,7 @@ QList<Topic> troubleshooting() {
          .text = compose("Make sure the printer is powered on and connected. For USB, try a different port. For "
                          "network, ensure the printer and {} are on the same network.",
                          SystemWords::here().computer)},
-        {.title = "Driver installation fails",
-         .text = compose("The app needs to write to system directories. {}", SystemWords::here().reinstallAdvice)},
+        {.title = "Driver installation fails", .text = SystemWords::here().setupFailureAdvice},
         {.title = "Print quality issues",
          .text = "Use 'Calibrate Label' in the printer settings. Ensure label type (GAP/Black Mark/Continuous) matches "
                  "your label roll."},

@@ -409,7 +409,8 @@ TEST_F(Guides, ARejectionAndAPulledCableEachSaySoAndLeaveTheQueueEnabled) {
     printer.setFaults({.rejectsFirmware = true});
     beginUpload(sheet, sim::firmwareImage("2.0"));
     EXPECT_TRUE(comesToShow(sheet, "The printer refused the firmware image"));
-    EXPECT_THAT(visibleText(sheet), HasText("its loader gave as its reason 'image rejected', and the printer keeps"));
+    EXPECT_THAT(visibleText(sheet),
+                HasText("The printer refused the firmware image: its loader gave as its reason 'image rejected'."));
     EXPECT_THAT(visibleText(sheet), HasText("The printer's loader reported an error: 'image rejected'."));
     EXPECT_THAT(visibleText(sheet), Not(HasText("bootloader:")));
     EXPECT_THAT(visibleText(sheet), HasText("The upload failed: Corvane no longer keeps the queues paused."));
