@@ -69,28 +69,35 @@ QString describeJob(const Job& job, const Floor& floor, int labels) {
                    floor.stations()[job.station].transport, names.value(job.outcome), job.detail, labels, job.labels);
 }
 
-/// A cancel stops the printing: CUPS shows the job canceled, and no more of it comes out than had by then.
+/// A cancel stops the printing: CUPS shows the job canceled, and no more of it comes out than had by then. Over
+/// Bluetooth the spool takes a job whole and nothing stops it between labels, so a job that CUPS had handed on may
+/// still come out, once.
 Verdict judgeCancels(const QList<Job>& jobs, const QMultiMap<QString, int>& tags, const Floor& floor,
                      const FaultsSeen& faults) {
-    Verdict verdict{"A job cancelled by its user ends canceled and prints no more"};
-    int canceled = 0, printedOn = 0;
+    Verdict verdict{"A job cancelled by its user ends canceled and prints no more (over Bluetooth, once at most)"};
+    int canceled = 0, printedOn = 0, wholeOverBluetooth = 0;
     for (const auto& [title, labelsThen] : faults.cancelled.asKeyValueRange()) {
         const auto job = std::ranges::find(jobs, title, &Job::tag);
         if (job == jobs.end())
             continue;
         const int labels = int(tags.count(title));
         const bool isCanceled = job->outcome == Outcome::failed && job->detail.endsWith(" canceled");
+        const QString transport = floor.stations()[job->station].transport;
+        const bool isBluetooth = transport == u"bt" || transport == u"ble";
+        const int allowed = isBluetooth ? job->labels : labelsThen;
         canceled += isCanceled;
-        printedOn += labels > labelsThen;
+        printedOn += labels > allowed;
+        wholeOverBluetooth += isBluetooth && labels > labelsThen && labels <= allowed;
         if (!isCanceled)
             verdict.lines.append("not shown canceled: " + describeJob(*job, floor, labels));
-        if (labels > labelsThen)
+        if (labels > allowed)
             verdict.lines.append(compose("printed on after its cancel ({} label(s) then): {}", labelsThen,
                                          describeJob(*job, floor, labels)));
     }
     verdict.holds = verdict.lines.isEmpty();
-    verdict.lines.prepend(compose("{} cancelled while CUPS sent them: {} shown canceled, {} printed more afterwards",
-                                  faults.cancelled.size(), canceled, printedOn));
+    verdict.lines.prepend(compose("{} cancelled while CUPS sent them: {} shown canceled, {} printed more afterwards, "
+                                  "{} came out once over Bluetooth after the cancel",
+                                  faults.cancelled.size(), canceled, printedOn, wholeOverBluetooth));
     return verdict;
 }
 

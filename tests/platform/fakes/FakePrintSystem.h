@@ -21,6 +21,7 @@ public:
     QMap<int, QString> jobMessages; // What was set or given, by the scheduler's number.
     QList<int> abortedJobs;
     QMap<int, SchedulerJob> schedulerJobs; // By the scheduler's number.
+    QMap<QString, QString> deviceURIs;     // By queue.
     /// By queue; none for every queue when it is not set.
     std::function<std::optional<QString>(const QString& queue)> jobHoldDefaults;
 
@@ -56,6 +57,10 @@ public:
     std::optional<SchedulerJob> schedulerJob(int job) const override {
         const auto found = schedulerJobs.constFind(job);
         return found != schedulerJobs.cend() ? std::optional(*found) : std::nullopt;
+    }
+    std::optional<QString> queueDeviceURI(const QString& queue) const override {
+        const auto found = deviceURIs.constFind(queue);
+        return found != deviceURIs.cend() ? std::optional(*found) : std::nullopt;
     }
     std::optional<QString> jobHoldDefault(const QString& queue) const override {
         return jobHoldDefaults ? jobHoldDefaults(queue) : std::nullopt;
