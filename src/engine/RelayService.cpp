@@ -328,8 +328,13 @@ RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArra
     if (data.size() > largestRaw(entry))
         return rawTooLarge(largestRaw(entry));
     RawCommandFilter::Caps caps;
-    if (!entry.isForLoopback)
+    if (!entry.isForLoopback) {
         caps.printed = neighbourLabelsAtOnce;
+        const QList<LabelSize> sizes = PrintEngineMedia::sizes(m_sizes, entry.queue.printer.serial);
+        const auto longest = std::ranges::max_element(sizes, {}, &LabelSize::heightInches);
+        if (longest != sizes.end())
+            caps.paper = RawCommandFilter::Caps::Paper{longest->heightInches, entry.queue.dpi()};
+    }
     if (const auto refusal = RawCommandFilter::check(data, caps))
         return RelayReply::error(422, "refused-setting-command", RawCommandFilter::message(*refusal, caps));
     Delivery job = delivery(data, entry.queue, compose("relay raw {}B", data.size()));
