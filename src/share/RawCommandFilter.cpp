@@ -159,8 +159,13 @@ std::string_view upperName(QByteArrayView name, std::array<char, 24>& buffer) {
 bool needsJudgingWhole(const Command& command) {
     const QByteArrayView name = command.name;
     if (command.language == Language::tspl) {
-        static constexpr std::string_view bareWords = "PFHCB"; // PRINT, FORMFEED, HOME, CUT, BEEP.
-        return !command.parameters.isEmpty() || bareWords.find(upper(name.front())) != std::string_view::npos;
+        if (!command.parameters.isEmpty() || upper(name.front()) == 'P')
+            return true;
+        // Those that move paper or take time without an argument.
+        static constexpr std::array<std::string_view, 4> bareWords{"FORMFEED", "HOME", "CUT", "BEEP"};
+        return std::ranges::any_of(bareWords, [&](std::string_view word) {
+            return std::ranges::equal(name, word, [](char byte, char letter) { return upper(byte) == letter; });
+        });
     }
     const char first = upper(name[1]);
     const char second = upper(name[2]);
@@ -199,9 +204,11 @@ std::optional<Kind> withinPaper(const Tally& tally, const RawCommandFilter::Caps
     return std::nullopt;
 }
 
-/// The length of one label: as the data set it, or else the printer's longest.
+/// The paper that one label moves, or a form feed: on labels with gaps the printer goes on to the next gap, however
+/// short the data sets a label, so at least the printer's longest; more where the data sets it longer.
 double labelDotsOf(const Tally& tally, const RawCommandFilter::Caps& caps) {
-    return tally.labelDots.value_or(caps.paper ? caps.paper->labelInches * caps.paper->dotsPerInch : 0);
+    const double longest = caps.paper ? caps.paper->labelInches * caps.paper->dotsPerInch : 0;
+    return std::max(tally.labelDots.value_or(0), longest);
 }
 
 /// Counts `copies` more labels that come out at once, within the caps.
@@ -236,7 +243,7 @@ bool countWork(std::string_view name, std::string_view parameters, Tally& tally,
         const auto dots = length(0, Unit::dot);
         tally.paperDots += dots.value_or(0);
         return dots.has_value();
-    } else if (name == "FORMFEED" || name == "HOME") { // Up to the next label, at most one label's length.
+    } else if (name == "FORMFEED" || name == "HOME") { // On to the next label.
         tally.paperDots += labelDotsOf(tally, caps);
     } else if (name == "CUT") {
         tally.otherSeconds += cutSeconds;

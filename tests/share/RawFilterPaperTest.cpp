@@ -58,10 +58,10 @@ QString kindOf(const QByteArray& data) {
 
 }
 
-// Six labels are too many to print at once, and so is the paper that fewer labels, or none, move: each label by its own
-// length, a feed by the length that it asks for, a form feed or going home by a label's. Time counts too: a cut or a
-// sound holds the printer as a label does. Each job past the bound is refused whole, by the command that passes it;
-// the printer, given it, would have done more than five labels' work.
+// Six labels are too many to print at once, and so is the paper that fewer labels, or none, move: each label or form
+// feed or going home by the longest label's length, or its own where longer, and a feed by the length that it asks for.
+// Time counts too: a cut or a sound holds the printer as a label does. Each job past the bound is refused whole, by the
+// command that passes it; the printer, given it, would have done more than five labels' work.
 TEST(RawFilterPaper, CountsThePaperThatAJobMovesAndTheTimeThatItTakes) {
     const QByteArray label = "CLS\r\nTEXT 10,10,\"3\",0,1,1,\"x\"\r\nPRINT 1\r\n";
     const QByteArray zpl = "^XA^FO10,10^FDx^FS^XZ";
@@ -79,11 +79,10 @@ TEST(RawFilterPaper, CountsThePaperThatAJobMovesAndTheTimeThatItTakes) {
         {QByteArray("SOUND 9,4095\r\n").repeated(23'000), "time SOUND"},
         {label.repeated(5) + QByteArray("BEEP\r\n").repeated(20), "time BEEP"},
         {"FEED 1e9\r\n", "other FEED"},
-        // Within the bound: five labels of the longest size, each cut, a short feed, a label that the data makes
-        // shorter, or a form feed in place of one.
+        // Within the bound: five labels of the longest size, each cut, a short feed, or a form feed in place of one.
         {label.repeated(5), ""},
         {(label + "CUT\r\nBEEP\r\n").repeated(5), ""},
-        {"SIZE 4,2\r\n" + label.repeated(5) + QByteArray("FORMFEED\r\n").repeated(10), ""},
+        {"SIZE 4,2\r\n" + label.repeated(4) + "FORMFEED\r\n", ""},
         {label.repeated(4) + "FEED 100\r\nBACKFEED 100\r\nSOUND 5,500\r\n", ""},
         {zpl.repeated(5), ""},
         {"^XA^LL406^FO10,10^FDx^FS^PQ3^XZ" + zpl.repeated(2), ""},

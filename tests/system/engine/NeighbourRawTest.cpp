@@ -76,6 +76,8 @@ TEST_F(NeighbourRawTest, AnotherComputersJobThatMovesMorePaperOrTakesLongerThanF
         {QByteArray("HOME\r\n").repeated(3'000), paper("HOME")},
         {label.repeated(5) + QByteArray("FORMFEED\r\n").repeated(3'000), paper("FORMFEED")},
         {"SIZE 4,100\r\n" + label.repeated(5), paper("PRINT")},
+        // However short the data sets a label, the printer goes on to its next gap.
+        {"SIZE 4,0.05\r\n" + QByteArray("FORMFEED\r\n").repeated(400), paper("FORMFEED")},
         {QByteArray("^XA^LL32000^FO10,10^GB300,4,4^FS^XZ").repeated(5), paper("^XZ")},
         {QByteArray("CUT\r\n").repeated(6'000), time("CUT")},
         {QByteArray("SOUND 9,4095\r\n").repeated(2'300), time("SOUND")},
