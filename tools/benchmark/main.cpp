@@ -1,6 +1,7 @@
 /// Measures the product on a test host of its own and prints a table. It judges nothing: figures depend on the
 /// machine and its load. Build it with the `benchmark` preset; arguments choose among the measurements.
 #include "benchmark/EngineBenchmark.h"
+#include "benchmark/FilterBenchmark.h"
 #include "benchmark/Measuring.h"
 #include "benchmark/StatusPassBenchmark.h"
 #include "benchmark/WindowBenchmark.h"
@@ -18,9 +19,8 @@ using namespace corvane;
 namespace {
 
 constexpr std::pair<const char*, void (*)()> measurements[] = {
-    {"engine", benchmark::measureEngine},
-    {"rendering", benchmark::measureRendering},
-    {"status", benchmark::measureStatusPass},
+    {"engine", benchmark::measureEngine},       {"filter", benchmark::measureFilter},
+    {"rendering", benchmark::measureRendering}, {"status", benchmark::measureStatusPass},
     {"window", benchmark::measureWindow},
 };
 
