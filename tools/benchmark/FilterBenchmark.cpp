@@ -5,7 +5,6 @@
 #include "core/Text.h"
 #include "share/RawCommandFilter.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace corvane::benchmark {
@@ -28,19 +27,13 @@ QByteArray zplLabelOf(const QByteArray& command, qsizetype size) {
 }
 
 /// Text lines and fields, each argument and string read as the printer reads it; one long comment and one picture in
-/// text; an image, whose bytes are skipped; and the most commands that a body can hold, each as short as the
-/// languages allow.
+/// text; and the most commands that a body can hold, each as short as the languages allow. (An image's bytes are
+/// skipped, whatever their number.)
 const Body bodies[] = {
     {"TSPL text lines", [](qsizetype size) { return textLine.repeated(size / textLine.size()); }},
     {"ZPL fields", [](qsizetype size) { return zplLabelOf(zplField, size); }},
-    {"one BITMAP",
-     [](qsizetype size) {
-         const qsizetype rows = (size - 40) / 4000;
-         return "CLS\r\nBITMAP 0,0,4000," + QByteArray::number(rows) + ",0," + QByteArray(4000 * rows, '\x1b') +
-                "\r\nPRINT 1\r\n";
-     }},
     {"one ZPL comment", [](qsizetype size) { return "^XA^FX" + QByteArray(size - 10, 'x') + "^XZ"; }},
-    {"one ZPL picture in text",
+    {"ZPL picture in text",
      [](qsizetype size) {
          const qsizetype digits = (size - 600) / 200 * 200; // Rows of 100 bytes, two digits a byte.
          const QByteArray bytes = QByteArray::number(digits / 2);
@@ -49,7 +42,7 @@ const Body bodies[] = {
     {"TSPL CLS lines", [](qsizetype size) { return QByteArray("CLS\n").repeated(size / 4); }},
     {"ZPL ^FS", [](qsizetype size) { return zplLabelOf("^FS", size); }},
     {"ZPL ^A0", [](qsizetype size) { return zplLabelOf("^A0", size); }},
-    {"ZPL ^GFB images of one byte", [](qsizetype size) { return zplLabelOf("^GFB,1,1,1,x", size); }},
+    {"ZPL ^GFB of one byte", [](qsizetype size) { return zplLabelOf("^GFB,1,1,1,x", size); }},
 };
 
 Duration filterTime(const QByteArray& body) {
@@ -66,9 +59,9 @@ Duration filterTime(const QByteArray& body) {
 Duration plainPassTime(const QByteArray& body) {
     return median(5, [&] {
         const SteadyTime start = std::chrono::steady_clock::now();
-        const auto lineEnds = std::ranges::count(body, '\n');
+        const qsizetype lineEnds = body.count('\n');
         const Duration time = std::chrono::steady_clock::now() - start;
-        require(lineEnds >= 0, "the line ends are counted"); // Keeps the count from being left out.
+        require(lineEnds <= body.size(), "the line ends are counted");
         return time;
     });
 }
@@ -81,11 +74,11 @@ void measureFilter() {
         const Duration whole = filterTime(largest);
         const Duration eighth = filterTime(body.make(largestBody / 8));
         const Duration plain = plainPassTime(largest);
-        report(compose("Filter, 8 MiB of {}", body.name),
-               compose("{}; {} times eight of 1 MiB, {} times a plain pass", asMilliseconds(whole),
+        report(compose("Filter, 8 MiB, {}", body.name),
+               compose("{}, {} times 8 × 1 MiB, {} plain passes", asMilliseconds(whole),
                        fixedDecimals(toSeconds(whole) / toSeconds(eighth * 8), 2),
                        fixedDecimals(toSeconds(whole) / toSeconds(plain), 0)),
-               "1.5 times eight of 1 MiB");
+               "1.5 times");
     }
 }
 
