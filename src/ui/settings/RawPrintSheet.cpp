@@ -51,11 +51,12 @@ RawPrintSheet::RawPrintSheet(std::shared_ptr<RawPrintModel> model)
 }
 
 QLayout* RawPrintSheet::makeHelpRow() {
+    auto* detail = new Button("See detail", {.kind = Button::Kind::borderless, .style = Type::callout},
+                              [this] { QDesktopServices::openUrl(m_model->helpPage()); });
+    detail->setHidden(m_model->helpPage().isEmpty()); // No site, no page.
     return row({new Label("To print a ZPL/TSPL/Raw file from a command call, you may use ", Type::callout),
                 new Label("labelpipe", Type::callout.monospaced(), Tone::velmoraPrimary), new Label(",", Type::callout),
-                new Button("See detail", {.kind = Button::Kind::borderless, .style = Type::callout},
-                           [this] { QDesktopServices::openUrl(m_model->helpPage()); }),
-                stretch},
+                detail, stretch},
                {.spacing = 0});
 }
 
