@@ -3,6 +3,8 @@
 #include "core/Compose.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
+#include "printer/PrinterManager.h"
 
 namespace corvane {
 
@@ -30,6 +32,22 @@ QCoro::Task<> QueueTools::renamePrinter(QString newName) {
     m_window->setLiveDisplayName(newName);
     m_window->showResult(compose("Printer renamed to \"{}\".", newName));
     co_await installer.refreshInstalledPrintersList(DriverInstaller::Discovery::run);
+}
+
+QCoro::Task<> QueueTools::askToDelete() {
+    const auto self = keepAlive();
+    const InstalledPrinter& printer = m_window->printer();
+    QString question = compose("Are you sure you want to remove \"{}\" from this {}?", m_window->effectiveDisplayName(),
+                               SystemWords::here().computer);
+    // The bus itself, as the refresh after the deletion sees it, and not the list's status, which may lag behind.
+    const bool isPluggedIn = printer.connectionType == "USB" &&
+                             co_await m_window->target.services.printerManager.serialOnUSBBus(printer.serialNumber);
+    if (isPluggedIn) {
+        question +=
+            " It is plugged in by USB, so Corvane adds it again in a moment, under its default name. To keep it "
+            "removed, unplug it first; it is then added again when it is next plugged in.";
+    }
+    m_window->confirm(question, [this, self] { deletePrinter(); });
 }
 
 QCoro::Task<> QueueTools::deletePrinter() {
