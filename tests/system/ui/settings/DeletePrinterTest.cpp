@@ -2,6 +2,8 @@
 // deletion gives the printer its queue again, so the question says so, and what the lists show is what CUPS has.
 
 #include "core/Compose.h"
+#include "link/EngineStatusFiles.h"
+#include "printer-sim/LanPort.h"
 #include "ui/settings/fakes/SettingsWindow.h"
 #include "ui/widgets/fakes/SystemAppTest.h"
 
@@ -50,20 +52,26 @@ protected:
 TEST_F(DeletePrinterTest, APrinterThatStaysPluggedInIsToldToComeBackAndComesBackUnderCupssName) {
     startServices(fastClock);
     const sim::UsbPrinter plugged;
+    // Through the engine, as on a desk: its queue's address names no serial, which the naming rule reads otherwise.
+    const auto engine = host.start({"corvane", "--print-engine"});
+    ASSERT_TRUE(eventually([&] {
+        return EngineServingFile::keys(EngineServingFile::load(EngineServingFile::path(paths)))
+            .contains(plugged.serial() + "/usb");
+    })) << engine->output().toStdString();
     await(installer().scanAndInstallUSB());
     await(installer().refreshInstalledPrintersList(Discovery::skip));
     const QString queue = "Velmora-7731R";
-    ASSERT_TRUE(listed(queue)) << cupsName(queue).toStdString();
+    ASSERT_TRUE(listed(queue)) << host.run({"lpstat", "-v"}).text().toStdString();
     const QString defaultName = cupsName(queue);
     ASSERT_EQ(defaultName, "Velmora 7731R");
 
     window = openSettings(services(), *listed(queue), "Tools");
     press("Rename\nPrinter");
-    QLineEdit* field = openDialog(*window)->findChild<QLineEdit*>();
-    typeInto(field, "Dock 7 Labels");
+    typeInto(openDialog(*window)->findChild<QLineEdit*>(), "Dock 7 Labels");
     click(*window, "Rename");
     ASSERT_TRUE(eventually([&] { return listed(queue) && listed(queue)->displayName == "Dock 7 Labels"; }));
     click(*window, "OK");
+    letRebuildsFinish();
 
     press("Delete\nPrinter");
     const QString question = visibleText(*openDialog(*window));
@@ -73,15 +81,14 @@ TEST_F(DeletePrinterTest, APrinterThatStaysPluggedInIsToldToComeBackAndComesBack
     click(*window, "Proceed");
     EXPECT_TRUE(eventually([&] { return !window->isVisible(); }));
 
-    // Made again by the refresh that the deletion starts, under the name that CUPS now has, in the list as in CUPS.
-    ASSERT_TRUE(eventually([&] { return cupsName(queue) == defaultName; }));
-    EXPECT_TRUE(eventually([&] {
-        await(installer().refreshInstalledPrintersStatus());
-        return listed(queue) && listed(queue)->displayName == defaultName;
-    })) << (listed(queue) ? listed(queue)->displayName.toStdString() : "not listed");
+    // Made again by the refresh that the deletion starts, which lists it at once under the name that CUPS gave it.
+    ASSERT_TRUE(eventually([&] { return listed(queue) && listed(queue)->displayName != "Dock 7 Labels"; }));
+    EXPECT_EQ(listed(queue)->displayName, defaultName);
+    EXPECT_EQ(cupsName(queue), defaultName);
     const auto entry = services().lookupTable.find(plugged.serial(), "USB");
     ASSERT_TRUE(entry);
     EXPECT_NE(entry->displayName, "Dock 7 Labels");
+    EXPECT_THAT(engine->stop(), Succeeded());
 }
 
 /// Unplugged first, it stays removed, and the question says nothing of its coming back.
@@ -103,8 +110,29 @@ TEST_F(DeletePrinterTest, APrinterThatIsUnpluggedFirstStaysRemoved) {
     EXPECT_THAT(question, Not(HasText("plugged in")));
     click(*window, "Proceed");
     EXPECT_TRUE(eventually([&] { return !window->isVisible(); }));
-    EXPECT_TRUE(eventually([&] { return !listed(queue); }));
+    letRebuildsFinish();
+    EXPECT_FALSE(listed(queue));
     EXPECT_EQ(cupsName(queue), "");
+}
+
+/// The refresh after the deletion finds a network printer that answers, as it found it at first.
+TEST_F(DeletePrinterTest, APrinterThatAnswersOnTheNetworkIsToldToComeBackAndComesBack) {
+    startServices(fastClock);
+    const sim::NetworkPrinter onLAN("10.77.0.2", sim::Identity::highResolution());
+    ASSERT_TRUE(eventually([&] { return !await(installer().scanAndInstallUDP(1500ms)).isEmpty(); }));
+    await(installer().refreshInstalledPrintersList(Discovery::skip));
+    const QString queue = "Velmora-9902F-LAN";
+    ASSERT_TRUE(listed(queue));
+
+    window = openSettings(services(), *listed(queue), "Tools");
+    press("Delete\nPrinter");
+    EXPECT_THAT(visibleText(*openDialog(*window)),
+                HasText("remove \"Velmora 9902F Ethernet\" from this computer? It answers on the network, so Corvane "
+                        "adds it again at its next scan"));
+    click(*window, "Proceed");
+    EXPECT_TRUE(eventually([&] { return !window->isVisible(); }));
+    letRebuildsFinish();
+    EXPECT_EQ(cupsName(queue), "Velmora 9902F Ethernet");
 }
 
 }
