@@ -36,6 +36,7 @@ TEST_F(TermsAndUpdatesTest, AnErrorPageIsNoAgreement) {
 
 /// The privacy page is the maker's site's; without a site, no address stands in for it.
 TEST_F(TermsAndUpdatesTest, ThePrivacyPolicyIsOfferedOnlyWhereTheSiteIsConfigured) {
+    service.setTerms("1", "<p>Print the first label before you rely on it.</p>");
     {
         TermsPage page(maker.appState);
         page.show();
@@ -43,6 +44,7 @@ TEST_F(TermsAndUpdatesTest, ThePrivacyPolicyIsOfferedOnlyWhereTheSiteIsConfigure
         EXPECT_THAT(visibleText(page), HasText("Privacy Policy:\n" + service.driverURL() + "/privacy"));
     }
     configuration.webSiteURL.clear();
+    await(maker.appState.checkTerms()); // The agreement comes from the driver service alone.
     TermsPage page(maker.appState);
     page.show();
     settle();
