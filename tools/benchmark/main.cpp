@@ -27,11 +27,9 @@ struct Measurement {
 
 constexpr Measurement measurements[] = {
     {"engine", benchmark::measureEngine,
-     "a label of one page and one of a hundred, from submission to the printer, and the bytes of a label, beside "
-     "CUPS's stock filter chain"},
+     "1 and 100 pages to the printer, and a label's bytes, beside CUPS's stock filter chain"},
     {"rendering", benchmark::measureRendering,
-     "each kind of document, and the memory of the engine and its renderers idle, at the peak of 1,000 pages and "
-     "after"},
+     "each kind of document; the memory idle, at the peak of 1,000 pages, and after"},
     {"status", benchmark::measureStatusPass, "one status pass over 50 queues"},
     {"window", benchmark::measureWindow, "how soon the first window is up, and how long the window ever waits"},
 };
