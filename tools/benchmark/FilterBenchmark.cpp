@@ -77,8 +77,7 @@ void measureFilter() {
         report(compose("Filter, 8 MiB, {}", body.name),
                compose("{}, {} times 8 × 1 MiB, {} plain passes", asMilliseconds(whole),
                        fixedDecimals(toSeconds(whole) / toSeconds(eighth * 8), 2),
-                       fixedDecimals(toSeconds(whole) / toSeconds(plain), 0)),
-               "1.5 times");
+                       fixedDecimals(toSeconds(whole) / toSeconds(plain), 0)));
     }
 }
 
