@@ -65,10 +65,7 @@ OwnersSetup::restoring(const ServedQueue& queue, const QList<RawSetup::Setting>&
 
 std::optional<QString> OwnersSetup::stillKnown(const QString& serial, const QString& ip, quint64 sendsBegun) const {
     const std::optional<WallTime> lastQuery = m_links.traffic.lastQueryAt(ip);
-    const WallTime now = m_runtime.clock.now();
-    const auto sincePeerRelease = m_links.lan.timeSincePeerRelease(ip, now);
-    const std::optional<WallTime> peerRelease =
-        sincePeerRelease ? std::optional<WallTime>(now - *sincePeerRelease) : std::nullopt;
+    const std::optional<WallTime> peerRelease = lastPeerRelease(ip);
     const std::scoped_lock lock(m_mutex);
     const auto known = m_known.constFind(serial);
     if (known == m_known.cend())
@@ -79,16 +76,20 @@ std::optional<QString> OwnersSetup::stillKnown(const QString& serial, const QStr
 }
 
 void OwnersSetup::remember(const QString& serial, const QString& ip, const QString& report, quint64 sendsBegun) const {
-    const WallTime now = m_runtime.clock.now();
-    const auto sincePeerRelease = m_links.lan.timeSincePeerRelease(ip, now);
     Known known{.report = report,
                 .ip = ip,
                 .sendsBegun = sendsBegun,
                 .lastQuery = m_links.traffic.lastQueryAt(ip),
-                .peerRelease = sincePeerRelease ? std::optional<WallTime>(now - *sincePeerRelease) : std::nullopt,
+                .peerRelease = lastPeerRelease(ip),
                 .readAt = m_runtime.clock.steadyNow()};
     const std::scoped_lock lock(m_mutex);
     m_known.insert(serial, std::move(known));
+}
+
+std::optional<WallTime> OwnersSetup::lastPeerRelease(const QString& ip) const {
+    const WallTime now = m_runtime.clock.now();
+    const auto since = m_links.lan.timeSincePeerRelease(ip, now);
+    return since ? std::optional<WallTime>(now - *since) : std::nullopt;
 }
 
 void OwnersSetup::keepsAcross(const QString& serial, quint64 sendsBefore, quint64 sendsAfter) const {

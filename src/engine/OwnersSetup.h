@@ -60,6 +60,8 @@ private:
     /// The report that still stands for the owner's set-up, if one does.
     [[nodiscard]] std::optional<QString> stillKnown(const QString& serial, const QString& ip, quint64 sendsBegun) const;
     void remember(const QString& serial, const QString& ip, const QString& report, quint64 sendsBegun) const;
+    /// When another computer's turn on the printer last ended, as far as this computer heard.
+    [[nodiscard]] std::optional<WallTime> lastPeerRelease(const QString& ip) const;
 
     Runtime m_runtime;
     Links& m_links;
