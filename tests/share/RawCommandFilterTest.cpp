@@ -122,6 +122,7 @@ TEST(RawCommandFilter, ReadsATsplStringAsTheTextThatItPrints) {
         {"BARCODE 10,60,\"128\",48,1,0,2,2,\"A~B^C9\"\r\n", ""},
         {"QRCODE 10,10,L,4,A,0,\"^XA^FDx^FS^XZ\"\r\n", ""},
         {"TEXT 1,1,\"3\",0,1,1,\"say \\[\"]hi\\[\"] ^XA\"\r\n", ""},
+        {"TEXT 1,1,\"3\",0,1,1,\"5\\[\"]^Ab\"\r\n", ""},
         {"TEXT 1,1,\"3\",0,1,1,\"x\",^XA\r\n", "mixed TEXT"},
         {"TEXT 1,1,\"3\",0,1,1,\"x\"~Apple\r\n", "mixed TEXT"},
         {"REM \"^XA\"\r\n", "mixed REM"},
