@@ -38,7 +38,7 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
              .endCutShort = [this](const CutShortJob& job) { return m_keeper.endCutShortJob(job); },
              .deviceURIOf = [&system =
                                  platform.printSystem](const QString& queue) { return system.queueDeviceURI(queue); }}),
-      m_relay(runtime, m_served, m_sizes, m_sender, m_turns, links.usb, links.query),
+      m_relay(runtime, m_served, m_sizes, m_sender, m_turns, links),
       m_keeper(runtime, platform),
       m_tick(runtime, platform, links, m_served, m_keeper, m_sender.search(), m_hostName,
              [this] { return m_ipp.keepsItsRecords(); }),

@@ -9,8 +9,6 @@
 #include "share/RawStreamReader.h"
 #include "share/RelayAction.h"
 
-#include <QElapsedTimer>
-
 namespace corvane::test {
 
 namespace {
@@ -19,11 +17,13 @@ using Kind = RawCommandFilter::Refusal::Kind;
 
 /// "" when the data may go; else the kind of refusal and the name that it gives: "denied SET", "image ^GFB".
 QString verdict(const QByteArray& data, const RawCommandFilter::Caps& caps = {}) {
-    static const std::map<Kind, QString> kinds{
-        {Kind::denied, "denied"},         {Kind::unknown, "unknown"},       {Kind::misplaced, "misplaced"},
-        {Kind::mixed, "mixed"},           {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
-        {Kind::unfinished, "unfinished"}, {Kind::expression, "expression"}, {Kind::copies, "copies"},
-        {Kind::labels, "labels"},         {Kind::lasting, "lasting"},       {Kind::printing, "printing"}};
+    static const std::map<Kind, QString> kinds{{Kind::denied, "denied"},         {Kind::unknown, "unknown"},
+                                               {Kind::misplaced, "misplaced"},   {Kind::mixed, "mixed"},
+                                               {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
+                                               {Kind::unfinished, "unfinished"}, {Kind::expression, "expression"},
+                                               {Kind::copies, "copies"},         {Kind::labels, "labels"},
+                                               {Kind::lasting, "lasting"},       {Kind::printing, "printing"},
+                                               {Kind::paper, "paper"},           {Kind::time, "time"}};
     const auto refusal = RawCommandFilter::check(data, caps);
     return refusal ? kinds.at(refusal->kind) + ' ' + refusal->name : "";
 }
@@ -122,6 +122,7 @@ TEST(RawCommandFilter, ReadsATsplStringAsTheTextThatItPrints) {
         {"BARCODE 10,60,\"128\",48,1,0,2,2,\"A~B^C9\"\r\n", ""},
         {"QRCODE 10,10,L,4,A,0,\"^XA^FDx^FS^XZ\"\r\n", ""},
         {"TEXT 1,1,\"3\",0,1,1,\"say \\[\"]hi\\[\"] ^XA\"\r\n", ""},
+        {"TEXT 1,1,\"3\",0,1,1,\"5\\[\"]^Ab\"\r\n", ""},
         {"TEXT 1,1,\"3\",0,1,1,\"x\",^XA\r\n", "mixed TEXT"},
         {"TEXT 1,1,\"3\",0,1,1,\"x\"~Apple\r\n", "mixed TEXT"},
         {"REM \"^XA\"\r\n", "mixed REM"},
@@ -388,18 +389,18 @@ TEST(RawCommandFilter, EveryKindOfRefusalHasItsOwnSentence) {
     QStringList sentences;
     for (const Kind kind :
          {Kind::denied, Kind::unknown, Kind::misplaced, Kind::mixed, Kind::afterImage, Kind::image, Kind::unfinished,
-          Kind::expression, Kind::copies, Kind::labels, Kind::lasting, Kind::printing}) {
+          Kind::expression, Kind::copies, Kind::labels, Kind::lasting, Kind::printing, Kind::paper, Kind::time}) {
         const QString sentence = RawCommandFilter::message({.kind = kind, .name = "^GFB"});
         EXPECT_TRUE(sentence.startsWith("Refused: the data")) << sentence.toStdString();
         EXPECT_TRUE(sentence.contains("“^GFB”")) << sentence.toStdString();
         sentences.append(sentence);
     }
     sentences.removeDuplicates();
-    EXPECT_EQ(sentences.size(), 12);
+    EXPECT_EQ(sentences.size(), 14);
 }
 
-// One pass over the largest body that the relay takes, whatever it holds: a reading that went back over the data would
-// take hours here. The release build's figure is in the README.
+// The largest body that the relay takes, whatever it holds, is read to its end: a reading that went back over the data
+// would take hours here, far past the test's time-out. How fast it reads is measured by `corvane-benchmark filter`.
 TEST(RawCommandFilter, ReadsTheLargestBodyInOnePass) {
     const QByteArray line = "TEXT 10,10,\"3\",0,1,1,\"Parcel 1234567\"\r\n";
     const QByteArray field = "^FO10,10^A0N,30,30^FDParcel 1234567^FS";
@@ -411,12 +412,8 @@ TEST(RawCommandFilter, ReadsTheLargestBodyInOnePass) {
         // Hundreds of thousands of commands, each of which ends only where the next begins.
         "^XA" + QByteArray("^FX^FS").repeated(2 * 1024 * 1024 / 6) + "^XZ",
     };
-    for (const QByteArray& body : bodies) {
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_EQ(verdict(body), "");
-        EXPECT_LT(timer.elapsed(), 30'000) << body.left(20).toStdString();
-    }
+    for (const QByteArray& body : bodies)
+        EXPECT_EQ(verdict(body), "") << body.left(20).toStdString();
     EXPECT_EQ(verdict(QByteArray(8 * 1024 * 1024, 'A')), "unknown " + QString(24, u'A'));
 }
 
