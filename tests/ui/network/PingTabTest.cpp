@@ -25,9 +25,9 @@ TEST_F(Ping, RunsAddUpToATranscriptThatCanBeCopied) {
     user.chooseTab("Ping");
     EXPECT_EQ(mirrored().pingIP, "10.0.0.9");
     user.screenshot("ping-idle");
-    // Linux's ping prints no line for an echo that goes unanswered.
+    // What Linux's ping prints for an echo that goes unanswered.
     EXPECT_THAT(user.text(),
-                testing::AllOf(HasText("\"100% packet loss\" or \"Destination Host Unreachable\" usually means"),
+                testing::AllOf(HasText("\"no answer yet\" or \"Destination Host Unreachable\" usually means"),
                                Not(HasText("Request timeout"))));
 
     platform.network.pingOutput = {"64 bytes \xE2\x80", "\x94 fine\n"};
