@@ -296,6 +296,8 @@ TEST_F(ToolsTabTest, SampleLabelsOpenInTheBrowserOrElseInTheViewerOrSaySoWhereNo
     // Nothing opens PDF files here: the window says so, and where the sample is.
     open(queue);
     press("Print\nSample Label");
+    ASSERT_TRUE(eventually(clock, [&] { return window->model().resultAlert.isOpen(); }));
+    screenshot(*openDialog(*window), "tools-sample-not-opened");
     EXPECT_THAT(result(), HasText(compose("Nothing on this computer opens PDF files, so the sample label could not be "
                                           "shown. It is saved as {}: open it with a PDF viewer",
                                           paths.supportFile("sample.pdf"))));
