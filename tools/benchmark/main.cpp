@@ -1,6 +1,7 @@
 /// Measures the product on a test host of its own and prints a table. It judges nothing: figures depend on the
 /// machine and its load. Build it with the `benchmark` preset; arguments choose among the measurements.
 #include "benchmark/EngineBenchmark.h"
+#include "benchmark/FilterBenchmark.h"
 #include "benchmark/Measuring.h"
 #include "benchmark/StatusPassBenchmark.h"
 #include "benchmark/WindowBenchmark.h"
@@ -28,6 +29,8 @@ struct Measurement {
 constexpr Measurement measurements[] = {
     {"engine", benchmark::measureEngine,
      "1 and 100 pages to the printer, and a label's bytes, beside CUPS's stock filter chain"},
+    {"filter", benchmark::measureFilter,
+     "the raw command filter over 8 MiB bodies, beside 1 MiB of each and a plain pass over the bytes"},
     {"rendering", benchmark::measureRendering,
      "each kind of document; the memory idle, at the peak of 1,000 pages, and after"},
     {"status", benchmark::measureStatusPass, "one status pass over 50 queues"},
