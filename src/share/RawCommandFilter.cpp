@@ -169,8 +169,8 @@ bool needsJudgingWhole(const Command& command) {
     }
     const char first = upper(name[1]);
     const char second = upper(name[2]);
-    return (first == 'P' && second == 'Q') || (first == 'J' && second == 'M') || (first == 'X' && second == 'Z') ||
-           (first == 'L' && second == 'L');
+    return (first == 'P' && (second == 'Q' || second == 'R')) || (first == 'J' && second == 'M') ||
+           (first == 'X' && second == 'Z') || (first == 'L' && second == 'L');
 }
 
 // What the printer takes time for besides moving paper, as a cutter and a buzzer take it.
@@ -190,7 +190,7 @@ struct Tally {
     double gapDots = 0;                 // The gap that the printer moves after each label, once `GAP` sets it.
     double paperDots = 0;               // Moved by labels and feeds, either way.
     double paperSeconds = 0;            // What moving it takes, at the speed of each move.
-    double inchesPerSecond = boundInchesPerSecond; // Once `SPEED` sets it slower.
+    double inchesPerSecond = boundInchesPerSecond; // Once `SPEED` or `^PR` sets it slower.
     double otherSeconds = 0;                       // Cuts and sounds.
 };
 
@@ -215,6 +215,13 @@ std::optional<Kind> withinPaper(const Tally& tally, const RawCommandFilter::Caps
 double labelDotsOf(const Tally& tally, const RawCommandFilter::Caps& caps) {
     const double longest = caps.paper ? caps.paper->labelInches * caps.paper->dotsPerInch : 0;
     return std::max(tally.labelDots.value_or(0), longest) + tally.gapDots;
+}
+
+/// After the data sets the printer's speed, in either language: its paper counts at the slowest that it has set, since
+/// the printer keeps each language's apart.
+void slowDown(Tally& tally, double inchesPerSecond) {
+    tally.inchesPerSecond =
+        std::min(tally.inchesPerSecond, std::clamp(inchesPerSecond, slowestInchesPerSecond, boundInchesPerSecond));
 }
 
 /// Counts `dots` of paper moved, and the time that it takes at the speed set so far.
@@ -254,7 +261,7 @@ bool countWork(std::string_view name, std::string_view parameters, Tally& tally,
     } else if (name == "SPEED") { // In inches a second: a plain number, as a length in dots reads it.
         const auto argument = TsplArguments::argument(parameters, 0);
         const auto speed = argument ? TsplArguments::lengthInDots(*argument, Unit::dot, dotsPerInch) : std::nullopt;
-        tally.inchesPerSecond = std::clamp(speed.value_or(0), slowestInchesPerSecond, boundInchesPerSecond);
+        slowDown(tally, speed.value_or(0));
         return speed.has_value();
     } else if (name == "GAP") { // Its distance either way: a negative one moves the printer back by as much.
         const auto dots = length(0, Unit::inch);
@@ -316,6 +323,12 @@ std::optional<Refusal> judgeWhole(const Command& command, Tally& tally, const Ra
         if (!tally.formatsPQ)
             return refused(Kind::expression);
         return *tally.formatsPQ > mostCopies ? refused(Kind::copies) : std::nullopt;
+    } else if (name == "^PR") {
+        // Its print rate, in inches a second where it is a number; a letter names one of 2 and more.
+        const QByteArray rate = command.parameters.toByteArray().split(',').value(0).trimmed();
+        if (!rate.isEmpty() && std::ranges::all_of(rate, [](char byte) { return byte >= '0' && byte <= '9'; }))
+            slowDown(tally, rate.size() > 2 ? boundInchesPerSecond : rate.toDouble());
+        return std::nullopt;
     } else if (name == "^JM") {
         // Half the dots a millimetre: the printer keeps it and reports nothing of it. Label software sends the full.
         const QByteArrayView resolution = command.parameters.trimmed();

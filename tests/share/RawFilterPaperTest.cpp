@@ -82,6 +82,8 @@ TEST(RawFilterPaper, CountsThePaperThatAJobMovesAndTheTimeThatItTakes) {
         {"SPEED 1\r\n" + label.repeated(4), "time PRINT"},
         {"SPEED 0\r\n" + label.repeated(4), "time PRINT"},
         {"SPEED 1\r\n" + label.repeated(3), ""},
+        {"^XA^PR1^FO10,10^FDx^FS^XZ" + zpl.repeated(3), "time ^XZ"},
+        {"^XA^PR1^FO10,10^FDx^FS^XZ" + zpl.repeated(2), ""},
         {"FEED 1e9\r\n", "other FEED"},
         // The printer moves the gap that the data sets after each label and form feed, back where it is negative.
         {"GAP 30,0\r\n" + label.repeated(5), "paper PRINT"},
@@ -130,6 +132,7 @@ TEST(RawFilterPaper, WhatItLetsGoIsNoMoreWorkAtThePrinterThanFiveLabels) {
         [&] { return QByteArray("FORMFEED\r\n"); },
         [&] { return "GAP " + number(3) + ",0\r\n"; },
         [&] { return "SPEED " + number(4) + "\r\n"; },
+        [&] { return "^XA^PR" + number(3) + "^FO10,10^GB100,4,4^FS^XZ"; },
         [&] { return "GAP 0." + number(24) + ",0\r\n"; },
         [&] { return QByteArray("HOME\r\n"); },
         [&] { return QByteArray("CUT\r\n"); },
