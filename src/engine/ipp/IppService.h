@@ -70,6 +70,8 @@ private:
     QCoro::Task<> resume(HeldJobs::Record record);
     QCoro::Task<> rememberCutShort(HeldJobs::Record record);
     QCoro::Task<std::optional<ResendGuard::Key>> resendKeyOf(const Call& call) const;
+    /// Refuses a job that came without some of the `documents` that CUPS holds for it.
+    QCoro::Task<IppMessage> refuseShort(Call call, int documents);
     /// Until the job of this key that is under way, if one is, has ended; that job, or none.
     QCoro::Task<std::shared_ptr<Job>> awaitSameJob(QByteArray fingerprint);
     QCoro::Task<> watchScheduler(std::shared_ptr<Job> job, int cupsJob, std::stop_token answered);

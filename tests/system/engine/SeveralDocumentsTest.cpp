@@ -89,6 +89,22 @@ TEST_F(SeveralDocumentsTest, AJobWithADocumentThatCannotBeReadFailsWithItsReason
     EXPECT_EQ(printer.labelCount(), 0) << barcodes().join(u' ').toStdString();
 }
 
+TEST_F(SeveralDocumentsTest, AJobThatCupsSendsWithoutSomeOfItsFilesFailsWithTheReasonAndPrintsNone) {
+    // CUPS sends a file that needs none of its filters, as a picture, only as a job's first, and nothing after it.
+    const QString pdf = saved(host, "a.pdf", first.as(sample::Format::pdf));
+    const QString png = saved(host, "b.png", second.as(sample::Format::png));
+    const QString other = saved(host, "c.png", first.as(sample::Format::png));
+    for (const QStringList& files :
+         {QStringList{pdf, png}, QStringList{png, other}, QStringList{png, pdf}, QStringList{pdf, pdf, png}}) {
+        SCOPED_TRACE(files.join(u' ').toStdString());
+        const int job = lp(files);
+        EXPECT_EQ(endOfJob(job), "aborted");
+        EXPECT_THAT(cupsJobMessage(host, job),
+                    HasText(compose("CUPS sent this job without some of its {} files", files.size())));
+        EXPECT_EQ(printer.labelCount(), 0) << barcodes().join(u' ').toStdString();
+    }
+}
+
 }
 
 }
