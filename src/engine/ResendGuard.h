@@ -53,9 +53,6 @@ public:
         // document, which CUPS's filters may make anew; but a job is answered as printed, or only its rest printed,
         // only when it is the same document.
         QByteArray document;
-        // How many files this computer's CUPS holds for the job, as it says; zero where unknown. Not part of the
-        // fingerprint: it tells whether the request brings all of them.
-        int documentsAtSender = 0;
     };
 
     /// How the job's earlier send ended.

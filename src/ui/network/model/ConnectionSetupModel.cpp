@@ -21,11 +21,12 @@ QString ConnectionSetupModel::autoConnectTitle() {
 namespace {
 
 constexpr char checkingUSB[] = "Checking USB connection…";
+constexpr char manualOption[] = "“Option 2 — Manual Connect”";
 
 QString noNetworksText() {
     return compose("No Wi-Fi networks were found by the printer's scan.\n\n{}\n\nIf you already know the network name, "
-                   "you can also type the SSID and password directly under “Option 2 — Manual Connect” below.",
-                   powerCycleAdvice);
+                   "you can also type the SSID and password directly under {} below.",
+                   powerCycleAdvice, manualOption);
 }
 
 }
@@ -50,8 +51,7 @@ QCoro::Task<> ConnectionSetupModel::autoReconnectWiFi() {
 
     const auto network = co_await m_wifi.readComputerNetwork();
     if (!network) {
-        finishWithResult(Outcome::failure(
-            compose("Could not determine the {}'s current Wi-Fi network.", SystemWords::here().computer)));
+        finishWithResult(Outcome::failure(SystemWords::here().noComputerWiFi));
     } else if (!network->password) {
         m_sequoiaNotice = true;
         change(m_isWorking, false);
