@@ -338,9 +338,11 @@ TEST_F(LANCoordinatorTest, aHeldClaimKeepsAJobWaitingWhileThePrinterSaysItPrints
         fresh.peers.hear(claim);
         const SteadyTime start = clock.steadyNow();
         EXPECT_EQ(fresh.tcp.send(ip, "job", {}).isDelivered(), isDelivered);
+        // A NUL is given a moment, in case it was padding before the status; and the printer is asked once more when
+        // the claims let the job in, its last word being older than a second.
         if (isDelivered)
-            EXPECT_LT(clock.steadyNow() - start, // A NUL is given a moment, in case it was padding before the status.
-                      ClaimLedger::settleTime + ClaimLedger::askPrinterAfter + ClaimLedger::idleBelief + 300ms);
+            EXPECT_LT(clock.steadyNow() - start,
+                      ClaimLedger::settleTime + ClaimLedger::askPrinterAfter + ClaimLedger::idleBelief + 600ms);
         EXPECT_EQ(printer.received().contains("job"), isDelivered);
         printer.respondWith(nullptr);
     }
