@@ -20,6 +20,8 @@ install(FILES "${packaging}/corvane.conf" DESTINATION /etc/corvane)
 install(FILES "${packaging}/70-corvane.rules" DESTINATION /lib/udev/rules.d)
 install(FILES "${packaging}/corvane.desktop" DESTINATION share/applications)
 install(FILES "${packaging}/corvane.1" DESTINATION share/man/man1)
+# Where Debian looks for a package's licence.
+install(FILES "${packaging}/copyright" DESTINATION share/doc/corvane)
 install(FILES "${PROJECT_SOURCE_DIR}/resources/corvane.svg" DESTINATION share/icons/hicolor/scalable/apps)
 
 # One list serves the scripts and the package.

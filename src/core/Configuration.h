@@ -12,8 +12,8 @@ namespace corvane {
 struct Configuration {
     DeviceValidation devices;
     QString pairingPIN = "0000";
-    QString discoveryTool; // Empty: there is none.
-    QString productPagesURL = "https://www.example.com/";
+    QString discoveryTool;   // Empty: there is none.
+    QString productPagesURL; // Empty: a USB queue shows no location.
 
     // For the Support page.
     QString supportPhone = "+1 (800) 555-0142";
@@ -30,7 +30,7 @@ struct Configuration {
     QString driverServiceURL;
     QString supportServiceURL;
     QString applicationKey;
-    QString webSiteURL = "https://www.example.com";
+    QString webSiteURL; // Empty: no page of the maker's site is offered.
 
     // What decides which package root installs: the system-wide files alone set these, never a user's file, which
     // any program of that user may write.

@@ -83,7 +83,10 @@ std::optional<InstalledPrinter> AutoInstall::confirmUSB(const QString& model, co
         return std::nullopt;
     }
 
-    QString displayName = states.value(queue->name).description;
+    // The queue was made after the rebuild read the descriptions, and the naming rule, asked now, would count it as
+    // taken by another printer: only CUPS knows the name that it was given.
+    const QueueStates made = readQueueStates(queues.cups.tools).value_or(states);
+    QString displayName = made.value(queue->name).description;
     if (displayName.isEmpty())
         displayName = queues.naming.printerQueueNames(listed, model, serial, "USB").displayName;
     queues.log.log(compose("USB auto-install: Confirmed as {} display=\"{}\" — folded into this refresh cycle.",

@@ -58,11 +58,17 @@ bool isTspl(const QString& head) {
 
 }
 
-DocumentKind detectDocumentKind(QByteArrayView document) {
+std::optional<DocumentKind> signedKind(QByteArrayView document) {
     for (const auto& [kind, signature] : signatures) {
         if (document.startsWith(QByteArrayView(signature)))
             return kind;
     }
+    return std::nullopt;
+}
+
+DocumentKind detectDocumentKind(QByteArrayView document) {
+    if (const auto kind = signedKind(document))
+        return *kind;
     const QString head = withoutPadding(QString::fromLatin1(document.first(std::min(document.size(), headLength))));
     if (isTspl(head))
         return DocumentKind::tspl;

@@ -4,11 +4,17 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
+
 namespace corvane {
 
 enum class DocumentKind { pdf, pwgRaster, urf, png, jpeg, tspl, zpl, unknown };
 
 [[nodiscard]] DocumentKind detectDocumentKind(QByteArrayView document);
+
+/// The kind whose signature the bytes begin with, as PDF, the rasters and the pictures have one; none for the
+/// printer's languages, which are told by their commands.
+[[nodiscard]] std::optional<DocumentKind> signedKind(QByteArrayView document);
 
 /// Whether such a document is commands for the printer, which are sent as they are.
 [[nodiscard]] inline bool isPrinterLanguage(DocumentKind kind) {

@@ -4,12 +4,14 @@
 #include "core/ProcessRunner.h"
 #include "core/UniqueFd.h"
 #include "label/RenderExchange.h"
+#include "label/RenderWatch.h"
 #include "label/SharedDocument.h"
 #include "platform/SealedMemory.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <thread>
@@ -46,11 +48,6 @@ QString whyItStopped(const ProcessResult& ended, const QString& program) {
     }
 }
 
-int millisecondsUntil(Clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::clamp<qint64>(left, 0, pollMilliseconds));
-}
-
 }
 
 /// One run of `corvane-render`, on a thread of its own, that renders one document after another.
@@ -70,13 +67,17 @@ public:
             .program = program,
             .arguments = {"--memory-bound", QString::number(budget.memoryBytes), "--threads",
                           QString::number(parallelism)},
-            .timeout = childLifetime + budget.time,
+            .timeout = childLifetime + budget.clockTime,
             .discardsErrorOutput = true,
             .keepsOutput = false, // It lives for an hour, and a document may make it say anything.
             .channel = theirs->get(),
             .stop = m_stop.get_token(),
             // Once the child has its end, ours must be the only other, so that its end is seen.
-            .onStart = [theirs](qint64 /*pid*/) { theirs->reset(); },
+            .onStart =
+                [this, theirs](qint64 pid) {
+                    theirs->reset();
+                    m_pid = pid;
+                },
         };
         m_thread = std::thread([this, request] {
             ProcessResult ended = SystemProcessRunner().run(request);
@@ -109,20 +110,23 @@ public:
 
     void stop() { m_stop.request_stop(); }
 
+    /// 0 until the process has started.
+    [[nodiscard]] const std::atomic<qint64>& pid() const { return m_pid; }
+
     /// Since it was started or last given back.
     [[nodiscard]] Clock::time_point idleSince() const { return m_idleSince; }
     void markIdle() { m_idleSince = Clock::now(); }
 
-    /// The reply to one request, or none when the child has ended or the deadline has passed. The document goes as
-    /// `SharedDocument` memory of `size` bytes beside its frame's header.
+    /// The reply to one request, or none when the child has ended or the rendering has passed a bound of `watch`.
+    /// The document goes as `SharedDocument` memory of `size` bytes beside its frame's header.
     [[nodiscard]] std::optional<QByteArray> exchange(const UniqueFd& document, qint64 size,
-                                                     const RenderSettings& settings, Clock::time_point deadline) {
-        if (!m_socket || !send(RenderExchange::settingsFrame(settings), deadline) || !waitFor(POLLOUT, deadline) ||
+                                                     const RenderSettings& settings, RenderWatch& watch) {
+        if (!m_socket || !send(RenderExchange::settingsFrame(settings), watch) || !waitFor(POLLOUT, watch) ||
             !SharedDocument::sendWith(m_socket.get(), RenderExchange::frameHeader(size), document.get()))
             return std::nullopt;
-        const auto header = receive(RenderExchange::frameHeaderSize, deadline);
+        const auto header = receive(RenderExchange::frameHeaderSize, watch);
         const auto length = header ? RenderExchange::frameLength(*header) : std::nullopt;
-        return length ? receive(*length, deadline) : std::nullopt;
+        return length ? receive(*length, watch) : std::nullopt;
     }
 
     /// How the child ended, once it has. One still running after `grace` is ended by us: a child that is dying by
@@ -136,11 +140,11 @@ public:
     }
 
 private:
-    /// Waits until the socket is ready for `events`, the deadline passes or the child is stopped.
-    [[nodiscard]] bool waitFor(short events, Clock::time_point deadline) const {
-        while (Clock::now() < deadline && !m_stop.stop_requested()) {
+    /// Waits until the socket is ready for `events`, the rendering passes a bound or the child is stopped.
+    [[nodiscard]] bool waitFor(short events, RenderWatch& watch) const {
+        while (!watch.passed() && !m_stop.stop_requested()) {
             pollfd ready{.fd = m_socket.get(), .events = events, .revents = 0};
-            const int count = ::poll(&ready, 1, millisecondsUntil(deadline));
+            const int count = ::poll(&ready, 1, pollMilliseconds);
             if (count < 0 && errno != EINTR)
                 return false;
             if (count > 0)
@@ -149,9 +153,9 @@ private:
         return false;
     }
 
-    [[nodiscard]] bool send(const QByteArray& bytes, Clock::time_point deadline) const {
+    [[nodiscard]] bool send(const QByteArray& bytes, RenderWatch& watch) const {
         for (qsizetype sent = 0; sent < bytes.size();) {
-            if (!waitFor(POLLOUT, deadline))
+            if (!waitFor(POLLOUT, watch))
                 return false;
             const ssize_t count = ::send(m_socket.get(), bytes.constData() + sent,
                                          static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -162,10 +166,10 @@ private:
         return true;
     }
 
-    [[nodiscard]] std::optional<QByteArray> receive(qint64 size, Clock::time_point deadline) const {
+    [[nodiscard]] std::optional<QByteArray> receive(qint64 size, RenderWatch& watch) const {
         QByteArray bytes(size, Qt::Uninitialized);
         for (qsizetype received = 0; received < size;) {
-            if (!waitFor(POLLIN, deadline))
+            if (!waitFor(POLLIN, watch))
                 return std::nullopt;
             const ssize_t count =
                 ::recv(m_socket.get(), bytes.data() + received, static_cast<size_t>(size - received), MSG_DONTWAIT);
@@ -183,6 +187,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_hasEnded;
     std::optional<ProcessResult> m_ended;
+    std::atomic<qint64> m_pid = 0;
     std::thread m_thread; // Last: it uses all of the above.
 };
 
@@ -213,12 +218,12 @@ RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSe
     const UniqueFd shared = SealedMemory::copyOf(document);
     if (!shared)
         return refused("There is not enough memory to prepare the document for printing.");
-    const Clock::time_point deadline = Clock::now() + m_budget.time;
     std::unique_ptr<Child> child = takeChild();
+    RenderWatch watch(child->pid(), m_budget);
     std::optional<QByteArray> reply;
     {
         const std::stop_callback onStop(stop, [&] { child->stop(); });
-        reply = child->exchange(shared, document.size(), settings, deadline);
+        reply = child->exchange(shared, document.size(), settings, watch);
     }
     if (reply) {
         auto result = RenderExchange::decodeReply(*reply);
@@ -231,16 +236,17 @@ RenderResult IsolatedRenderer::render(const QByteArray& document, const RenderSe
         return refused("The renderer gave an answer that cannot be read.");
     }
 
-    const bool isOverTime = Clock::now() >= deadline;
+    const std::optional<RenderWatch::Bound> overrun = watch.passed();
     // A child that closed its end without being asked to has ended, or is about to.
-    const bool isEnding = !isOverTime && !stop.stop_requested();
+    const bool isEnding = !overrun && !stop.stop_requested();
     const ProcessResult ended = child->end(isEnding ? std::chrono::milliseconds(2000) : std::chrono::milliseconds(0));
     if (stop.stop_requested())
         return {.status = RenderResult::Status::cancelled};
     if (ended.end == ProcessResult::End::exited && ended.exitCode == RenderBudget::memoryExitCode)
         return refused(m_budget.memoryExceeded());
-    if (isOverTime)
-        return refused(m_budget.timeExceeded());
+    if (overrun)
+        return refused(*overrun == RenderWatch::Bound::processorTime ? m_budget.timeExceeded()
+                                                                     : m_budget.clockTimeExceeded());
     return refused(whyItStopped(ended, m_program));
 }
 

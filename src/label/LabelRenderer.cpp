@@ -1,8 +1,10 @@
 #include "label/LabelRenderer.h"
 
 #include "core/Compose.h"
+#include "label/DocumentParts.h"
 #include "label/Halftone.h"
 #include "label/ImageDocument.h"
+#include "label/JoinedDocument.h"
 #include "label/LabelEncoder.h"
 #include "label/PdfDocument.h"
 #include "label/Placement.h"
@@ -43,6 +45,19 @@ std::unique_ptr<Document> open(const QByteArray& bytes, DocumentKind kind, const
     }
     throw DocumentError{bytes.isEmpty() ? "The document is empty."
                                         : "The document's format is unknown. Send PDF, PWG raster, URF, PNG or JPEG."};
+}
+
+/// A job of several documents comes as one body that holds them one after another.
+std::unique_ptr<Document> openAll(const QByteArray& bytes, const RenderSettings& settings) {
+    const QList<QByteArrayView> parts = DocumentParts::split(bytes);
+    if (parts.size() == 1)
+        return open(bytes, detectDocumentKind(bytes), settings);
+    if (parts.size() > Document::maxPages)
+        throw DocumentError{compose("The document has more than {} pages.", Document::maxPages)};
+    return std::make_unique<JoinedDocument>(int(parts.size()), [&](int index) {
+        const QByteArray part = parts.at(index).toByteArray();
+        return open(part, detectDocumentKind(part), settings);
+    });
 }
 
 /// One document on its way to a job. Each thread that joins in takes the next page that nobody has.
@@ -167,7 +182,7 @@ RenderResult LabelRenderer::render(const QByteArray& document, const RenderSetti
     if (!turn)
         return {.status = RenderResult::Status::cancelled};
     try {
-        return Rendering(*open(document, detectDocumentKind(document), settings), settings, stop).run(m_helpers);
+        return Rendering(*openAll(document, settings), settings, stop).run(m_helpers);
     } catch (const DocumentError& error) {
         return refused(error.reason);
     } catch (const std::bad_alloc&) {

@@ -22,6 +22,7 @@ public:
 
     [[nodiscard]] bool atEnd() const { return m_next == m_end; }
     [[nodiscard]] const char* position() const { return m_next; }
+    [[nodiscard]] QByteArrayView rest() const { return {m_next, m_end}; }
 
     const char* take(qsizetype count) {
         if (count > m_end - m_next)
@@ -77,11 +78,23 @@ private:
 
 RasterDocument::RasterDocument(QByteArray bytes, RasterFormat format) : m_bytes(std::move(bytes)) {
     Reader reader(m_bytes);
-    reader.take(format == RasterFormat::pwg ? 4 : 8); // The signature.
-    const auto announcedPages = format == RasterFormat::urf ? qFromBigEndian<qint32>(reader.take(4)) : 0;
+    const QByteArrayView signature =
+        format == RasterFormat::pwg ? QByteArrayView("RaS2") : QByteArrayView("UNIRAST\0", 8);
+    // Of a job of several documents, each raster begins with its own signature, and a URF with its own count.
+    qint64 announcedPages = 0;
+    const auto takeSignature = [&] {
+        reader.take(signature.size());
+        if (format == RasterFormat::urf)
+            announcedPages += std::max(qFromBigEndian<qint32>(reader.take(4)), 0);
+    };
+    takeSignature();
 
     // One page too many is enough for the job to be refused.
     while (!reader.atEnd() && m_pages.size() <= maxPages) {
+        if (reader.rest().startsWith(signature)) {
+            takeSignature();
+            continue;
+        }
         const qsizetype headerSize = RasterPage::headerSize(format);
         const auto header = RasterPage::parse({reader.take(headerSize), headerSize}, format);
         const char* firstRow = reader.position();

@@ -5,8 +5,21 @@
 
 namespace corvane {
 
+namespace {
+
+QString tookLongerThan(Duration duration) {
+    return compose("The document was stopped: preparing it for printing took longer than {} s.",
+                   wholeSeconds(duration));
+}
+
+}
+
 QString RenderBudget::timeExceeded() const {
-    return compose("The document was stopped: preparing it for printing took longer than {} s.", wholeSeconds(time));
+    return tookLongerThan(time);
+}
+
+QString RenderBudget::clockTimeExceeded() const {
+    return tookLongerThan(clockTime);
 }
 
 QString RenderBudget::memoryExceeded() const {

@@ -76,20 +76,25 @@ constexpr const char* severities[] = {"-error", "-warning", "-report"};
 
 }
 
-QString inWords(const QString& keyword) {
-    QString bare = keyword;
-    for (const char* severity : severities) {
-        if (bare.endsWith(QLatin1String(severity))) {
-            bare.chop(static_cast<qsizetype>(std::char_traits<char>::length(severity)));
-            break;
-        }
-    }
-    const QByteArray key = bare.toUtf8();
+namespace {
+
+const Reason* find(const QString& keyword) {
+    const QByteArray key = keyword.toUtf8();
     const auto* found = std::ranges::lower_bound(reasons, std::string_view(key.constData(), key.size()), {},
                                                  [](const Reason& reason) { return std::string_view(reason.keyword); });
-    if (found != std::end(reasons) && key == found->keyword)
-        return QString::fromUtf8(found->words);
-    return compose("CUPS gave the reason “{}”", keyword);
+    return found != std::end(reasons) && key == found->keyword ? found : nullptr;
+}
+
+}
+
+QString inWords(const QString& keyword) {
+    // Some of CUPS's own keywords end as a grade does, such as "document-format-error": those are looked for whole.
+    const Reason* found = find(keyword);
+    for (const char* severity : severities) {
+        if (!found && keyword.endsWith(QLatin1String(severity)))
+            found = find(keyword.chopped(static_cast<qsizetype>(std::char_traits<char>::length(severity))));
+    }
+    return found ? QString::fromUtf8(found->words) : compose("CUPS gave the reason “{}”", keyword);
 }
 
 QString inWords(const QStringList& keywords) {

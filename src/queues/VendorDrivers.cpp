@@ -24,7 +24,9 @@ QString detectModel(const QString& serialNumber) {
     return "7731R";
 }
 
-QString usbQueueLocation(const Configuration& configuration, const QString& model) {
+std::optional<QString> usbQueueLocation(const Configuration& configuration, const QString& model) {
+    if (configuration.productPagesURL.isEmpty())
+        return std::nullopt;
     return configuration.productPagesURL + model;
 }
 

@@ -5,13 +5,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace corvane {
 
 /// "7731R" for a serial that names no other model.
 [[nodiscard]] QString detectModel(const QString& serialNumber);
 
-/// What a USB printer's queue shows as its location: the model's page on the maker's web site.
-[[nodiscard]] QString usbQueueLocation(const Configuration& configuration, const QString& model);
+/// What a USB printer's queue shows as its location: the model's page on the maker's web site. None while no site is
+/// configured: print dialogs show the location, and a made-up address there would send users nowhere.
+[[nodiscard]] std::optional<QString> usbQueueLocation(const Configuration& configuration, const QString& model);
 
 class VendorDrivers {
 public:

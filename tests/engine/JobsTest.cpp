@@ -264,9 +264,12 @@ TEST_F(JobsTest, AJobThatTheSpoolHasTakenIsAwaitedPastTheUsualTimeAndThenSaidToB
         return stem;
     };
 
+    // Taken late, as behind others that the spool was sending, a while before the usual wait for its claim is up.
     auto answered = send();
+    ASSERT_TRUE(eventually([&] { return !SharedFiles::list(paths.spool, ".job").isEmpty(); }));
+    fast.sleepFor(BLESpoolWriter::usualTimeout - 40s);
     const QString stem = claim();
-    fast.sleepFor(BLESpoolWriter::usualTimeout + 10s);
+    fast.sleepFor(50s);
     SharedFiles::remove(stem + ".proc");
     ASSERT_TRUE(SharedFiles::publish(stem + ".done", stem + ".aside", "OK\n"));
     EXPECT_EQ(answered.get(), DeliveryOutcome{});

@@ -8,6 +8,24 @@
 
 namespace corvane::test {
 
+namespace {
+
+/// What an engine that was killed while it sent CUPS's job 3, "Parcel", a minute ago leaves behind.
+void leaveCutShortJob(const OfflineEngine& engine) {
+    IppRequest cut = printJob(usbQueue, zpl("cut"));
+    cut.keywords("job-name", {"3 - Parcel"});
+    const QString id = QString::number(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           (engine.clock.now() - 1min).time_since_epoch())
+                                           .count())
+                           .rightJustified(15, u'0') +
+                       "-cut";
+    writeFile(
+        engine.paths.supportFile("engine-jobs") + u'/' + id + ".sent",
+        HeldJobs::encode({.path = cut.path(), .client = QHostAddress(QHostAddress::LocalHost), .body = cut.body()}));
+}
+
+}
+
 TEST_F(JobsTest, StoppingWaitsForWhatTheRelaySendsAndStartsNothingNew) {
     auto release = stallUSB();
     auto relayed = server.answer({.method = "POST",
@@ -130,16 +148,7 @@ TEST_F(JobsTest, OnlyKeptJobsThatMakeSenseAreTakenUpAndEachAFewTimesAtMostAndWit
 TEST_F(JobsTest, APrinterThatAKilledEngineWasSendingToIsFirstSentTheEndOfAPictureThatItMayAwait) {
     // What an engine leaves that was killed while it sent: the printer may have the header of a label's picture and
     // take its rest from the next job's first bytes.
-    IppRequest cut = printJob(usbQueue, zpl("cut"));
-    cut.keywords("job-name", {"3 - Parcel"});
-    const QString id =
-        QString::number(
-            std::chrono::duration_cast<std::chrono::milliseconds>((clock.now() - 1min).time_since_epoch()).count())
-            .rightJustified(15, u'0') +
-        "-cut";
-    writeFile(
-        paths.supportFile("engine-jobs") + u'/' + id + ".sent",
-        HeldJobs::encode({.path = cut.path(), .client = QHostAddress(QHostAddress::LocalHost), .body = cut.body()}));
+    leaveCutShortJob(*this);
 
     PrintEngineServer next(runtime(), platform.facilities(), links, probeSocket);
     next.startServing();
@@ -163,5 +172,28 @@ TEST_F(JobsTest, APrinterThatAKilledEngineWasSendingToIsFirstSentTheEndOfAPictur
     EXPECT_EQ(sessions[0].first(std::max<qsizetype>(blank, 0)), QByteArray(std::max<qsizetype>(blank, 0), '\xff'));
     EXPECT_TRUE(sessions[0].endsWith(zpl("next")));
     EXPECT_EQ(sessions[1], zpl("after"));
+}
+
+// CUPS's backend gives up on the killed engine's answer some seconds after, and only then may its job be ended; one
+// that CUPS still shows under way a minute after is left to CUPS.
+TEST_F(JobsTest, AKilledEnginesJobThatCupsStillSendsIsAwaitedForAMinuteAndThenLeftToCups) {
+    leaveCutShortJob(*this);
+    platform.printSystem.schedulerJobs.insert(3, {.createdAt = qint64(toUnixSeconds(clock.now() - 2min)),
+                                                  .title = "Parcel",
+                                                  .queue = "Labels",
+                                                  .state = SchedulerJob::State::processing});
+    const SteadyTime started = clock.steadyNow();
+    PrintEngineServer next(runtime(), platform.facilities(), links, probeSocket);
+    next.startServing();
+    ASSERT_TRUE(eventually(clock, [&] { return log.text().contains("still under way a minute after"); }));
+    EXPECT_GE(clock.steadyNow() - started, 60s);
+    EXPECT_LE(clock.steadyNow() - started, 64s);
+    const int looks = platform.printSystem.looksAt(3);
+    EXPECT_GE(looks, 20) << "asked again and again meanwhile";
+
+    clock.advance(10min);
+    settle();
+    EXPECT_EQ(platform.printSystem.looksAt(3), looks) << "and no more after";
+    EXPECT_THAT(platform.printSystem.abortTries, IsEmpty());
 }
 }

@@ -177,7 +177,9 @@ TEST_F(ResendGuardTest, AnotherComputersJobIsTakenForOneThatPrintedOrStoppedOnly
 
 TEST_F(ResendGuardTest, ItsRoomHoldsAThousandOfItsLargestEntriesWithRoomToSpare) {
     // Stopped jobs of another computer carry the most: a job identity, a time, a count of pieces as large as a job
-    // may have and a digest of the document.
+    // may have and a digest of the document. Each job written stores all of them again, so an eighth of the thousand
+    // is written, and the record of all would be eight times that record at most.
+    constexpr std::size_t written = ResendGuard::capacity / 8;
     auto remembering = guard();
     const qint64 reserved = QFileInfo(file).size();
     const auto job = [](std::size_t number) {
@@ -185,7 +187,7 @@ TEST_F(ResendGuardTest, ItsRoomHoldsAThousandOfItsLargestEntriesWithRoomToSpare)
         key.document = QCryptographicHash::hash(QByteArray::number(qulonglong(number)), QCryptographicHash::Sha256);
         return key;
     };
-    for (std::size_t number = 0; number < ResendGuard::capacity; ++number)
+    for (std::size_t number = 0; number < written; ++number)
         remembering->rememberStopped(job(number), maxDocumentBytes);
     EXPECT_TRUE(remembering->isKeptOnDisk());
 
@@ -194,10 +196,11 @@ TEST_F(ResendGuardTest, ItsRoomHoldsAThousandOfItsLargestEntriesWithRoomToSpare)
     const qsizetype start = content.indexOf(R"({"brokenOff")");
     ASSERT_GE(start, 0);
     const qsizetype recordSize = content.indexOf('\0', start) - start;
-    EXPECT_LT(recordSize, reserved / 2 * 3 / 4) << "one slot of two, with a quarter of it to spare";
+    EXPECT_LT(recordSize * qsizetype(ResendGuard::capacity / written), reserved / 2 * 3 / 4)
+        << "one slot of two, with a quarter of it to spare";
 
     const auto next = guard();
-    for (std::size_t number = 0; number < ResendGuard::capacity; ++number)
+    for (std::size_t number = 0; number < written; ++number)
         ASSERT_EQ(next->piecesSentOf(job(number)), maxDocumentBytes) << number;
 }
 

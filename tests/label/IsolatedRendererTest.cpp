@@ -55,12 +55,10 @@ TEST(IsolatedRenderer, EndsADocumentThatRendersPastTheTimeBoundOrWhoseJobIsStopp
     IsolatedRenderer renderer(budget);
     const QByteArray endless = sample::writeNestedForms(8); // 10^8 fills of the page.
 
-    const Clock::time_point start = Clock::now();
     const RenderResult overTime = renderer.render(endless, settings);
     EXPECT_EQ(overTime.status, Status::refused);
     EXPECT_EQ(overTime.reason, budget.timeExceeded());
     EXPECT_THAT(overTime.reason, HasText("longer than 2 s"));
-    EXPECT_LT(Clock::now() - start, budget.time + 3s);
 
     std::stop_source stop;
     auto stopped = std::async(std::launch::async, [&] { return renderer.render(endless, settings, stop.get_token()); });
@@ -71,6 +69,51 @@ TEST(IsolatedRenderer, EndsADocumentThatRendersPastTheTimeBoundOrWhoseJobIsStopp
     EXPECT_LT(Clock::now() - stoppedAt, 1500ms);
 
     EXPECT_EQ(renderer.render(sample::ShippingLabel{}.as(Format::pdf), settings).status, Status::rendered);
+}
+
+/// Holds every renderer of this process still, as a computer that gives them no processor would, until it is let go.
+class HeldRenderers {
+public:
+    HeldRenderers() {
+        for (const qint64 pid : renderers(::getpid())) {
+            if (::kill(static_cast<pid_t>(pid), SIGSTOP) == 0)
+                m_held.append(pid);
+        }
+    }
+    HeldRenderers(const HeldRenderers&) = delete;
+    HeldRenderers& operator=(const HeldRenderers&) = delete;
+    ~HeldRenderers() {
+        for (const qint64 pid : m_held)
+            ::kill(static_cast<pid_t>(pid), SIGCONT);
+    }
+
+private:
+    QList<qint64> m_held;
+};
+
+// A busy computer keeps a renderer waiting for the processor: the wait is not the document's. A renderer that does
+// not work at all is ended by the clock's longer bound.
+TEST(IsolatedRenderer, CountsTheRenderersWorkNotTheTimeItWaitsAndEndsOneThatWaitsPastTheClocksBound) {
+    const RenderBudget budget{.time = 1s, .clockTime = 6s};
+    IsolatedRenderer renderer(budget);
+    const QByteArray label = sample::ShippingLabel{}.as(Format::pdf);
+    ASSERT_EQ(renderer.render(label, settings).status, Status::rendered);
+    ASSERT_TRUE(eventually([] { return renderers(::getpid()).size() == 2; })) << "one more started ahead";
+
+    std::future<RenderResult> waited;
+    {
+        const HeldRenderers held;
+        waited = std::async(std::launch::async, [&] { return renderer.render(label, settings); });
+        std::this_thread::sleep_for(budget.time * 2);
+    }
+    const RenderResult result = waited.get();
+    EXPECT_EQ(result.status, Status::rendered) << result.reason.toStdString();
+
+    const HeldRenderers held;
+    const RenderResult stuck = renderer.render(label, settings);
+    EXPECT_EQ(stuck.status, Status::refused);
+    EXPECT_EQ(stuck.reason, budget.clockTimeExceeded());
+    EXPECT_THAT(stuck.reason, HasText("longer than 6 s"));
 }
 
 TEST(IsolatedRenderer, EndsADocumentThatNeedsMoreMemoryThanTheBound) {

@@ -48,6 +48,7 @@ std::vector<Forged> burst(int first, int count) {
 }
 
 struct FloodCase {
+    const char* name; // Of the test.
     const char* flood;
     std::function<std::vector<Forged>(int atStep)> sends;
     bool sparesANewcomer; // Besides an honest computer heard before it began, which it always spares.
@@ -106,30 +107,37 @@ std::optional<Duration> turnTakenInTheHonestTurn(const FloodCase& flood, bool is
     return takenAt && *takenAt < honestUntil * step ? takenAt : std::nullopt;
 }
 
-TEST(PeerFlood, aFloodPushesOutItsOwnEntriesNeverAnHonestHeldClaim) {
-    const FloodCase cases[] = {
-        {"5,000 addresses at once, every 5 s, half a second after a renewal",
-         [](int at) { return at % 50 == 5 ? burst(0, 5000) : std::vector<Forged>{}; }, true},
-        {"800 new addresses each second, half a second after a renewal",
-         [](int at) { return at % 10 == 5 ? burst(at * 80, 800) : std::vector<Forged>{}; }, true},
-        {"3,000 addresses, each renewed every 3 s", [](int at) { return paced(at, 3000, 30, spoofed); }, true},
-        {"3,000 identities from one address, each renewed every second",
-         [](int at) { return paced(at, 3000, 10, [](int) { return oneForger; }); }, true},
-        {"2,000 identities from the honest computer's address, each renewed every 2 s",
-         [](int at) { return paced(at, 2000, 20, [](int) { return honestAddress; }); }, false},
-    };
-    for (const FloodCase& flood : cases) {
-        SCOPED_TRACE(flood.flood);
-        const auto heardBefore = turnTakenInTheHonestTurn(flood, false);
-        EXPECT_FALSE(heardBefore) << "heard before the flood; our turn was taken at "
-                                  << wholeMilliseconds(heardBefore.value_or(0s)) << " ms";
-        if (flood.sparesANewcomer) {
-            const auto newcomer = turnTakenInTheHonestTurn(flood, true);
-            EXPECT_FALSE(newcomer) << "not heard before; our turn was taken at "
-                                   << wholeMilliseconds(newcomer.value_or(0s)) << " ms";
-        }
+const FloodCase floods[] = {
+    {"Bursts", "5,000 addresses at once, every 5 s, half a second after a renewal",
+     [](int at) { return at % 50 == 5 ? burst(0, 5000) : std::vector<Forged>{}; }, true},
+    {"NewAddressesEachSecond", "800 new addresses each second, half a second after a renewal",
+     [](int at) { return at % 10 == 5 ? burst(at * 80, 800) : std::vector<Forged>{}; }, true},
+    {"RenewedAddresses", "3,000 addresses, each renewed every 3 s", [](int at) { return paced(at, 3000, 30, spoofed); },
+     true},
+    {"IdentitiesOfOneAddress", "3,000 identities from one address, each renewed every second",
+     [](int at) { return paced(at, 3000, 10, [](int) { return oneForger; }); }, true},
+    {"IdentitiesOfTheHonestAddress", "2,000 identities from the honest computer's address, each renewed every 2 s",
+     [](int at) { return paced(at, 2000, 20, [](int) { return honestAddress; }); }, false},
+};
+
+// One test a flood, each of tens of thousands of datagrams, so that they run side by side.
+class PeerFloods : public testing::TestWithParam<FloodCase> {};
+
+TEST_P(PeerFloods, aFloodPushesOutItsOwnEntriesNeverAnHonestHeldClaim) {
+    const FloodCase& flood = GetParam();
+    SCOPED_TRACE(flood.flood);
+    const auto heardBefore = turnTakenInTheHonestTurn(flood, false);
+    EXPECT_FALSE(heardBefore) << "heard before the flood; our turn was taken at "
+                              << wholeMilliseconds(heardBefore.value_or(0s)) << " ms";
+    if (flood.sparesANewcomer) {
+        const auto newcomer = turnTakenInTheHonestTurn(flood, true);
+        EXPECT_FALSE(newcomer) << "not heard before; our turn was taken at " << wholeMilliseconds(newcomer.value_or(0s))
+                               << " ms";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, PeerFloods, testing::ValuesIn(floods),
+                         [](const testing::TestParamInfo<FloodCase>& info) { return std::string(info.param.name); });
 
 /// Made-up computers that prove themselves, as a forger can by renewing them as an honest one does, fill the room of
 /// proven computers and then the newcomers' with claims on printers of their own; each renewed just after the honest

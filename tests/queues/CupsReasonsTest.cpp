@@ -21,6 +21,9 @@ TEST(CupsReasons, EachKeywordIsToldInWordsAndAnUnknownOneAsCupsGaveIt) {
         {"media-empty-warning", "the printer is out of labels"},
         {"paused", "the queue is paused, by a person or by a program"},
         {"cups-missing-filter-warning", "CUPS lacks a filter that this queue needs"},
+        // CUPS's own, which end as a grade does.
+        {"document-format-error", "the document could not be read: it is damaged or not what it claims to be"},
+        {"compression-error", "the document could not be unpacked"},
         // The first and the last of the table, where a search slips first.
         {"aborted-by-system", "CUPS ended the job because it could not be printed"},
         {"unsupported-document-format", "this queue cannot print this kind of document"},

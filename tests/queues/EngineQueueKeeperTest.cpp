@@ -147,6 +147,26 @@ TEST_F(Keeper, OnlyAJobThatCupsFiltersFailedOnIsEndedAsUnreadable) {
     EXPECT_THAT(platform.printSystem.jobMessages.value(1), HasText("none of it was printed"));
 }
 
+TEST_F(Keeper, AnUnreadableJobThatCupsWillNotLetItEndIsTriedOnceAndLeftToItsUser) {
+    cups.add({.name = "Labels", .uri = "ipp://localhost:6311/ipp/print/7731R00001E/lan"});
+    for (const int job : {1, 2})
+        platform.printSystem.stopped.append({.job = job,
+                                             .queue = "Labels",
+                                             .message = "Filter failed",
+                                             .title = "label.pdf",
+                                             .reasons = {"job-completed-with-errors"}});
+    platform.printSystem.unendable = {1};
+    keeper.tick({});
+    EXPECT_EQ(platform.printSystem.abortedJobs, QList<int>{2});
+    EXPECT_THAT(log.text(), HasText("CUPS job 1 of Labels (\"label.pdf\"): CUPS could not read its document (Filter "
+                                    "failed) — could not be ended"));
+
+    // CUPS shows the one that it ended no more; the other is still there, tick after tick.
+    platform.printSystem.stopped.removeLast();
+    tickFor(30s, {});
+    EXPECT_EQ(platform.printSystem.abortTries, (QList<int>{1, 2}));
+}
+
 TEST_F(Keeper, AStraysPlaceAsDefaultGoesToTheEngineQueueOnceTheStrayIsGone) {
     cups.addVendorQueue("Velmora-A", usbURI(usbOnly));
     cups.add({.name = "Velmora-B", .uri = viaEngine(usbOnly, "usb")});

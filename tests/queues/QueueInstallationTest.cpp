@@ -35,13 +35,23 @@ TEST_F(Installation, AServedUSBPrinterGetsAnEngineQueueAndLosesItsStray) {
     cups.setBuiltDriver(FakeCups::driverlessPPD().replace("*PageSize 4x6", "*PageSize 4x6.Borderless"));
 
     EXPECT_TRUE(installation.installUSBDriver("7731R", usbOnly));
-    EXPECT_THAT(
-        tools.commandLines("lpadmin"),
-        ElementsAre("lpadmin -p Velmora-7731R -D Velmora 7731R -E -v " + viaEngine(usbOnly, "usb") +
-                        " -m everywhere -L https://www.example.com/7731R -u allow:all -o printer-is-shared=false"
-                        " -o printer-error-policy=abort-job",
-                    "lpadmin -p Velmora-7731R -o PageSize=4x6.Borderless", "lpadmin -x _TALVORIN_TV"));
+    EXPECT_THAT(tools.commandLines("lpadmin"),
+                ElementsAre("lpadmin -p Velmora-7731R -D Velmora 7731R -E -v " + viaEngine(usbOnly, "usb") +
+                                " -m everywhere -u allow:all -o printer-is-shared=false"
+                                " -o printer-error-policy=abort-job",
+                            "lpadmin -p Velmora-7731R -o PageSize=4x6.Borderless", "lpadmin -x _TALVORIN_TV"));
     EXPECT_THAT(tracked, ElementsAre("7731R00001U 7731R USB"));
+}
+
+/// Print dialogs show a queue's location: the model's page on the maker's site, and no made-up one while none is set.
+TEST_F(Installation, AUSBQueueShowsTheMakersPageAsItsLocationOnlyWhenTheSiteIsConfigured) {
+    serve({{usbOnly, {"usb"}}, {secondUSBOnly, {"usb"}}});
+    EXPECT_TRUE(installation.installUSBDriver("7731R", usbOnly));
+    EXPECT_EQ(cups.queue("Velmora-7731R").location, "");
+
+    configuration.productPagesURL = "https://labels.example/";
+    EXPECT_TRUE(installation.installUSBDriver("7731R", secondUSBOnly));
+    EXPECT_EQ(cups.queue("Velmora-7731R-00002U").location, "https://labels.example/7731R");
 }
 
 TEST_F(Installation, FallsBackToTheMakersDriverWhenTheEngineCannotTakeThePrinter) {

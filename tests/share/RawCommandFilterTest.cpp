@@ -9,8 +9,6 @@
 #include "share/RawStreamReader.h"
 #include "share/RelayAction.h"
 
-#include <QElapsedTimer>
-
 namespace corvane::test {
 
 namespace {
@@ -122,6 +120,7 @@ TEST(RawCommandFilter, ReadsATsplStringAsTheTextThatItPrints) {
         {"BARCODE 10,60,\"128\",48,1,0,2,2,\"A~B^C9\"\r\n", ""},
         {"QRCODE 10,10,L,4,A,0,\"^XA^FDx^FS^XZ\"\r\n", ""},
         {"TEXT 1,1,\"3\",0,1,1,\"say \\[\"]hi\\[\"] ^XA\"\r\n", ""},
+        {"TEXT 1,1,\"3\",0,1,1,\"5\\[\"]^Ab\"\r\n", ""},
         {"TEXT 1,1,\"3\",0,1,1,\"x\",^XA\r\n", "mixed TEXT"},
         {"TEXT 1,1,\"3\",0,1,1,\"x\"~Apple\r\n", "mixed TEXT"},
         {"REM \"^XA\"\r\n", "mixed REM"},
@@ -398,8 +397,8 @@ TEST(RawCommandFilter, EveryKindOfRefusalHasItsOwnSentence) {
     EXPECT_EQ(sentences.size(), 12);
 }
 
-// One pass over the largest body that the relay takes, whatever it holds: a reading that went back over the data would
-// take hours here. The release build's figure is in the README.
+// The largest body that the relay takes, whatever it holds, is read to its end: a reading that went back over the data
+// would take hours here, far past the test's time-out. How fast it reads is measured by `corvane-benchmark filter`.
 TEST(RawCommandFilter, ReadsTheLargestBodyInOnePass) {
     const QByteArray line = "TEXT 10,10,\"3\",0,1,1,\"Parcel 1234567\"\r\n";
     const QByteArray field = "^FO10,10^A0N,30,30^FDParcel 1234567^FS";
@@ -411,12 +410,8 @@ TEST(RawCommandFilter, ReadsTheLargestBodyInOnePass) {
         // Hundreds of thousands of commands, each of which ends only where the next begins.
         "^XA" + QByteArray("^FX^FS").repeated(2 * 1024 * 1024 / 6) + "^XZ",
     };
-    for (const QByteArray& body : bodies) {
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_EQ(verdict(body), "");
-        EXPECT_LT(timer.elapsed(), 30'000) << body.left(20).toStdString();
-    }
+    for (const QByteArray& body : bodies)
+        EXPECT_EQ(verdict(body), "") << body.left(20).toStdString();
     EXPECT_EQ(verdict(QByteArray(8 * 1024 * 1024, 'A')), "unknown " + QString(24, u'A'));
 }
 

@@ -78,6 +78,19 @@ TEST(JobFiling, OnlyACompletedJobIsPrintedAndAnyOtherEndGivesCupsReason) {
     }
 }
 
+/// CUPS marks a job that it ended itself as it marks one that someone canceled or held; only the latter is told so.
+TEST(JobFiling, AJobThatCupsEndedItselfIsNotToldAsCanceledOrHeld) {
+    const QStringList reasons{"processing-to-stop-point", "document-format-error"};
+    const JobState damaged{IPP_JSTATE_ABORTED, reasons, "The document could not be read, so none of it was printed."};
+    EXPECT_EQ(JobFiling::file(damaged, 1s, 3min).reason,
+              "CUPS aborted the job: The document could not be read, so none of it was printed.; the document could "
+              "not be read: it is damaged or not what it claims to be");
+    const JobState held{IPP_JSTATE_HELD, {"processing-to-stop-point"}};
+    EXPECT_EQ(
+        JobFiling::file(held, 1s, 3min).reason,
+        "CUPS holds the job: the job was stopped before it had finished, as it is when anyone cancels or holds it");
+}
+
 TEST(JobFiling, TheJobIsKnownByTheNumberThatLpGives) {
     EXPECT_EQ(CupsJobs::jobOfLp("request id is 7731R00001E-12 (1 file(s))"), 12);
     EXPECT_EQ(CupsJobs::jobOfLp("request id is a-b-3 (1 file(s))"), 3);

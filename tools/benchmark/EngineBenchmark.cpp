@@ -167,14 +167,13 @@ private:
     std::unique_ptr<testhost::Process> m_process;
 };
 
-void compareSpeed(Engine& engine, const StockChain& chain, int pages, int runs, const QString& goal) {
+void compareSpeed(Engine& engine, const StockChain& chain, int pages, int runs) {
     const QByteArray pdf = shippingLabels(pages);
     const Duration ours = median(runs, [&] { return engine.print(pdf).time; });
     const Duration theirs = median(runs, [&] { return chain.print(pdf).time; });
     report(compose("{}-page PDF", pages),
            compose("{}; stock chain {}: {} times faster", asMilliseconds(ours), asMilliseconds(theirs),
-                   fixedDecimals(toSeconds(theirs) / toSeconds(ours), 1)),
-           goal);
+                   fixedDecimals(toSeconds(theirs) / toSeconds(ours), 1)));
 }
 
 }
@@ -184,14 +183,13 @@ void measureEngine() {
     Host::local().stopService(testhost::Service::avahi);
     const StockChain chain;
     Engine engine;
-    compareSpeed(engine, chain, 1, 15, "6 times");
-    compareSpeed(engine, chain, 100, 5, "4 times");
+    compareSpeed(engine, chain, 1, 15);
+    compareSpeed(engine, chain, 100, 5);
 
     const qsizetype ours = engine.print(shippingLabels(1)).bytes;
     const qsizetype theirs = chain.print(shippingLabels(1)).bytes;
-    report("Bytes a label",
-           compose("{}; stock chain {}: {} times fewer", ours, theirs, fixedDecimals(double(theirs) / double(ours), 1)),
-           "6 times");
+    report("Bytes a label", compose("{}; stock chain {}: {} times fewer", ours, theirs,
+                                    fixedDecimals(double(theirs) / double(ours), 1)));
     Host::local().startService(testhost::Service::avahi);
 }
 
@@ -200,7 +198,7 @@ void measureRendering() {
     Engine engine;
     SystemClock().sleepFor(1s); // For the processes that the engine starts ahead of its first job.
     const qint64 idle = engine.memory();
-    report("Engine and renderers, idle", megabytes(idle), "50 MB");
+    report("Engine and renderers, idle", megabytes(idle));
 
     const std::tuple<Format, const char*, int> kinds[] = {
         {Format::pdf, "PDF", 1},
@@ -228,13 +226,12 @@ void measureRendering() {
                 "the language is saved");
         const auto [run, peak] = engine.printWatchingMemory(shippingLabels(1000));
         report(compose("Peak of 1,000 pages as {}", title(language)),
-               compose("{}, in {}", megabytes(peak), asMilliseconds(run.time)), "250 MB");
+               compose("{}, in {}", megabytes(peak), asMilliseconds(run.time)));
     }
     SystemClock().sleepFor(6s);
     const qint64 after = engine.memory();
     report("Engine and renderers, 6 s later",
-           compose("{}, {} of idle", megabytes(after), fixedDecimals(double(after) / double(idle), 2)),
-           "within 10 % of idle");
+           compose("{}, {} of idle", megabytes(after), fixedDecimals(double(after) / double(idle), 2)));
 }
 
 }

@@ -33,9 +33,8 @@ QString asMilliseconds(Duration duration) {
     return fixedDecimals(toSeconds(duration) * 1000, 1) + " ms";
 }
 
-void report(const QString& subject, const QString& result, const QString& goal) {
-    const QString line = subject.leftJustified(36) + result.leftJustified(56) + (goal.isEmpty() ? "" : "goal: " + goal);
-    std::cout << line.trimmed().toStdString() << std::endl;
+void report(const QString& subject, const QString& result) {
+    std::cout << (subject.leftJustified(36) + result).toStdString() << std::endl;
 }
 
 }

@@ -20,7 +20,7 @@ void require(bool holds, const QString& what);
 /// "12.5 ms"
 [[nodiscard]] QString asMilliseconds(Duration duration);
 
-/// Prints one line of the table of results.
-void report(const QString& subject, const QString& result, const QString& goal = {});
+/// Prints one line of the table of results. It sets no goal beside it: what a figure should be depends on the machine.
+void report(const QString& subject, const QString& result);
 
 }

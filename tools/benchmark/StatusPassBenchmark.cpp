@@ -90,7 +90,7 @@ Duration timeOfStatusPass() {
 
 void measureStatusPass() {
     report("Status pass over 50 queues",
-           asMilliseconds(timeOfStatusPass() - discoveryWindow) + ", besides 2 s of listening", "well inside 5 s");
+           asMilliseconds(timeOfStatusPass() - discoveryWindow) + ", besides 2 s of listening");
 }
 
 }

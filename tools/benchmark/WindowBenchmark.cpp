@@ -63,10 +63,10 @@ void measureWindow() {
     silent.setFaults({.silent = true});
     {
         const Application application(display);
-        report("Longest hold of the window, start", asMilliseconds(longestHold(2s)), "50 ms");
-        report("Longest hold of the window, scan", asMilliseconds(longestHold(30s)), "50 ms");
+        report("Longest hold of the window, start", asMilliseconds(longestHold(2s)));
+        report("Longest hold of the window, scan", asMilliseconds(longestHold(30s)));
     }
-    report("First window", asMilliseconds(median(5, [&] { return Application(display).timeToWindow; })), "500 ms");
+    report("First window", asMilliseconds(median(5, [&] { return Application(display).timeToWindow; })));
 }
 
 }

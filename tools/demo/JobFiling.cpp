@@ -16,13 +16,25 @@ constexpr EnumName<ipp_jstate_t> stateNames[] = {
 };
 
 /// What CUPS says of the job beside its state: the last message of its filters and backend, and its reasons in words.
-QString cupsWords(const JobFiling::JobState& job) {
+QString cupsWords(const JobFiling::JobState& job, const QStringList& reasons) {
     QStringList words;
     if (!job.message.isEmpty())
         words.append(job.message);
-    if (const QString reasons = CupsReasons::inWords(job.reasons); !reasons.isEmpty())
-        words.append(reasons);
+    if (const QString told = CupsReasons::inWords(reasons); !told.isEmpty())
+        words.append(told);
     return words.isEmpty() ? QString("CUPS gave no reason") : words.join("; ");
+}
+
+QString cupsWords(const JobFiling::JobState& job) {
+    return cupsWords(job, job.reasons);
+}
+
+/// CUPS marks every job that it stops while it prints "processing-to-stop-point", the one that it ends itself too.
+/// Beside "CUPS aborted the job" that says nothing more, and its words, which name a cancel or a hold, would be untrue.
+QString abortWords(const JobFiling::JobState& job) {
+    QStringList reasons = job.reasons;
+    reasons.removeAll(QString("processing-to-stop-point"));
+    return cupsWords(job, reasons);
 }
 
 /// Who canceled it, as far as CUPS tells. Whether its user or an administrator canceled it, CUPS gives
@@ -70,7 +82,7 @@ JobFiling::Filing JobFiling::file(const std::optional<JobState>& job, Duration w
         const QString unsent =
             job->hasBegun == false ? QString("; it had not begun to print, so nothing of it reached the printer") : "";
         return {Verdict::notPrinted,
-                compose("CUPS {} the job: {}{}", nameIn(stateNames, *job->state), cupsWords(*job), unsent)};
+                compose("CUPS {} the job: {}{}", nameIn(stateNames, *job->state), abortWords(*job), unsent)};
     }
     // Waiting for a person, not stuck: told at once, and never given up on, as CUPS prints it once it is let go.
     if (job && job->queueStopped)

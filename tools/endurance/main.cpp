@@ -1,9 +1,8 @@
 /// An endurance run on a test host of its own: jobs from eight clients to four printers, one on each transport, while
 /// the engine, the Bluetooth agent and cupsd are killed, cupsd is restarted, queues are paused, jobs are cancelled
 /// and printers are unplugged at random moments. It then judges
-/// what the clients were told against what the printers received. Build it with the `benchmark` preset.
-///
-///     corvane-endurance [jobs, 2000] [seed, from the clock]
+/// what the clients were told against what the printers received. Build it with the `benchmark` preset; --help
+/// says its arguments.
 #include "core/Compose.h"
 #include "core/Files.h"
 #include "core/Text.h"
@@ -19,7 +18,10 @@
 #include <QDir>
 
 #include <csignal>
+#include <cstring>
 #include <iostream>
+#include <limits>
+#include <optional>
 
 namespace corvane::endurance {
 
@@ -156,15 +158,68 @@ int run(int jobCount, unsigned seed) {
 
 }
 
+namespace {
+
+constexpr char usage[] = R"(Usage: corvane-endurance [JOBS [SEED]]
+
+Sends JOBS print jobs (2000 when not given) from eight clients to four simulated printers, one on each transport,
+on a test host of its own (as root, or through sudo), while it kills and restarts the print engine, the Bluetooth
+agent and cupsd, pauses queues, cancels jobs and unplugs printers at random moments. It then judges what the clients
+were told against what the printers printed, prints each verdict, and exits 0 only when all of them hold.
+
+SEED, a whole number, seeds the random choice of the faults and of the pauses between them. The jobs meet them at
+moments that depend on the machine, so two runs of one seed are alike rather than the same. When it is not given it
+is taken from the clock; the run names it first, so that a failed run can be tried again.
+
+  -h, --help  shows this, and does nothing else.
+)";
+
+struct Plan {
+    int jobs = 2000;
+    unsigned seed = unsigned(std::time(nullptr));
+};
+
+/// Before the test host is made, which takes half a minute.
+[[nodiscard]] std::optional<Plan> planOf(int argc, char** argv) {
+    Plan plan;
+    if (argc > 3)
+        return std::nullopt;
+    if (argc > 1) {
+        const auto jobs = corvane::parseInteger(QString::fromLocal8Bit(argv[1]));
+        if (!jobs || *jobs < 1 || *jobs > 1'000'000)
+            return std::nullopt;
+        plan.jobs = int(*jobs);
+    }
+    if (argc > 2) {
+        const auto seed = corvane::parseInteger(QString::fromLocal8Bit(argv[2]));
+        if (!seed || *seed < 0 || *seed > std::numeric_limits<unsigned>::max())
+            return std::nullopt;
+        plan.seed = unsigned(*seed);
+    }
+    return plan;
+}
+
+}
+
 int main(int argc, char** argv) {
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "-h") == 0 || std::strcmp(argv[index], "--help") == 0) {
+            std::cout << usage;
+            return EXIT_SUCCESS;
+        }
+    }
+    const std::optional<Plan> plan = planOf(argc, argv);
+    if (!plan) {
+        std::cerr << "corvane-endurance takes a number of jobs from 1 to 1000000 and a seed, a whole number, both "
+                     "optional. corvane-endurance --help tells more.\n";
+        return 2;
+    }
+
     corvane::testhost::enterTestHost(argv);
     std::signal(SIGPIPE, SIG_IGN);
     const QCoreApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    const int jobs = arguments.size() > 1 ? arguments[1].toInt() : 2000;
-    const unsigned seed = arguments.size() > 2 ? arguments[2].toUInt() : unsigned(std::time(nullptr));
     try {
-        return corvane::endurance::run(jobs, seed);
+        return corvane::endurance::run(plan->jobs, plan->seed);
     } catch (const std::exception& error) {
         std::cerr << "The endurance run stopped: " << error.what() << '\n';
         return EXIT_FAILURE;

@@ -1,55 +1,16 @@
-// Tries the raw command filter against the simulated printer with many generated streams, prints the figure, and times
-// the filter over the largest body that the relay takes: `corvane-filter-sweep [streams] [seed]`. Exits 1 when the
-// filter and the printer disagree on any stream.
+// Tries the raw command filter against the simulated printer with many generated streams and prints the figure:
+// `corvane-filter-sweep [streams] [seed]`. Exits 1 when the filter and the printer disagree on any stream. How fast the
+// filter reads is measured by `corvane-benchmark filter`.
 #include "filter-sweep/Agreement.h"
-#include "share/RawCommandFilter.h"
 
 #include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-constexpr qsizetype largestBody = 8 * 1024 * 1024;
-
-/// The slowest of three readings of each kind of body, in milliseconds.
-void timeTheFilter() {
-    const QByteArray line = "TEXT 10,10,\"3\",0,1,1,\"Parcel 1234567\"\r\n";
-    const QByteArray field = "^FO10,10^A0N,30,30^FDParcel 1234567^FS";
-    const std::pair<const char*, QByteArray> bodies[] = {
-        {"TSPL text lines", line.repeated(largestBody / line.size())},
-        {"ZPL fields", "^XA" + field.repeated(largestBody / field.size() - 1) + "^XZ"},
-        {"one BITMAP", "CLS\r\nBITMAP 0,0,4000,2097,0," + QByteArray(4000 * 2097, '\x1b') + "\r\nPRINT 1\r\n"},
-        {"one ZPL comment", "^XA^FX" + QByteArray(largestBody - 10, 'x') + "^XZ"},
-        {"one ZPL picture in text", "^XA^GFA,4194000,4194000,100," + QByteArray(8388000, 'F') + "^FS^XZ"},
-        // The most commands that a body can hold, each as short as the languages allow.
-        {"TSPL CLS lines", QByteArray("CLS\n").repeated(largestBody / 4)},
-        {"ZPL ^FS", "^XA" + QByteArray("^FS").repeated(largestBody / 3 - 2) + "^XZ"},
-        {"ZPL ^A0", "^XA" + QByteArray("^A0").repeated(largestBody / 3 - 2) + "^XZ"},
-        {"ZPL ^GFB images of one byte", "^XA" + QByteArray("^GFB,1,1,1,x").repeated(largestBody / 12 - 1) + "^XZ"},
-    };
-    for (const auto& [name, body] : bodies) {
-        qint64 slowest = 0;
-        for (int round = 0; round < 3; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            const bool passes = !corvane::RawCommandFilter::check(body);
-            slowest = std::max(slowest, timer.nsecsElapsed());
-            if (!passes)
-                std::printf("%s: refused\n", name);
-        }
-        std::printf("%.1f MiB of %s read in %.1f ms\n", double(body.size()) / (1024 * 1024), name,
-                    double(slowest) / 1e6);
-    }
-}
-
-}
-
 int main(int argc, char** argv) {
     const int streams = argc > 1 ? std::atoi(argv[1]) : 4'000'000;
     const auto seed = static_cast<quint32>(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 1);
-    timeTheFilter();
     QElapsedTimer timer;
     timer.start();
     const corvane::sweep::Tally tally = corvane::sweep::sweep(seed, streams);

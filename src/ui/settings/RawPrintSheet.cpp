@@ -50,13 +50,16 @@ RawPrintSheet::RawPrintSheet(std::shared_ptr<RawPrintModel> model)
     });
 }
 
-QLayout* RawPrintSheet::makeHelpRow() {
-    return row({new Label("To print a ZPL/TSPL/Raw file from a command call, you may use ", Type::callout),
-                new Label("labelpipe", Type::callout.monospaced(), Tone::velmoraPrimary), new Label(",", Type::callout),
-                new Button("See detail", {.kind = Button::Kind::borderless, .style = Type::callout},
-                           [this] { QDesktopServices::openUrl(m_model->helpPage()); }),
-                stretch},
-               {.spacing = 0});
+QWidget* RawPrintSheet::makeHelpRow() {
+    QWidget* help = group(
+        row({new Label("To print a ZPL/TSPL/Raw file from a command call, you may use ", Type::callout),
+             new Label("labelpipe", Type::callout.monospaced(), Tone::velmoraPrimary), new Label(",", Type::callout),
+             new Button("See detail", {.kind = Button::Kind::borderless, .style = Type::callout},
+                        [this] { QDesktopServices::openUrl(m_model->helpPage()); }),
+             stretch},
+            {.spacing = 0}));
+    help->setHidden(m_model->helpPage().isEmpty()); // The tool is the maker's, and only its page tells of it.
+    return help;
 }
 
 void RawPrintSheet::pickFiles() {

@@ -14,7 +14,7 @@ public:
     explicit RawPrintSheet(std::shared_ptr<RawPrintModel> model);
 
 private:
-    [[nodiscard]] QLayout* makeHelpRow();
+    [[nodiscard]] QWidget* makeHelpRow();
     void pickFiles();
 
     const std::shared_ptr<RawPrintModel> m_model;

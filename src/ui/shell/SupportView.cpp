@@ -97,6 +97,7 @@ QLayout* footer(const Configuration& configuration) {
     auto* link = new Button(site.host(), {.kind = Button::Kind::borderless, .style = Type::caption2},
                             [site] { openLink(site); });
     link->setCursor(Qt::PointingHandCursor);
+    link->setHidden(site.host().isEmpty());
     return column({(new Label("Corvane", Type::caption, Tone::secondary))->centered(),
                    {link, Qt::AlignHCenter},
                    (new Label(version, Type::caption2, Tone::secondary))->centered(),

@@ -22,10 +22,13 @@ Button* decisionButton(const QString& title, Tone tone, std::function<void()> ac
     return button;
 }
 
+/// Without a web site there is no privacy page to name, and a made-up address would lead nowhere.
 QLayout* privacyNotes(const QUrl& url) {
+    auto* demand = new Label("You must scroll and read through the entire agreement to continue.", Type::body.bold());
+    if (url.isEmpty())
+        return column({demand->centered()}, {.spacing = 4});
     auto* link =
         new Button(url.toString(), {.kind = Button::Kind::borderless}, [url] { QDesktopServices::openUrl(url); });
-    auto* demand = new Label("You must scroll and read through the entire agreement to continue.", Type::body.bold());
     return column(
         {(new Label("Privacy Policy:", Type::body.bold()))->centered(), {link, Qt::AlignHCenter}, demand->centered()},
         {.spacing = 4});

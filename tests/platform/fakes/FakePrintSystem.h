@@ -4,6 +4,7 @@
 #include "platform/PrintSystem.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 #include <mutex>
@@ -20,6 +21,8 @@ public:
     QMap<int, QString> titles;      // By the scheduler's number.
     QMap<int, QString> jobMessages; // What was set or given, by the scheduler's number.
     QList<int> abortedJobs;
+    QSet<int> unendable;                   // Jobs that the scheduler does not let this computer end.
+    QList<int> abortTries;                 // Every job that was to be ended, at each try.
     QMap<int, SchedulerJob> schedulerJobs; // By the scheduler's number.
     /// By queue; none for every queue when it is not set.
     std::function<std::optional<QString>(const QString& queue)> jobHoldDefaults;
@@ -27,6 +30,12 @@ public:
     /// Usable from a scripted tool, on any thread.
     void setQueuePPD(const QString& queue, const QByteArray& content);
     void setQueuePPD(const QString& queue, QueuePPD::State state);
+
+    /// How often the scheduler's job of that number was looked at. Any thread.
+    [[nodiscard]] int looksAt(int job) const {
+        const std::scoped_lock lock(m_mutex);
+        return m_looks.value(job);
+    }
 
     /// The serials whose backends were asked to end.
     [[nodiscard]] QStringList endedBackends() const;
@@ -42,6 +51,9 @@ public:
     std::optional<JobQueue> queueOfPrintingJob(int job) const override;
     QList<StoppedJob> stoppedJobs() const override { return stopped; }
     bool abortKeptJob(int job, const QString& reason) override {
+        abortTries.append(job);
+        if (unendable.contains(job))
+            return false;
         jobMessages.insert(job, reason);
         abortedJobs.append(job);
         return true;
@@ -54,6 +66,10 @@ public:
         return titles.contains(job) ? std::optional(titles.value(job)) : std::nullopt;
     }
     std::optional<SchedulerJob> schedulerJob(int job) const override {
+        {
+            const std::scoped_lock lock(m_mutex);
+            ++m_looks[job];
+        }
         const auto found = schedulerJobs.constFind(job);
         return found != schedulerJobs.cend() ? std::optional(*found) : std::nullopt;
     }
@@ -66,6 +82,7 @@ private:
     QMap<QString, QueuePPD> m_ppds;
     QJsonArray m_lastUsed;
     QStringList m_endedBackends;
+    mutable QMap<int, int> m_looks;
 };
 
 }

@@ -76,22 +76,24 @@ TEST_F(BluetoothAnswers, ARelayedJobBehindABacklogLongerThanTheRelaysWaitIsSaidT
     EXPECT_THAT(SharedFiles::list(paths.spool, ".job"), IsEmpty());
 }
 
-TEST_F(BluetoothAnswers, ACupsJobThatTheSpoolTakesJustInTimeAndFinishesLaterIsAnsweredAsPrinted) {
+// A job taken minutes into its writer's wait, just before the wait for its claim is up, is answered as it is here:
+// the engine's side is in JobsTest.AJobThatTheSpoolHasTakenIsAwaitedPastTheUsualTime…, the agent's in
+// PrintSpool.AJobThatNobodyHasWaitedForSinceLongBeforeIsDroppedUnsent.
+TEST_F(BluetoothAnswers, ACupsJobThatTheSpoolTakesLateAndFinishesLaterIsAnsweredAsPrinted) {
     ASSERT_THAT(host.run({"lpadmin", "-p", "Labels", "-E", "-m", "everywhere", "-v",
                           compose("ipp://localhost:6311/ipp/print/{}/ble", blePrinter.serial())}),
                 Succeeded());
     ASSERT_TRUE(eventually([&] { return host.run({"lpoptions", "-p", "Labels", "-l"}).output.contains("PageSize"); }));
     const QString document = host.home() + "/label.zpl";
-    const QStringList texts{QString(9960, 'a'), QString(6960, 'b'), QString(1960, 'c')};
+    const QStringList texts{QString(460, 'a'), QString(260, 'b'), QString(160, 'c')};
     writeFile(document, labelSaying(texts[2]));
 
-    // Ahead of it, 170 s of labels: it is taken shortly before its writer's usual wait for a claim is up, and done
-    // 20 s later.
+    // Ahead of it, 8 s of labels: it is taken once they are out, and done 2 s later.
     spoolFirst("1-backlog", texts[0]);
     spoolFirst("2-backlog", texts[1]);
     ASSERT_THAT(host.run({"lp", "-d", "Labels", "-o", "raw", document}), Succeeded());
 
-    ASSERT_TRUE(eventually([&] { return host.run({"lpstat", "-o"}).output.isEmpty(); }, 240s));
+    ASSERT_TRUE(eventually([&] { return host.run({"lpstat", "-o"}).output.isEmpty(); }, 60s));
     EXPECT_EQ(textsPrintedBy(blePrinter), texts);
     const QString completed = host.run({"lpstat", "-W", "completed", "-o", "Labels"}).text();
     EXPECT_THAT(completed, HasText("Labels-1"));

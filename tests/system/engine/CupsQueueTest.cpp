@@ -284,25 +284,18 @@ protected:
         return ++jobs;
     }
 
-    /// Each queue's job, broken off and sent again from `address`, where `move` takes the other computer, is refused.
-    void expectRefusedAfter(const QStringList& queues, const QString& address, const std::function<void()>& move) {
-        for (const QString& queue : queues) {
-            SCOPED_TRACE(queue.toStdString());
-            const qsizetype before = firstLabels();
-            const qsizetype refusalsBefore = refusalsOfResendsFrom(address);
-            const int job = breakOff(queue, move);
-            if (queue == "Stops") {
-                ASSERT_TRUE(eventually([&] { return isStopped(queue); }));
-                EXPECT_EQ(firstLabels(), before + 1);
-                ASSERT_THAT(other.run({"cupsenable", queue}), Succeeded());
-            }
-            EXPECT_EQ(endOfJob(other, job), "canceled");
-            EXPECT_EQ(firstLabels(), before + 1);
-            EXPECT_GT(refusalsOfResendsFrom(address), refusalsBefore);
-            printer.setFaults({});
-            resolveTo("10.77.0.100");
-            std::ignore = other.runAsRoot({"ip", "route", "del", "10.77.0.100"});
+    /// The queue's job, broken off and sent again from `address`, where `move` takes the other computer, is refused.
+    void expectRefusedAfter(const QString& queue, const QString& address, const std::function<void()>& move) {
+        const qsizetype refusalsBefore = refusalsOfResendsFrom(address);
+        const int job = breakOff(queue, move);
+        if (queue == "Stops") {
+            ASSERT_TRUE(eventually([&] { return isStopped(queue); }));
+            EXPECT_EQ(firstLabels(), 1);
+            ASSERT_THAT(other.run({"cupsenable", queue}), Succeeded());
         }
+        EXPECT_EQ(endOfJob(other, job), "canceled");
+        EXPECT_EQ(firstLabels(), 1) << "the first label once, from the job that broke off";
+        EXPECT_GT(refusalsOfResendsFrom(address), refusalsBefore);
     }
 
     [[nodiscard]] qsizetype refusalsOfResendsFrom(const QString& address) const {
@@ -359,15 +352,34 @@ TEST_F(PeerQueueTest, AQueueThatRetriesABrokenJobHasItRefusedByAnEngineThatResta
     EXPECT_EQ(firstLabels(), 1);
 }
 
-TEST_F(PeerQueueTest, AComputerThatSendsABrokenJobAgainFromASecondAddressHasItRefused) {
-    expectRefusedAfter({"Stops", "Retries"}, "10.77.0.102", [&] {
-        administer(other, {"ip", "route", "replace", "10.77.0.100", "dev", "eth0", "src", "10.77.0.102"});
-    });
+/// A queue of the other computer, by its policy, and whether its job comes again over IPv6 or from a second address.
+struct ResendRoad {
+    const char* name; // Of the test.
+    const char* queue;
+    bool isOverIPv6;
+};
+
+// One test a road, each of which waits for CUPS to send the job again, so that they run side by side.
+class PeerQueueResendTest : public PeerQueueTest, public testing::WithParamInterface<ResendRoad> {};
+
+TEST_P(PeerQueueResendTest, AComputerThatSendsABrokenJobAgainFromAnotherAddressHasItRefused) {
+    const ResendRoad& road = GetParam();
+    if (road.isOverIPv6) {
+        expectRefusedAfter(road.queue, "fd77::101", [&] { resolveTo("fd77::100"); });
+    } else {
+        expectRefusedAfter(road.queue, "10.77.0.102", [&] {
+            administer(other, {"ip", "route", "replace", "10.77.0.100", "dev", "eth0", "src", "10.77.0.102"});
+        });
+    }
 }
 
-TEST_F(PeerQueueTest, AComputerThatSendsABrokenJobAgainOverIPv6HasItRefused) {
-    expectRefusedAfter({"Stops", "Retries", "RetriesAtOnce"}, "fd77::101", [&] { resolveTo("fd77::100"); });
-}
+INSTANTIATE_TEST_SUITE_P(, PeerQueueResendTest,
+                         testing::Values(ResendRoad{"StopsFromASecondAddress", "Stops", false},
+                                         ResendRoad{"RetriesFromASecondAddress", "Retries", false},
+                                         ResendRoad{"StopsOverIPv6", "Stops", true},
+                                         ResendRoad{"RetriesOverIPv6", "Retries", true},
+                                         ResendRoad{"RetriesAtOnceOverIPv6", "RetriesAtOnce", true}),
+                         [](const testing::TestParamInfo<ResendRoad>& info) { return std::string(info.param.name); });
 
 TEST_F(CupsQueueTest, APageInTheBrowserPrintsNothingWhileEveryPrintingClientStillDoes) {
     // What a page can send by itself: a form or a script's plain text, and its own name pointed at this computer.

@@ -61,6 +61,17 @@ void EngineHostTest::addQueue(const Host& on, const QString& name, const QString
     ASSERT_TRUE(eventually([&] { return on.run({"lpoptions", "-p", name, "-l"}).output.contains("PageSize"); }));
 }
 
+void EngineHostTest::restartCups(const Host& on) {
+    const ProcessResult children = on.runAsRoot({"sh", "-c", "pgrep -P \"$(cat /run/cups.service)\""});
+    std::ignore = on.runAsRoot({"sh", "-c", "kill -TERM \"$(cat /run/cups.service)\""});
+    for (const QString& pid : children.text().split(u'\n', Qt::SkipEmptyParts))
+        std::ignore = on.runAsRoot({"kill", "-TERM", pid.trimmed()});
+    for (const QString& pid : children.text().split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(eventually([&] { return !on.runAsRoot({"kill", "-0", pid.trimmed()}).succeeded(); }, 120s));
+    on.stopService(Service::cups);
+    on.startService(Service::cups);
+}
+
 QString EngineHostTest::saved(const Host& on, const QString& name, const QByteArray& content) {
     const QString path = on.home() + u'/' + name;
     writeFile(path, content);

@@ -32,6 +32,9 @@ protected:
     [[nodiscard]] static sample::PdfPage heavyPage(int number);
     static constexpr int barPoints = 20;
 
+    /// The service manager's way: cupsd and what it runs end together, and cupsd starts once all have ended.
+    static void restartCups(const Host& on);
+
     /// The path of a new file on that host.
     [[nodiscard]] static QString saved(const Host& on, const QString& name, const QByteArray& content);
 

@@ -7,8 +7,6 @@
 #include <QBuffer>
 #include <QImage>
 
-#include <thread>
-
 namespace corvane::test {
 
 namespace {
@@ -86,10 +84,12 @@ TEST_F(RefusedDocumentsTest, AJobThatCupsKeepsForAnyOtherReasonIsLeftToItsUser) 
     ASSERT_THAT(host.run({"lp", "-d", "Nameless", label}), Succeeded());
     ASSERT_TRUE(eventually([&] { return host.run({"lpstat", "-p", "Nameless"}).text().contains("disabled"); }));
     ASSERT_THAT(host.run({"lp", "-d", "Labels", "-H", "hold", label}), Succeeded());
-    lp("cut.pdf", pdf.left(pdf.size() / 2));
-    EXPECT_EQ(endOfJob(3), "aborted");
-    // Several of the engine's looks at CUPS's jobs later.
-    std::this_thread::sleep_for(12s);
+    // Each one that CUPS cannot read is ended at a later look at CUPS's jobs than the one before it, and both looks
+    // found the kept jobs there.
+    for (const int job : {3, 4}) {
+        lp("cut.pdf", pdf.left(pdf.size() / 2));
+        EXPECT_EQ(endOfJob(job), "aborted");
+    }
     EXPECT_EQ(cupsJobState(host, 1), "pending");
     EXPECT_EQ(cupsJobState(host, 2), "pending-held");
     ASSERT_THAT(host.run({"lp", "-i", "2", "-H", "resume"}), Succeeded());

@@ -6,8 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <numeric>
-#include <thread>
 
 namespace corvane::test {
 
@@ -57,7 +57,8 @@ class TakenBackTest : public EngineHostTest, public testing::WithParamInterface<
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(startEngine({&printer}, {queueKey}));
-        // Its pictures as they are, larger than what the sockets hold: a label is under way for a while.
+        // Its pictures as they are, so that a label is under way at the printer for a while. A PDF's eight labels
+        // still fit in the sockets' buffers: the engine has written the last before CUPS takes the job back.
         ASSERT_TRUE(
             QueueLanguageStore::save({.language = PrinterLanguage::tspl}, queueKey, QueueLanguageStore::path(paths)));
         const QString printerURI = other ? "ipp://10.77.0.100:6311/ipp/print/7731R00001E/lan" : uri;
@@ -76,13 +77,16 @@ protected:
             host.stopService(Service::cups);
             host.startService(Service::cups);
         }
-        // Printed once at once: how many bytes a label takes, so that the printer can take about one a second.
+        // Printed once at once: how many bytes a label takes, so that the printer can take about two a second. A
+        // cancel is judged by what the printer takes while the engine looks again at CUPS's job, every second: there
+        // it takes one.
         const int job = print(0);
         ASSERT_EQ(endOfJob(job), "completed");
         ASSERT_EQ(printer.labelCount(), labelCount);
-        const qsizetype bytesPerLabel = printer.received().size() / labelCount;
-        printer.forget();
-        printer.setFaults({.bytesPerSecond = bytesPerLabel});
+        const int labelsASecond = GetParam().road == Road::cancel ? 1 : 2;
+        paced = {.bytesPerSecond = printer.received().size() / labelCount * labelsASecond};
+        forgetLabels();
+        printer.setFaults(paced);
     }
 
     [[nodiscard]] bool isRaw() const { return GetParam().document == Document::raw; }
@@ -103,9 +107,10 @@ protected:
     int print(int round, const QString& queue = "Labels") {
         QByteArray content;
         if (isRaw()) {
-            // Long enough that a send under way is not all in the sockets' buffers.
+            // More than the sockets' buffers between the engine and the printer hold: a send under way is still at
+            // the engine when CUPS takes the job back, and what stops it there shows.
             for (int index = 0; index < labelCount; ++index)
-                content += compose("^XA^FO20,20^FD{}^FS^FX{}^FS^XZ\n", codeOf(round, index), QString(150'000, u'x'))
+                content += compose("^XA^FO20,20^FD{}^FS^FX{}^FS^XZ\n", codeOf(round, index), QString(1'500'000, u'x'))
                                .toLatin1();
         } else {
             content = document(round).as(sample::Format::pdf);
@@ -117,18 +122,27 @@ protected:
         return QRegularExpression(queue + R"(-(\d+))").match(sent.text()).captured(1).toInt();
     }
 
-    [[nodiscard]] int labelsOf(int round, int index) const {
-        const QString code = codeOf(round, index);
-        return int(std::ranges::count_if(printer.labels(), [&](const sim::Label& label) {
-            return isRaw() ? label.texts.contains(code) : label.barcodeTexts().contains(code);
-        }));
+    /// How many times each label of round `round` came out.
+    [[nodiscard]] QList<int> countsOf(int round) const {
+        QList<int> counts(labelCount, 0);
+        for (const QStringList& codes : codesOut()) {
+            for (int index = 0; index < labelCount; ++index)
+                counts[index] += int(codes.contains(codeOf(round, index)));
+        }
+        return counts;
     }
 
-    [[nodiscard]] QList<int> countsOf(int round) const {
-        QList<int> counts;
-        for (int index = 0; index < labelCount; ++index)
-            counts.append(labelsOf(round, index));
-        return counts;
+    /// What each label that came out shows, in their order. A picture's barcodes are read once: that takes a while.
+    [[nodiscard]] const QList<QStringList>& codesOut() const {
+        const QList<sim::Label> labels = printer.labels();
+        for (qsizetype index = m_codesOut.size(); index < labels.size(); ++index)
+            m_codesOut.append(isRaw() ? labels[index].texts : labels[index].barcodeTexts());
+        return m_codesOut;
+    }
+
+    void forgetLabels() {
+        printer.forget();
+        m_codesOut.clear();
     }
 
     [[nodiscard]] static int sum(const QList<int>& counts) { return std::accumulate(counts.begin(), counts.end(), 0); }
@@ -147,20 +161,26 @@ protected:
         return state;
     }
 
-    [[nodiscard]] bool isStopped(const QString& queue) const {
-        return client().run({"lpstat", "-p", queue}).text().contains("disabled");
+    /// Once the sending CUPS has no job left, the engine has none, and the printer has taken in all that it was sent,
+    /// nothing more can come out: what came out by then is all that ever will.
+    void awaitQuiet() const {
+        const QString engineQueue = compose("ipp://localhost:6311/ipp/print/{}", queueKey);
+        EXPECT_TRUE(eventually(
+            [&] {
+                const auto sessions = printer.sessions();
+                return client().run({"lpstat", "-o"}).text().trimmed().isEmpty() &&
+                       host.run({"ipptool", "-tv", engineQueue, "get-printer-attributes.test"})
+                           .text()
+                           .contains("queued-job-count (integer) = 0") &&
+                       std::ranges::all_of(
+                           sessions, [](const sim::SessionRecord& session) { return session.closedAt.has_value(); });
+            },
+            120s))
+            << "still under way";
     }
 
-    /// The service manager's way: cupsd and what it runs end together, and cupsd starts once all have ended.
-    static void restartCups(const Host& on) {
-        const ProcessResult children = on.runAsRoot({"sh", "-c", "pgrep -P \"$(cat /run/cups.service)\""});
-        std::ignore = on.runAsRoot({"sh", "-c", "kill -TERM \"$(cat /run/cups.service)\""});
-        for (const QString& pid : children.text().split(u'\n', Qt::SkipEmptyParts))
-            std::ignore = on.runAsRoot({"kill", "-TERM", pid.trimmed()});
-        for (const QString& pid : children.text().split(u'\n', Qt::SkipEmptyParts))
-            EXPECT_TRUE(eventually([&] { return !on.runAsRoot({"kill", "-0", pid.trimmed()}).succeeded(); }, 120s));
-        on.stopService(Service::cups);
-        on.startService(Service::cups);
+    [[nodiscard]] bool isStopped(const QString& queue) const {
+        return client().run({"lpstat", "-p", queue}).text().contains("disabled");
     }
 
     /// As a crash or the kernel's out-of-memory killer ends it: its backends go on, on their own.
@@ -206,6 +226,8 @@ protected:
     }
 
     sim::NetworkPrinter printer{"10.77.0.2"};
+    sim::Faults paced;                     // A label or two a second.
+    mutable QList<QStringList> m_codesOut; // Of the labels that came out since the printer last forgot them.
     const std::optional<Host> other =
         isPeerRoad(GetParam().road) ? std::optional<Host>(std::in_place, "host-b", "10.77.0.101") : std::nullopt;
 };
@@ -232,7 +254,7 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
                 // printed nor cut to a rest that may be another job's.
                 // A send that had not begun is sent again whole, once.
                 const QString end = endOfJob(job);
-                std::this_thread::sleep_for(2s);
+                awaitQuiet();
                 const QList<int> settled = countsOf(round);
                 EXPECT_THAT(settled, testing::Each(testing::Le(1))) << shown(settled);
                 EXPECT_GE(sum(settled), before) << shown(settled);
@@ -248,13 +270,13 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
             if (end == "completed")
                 EXPECT_TRUE(eventually([&] { return countsOf(round) == QList<int>(labelCount, 1); }))
                     << shown(countsOf(round));
-            std::this_thread::sleep_for(2s);
+            if (isStopped("Labels"))
+                ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
+            awaitQuiet();
             const QList<int> settled = countsOf(round);
             EXPECT_THAT(settled, testing::Each(testing::Le(1))) << shown(settled) << ' ' << end.toStdString();
             if (end == "completed")
                 EXPECT_EQ(settled, QList<int>(labelCount, 1)) << "completed only when all came out";
-            if (isStopped("Labels"))
-                ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
             break;
         }
         case Road::restart:
@@ -263,18 +285,14 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
         case Road::move:
             EXPECT_EQ(endOfJob(job), "completed");
             // The last labels may still be on their way through the sockets.
-            EXPECT_TRUE(eventually([&] { return countsOf(round) == QList<int>(labelCount, 1); }))
-                << shown(countsOf(round));
-            std::this_thread::sleep_for(2s);
-            EXPECT_EQ(countsOf(round), QList<int>(labelCount, 1));
+            awaitQuiet();
+            EXPECT_EQ(countsOf(round), QList<int>(labelCount, 1)) << shown(countsOf(round));
             break;
         case Road::cupsKilledBeforeSaving:
             // The next cupsd knows nothing of the job, nor counts it; its backend, left alone, sends it to its end.
-            EXPECT_TRUE(eventually([&] { return countsOf(round) == QList<int>(labelCount, 1); }))
-                << shown(countsOf(round));
+            awaitQuiet();
+            EXPECT_EQ(countsOf(round), QList<int>(labelCount, 1)) << shown(countsOf(round));
             EXPECT_EQ(cupsJobState(host, job), "");
-            std::this_thread::sleep_for(2s);
-            EXPECT_EQ(countsOf(round), QList<int>(labelCount, 1));
             break;
         case Road::cancel: {
             EXPECT_EQ(endOfJob(job), "canceled");
@@ -282,13 +300,11 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
             // the second before the engine looks again at CUPS's job. Counted from what had come out at the cancel,
             // so that a cancel noticed only at the job's end fails at the first two moments, however slow the
             // machine.
-            std::this_thread::sleep_for(4s);
+            // Nothing later prints it by itself.
+            awaitQuiet();
             const QList<int> settled = countsOf(round);
             EXPECT_THAT(settled, testing::Each(testing::Le(1)));
             EXPECT_LE(sum(settled), outBefore + 3) << shown(settled) << " after " << outBefore;
-            // Nothing later prints it by itself.
-            std::this_thread::sleep_for(3s);
-            EXPECT_EQ(countsOf(round), settled);
             break;
         }
         case Road::engineKilled: {
@@ -311,23 +327,26 @@ TEST_P(TakenBackTest, EachLabelComesOutOnceAndCupsEndsTheJobCompletedOnlyWhenAll
             EXPECT_EQ(endOfJob(job), "aborted");
             EXPECT_THAT(cupsJobMessage(host, job), HasText("Check whether its labels came out"));
             if (isPausedByUser) {
-                std::this_thread::sleep_for(3s);
-                EXPECT_TRUE(isStopped("Labels")) << "a queue that its user paused stays paused";
+                // What must not happen comes, if at all, within the engine's call that ended the job.
+                EXPECT_FALSE(eventually([&] { return !isStopped("Labels"); }, 3s))
+                    << "a queue that its user paused stays paused";
                 ASSERT_THAT(host.run({"cupsenable", "Labels"}), Succeeded());
             } else {
                 EXPECT_TRUE(eventually([&] { return !isStopped("Labels"); })) << "the queue goes on by itself";
             }
-            // Nothing more of it comes out, and the next job prints, once.
+            // Nothing more of it comes out, and the next job prints, once; no longer at a pace that shows a cut.
+            printer.setFaults({});
             const int nextRound = round + 100;
             const int next = print(nextRound);
             EXPECT_EQ(endOfJob(next), "completed");
-            EXPECT_TRUE(eventually([&] { return countsOf(nextRound) == QList<int>(labelCount, 1); }))
-                << shown(countsOf(nextRound));
+            awaitQuiet();
+            EXPECT_EQ(countsOf(nextRound), QList<int>(labelCount, 1)) << shown(countsOf(nextRound));
             EXPECT_EQ(countsOf(round), cut);
+            printer.setFaults(paced);
             break;
         }
         }
-        printer.forget();
+        forgetLabels();
     }
 }
 
@@ -336,7 +355,7 @@ using NotYetSentTest = TakenBackTest;
 
 TEST_P(NotYetSentTest, AJobCancelledWhileItWaitsBehindAnotherPrintsNothingAndTheOtherPrintsOnce) {
     const int first = print(1);
-    ASSERT_TRUE(eventually([&] { return labelsOf(1, 0) == 1; }));
+    ASSERT_TRUE(eventually([&] { return countsOf(1).at(0) == 1; }));
     // The printer's second queue: its job comes to the engine at once, and waits there for the printer.
     const int second = print(2, "Second");
     const QString engineQueue = compose("ipp://localhost:6311/ipp/print/{}", queueKey);
@@ -350,9 +369,8 @@ TEST_P(NotYetSentTest, AJobCancelledWhileItWaitsBehindAnotherPrintsNothingAndThe
     // Its backend waits up to 30 s for the answer, and the printer is free well before then.
     EXPECT_EQ(endOfJob(second), "canceled");
     EXPECT_EQ(endOfJob(first), "completed");
-    EXPECT_TRUE(eventually([&] { return countsOf(1) == QList<int>(labelCount, 1); })) << shown(countsOf(1));
-    std::this_thread::sleep_for(3s);
-    EXPECT_EQ(countsOf(1), QList<int>(labelCount, 1));
+    awaitQuiet();
+    EXPECT_EQ(countsOf(1), QList<int>(labelCount, 1)) << shown(countsOf(1));
     EXPECT_EQ(countsOf(2), QList<int>(labelCount, 0)) << shown(countsOf(2));
 }
 

@@ -302,6 +302,7 @@ TEST_F(DropFolderTest, ADocumentThatTheEngineOrCupsRefusesIsNotPrintedWithTheRea
         const QString filed = compose("Engine/not printed/{}", name);
         ASSERT_TRUE(this->filed(filed)) << name;
         EXPECT_THAT(reason(filed), HasText(why));
+        EXPECT_THAT(reason(filed), Not(HasText("cancels or holds"))) << "nobody did";
     }
     EXPECT_FALSE(isIn("Engine/printed"));
     EXPECT_EQ(printer.labelCount(), 0);

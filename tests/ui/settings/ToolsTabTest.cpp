@@ -130,6 +130,7 @@ TEST_F(ToolsTabTest, PastedCodeKeepsItsBytesAndOnlyFilesCanBeDropped) {
     press("Raw Print\nZPL/TSPL");
     EXPECT_FALSE(findButton(*window, "Send to Printer")->isEnabled());
     screenshot(*openDialog(*window), "tools-raw-print");
+    EXPECT_THAT(shown(), Not(HasText("labelpipe"))) << "a tool that only the maker's site, not configured, tells of";
     const QString code = "A\r\nB\u00A0é\n\rC\r\n";
     paste(code);
     click(*window, "Send to Printer");

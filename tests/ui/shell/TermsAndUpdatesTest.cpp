@@ -34,6 +34,25 @@ TEST_F(TermsAndUpdatesTest, AnErrorPageIsNoAgreement) {
     EXPECT_FALSE(findButton(page, "Accept")->isEnabled());
 }
 
+/// The privacy page is the maker's site's; without a site, no address stands in for it.
+TEST_F(TermsAndUpdatesTest, ThePrivacyPolicyIsOfferedOnlyWhereTheSiteIsConfigured) {
+    service.setTerms("1", "<p>Print the first label before you rely on it.</p>");
+    {
+        TermsPage page(maker.appState);
+        page.show();
+        settle();
+        EXPECT_THAT(visibleText(page), HasText("Privacy Policy:\n" + service.driverURL() + "/privacy"));
+    }
+    configuration.webSiteURL.clear();
+    await(maker.appState.checkTerms()); // The agreement comes from the driver service alone.
+    TermsPage page(maker.appState);
+    page.show();
+    settle();
+    screenshot(page, "terms-without-web-site");
+    EXPECT_THAT(visibleText(page), testing::AllOf(Not(HasText("Privacy")), Not(HasText("http")),
+                                                  HasText("You must scroll and read through the entire agreement")));
+}
+
 TEST_F(TermsAndUpdatesTest, ALinkOpensInTheBrowserAndDoesNotCountAsReading) {
     Browser browser;
     for (const char* scheme : {"https", "file"})

@@ -3,6 +3,9 @@
 #include "core/Compose.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "inventory/InventoryContext.h"
+#include "platform/SystemWords.h"
+#include "printer/PrinterManager.h"
 
 namespace corvane {
 
@@ -30,6 +33,24 @@ QCoro::Task<> QueueTools::renamePrinter(QString newName) {
     m_window->setLiveDisplayName(newName);
     m_window->showResult(compose("Printer renamed to \"{}\".", newName));
     co_await installer.refreshInstalledPrintersList(DriverInstaller::Discovery::run);
+}
+
+QCoro::Task<> QueueTools::askToDelete() {
+    const auto self = keepAlive();
+    const InstalledPrinter& printer = m_window->printer();
+    QString question = compose("Are you sure you want to remove \"{}\" from this {}?", m_window->effectiveDisplayName(),
+                               SystemWords::here().computer);
+    // The bus itself, as the refresh after the deletion sees it, rather than the list's status, which may lag behind.
+    if (printer.connectionType == "USB" &&
+        co_await m_window->target.services.printerManager.serialOnUSBBus(printer.serialNumber)) {
+        question +=
+            " It is plugged in by USB, so Corvane adds it again in a moment, under its default name. To keep it "
+            "removed, unplug it first; it is then added again when it is next plugged in.";
+    } else if (isOnNetwork(printer) && printer.status == PrinterConnectionStatus::online) {
+        // The refresh's discovery finds it again.
+        question += " It answers on the network, so Corvane adds it again at its next scan, under its default name.";
+    }
+    m_window->confirm(question, [this, self] { deletePrinter(); });
 }
 
 QCoro::Task<> QueueTools::deletePrinter() {

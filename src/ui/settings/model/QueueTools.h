@@ -21,6 +21,10 @@ public:
     /// Closes the sheet and changes the queue's description; its name, driver and access list stay.
     QCoro::Task<> renamePrinter(QString newName);
 
+    /// Asks first. A printer that is plugged in or answers on the network gets its queue again from the refresh that
+    /// follows, so the question says so.
+    QCoro::Task<> askToDelete();
+
     /// Closes the window once the queue is gone.
     QCoro::Task<> deletePrinter();
 

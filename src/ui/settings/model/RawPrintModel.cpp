@@ -2,6 +2,7 @@
 
 #include "core/Compose.h"
 #include "core/Workers.h"
+#include "services/WebClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,7 +94,7 @@ void RawPrintModel::openAfresh() {
 }
 
 QUrl RawPrintModel::helpPage() const {
-    return QUrl(m_runtime.configuration.webSiteURL + "/labelpipe");
+    return urlUnder(m_runtime.configuration.webSiteURL, "/labelpipe");
 }
 
 QCoro::Task<> RawPrintModel::sendRawPrintText() {

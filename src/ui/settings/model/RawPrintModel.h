@@ -26,7 +26,7 @@ public:
     [[nodiscard]] const QString& status() const { return m_status; }
     [[nodiscard]] bool statusIsFailure() const { return m_status.contains("fail", Qt::CaseInsensitive); }
 
-    /// The maker's page about its command-line tool.
+    /// The maker's page about its command-line tool; empty while no web site is configured.
     [[nodiscard]] QUrl helpPage() const;
 
     QCoro::Task<> sendRawPrintText();

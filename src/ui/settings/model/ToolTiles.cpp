@@ -19,9 +19,7 @@ void send(Tools tools, const QString& line, const QString& message) {
 }
 
 void confirmDelete(Tools tools) {
-    tools.window->confirm(compose("Are you sure you want to remove \"{}\" from this {}?",
-                                  tools.window->effectiveDisplayName(), SystemWords::here().computer),
-                          [tools] { tools.queue->deletePrinter(); });
+    tools.queue->askToDelete();
 }
 
 void confirmFactoryReset(Tools tools) {

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] bool isLoading() const { return !m_html && m_problem.isEmpty(); }
     [[nodiscard]] const QString& problem() const { return m_problem; }
     [[nodiscard]] bool canAccept() const { return m_hasScrolledToBottom; }
+    /// Empty while no web site is configured.
     [[nodiscard]] QUrl privacyURL() const;
 
     /// What to open for a link in the agreement; nothing for one that leads to neither a web page nor an e-mail.
