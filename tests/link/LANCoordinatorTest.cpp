@@ -348,6 +348,39 @@ TEST_F(LANCoordinatorTest, aHeldClaimKeepsAJobWaitingWhileThePrinterSaysItPrints
     }
 }
 
+/// A forger lowers an honest holder's mark with three numbers far below its own, so that its renewals are dropped. The
+/// printer, at work, still keeps the job out; and for no longer than the job waits for its turn.
+TEST_F(LANCoordinatorTest, aPrinterAtWorkForAnUnheardHolderKeepsAJobOutForItsWaitAtMost) {
+    constexpr qint64 farBelow = -(1LL << 62);
+    qint64 renewal = 100;
+    const auto holderSays = [&](LANMessage message) {
+        message.sender = "holder";
+        links.peers.hear(message.encode());
+    };
+    const LANMessage held{.type = Type::claim, .ip = ip, .ttl = 5s, .ticket = 7, .isHeld = true};
+    auto& printer = links.network.addPrinter(ip);
+    printer.respondWith([&](const QByteArray& written) { // It renews whenever the printer is asked, which prints.
+        if (!written.startsWith("\x1b!?"))
+            return QByteArray();
+        LANMessage renewed = held;
+        renewed.sequence = ++renewal;
+        holderSays(renewed);
+        return QByteArray("\x20");
+    });
+    LANMessage first = held;
+    first.sequence = renewal;
+    holderSays(first);
+    for (qint64 number = farBelow; number < farBelow + 3; ++number)
+        holderSays({.type = Type::hello, .sequence = number});
+
+    const SteadyTime start = clock.steadyNow();
+    EXPECT_EQ(links.tcp.send(ip, "job", {.lockWait = 20s}).end, TCP9100::SendResult::End::busy);
+    EXPECT_LT(clock.steadyNow() - start, 21s);
+    EXPECT_FALSE(printer.received().contains("job"));
+    EXPECT_FALSE(links.lan.isClaimedByPeer(ip)); // The claims alone would have let it in.
+    printer.respondWith(nullptr);
+}
+
 TEST_F(LANCoordinatorTest, aHeldClaimIsSentAgain) {
     const auto claim = links.lan.claim(ip, 1s);
     const qsizetype before = links.peers.sent(Type::claim).size();
