@@ -23,6 +23,8 @@ void launch(QProcess& process, const ProcessRequest& request) {
     // The CUPS tools choose their language by these, whatever LC_ALL says.
     environment.remove("LC_MESSAGES");
     environment.remove("LANGUAGE");
+    if (!request.isCorvanes)
+        environment.remove("LD_PRELOAD");
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
     if (request.discardsErrorOutput)

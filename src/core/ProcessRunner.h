@@ -21,6 +21,10 @@ struct ProcessRequest {
     bool keepsOutput = true;          // False: drained and passed to `onOutput`, but not kept, for a long-lived child.
     /// A descriptor that the child gets as its descriptor 3, for a program of ours that takes its work over a socket.
     int channel = -1;
+    /// One of Corvane's own programs, such as an agent, which runs with a library preloaded into Corvane too. A system
+    /// tool runs without it: the loader refuses it aloud to a tool that runs with raised rights, such as ping, and
+    /// that refusal would open the output that the user is shown.
+    bool isCorvanes = false;
 
     /// Ends the tool early, as the time-out would.
     std::stop_token stop;

@@ -91,6 +91,10 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
             return false;
         if (beforeSending)
             beforeSending();
+        {
+            const std::scoped_lock lock(m_countMutex);
+            ++m_sendsBegun[queue.printer.serial];
+        }
         transcribe(data, *sendingTo, note);
         return true;
     };
@@ -151,6 +155,11 @@ DeliveryOutcome PrinterSender::send(const LabelJob& data, const ServedQueue& que
                     queue.printer.serial);
     }
     return outcome;
+}
+
+quint64 PrinterSender::sendsBegun(const QString& serial) const {
+    const std::scoped_lock lock(m_countMutex);
+    return m_sendsBegun.value(serial);
 }
 
 DeliveryOutcome PrinterSender::putBackOwed(const ServedQueue& queue) const {

@@ -13,9 +13,11 @@
 #include "link/FirmwareHold.h"
 
 #include <QCoroTask>
+#include <QHash>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <stop_token>
 
 namespace corvane {
@@ -53,6 +55,10 @@ public:
     /// Sends on their own the commands owed to the queue's printer, if any: delivered, too, when none are owed.
     [[nodiscard]] DeliveryOutcome putBackOwed(const ServedQueue& queue) const;
 
+    /// How many sends have begun to give the printer `serial` their bytes since the engine started: whatever changed
+    /// its set-up from this computer is among them. Does not block.
+    [[nodiscard]] quint64 sendsBegun(const QString& serial) const;
+
     /// What the engine has found of network printers that were not at their address.
     [[nodiscard]] PrinterSearch& search() const { return m_search; }
 
@@ -88,6 +94,8 @@ private:
     mutable PrinterSearch m_search;
     mutable OwedPutBacks m_owed;
     mutable std::atomic<int> m_sendsUnderWay = 0;
+    mutable std::mutex m_countMutex;
+    mutable QHash<QString, quint64> m_sendsBegun;
     std::atomic<bool> m_isFinishing = false;
     std::stop_source m_breakOff;
 };

@@ -325,12 +325,18 @@ RelayService::Result RelayService::raw(const SharedEntry& entry, const QByteArra
     if (data.size() > largestRaw(entry))
         return rawTooLarge(largestRaw(entry));
     RawCommandFilter::Caps caps;
-    if (!entry.isForLoopback)
+    if (!entry.isForLoopback) {
         caps.printed = neighbourLabelsAtOnce;
+        const QList<LabelSize> sizes = PrintEngineMedia::sizes(m_sizes, entry.queue.printer.serial);
+        const auto longest = std::ranges::max_element(sizes, {}, &LabelSize::heightInches);
+        if (longest != sizes.end())
+            caps.paper = RawCommandFilter::Caps::Paper{longest->heightInches, entry.queue.dpi()};
+    }
     if (const auto refusal = RawCommandFilter::check(data, caps))
         return RelayReply::error(422, "refused-setting-command", RawCommandFilter::message(*refusal, caps));
     Delivery job = delivery(data, entry.queue, compose("relay raw {}B", data.size()));
     job.setup = RawSetup::changedBy(data);
+    job.keepsSetUp = true;
     if (!job.setup.isEmpty())
         job.raw = data;
     return job;
@@ -394,19 +400,24 @@ RelayReply RelayService::deliver(const Delivery& delivery, const std::optional<S
         return replyTo({DeliveryOutcome::Kind::notConnectedNow, "The printer is no longer connected."}, transport);
     LabelJob data = delivery.data;
     QByteArray putBack;
+    const QString& serial = queue->printer.serial;
     if (!delivery.setup.isEmpty()) {
         // What an earlier broken send owes goes first: the report must show the owner's set-up, not that job's.
         if (const DeliveryOutcome owed = m_sender.putBackOwed(*queue); !owed.isDelivered())
             return replyTo({DeliveryOutcome::Kind::busy, owed.reason}, transport);
         // The job ends with a whole command, and the printer is put back right after it, in the same delivery.
-        const auto restoring = m_setup.restoring(*queue, delivery.setup);
+        const auto restoring = m_setup.restoring(*queue, delivery.setup, m_sender.sendsBegun(serial));
         if (const QString* refusal = std::get_if<QString>(&restoring))
             return RelayReply::error(422, "refused-setting-command", *refusal);
         putBack = std::get<QByteArray>(restoring);
         data = PrinterSender::withParserReset(LabelJob::raw(delivery.raw + "\r\n" + putBack), queue->transport);
     }
+    const quint64 sendsBefore = m_sender.sendsBegun(serial);
     const DeliveryOutcome outcome =
         m_sender.send(data, *queue, delivery.note, bluetoothWait, {}, std::move(clientLeft));
+    // What a raw job set is put back: the owner's set-up is as it was, if it all went.
+    if (delivery.keepsSetUp && outcome.isDelivered())
+        m_setup.keepsAcross(serial, sendsBefore, m_sender.sendsBegun(serial));
     // The printer may have the job's set-up and not what follows it: that is put back at once where the printer takes
     // it, and otherwise before its next job. The Bluetooth spool that is still sending has the job whole, put-back too.
     if (!putBack.isEmpty() && outcome.mayHavePrinted() && outcome.kind != DeliveryOutcome::Kind::stillSending) {

@@ -23,20 +23,19 @@
 namespace corvane {
 
 class LabelSizeStore;
+class Links;
 class PrinterSender;
-class PrinterTCPQuery;
-class USBPrinterLib;
 
 class RelayService {
 public:
     RelayService(Runtime runtime, const ServedPrinters& served, const LabelSizeStore& sizes,
-                 const PrinterSender& sender, PrinterTurns& turns, USBPrinterLib& usb, PrinterTCPQuery& query)
+                 const PrinterSender& sender, PrinterTurns& turns, Links& links)
         : m_runtime(runtime),
           m_served(served),
           m_sizes(sizes),
           m_sender(sender),
           m_turns(turns),
-          m_setup(runtime, usb, query) {}
+          m_setup(runtime, links) {}
 
     QCoro::Task<HttpResponse> handleRelay(HttpRequest request) const;
 
@@ -63,6 +62,8 @@ private:
         QString note;
         QList<RawSetup::Setting> setup; // Of a raw job: what it changes, to be put back after it.
         QByteArray raw;
+        /// A raw job, which leaves the printer's set-up as it found it; an action may change it (a calibration).
+        bool keepsSetUp = false;
     };
     /// A live read of the printer's report over USB, once it is the request's turn.
     struct Reading {

@@ -41,7 +41,7 @@ std::optional<PrinterLists> ListBuilder::listQueues() const {
         return std::nullopt;
 
     const Presence presence(m_context);
-    PrinterLists lists;
+    PrinterLists lists{.usbBus = presence.usbBus()};
     for (const CupsQueue& queue : *queues) {
         if (!cups.ownership.isVelmoraQueue(queue))
             continue;
@@ -81,7 +81,8 @@ void ListBuilder::addDiscoveredQueues(QList<InstalledPrinter>& installed) const 
 }
 
 void ListBuilder::addInterfacesNeedingSetup(PrinterLists& lists) const {
-    for (const SetupInterface& interface : m_context.lookupTable.potentialSetupInterfaces(lists.installed)) {
+    for (const SetupInterface& interface :
+         m_context.lookupTable.potentialSetupInterfaces(lists.installed, lists.usbBus)) {
         const auto isTheSame = [&](const UnsetPrinter& other) {
             return other.serialNumber == interface.serial && other.connectionType == interface.interfaceType;
         };

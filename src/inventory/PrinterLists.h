@@ -10,6 +10,7 @@ namespace corvane {
 struct PrinterLists {
     QList<InstalledPrinter> installed;
     QList<UnsetPrinter> unset;
+    QList<PrinterInfo> usbBus; // The maker's printers on USB when the queues were listed.
 };
 
 }

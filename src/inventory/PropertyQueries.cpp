@@ -40,8 +40,8 @@ void PropertyQueries::autoQueryProperties() const {
     // first's redirection for the queue's own URI and put that back, and every job would go to /dev/null.
     const std::scoped_lock lock(m_oneRound);
     const PrinterLookupTable& registry = m_context.lookupTable;
-    for (const Entry& entry :
-         allConfigQueryPlan(registry.entriesNeedingVerification(), m_context.links.usb.makersPrinters())) {
+    const QList<PrinterInfo> usbBus = m_context.links.usb.makersPrinters();
+    for (const Entry& entry : allConfigQueryPlan(registry.entriesNeedingVerification(usbBus), usbBus)) {
         const auto isJustVerified = [&](const Entry& other) {
             return other.propertiesVerified && other.serialNumber == entry.serialNumber;
         };
@@ -55,7 +55,7 @@ void PropertyQueries::autoQueryProperties() const {
 }
 
 bool PropertyQueries::retryUnverified() const {
-    const qsizetype due = m_context.lookupTable.entriesNeedingVerification().size();
+    const qsizetype due = m_context.lookupTable.entriesNeedingVerification(m_context.links.usb.makersPrinters()).size();
     if (due == 0)
         return false;
     log(compose("Retry cycle: {} entries still need ALLCONFIG verification.", due));

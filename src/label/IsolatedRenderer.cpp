@@ -71,6 +71,7 @@ public:
             .discardsErrorOutput = true,
             .keepsOutput = false, // It lives for an hour, and a document may make it say anything.
             .channel = theirs->get(),
+            .isCorvanes = true,
             .stop = m_stop.get_token(),
             // Once the child has its end, ours must be the only other, so that its end is seen.
             .onStart =

@@ -51,7 +51,9 @@ QByteArray zpl(const Bitmap& bitmap, const QueueLanguageOptions& options, int co
         head += nameIn(zplMedia, *options.media);
     if (options.tearOff == true) // ZPL has other modes to choose, but no "off".
         head += "^MMT";
-    head += compose("^PW{}^LL{}^FO0,0^GFA,{},{},{},:Z64:", bitmap.size.width(), bitmap.size.height(),
+    // The picture's justification is stated: a printer keeps `^FW`'s from label to label, and another computer's may
+    // have made it right-justified, which would put the picture left of x = 0, off the label.
+    head += compose("^PW{}^LL{}^FO0,0,0^GFA,{},{},{},:Z64:", bitmap.size.width(), bitmap.size.height(),
                     bitmap.bits.size(), bitmap.bits.size(), bitmap.bytesPerRow());
 
     const QByteArray picture = deflated(bitmap.bits).toBase64();

@@ -17,8 +17,12 @@ void Marker::remove() const {
 }
 
 std::optional<Duration> Marker::age(WallTime now) const {
-    const auto time = SharedFiles::modificationTime(m_path);
+    const auto time = stampedAt();
     return time ? std::optional<Duration>(now - *time) : std::nullopt;
+}
+
+std::optional<WallTime> Marker::stampedAt() const {
+    return SharedFiles::modificationTime(m_path);
 }
 
 bool Marker::isYoungerThan(Duration limit, WallTime now) const {

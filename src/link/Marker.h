@@ -21,6 +21,7 @@ public:
 
     /// Negative when the clock has been set back since; nothing when it was never stamped.
     [[nodiscard]] std::optional<Duration> age(WallTime now) const;
+    [[nodiscard]] std::optional<WallTime> stampedAt() const;
     [[nodiscard]] bool isYoungerThan(Duration limit, WallTime now) const;
 
 private:

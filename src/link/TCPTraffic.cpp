@@ -48,6 +48,10 @@ Duration TCPTraffic::cooldownRemaining(const QString& ip, WallTime now, Duration
                     remainderOf(cooldown, m_lan.timeSincePeerRelease(ip, now)));
 }
 
+std::optional<WallTime> TCPTraffic::lastQueryAt(const QString& ip) const {
+    return Marker(m_runtime.paths, lastQueryPrefix + ip).stampedAt();
+}
+
 Duration TCPTraffic::discoveryRemaining(WallTime now, Broadcasts of) const {
     const Duration ours = remainderOf(discoveryHoldOff, Marker(m_runtime.paths, discoveryMarker).age(now));
     return of == Broadcasts::ofAnyone ? std::max(ours, m_lan.peerDiscoveryRemaining()) : ours;

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace corvane {
 
 class LANCoordinator;
@@ -26,6 +28,10 @@ public:
 
     /// How long the next query to that printer has to wait. Does not block.
     [[nodiscard]] Duration cooldownRemaining(const QString& ip, WallTime now, Duration cooldown = queryCooldown) const;
+
+    /// When a query last reached that printer from any process of this computer; nothing when none has. Does not
+    /// block.
+    [[nodiscard]] std::optional<WallTime> lastQueryAt(const QString& ip) const;
 
     /// Whose discovery broadcasts a query waits for.
     enum class Broadcasts { ofThisComputer, ofAnyone };

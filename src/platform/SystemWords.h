@@ -81,6 +81,8 @@ struct SystemWords {
     const char* networkSetupAdvice;
     /// What a user should do so that the print dialogs offer the label sizes just chosen.
     const char* labelSizesAdvice;
+    /// What the system's ping prints when nothing answers, as the Ping tab's tip quotes it.
+    const char* pingSilence;
 
     /// The log lines of the firmware upload, the Wi-Fi and Ethernet set-ups and the printer list.
     UploadLogWords upload;

@@ -3,6 +3,8 @@
 #include "core/Compose.h"
 #include "core/Text.h"
 
+#include <QRegularExpression>
+
 namespace corvane {
 
 namespace {
@@ -21,6 +23,17 @@ std::optional<QString> labelledValue(const QString& text, const QString& label) 
     return std::nullopt;
 }
 
+/// As a shell takes it, quoted only where it must be.
+QString shellWord(const QString& text) {
+    static const QRegularExpression plain(R"(^[A-Za-z0-9@%+=:,./_-]+$)");
+    return plain.match(text).hasMatch() ? text : "'" + QString(text).replace("'", R"('\'')") + "'";
+}
+
+}
+
+QString resumeCommand(const QString& queue) {
+    const QString server = qEnvironmentVariable("CUPS_SERVER");
+    return server.isEmpty() ? "cupsenable " + queue : compose("cupsenable -h {} {}", shellWord(server), queue);
 }
 
 CommandResult CupsTools::runCommand(const QString& path, const QStringList& arguments, Duration timeout) {

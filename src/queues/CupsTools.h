@@ -25,6 +25,10 @@ struct CommandResult {
 
 using LogSink = std::function<void(const QString& message)>;
 
+/// The command that resumes `queue` from the user's shell. A CUPS named in this process's environment (CUPS_SERVER)
+/// may be none that the user's shell reaches by itself, so the command then names it.
+[[nodiscard]] QString resumeCommand(const QString& queue);
+
 class CupsTools {
 public:
     static constexpr Duration defaultTimeout = 10s;

@@ -99,7 +99,7 @@ std::optional<Entry> PrinterLookupTable::findByIP(const QString& ip) const {
     return findFirst([&](const Entry& entry) { return entry.ipAddress == ip; });
 }
 
-RegistryEntries PrinterLookupTable::entriesNeedingVerification() const {
+RegistryEntries PrinterLookupTable::entriesNeedingVerification(const QList<PrinterInfo>& usbBus) const {
     const RegistryEntries all = entries();
     const WallTime time = now();
     RegistryEntries due;
@@ -107,14 +107,21 @@ RegistryEntries PrinterLookupTable::entriesNeedingVerification() const {
         const auto isVerifiedSibling = [&](const Entry& other) {
             return other.propertiesVerified && serialsMatch(other.serialNumber, entry.serialNumber);
         };
-        return entry.status == PrinterConnectionStatus::online && !entry.propertiesVerified &&
+        const auto isOnBus = [&] {
+            return entry.connectionType == RegistryConnection::usb &&
+                   std::ranges::any_of(usbBus, [&](const PrinterInfo& printer) {
+                       return serialsMatch(printer.serialNumber, entry.serialNumber);
+                   });
+        };
+        return (entry.status == PrinterConnectionStatus::online || isOnBus()) && !entry.propertiesVerified &&
                std::ranges::none_of(all, isVerifiedSibling) && mayBeAskedAt(entry, time);
     });
     return due;
 }
 
-QList<SetupInterface> PrinterLookupTable::potentialSetupInterfaces(const QList<InstalledPrinter>& installed) const {
-    return corvane::potentialSetupInterfaces(entries(), installed);
+QList<SetupInterface> PrinterLookupTable::potentialSetupInterfaces(const QList<InstalledPrinter>& installed,
+                                                                   const QList<PrinterInfo>& usbBus) const {
+    return corvane::potentialSetupInterfaces(entries(), installed, usbBus);
 }
 
 void PrinterLookupTable::update(const std::function<void(RegistryEntries&)>& edit) {

@@ -39,9 +39,11 @@ public:
     [[nodiscard]] std::optional<PrinterLookupEntry>
     findFirst(const std::function<bool(const PrinterLookupEntry&)>& predicate) const;
 
-    /// The online entries whose printer's configuration report has not been read and may be asked for now.
-    [[nodiscard]] RegistryEntries entriesNeedingVerification() const;
-    [[nodiscard]] QList<SetupInterface> potentialSetupInterfaces(const QList<InstalledPrinter>& installed) const;
+    /// The online entries whose printer's configuration report has not been read and may be asked for now. A USB entry
+    /// on `usbBus` counts as online whatever its queue's state: a stopped queue keeps its jobs, not its printer.
+    [[nodiscard]] RegistryEntries entriesNeedingVerification(const QList<PrinterInfo>& usbBus = {}) const;
+    [[nodiscard]] QList<SetupInterface> potentialSetupInterfaces(const QList<InstalledPrinter>& installed,
+                                                                 const QList<PrinterInfo>& usbBus = {}) const;
 
     /// Any change to the list, as one step. `edit` may look things up in the table, but not start another change.
     void update(const std::function<void(RegistryEntries&)>& edit);

@@ -1,5 +1,7 @@
 #include "registry/SetupCandidates.h"
 
+#include "core/Text.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -46,10 +48,15 @@ const std::array<Interface, 3>& interfaces() {
 
 class Search {
 public:
-    Search(const RegistryEntries& entries, const QList<InstalledPrinter>& installed)
+    Search(const RegistryEntries& entries, const QList<InstalledPrinter>& installed, const QList<PrinterInfo>& onUSB)
         : m_entries(entries), m_installed(installed) {
+        const auto isOnBus = [&](const QString& serial) {
+            return std::ranges::any_of(
+                onUSB, [&](const PrinterInfo& printer) { return serialsMatch(printer.serialNumber, serial); });
+        };
         for (const InstalledPrinter& printer : installed) {
-            if (printer.connectionType == "USB" && printer.status == PrinterConnectionStatus::online)
+            if (printer.connectionType == "USB" && (printer.status == PrinterConnectionStatus::online ||
+                                                    (printer.stopReason && isOnBus(printer.serialNumber))))
                 m_onlineUSBSerials.insert(printer.serialNumber);
         }
     }
@@ -136,9 +143,9 @@ private:
 
 }
 
-QList<SetupInterface> potentialSetupInterfaces(const RegistryEntries& entries,
-                                               const QList<InstalledPrinter>& installed) {
-    return Search(entries, installed).run();
+QList<SetupInterface> potentialSetupInterfaces(const RegistryEntries& entries, const QList<InstalledPrinter>& installed,
+                                               const QList<PrinterInfo>& usbBus) {
+    return Search(entries, installed, usbBus).run();
 }
 
 std::optional<QString> uniqueOwner(const QString& model, const QString& interface, const RegistryEntries& entries) {

@@ -14,9 +14,12 @@ struct SetupInterface {
     bool operator==(const SetupInterface&) const = default;
 };
 
-/// One row for each such interface of each printer whose USB queue is online.
+/// One row for each such interface of each printer on USB: one whose USB queue is online, or is stopped while the
+/// printer is on `usbBus`. A stop keeps the queue's jobs, not its printer: the printer's other interfaces
+/// are no less there to set up.
 [[nodiscard]] QList<SetupInterface> potentialSetupInterfaces(const RegistryEntries& entries,
-                                                             const QList<InstalledPrinter>& installed);
+                                                             const QList<InstalledPrinter>& installed,
+                                                             const QList<PrinterInfo>& usbBus = {});
 
 /// The serial of the only printer of `model`, among those met on USB, that has the interface switched on: the one
 /// to which a network queue without a serial must belong. `interface` is "Ethernet"; any other word means Wi-Fi.

@@ -1,6 +1,7 @@
 #include "share/RawCommandFilter.h"
 
 #include "core/Compose.h"
+#include "core/Text.h"
 #include "label/Document.h"
 #include "label/LabelRenderer.h"
 #include "share/AllowedCommands.h"
@@ -153,23 +154,62 @@ std::string_view upperName(QByteArrayView name, std::array<char, 24>& buffer) {
     return {buffer.data(), size};
 }
 
-/// Whether anything of `judgeWhole` applies: TSPL's arguments and `PRINT`, and three ZPL codes. Most commands of a long
-/// body are short ones that need no more than their name.
+/// Whether anything of `judgeWhole` applies: TSPL's arguments, `PRINT` and what moves the paper or takes time, and
+/// four ZPL codes. Most commands of a long body are short ones that need no more than their name.
 bool needsJudgingWhole(const Command& command) {
     const QByteArrayView name = command.name;
-    if (command.language == Language::tspl)
-        return !command.parameters.isEmpty() || upper(name.front()) == 'P';
+    if (command.language == Language::tspl) {
+        if (!command.parameters.isEmpty() || upper(name.front()) == 'P')
+            return true;
+        // Those that move paper or take time without an argument.
+        static constexpr std::array<std::string_view, 4> bareWords{"FORMFEED", "HOME", "CUT", "BEEP"};
+        return std::ranges::any_of(bareWords, [&](std::string_view word) {
+            return std::ranges::equal(name, word, [](char byte, char letter) { return upper(byte) == letter; });
+        });
+    }
     const char first = upper(name[1]);
     const char second = upper(name[2]);
-    return (first == 'P' && second == 'Q') || (first == 'J' && second == 'M') || (first == 'X' && second == 'Z');
+    return (first == 'P' && second == 'Q') || (first == 'J' && second == 'M') || (first == 'X' && second == 'Z') ||
+           (first == 'L' && second == 'L');
 }
+
+// What the printer takes time for besides moving paper, as a cutter and a buzzer take it.
+constexpr double cutSeconds = 0.5;
+constexpr double beepSeconds = 0.2;
+// The slowest that a label program may set, in inches a second: what a length of paper takes at most.
+constexpr double slowestInchesPerSecond = 2;
 
 /// What the data prints, so far as it has been read.
 struct Tally {
     long long labels = 0;               // Each `PRINT` and each `^XZ`, whatever their copies.
     long long printed = 0;              // The labels that come out, every copy counted.
     std::optional<long long> formatsPQ; // Of the ZPL label under way: the copies that its `^PQ` asks for.
+    std::optional<double> labelDots;    // The length of a label, once the data sets it: `SIZE`, `^LL`.
+    double paperDots = 0;               // Moved by labels and feeds, either way.
+    double otherSeconds = 0;            // Cuts and sounds.
 };
+
+/// Whether the paper and the time so far are within the caps.
+std::optional<Kind> withinPaper(const Tally& tally, const RawCommandFilter::Caps& caps) {
+    if (!caps.printed || !caps.paper)
+        return std::nullopt;
+    // A job of exactly the labels that may print at once is within the bound, whatever the sums' rounding.
+    constexpr double rounding = 1e-6;
+    const double longest = caps.paper->labelInches * caps.paper->dotsPerInch;
+    if (tally.paperDots > double(*caps.printed) * longest + rounding)
+        return Kind::paper;
+    const double seconds = tally.paperDots / caps.paper->dotsPerInch / slowestInchesPerSecond + tally.otherSeconds;
+    if (seconds > RawCommandFilter::workSeconds(*caps.printed, caps.paper->labelInches) + rounding)
+        return Kind::time;
+    return std::nullopt;
+}
+
+/// The paper that one label moves, or a form feed: on labels with gaps the printer goes on to the next gap, however
+/// short the data sets a label, so at least the printer's longest; more where the data sets it longer.
+double labelDotsOf(const Tally& tally, const RawCommandFilter::Caps& caps) {
+    const double longest = caps.paper ? caps.paper->labelInches * caps.paper->dotsPerInch : 0;
+    return std::max(tally.labelDots.value_or(0), longest);
+}
 
 /// Counts `copies` more labels that come out at once, within the caps.
 std::optional<Kind> count(Tally& tally, long long copies, const RawCommandFilter::Caps& caps) {
@@ -180,7 +220,41 @@ std::optional<Kind> count(Tally& tally, long long copies, const RawCommandFilter
     tally.printed = std::min(tally.printed + copies, TsplArguments::tooMany);
     if (caps.printed && tally.printed > *caps.printed)
         return Kind::printing;
-    return std::nullopt;
+    tally.paperDots += double(copies) * labelDotsOf(tally, caps);
+    return withinPaper(tally, caps);
+}
+
+/// Of a TSPL command that moves paper or takes time: what it adds. False when an argument that counts is no plain
+/// number.
+bool countWork(std::string_view name, std::string_view parameters, Tally& tally, const RawCommandFilter::Caps& caps) {
+    using TsplArguments::Unit;
+    const double dotsPerInch = caps.paper ? caps.paper->dotsPerInch : 203;
+    const auto length = [&](std::size_t index, Unit unit) {
+        const auto argument = TsplArguments::argument(parameters, index);
+        return argument ? TsplArguments::lengthInDots(*argument, unit, dotsPerInch) : std::nullopt;
+    };
+    if (name == "SIZE") {
+        // A width alone leaves the length as it was.
+        if (const auto argument = TsplArguments::argument(parameters, 1)) {
+            tally.labelDots = TsplArguments::lengthInDots(*argument, Unit::inch, dotsPerInch);
+            return tally.labelDots.has_value();
+        }
+    } else if (name == "FEED" || name == "BACKFEED") {
+        const auto dots = length(0, Unit::dot);
+        tally.paperDots += dots.value_or(0);
+        return dots.has_value();
+    } else if (name == "FORMFEED" || name == "HOME") { // On to the next label.
+        tally.paperDots += labelDotsOf(tally, caps);
+    } else if (name == "CUT") {
+        tally.otherSeconds += cutSeconds;
+    } else if (name == "BEEP") {
+        tally.otherSeconds += beepSeconds;
+    } else if (name == "SOUND") { // A level, then how long, in milliseconds.
+        const auto milliseconds = length(1, Unit::dot);
+        tally.otherSeconds += milliseconds.value_or(0) / 1000;
+        return milliseconds.has_value();
+    }
+    return true;
 }
 
 /// A whole command: its arguments, and what it prints.
@@ -199,7 +273,23 @@ std::optional<Refusal> judgeWhole(const Command& command, Tally& tally, const Ra
             copies = TsplArguments::printedBy(parameters);
             if (!copies)
                 return refused(Kind::expression);
+        } else {
+            if (!countWork(name, parameters, tally, caps))
+                return refused(Kind::expression);
+            const auto kind = withinPaper(tally, caps);
+            return kind ? refused(*kind) : std::nullopt;
         }
+    } else if (name == "^LL") {
+        // In dots; it stands for the later labels too, as the printer keeps it.
+        const QByteArray length = command.parameters.toByteArray().split(',').value(0).trimmed();
+        if (!length.isEmpty()) {
+            const auto dots = TsplArguments::lengthInDots(viewOf(length), TsplArguments::Unit::dot,
+                                                          caps.paper ? caps.paper->dotsPerInch : 203);
+            if (!dots)
+                return refused(Kind::expression);
+            tally.labelDots = dots;
+        }
+        return std::nullopt;
     } else if (name == "^PQ") {
         tally.formatsPQ = zplQuantity(command.parameters);
         if (!tally.formatsPQ)
@@ -259,6 +349,10 @@ std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArra
     });
 }
 
+double RawCommandFilter::workSeconds(long long labels, double labelInches) {
+    return double(labels) * (labelInches / slowestInchesPerSecond + cutSeconds + beepSeconds);
+}
+
 QString RawCommandFilter::message(const Refusal& refusal, const Caps& caps) {
     const QString& name = refusal.name;
     switch (refusal.kind) {
@@ -304,6 +398,21 @@ QString RawCommandFilter::message(const Refusal& refusal, const Caps& caps) {
         return compose("Refused: the data holds more than {} labels by “{}”, more than a job from this computer may "
                        "hold.",
                        mostLabels, name);
+    case Kind::paper:
+        return compose(
+            "Refused: the data moves more paper by “{}” than {} labels of this printer's longest size, "
+            "{} inches, the most that another computer may print at once on this printer, so that the "
+            "labels of the computer that shares it do not wait behind them. Send fewer labels at a time.",
+            name, caps.printed.value_or(0),
+            trimmedDecimals(double(caps.printed.value_or(0)) * (caps.paper ? caps.paper->labelInches : 0), 1));
+    case Kind::time:
+        return compose(
+            "Refused: the data keeps the printer at work longer by “{}” than {} labels of this printer's "
+            "longest size take, about {} seconds, the most that another computer may print at once on this "
+            "printer, so that the labels of the computer that shares it do not wait behind them. Send "
+            "fewer labels at a time.",
+            name, caps.printed.value_or(0),
+            qRound(RawCommandFilter::workSeconds(caps.printed.value_or(0), caps.paper ? caps.paper->labelInches : 0)));
     case Kind::printing:
         return compose("Refused: the data prints more than {} labels by “{}”, counting their copies, the most that "
                        "another computer may print at once on this printer, so that the labels of the computer that "

@@ -9,7 +9,8 @@
 /// image header in another form than the plain one, and data that ends inside an image, a command or a label, since
 /// the printer reads one stream and would take the next job's beginning for the rest. A raw job is held to the caps
 /// of a job that this computer renders: as many copies of a label, and as many labels; and, where it must share the
-/// printer, to the labels that come out of it, every copy counted.
+/// printer, to the labels that come out of it, every copy counted, to the paper that they and its feeds move, and to
+/// the time that the printer is at work for it.
 #pragma once
 
 #include <QByteArray>
@@ -33,6 +34,8 @@ struct Refusal {
         labels,     // More labels than a job from this computer may hold.
         lasting,    // Set-up that the printer keeps and does not report, other than its own: it could not be put back.
         printing,   // More labels, every copy counted, than `Caps::printed` lets come out at once.
+        paper,      // More paper moved, labels and feeds, than `Caps::printed` labels of the printer's longest.
+        time,       // Longer at work, cuts and sounds too, than `Caps::printed` labels of the printer's longest take.
     };
 
     Kind kind = Kind::denied;
@@ -47,7 +50,19 @@ struct Caps {
     /// quantity times its replicates); none: as many as the caps allow. A few bytes can keep the printer at work for
     /// hours, and data that goes whole holds it for all of that.
     std::optional<long long> printed;
+
+    /// The printer's longest label and its head, which `printed` labels are counted in: a label as long as it is, a
+    /// feed by its length, and what the printer takes time for. None: labels are counted, not their paper.
+    struct Paper {
+        double labelInches = 0;
+        int dotsPerInch = 203;
+    };
+    std::optional<Paper> paper;
 };
+
+/// How long the printer is taken to be at work, at most, for `labels` of `labelInches` with a cut and a beep each:
+/// feeding at the slowest speed that a label program may set. For what `Kind::time` refuses.
+[[nodiscard]] double workSeconds(long long labels, double labelInches);
 
 /// The first command that may not go, or the first place that cannot be read safely; nothing when the data may be
 /// sent as it stands.

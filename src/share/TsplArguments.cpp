@@ -1,6 +1,9 @@
 #include "share/TsplArguments.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <tuple>
 
 namespace corvane {
 
@@ -110,6 +113,35 @@ std::optional<long long> count(std::string_view text) {
     return value;
 }
 
+}
+
+std::optional<std::string_view> TsplArguments::argument(std::string_view parameters, std::size_t index) {
+    std::optional<std::string_view> found;
+    std::size_t at = 0;
+    std::ignore = allArguments(parameters, [&](std::string_view each) {
+        if (at++ == index)
+            found = each;
+        return !found;
+    });
+    return found;
+}
+
+std::optional<double> TsplArguments::lengthInDots(std::string_view argument, Unit plainUnit, double dotsPerInch) {
+    if (!isNumber(argument))
+        return std::nullopt;
+    const std::string_view sign = argument.substr(0, argument.find_first_not_of("+-"));
+    argument.remove_prefix(sign.size());
+    const std::size_t numberEnd = std::min(argument.find_first_not_of("0123456789."), argument.size());
+    const std::string_view unit = trimmed(argument.substr(numberEnd));
+    // Digits before the point, which tell a length too large to matter before it is read.
+    const std::string_view number = argument.substr(0, numberEnd);
+    if (std::min(number.find('.'), number.size()) > longestCount)
+        return static_cast<double>(tooMany);
+    const double value = std::strtod(std::string(number).c_str(), nullptr);
+    const double dots = unit.empty()                ? (plainUnit == Unit::inch ? value * dotsPerInch : value)
+                        : equalsAnyCase(unit, "mm") ? value / 25.4 * dotsPerInch
+                                                    : value;
+    return std::min(dots, static_cast<double>(tooMany));
 }
 
 bool TsplArguments::arePlain(std::string_view word, std::string_view parameters) {

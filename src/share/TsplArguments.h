@@ -5,6 +5,7 @@
 /// the short option words of the two-dimensional codes. Pure; any thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -19,5 +20,14 @@ namespace corvane::TsplArguments {
 [[nodiscard]] std::optional<long long> printedBy(std::string_view parameters);
 
 inline constexpr long long tooMany = 1'000'000'000;
+
+/// The argument at `index` (from 0) between the commas that stand outside strings, blanks trimmed; none when there
+/// are fewer.
+[[nodiscard]] std::optional<std::string_view> argument(std::string_view parameters, std::size_t index);
+
+/// What a number with its unit means: "4" in `plainUnit`, "100 mm", "812 dot". In dots of a head of `dotsPerInch`;
+/// none when it is no plain number. Lengths too large to matter read as `tooMany`.
+enum class Unit { inch, dot };
+[[nodiscard]] std::optional<double> lengthInDots(std::string_view argument, Unit plainUnit, double dotsPerInch);
 
 }

@@ -1,6 +1,8 @@
 #include "core/Workers.h"
 #include "kit/Sandbox.h"
 
+#include <QScopeGuard>
+
 #include <csignal>
 #include <thread>
 
@@ -58,6 +60,18 @@ TEST(ProcessRunner, GathersBothStreamsHoweverMuchIsWritten) {
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_TRUE(result.output.startsWith("C.UTF-8\noops\n"));
     EXPECT_EQ(result.output.size(), 300'013);
+}
+
+TEST(ProcessRunner, AToolGetsNoLibraryPreloadedIntoCorvane) {
+    const std::optional<QByteArray> preloaded =
+        qEnvironmentVariableIsSet("LD_PRELOAD") ? std::optional(qgetenv("LD_PRELOAD")) : std::nullopt;
+    const auto restore = qScopeGuard([&] { preloaded ? qputenv("LD_PRELOAD", *preloaded) : qunsetenv("LD_PRELOAD"); });
+    qputenv("LD_PRELOAD", "libc.so.6");
+    const QStringList script{"-c", "echo \"${LD_PRELOAD-none}\""};
+    EXPECT_EQ(SystemProcessRunner().run({.program = "/bin/sh", .arguments = script}).text(), "none\n");
+    // Its own agents run with it, as Corvane does.
+    EXPECT_EQ(SystemProcessRunner().run({.program = "/bin/sh", .arguments = script, .isCorvanes = true}).text(),
+              "libc.so.6\n");
 }
 
 TEST(ProcessRunner, OutputThatIsNotKeptIsStillDrained) {

@@ -296,11 +296,11 @@ TEST_F(RelayTest, ANeighboursSetUpIsPutBackFromAReportReadInItsTurnAndFromAKeptO
 
     const ServedQueue overBluetooth{{.serial = "7731R00001E", .model = "7731R"},
                                     EngineTransport::bluetooth("00-77-31-0B-00-01")};
-    const OwnersSetup setup(runtime(), links.usb, links.query);
-    const auto kept = setup.restoring(overBluetooth, {RawSetup::Setting::speed});
+    const OwnersSetup setup(runtime(), links);
+    const auto kept = setup.restoring(overBluetooth, {RawSetup::Setting::speed}, 0);
     EXPECT_THAT(std::get<QByteArray>(kept), HasText("SPEED 3"));
     ASSERT_TRUE(QFile::remove(paths.supportFile("allconfig-cache/7731R00001E.txt")));
-    EXPECT_THAT(std::get<QString>(setup.restoring(overBluetooth, {RawSetup::Setting::speed})),
+    EXPECT_THAT(std::get<QString>(setup.restoring(overBluetooth, {RawSetup::Setting::speed}, 0)),
                 HasText("could not read what the printer had"));
 }
 

@@ -194,7 +194,7 @@ TEST_F(Rendering, OptionsAreSentOnlyWhenSet) {
         int copies;
         QByteArray start, end;
     } cases[] = {
-        {{zpl}, 0, "^XA^PW203^LL102^FO0,0^GFA,2652,2652,26,:Z64:", "^FS^PQ1^XZ\r\n"},
+        {{zpl}, 0, "^XA^PW203^LL102^FO0,0,0^GFA,2652,2652,26,:Z64:", "^FS^PQ1^XZ\r\n"},
         {{zpl, 7, MediaMode::blackMark, true}, 3, "~SD07^XA^MNM^MMT^PW203", "^PQ3^XZ\r\n"},
         {{zpl, 99, MediaMode::continuous, false}, 5000, "~SD30^XA^MNN^PW203", "^PQ999^XZ\r\n"},
         {{tspl}, 1, "SIZE 1,0.5\r\nCLS\r\nBITMAP 0,0,26,102,0,\xFF", "\xFF\r\nPRINT 1,1\r\n"},

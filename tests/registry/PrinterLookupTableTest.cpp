@@ -91,6 +91,9 @@ TEST_F(Registry, ReportsAreAskedForEveryThirtySecondsUntilGivenUp) {
     });
     const auto due = [&] { return ids(table.entriesNeedingVerification()); };
     EXPECT_THAT(due(), ElementsAre("C1:USB"));
+    // A USB printer whose queue is stopped is still there to ask.
+    EXPECT_THAT(ids(table.entriesNeedingVerification({{.serialNumber = "B1"}, {.serialNumber = "TQA12345"}})),
+                ElementsAre("B1:USB", "C1:USB"));
 
     table.recordAllConfigAttempt("C1:USB");
     clock.advance(29s);

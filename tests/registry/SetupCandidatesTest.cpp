@@ -32,17 +32,27 @@ InstalledPrinter queue(const QString& serial, const QString& connection,
 
 TEST(SetupCandidates, EachInterfaceWithoutAQueueIsOfferedOnce) {
     const InstalledPrinter onUSB = queue("A1", "USB");
+    InstalledPrinter paused = queue("A1", "USB", PrinterConnectionStatus::offline);
+    paused.stopReason = "Paused";
     const struct {
         const char* situation;
         RegistryEntries entries;
         QList<InstalledPrinter> installed;
         QStringList offered;
+        QList<PrinterInfo> bus = {};
     } cases[] = {
         {"all switched on",
          {entry("A1", "USB", "Q", "WEB")},
          {onUSB},
          {"A1 WiFi wifi", "A1 Ethernet eth", "A1 Bluetooth bt"}},
         {"unplugged", {entry("A1", "USB", "Q", "W")}, {queue("A1", "USB", PrinterConnectionStatus::offline)}, {}},
+        // CUPS keeps a stopped queue's jobs; the printer is no less on USB.
+        {"its USB queue stopped",
+         {entry("A1", "USB", "Q", "B")},
+         {paused},
+         {"A1 Bluetooth bt"},
+         {{.serialNumber = "A1"}}},
+        {"stopped and unplugged", {entry("A1", "USB", "Q", "B")}, {paused}, {}, {{.serialNumber = "B2"}}},
         {"no USB queue recorded", {entry("A1", "USB", "", "W")}, {onUSB}, {}},
         {"an entry without a queue comes first",
          {entry("A1", "USB", "Q", "WB"), entry("A1", "BT", "", "B")},
@@ -69,9 +79,9 @@ TEST(SetupCandidates, EachInterfaceWithoutAQueueIsOfferedOnce) {
          {queue("A1W", "USB"), queue("B2e", "USB"), queue("C3B", "USB"), queue("", "WiFi")},
          {"A1W WiFi wifi", "B2e Ethernet eth"}},
     };
-    for (const auto& [situation, entries, installed, offered] : cases) {
+    for (const auto& [situation, entries, installed, offered, bus] : cases) {
         QStringList rows;
-        for (const SetupInterface& row : potentialSetupInterfaces(entries, installed))
+        for (const SetupInterface& row : potentialSetupInterfaces(entries, installed, bus))
             rows << QStringList{row.serial, row.interfaceType, row.macAddress}.join(u' ');
         EXPECT_EQ(rows, offered) << situation;
     }

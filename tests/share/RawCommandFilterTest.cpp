@@ -17,11 +17,13 @@ using Kind = RawCommandFilter::Refusal::Kind;
 
 /// "" when the data may go; else the kind of refusal and the name that it gives: "denied SET", "image ^GFB".
 QString verdict(const QByteArray& data, const RawCommandFilter::Caps& caps = {}) {
-    static const std::map<Kind, QString> kinds{
-        {Kind::denied, "denied"},         {Kind::unknown, "unknown"},       {Kind::misplaced, "misplaced"},
-        {Kind::mixed, "mixed"},           {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
-        {Kind::unfinished, "unfinished"}, {Kind::expression, "expression"}, {Kind::copies, "copies"},
-        {Kind::labels, "labels"},         {Kind::lasting, "lasting"},       {Kind::printing, "printing"}};
+    static const std::map<Kind, QString> kinds{{Kind::denied, "denied"},         {Kind::unknown, "unknown"},
+                                               {Kind::misplaced, "misplaced"},   {Kind::mixed, "mixed"},
+                                               {Kind::afterImage, "afterImage"}, {Kind::image, "image"},
+                                               {Kind::unfinished, "unfinished"}, {Kind::expression, "expression"},
+                                               {Kind::copies, "copies"},         {Kind::labels, "labels"},
+                                               {Kind::lasting, "lasting"},       {Kind::printing, "printing"},
+                                               {Kind::paper, "paper"},           {Kind::time, "time"}};
     const auto refusal = RawCommandFilter::check(data, caps);
     return refusal ? kinds.at(refusal->kind) + ' ' + refusal->name : "";
 }
@@ -387,14 +389,14 @@ TEST(RawCommandFilter, EveryKindOfRefusalHasItsOwnSentence) {
     QStringList sentences;
     for (const Kind kind :
          {Kind::denied, Kind::unknown, Kind::misplaced, Kind::mixed, Kind::afterImage, Kind::image, Kind::unfinished,
-          Kind::expression, Kind::copies, Kind::labels, Kind::lasting, Kind::printing}) {
+          Kind::expression, Kind::copies, Kind::labels, Kind::lasting, Kind::printing, Kind::paper, Kind::time}) {
         const QString sentence = RawCommandFilter::message({.kind = kind, .name = "^GFB"});
         EXPECT_TRUE(sentence.startsWith("Refused: the data")) << sentence.toStdString();
         EXPECT_TRUE(sentence.contains("“^GFB”")) << sentence.toStdString();
         sentences.append(sentence);
     }
     sentences.removeDuplicates();
-    EXPECT_EQ(sentences.size(), 12);
+    EXPECT_EQ(sentences.size(), 14);
 }
 
 // The largest body that the relay takes, whatever it holds, is read to its end: a reading that went back over the data

@@ -106,9 +106,11 @@ TEST(LabelSeries, ALabelIsNamedByTheQueueOfItsRoadAndTheJobThatPrintedIt) {
         {"Dock", "socket://10.77.0.2", {4}},
         {"Shelf", "ipp://localhost:6311/ipp/print/7731R00001U/usb", {}},
     };
+    for (CupsJobs::QueueJob& queue : queues)
+        queue.isPrinting = !queue.jobs.isEmpty();
     LabelSeries::Names names;
     const auto name = [&](const LabelSeries::Printer& printer, sim::Transport road) {
-        return names.of(queues, printer, road, "no queue");
+        return names.of(queues, printer, road, "no queue").value_or("a tool's");
     };
     EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job12");
     EXPECT_EQ(name({"7731M00001P"}, usb), "Desk-USB-job12"); // Its second copy.
@@ -116,7 +118,13 @@ TEST(LabelSeries, ALabelIsNamedByTheQueueOfItsRoadAndTheJobThatPrintedIt) {
     EXPECT_EQ(name({"7731M00001P"}, bluetoothLE), "no queue");
     EXPECT_EQ(name({"9902F00001E", "10.77.0.2"}, tcp), "Dock-job4");
     EXPECT_EQ(name({"9902F00001E", "10.77.0.3"}, tcp), "no queue");
-    EXPECT_EQ(name({"7731R00001U"}, usb), "Shelf");
+    // A queue with no job under way sent nothing: a tool of the settings window did, straight to the printer.
+    EXPECT_EQ(name({"7731R00001U"}, usb), "a tool's");
+    queues[2].isPrinting = false;
+    EXPECT_EQ(name({"9902F00001E", "10.77.0.2"}, tcp), "a tool's");
+    EXPECT_EQ(LabelSeries::Names::ofTool("7731R00001U", {.texts = {"Power Supply Test", "1"}}),
+              "7731R00001U-power-supply-test");
+    EXPECT_EQ(LabelSeries::Names::ofTool("7731R00001U", {.texts = {"Parcel 7"}}), "7731R00001U-raw-print");
 
     // Two jobs of one label each that both printed between two looks at CUPS.
     queues[0].jobs = {12, 14, 15};

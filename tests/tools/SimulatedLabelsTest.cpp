@@ -159,4 +159,27 @@ TEST(SimulatedLabels, AnImageLongerThanItsSessionTakesTheNextOnesBytes) {
     EXPECT_EQ(printer.state().settings.postPrint, PostPrint::peel);
 }
 
+// A field's justification is its own `^FO`'s, or else the last `^FW`'s, which the printer keeps from label to label and
+// connection to connection until its power is cycled: right-justified, the field ends at its x.
+TEST(SimulatedLabels, AFieldEndsAtItsXWhereTheLastFieldDefaultsJustifyItRight) {
+    const QByteArray box = "^XA^PW18^LL4^FO12,1^GB4,2,2^FS^XZ";
+    const QByteArray leftBox = "^XA^PW18^LL4^FO12,1,0^GB4,2,2^FS^XZ";
+    SimulatedPrinter printer;
+    printer.exchange(box);
+    printer.exchange("^XA^FWN,1^FO400,50^FDx^FS^XZ");
+    printer.exchange(box);
+    printer.exchange(leftBox);
+    printer.exchange("~JR");
+    printer.exchange(box);
+    EXPECT_THAT(printer.errors(), IsEmpty());
+    const QList<Label> labels = printer.labels();
+    ASSERT_EQ(labels.size(), 5);
+    const QStringList left{"..................", "............####..", "............####..", ".................."};
+    const QStringList right{"..................", "........####......", "........####......", ".................."};
+    EXPECT_EQ(sketch(labels[0]), left);
+    EXPECT_EQ(sketch(labels[2]), right);
+    EXPECT_EQ(sketch(labels[3]), left);
+    EXPECT_EQ(sketch(labels[4]), left);
+}
+
 }

@@ -114,8 +114,9 @@ TEST(SimulatedPrinter, KeepsReversePrintAndTheMapThatALabelKeeps) {
     EXPECT_THAT(printer.errors(), IsEmpty());
 }
 
-// A label program's defaults for its fields (font, field orientation, bar widths) last for the labels after them on
-// the same connection, and not for the next connection's, nor in the report.
+// A label program's defaults for its fields (font, field orientation, bar widths) show among the options of the labels
+// after them on the same connection, and not of the next connection's, nor in the report. What places a field, `^FW`'s
+// justification, lasts longer, as a printer keeps it: `SimulatedLabels.AFieldEndsAtItsX…`.
 TEST(SimulatedPrinter, KeepsFieldDefaultsForOneConnectionOnly) {
     SimulatedPrinter printer;
     const auto settings = [&] {

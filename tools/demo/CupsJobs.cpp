@@ -4,6 +4,7 @@
 #include "core/Text.h"
 #include "queues/CupsReasons.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -101,8 +102,8 @@ std::optional<JobFiling::JobState> CupsJobs::state(int job, const QString& queue
 std::optional<QList<CupsJobs::QueueJob>> CupsJobs::queueJobs() {
     const auto printers =
         ask(IPP_OP_CUPS_GET_PRINTERS, "printer-uri", "ipp://localhost/", {"printer-name", "device-uri"});
-    const auto jobs =
-        ask(IPP_OP_GET_JOBS, "printer-uri", "ipp://localhost/", {"job-id", "job-state", "job-printer-uri"}, "all");
+    const auto jobs = ask(IPP_OP_GET_JOBS, "printer-uri", "ipp://localhost/",
+                          {"job-id", "job-state", "job-printer-uri", "time-at-completed"}, "all");
     if (!printers || !jobs)
         return std::nullopt;
 
@@ -122,6 +123,7 @@ std::optional<QList<CupsJobs::QueueJob>> CupsJobs::queueJobs() {
         int id = 0;
         int state = 0;
         QString queue;
+        qint64 completedAt = 0; // In seconds since the epoch, as CUPS keeps it.
     };
     QList<Job> found;
     bool isNextJob = true;
@@ -140,13 +142,18 @@ std::optional<QList<CupsJobs::QueueJob>> CupsJobs::queueJobs() {
             found.last().state = ippGetInteger(attribute, 0);
         else if (strcmp(name, "job-printer-uri") == 0)
             found.last().queue = QString::fromUtf8(ippGetString(attribute, 0, nullptr)).section(u'/', -1);
+        else if (strcmp(name, "time-at-completed") == 0 && ippGetValueTag(attribute) == IPP_TAG_INTEGER)
+            found.last().completedAt = ippGetInteger(attribute, 0);
     }
+    const qint64 recently = QDateTime::currentSecsSinceEpoch() - lateLabel.count();
     // A job that was cancelled or aborted may never have begun, and is left out.
     std::ranges::sort(found, {}, &Job::id);
     for (const Job& job : std::as_const(found)) {
         const auto queue = std::ranges::find(queues, job.queue, &QueueJob::queue);
-        if ((job.state == IPP_JSTATE_PROCESSING || job.state == IPP_JSTATE_COMPLETED) && queue != queues.end())
+        if ((job.state == IPP_JSTATE_PROCESSING || job.state == IPP_JSTATE_COMPLETED) && queue != queues.end()) {
             queue->jobs.append(job.id);
+            queue->isPrinting = queue->isPrinting || job.state == IPP_JSTATE_PROCESSING || job.completedAt >= recently;
+        }
     }
     return queues;
 }

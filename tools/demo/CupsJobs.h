@@ -13,9 +13,15 @@ struct QueueJob {
     QString queue;
     QString deviceURI;
     QList<int> jobs; // Oldest first.
+    /// One of them is printing, or completed a moment ago: a label that comes to its printer otherwise is none of its
+    /// jobs', but was sent straight to the printer, as by a tool of the settings window.
+    bool isPrinting = false;
 
     bool operator==(const QueueJob&) const = default;
 };
+
+/// How long after a job completed a label of its may still be noticed: the last of them comes just before the end.
+inline constexpr std::chrono::seconds lateLabel{10};
 
 /// Nothing when CUPS could not be asked.
 [[nodiscard]] std::optional<QList<QueueJob>> queueJobs();

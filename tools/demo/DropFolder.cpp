@@ -73,6 +73,19 @@ QString reasonFile(const QString& document) {
     return document + ".reason.txt";
 }
 
+/// A path in `folder` for the document `name` that holds neither another document nor another's reason: an earlier
+/// one of the same name, from this run or another, stays as it was filed. "label.pdf", then "label (2).pdf", …
+QString freePath(const QDir& folder, const QString& name) {
+    const QFileInfo info(name);
+    const QString suffix = info.completeSuffix().isEmpty() ? QString() : '.' + info.completeSuffix();
+    for (int number = 1;; ++number) {
+        const QString path =
+            folder.filePath(number == 1 ? name : compose("{} ({}){}", info.baseName(), number, suffix));
+        if (!QFileInfo::exists(path) && !QFileInfo::exists(reasonFile(path)))
+            return path;
+    }
+}
+
 }
 
 DropFolder::DropFolder(const QString& path, QString shownPath, const testhost::Host& host, const Clock& clock,
@@ -212,18 +225,21 @@ std::optional<QString> DropFolder::file(const QString& queue, const QString& doc
     folder.mkpath(".");
     openToAll(folder.path());
     const QString name = QFileInfo(document).fileName();
-    const QString moved = folder.filePath(name);
-    if (moved != document) { // It is already there when it was filed as overdue and has now ended.
+    // It is already there when it was filed as overdue and has now ended.
+    const bool isThere = QFileInfo(document).absolutePath() == QFileInfo(folder.path()).absoluteFilePath();
+    const QString moved = isThere ? document : freePath(folder, name);
+    if (!isThere) {
         if (!QFile::exists(document))
-            return std::nullopt; // The person took it away.
-        QFile::remove(moved);
-        QFile::remove(reasonFile(moved));    // An earlier document's of that name.
+            return std::nullopt;             // The person took it away.
         QFile::remove(reasonFile(document)); // Its own, when it was told overdue.
         if (!QFile::rename(document, moved)) {
             say(queue + ": could not move " + name + " out of the way, so it is deleted");
             QFile::remove(document);
             return std::nullopt;
         }
+        if (const QString filedAs = QFileInfo(moved).fileName(); filedAs != name)
+            say(compose("{}: {} goes into \"{}\" as {}, beside an earlier document of that name", queue, name, outcome,
+                        filedAs));
     }
     if (!reason.isEmpty() && !Files::writeAtomically(reasonFile(moved), reason.toUtf8() + '\n'))
         say(queue + ": could not write why " + name + " was not printed beside it");

@@ -3,10 +3,12 @@
 /// where the printed labels are, where to drop documents and how to print with `lp` from outside. (It is not an
 /// argument, as the test host gives arguments in the build folder its own name for that folder.)
 #include "core/Clock.h"
+#include "core/Compose.h"
 #include "core/Files.h"
 #include "demo/CupsJobs.h"
 #include "demo/DropFolder.h"
 #include "demo/LabelSeries.h"
+#include "demo/OwnHome.h"
 #include "demo/UnsetWifiPrinter.h"
 #include "ipp-client/IppRequest.h"
 #include "printer-sim/LabelFolder.h"
@@ -23,7 +25,9 @@
 #include <csignal>
 #include <iostream>
 
+#include <poll.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 namespace corvane {
 
@@ -42,11 +46,12 @@ struct Warehouse {
     void saveNewLabels() {
         std::optional<QList<CupsJobs::QueueJob>> queues;
         const auto byQueue = [&](const sim::SimulatedPrinter& printer, const QString& address) {
-            return [&, address](sim::Transport transport) {
+            return [&, address](const sim::Label& label) {
                 if (!queues)
                     queues = CupsJobs::queueJobs().value_or(QList<CupsJobs::QueueJob>());
-                return labelNames.of(*queues, {printer.serial(), address}, transport,
-                                     sim::LabelFolder::byRoad(printer)(transport));
+                return labelNames
+                    .of(*queues, {printer.serial(), address}, label.transport, sim::LabelFolder::byRoad(printer)(label))
+                    .value_or(LabelSeries::Names::ofTool(printer.serial(), label));
             };
         };
         labels.saveNewLabels(usb, byQueue(usb, {}));
@@ -54,6 +59,7 @@ struct Warehouse {
         labels.saveNewLabels(classic, byQueue(classic, {}));
         labels.saveNewLabels(lowEnergy, byQueue(lowEnergy, {}));
         labels.saveNewLabels(wifi, byQueue(wifi, wifi.address()));
+        labels.saveNewLabels(cabled, byQueue(cabled, cabledLan.address()));
     }
 
     sim::UsbPrinter usb;
@@ -62,6 +68,9 @@ struct Warehouse {
     sim::UsbPrinter lowEnergy{sim::Identity::bluetoothLE()};
     /// The one on which the network set-up can be tried.
     UnsetWifiPrinter wifi;
+    /// On USB and on the LAN by its cable, as the Ethernet set-up needs: that goes over USB.
+    sim::UsbPrinter cabled{sim::Identity::ethernet(2)};
+    sim::LanPort cabledLan{cabled, "10.77.0.4"};
     sim::SimulatedBlueZ bluez;
     sim::LabelFolder labels{testhost::outputFile("labels")};
     LabelSeries::Names labelNames;
@@ -104,8 +113,15 @@ void offerFiles(const testhost::Host& host, const QString& outside) {
         links.append("source tree (" + source + ")");
     }
     if (const QString own = qEnvironmentVariable("CORVANE_TEST_USER_HOME"); !own.isEmpty()) {
-        QFile::link(own, home.filePath("your home"));
-        links.append("your home (" + own + ")");
+        const QString link = home.filePath("your home");
+        if (const auto readable = OwnHome::readablePath(own, home.filePath(".your home"))) {
+            QFile::link(*readable, link);
+            links.append("your home (" + own + ")");
+        } else {
+            std::cout << "Your home folder, " << qPrintable(own) << ", is closed to the simulation's user, so the "
+                      << "file choosers do not reach it: copy what they are to open into " << qPrintable(outside) << "."
+                      << std::endl;
+        }
     }
     // The window names files by the paths that they have inside the host, which the user's own shell has not.
     std::cout << "A firmware image that the simulated printers take: " << qPrintable(outside)
@@ -113,6 +129,38 @@ void offerFiles(const testhost::Host& host, const QString& outside) {
                  "folder, "
               << qPrintable(host.home()) << ", which is not on your disk: it holds that image and the links "
               << qPrintable(links.join(", ")) << "." << std::endl;
+}
+
+/// Nothing here opens a PDF, and the person who watches is outside: a document that Corvane opens for them to look at,
+/// such as a sample label, is copied into test-output for them to open there. The host's user makes it so, as a desktop
+/// does, by a desktop entry and the default that names it.
+QString offerViewer(const testhost::Host& host) {
+    const QString opened = testhost::outputFile("opened");
+    QDir().mkpath(opened);
+    const QDir home(host.home());
+    const QString entry = "corvane-simulation-viewer.desktop";
+    home.mkpath(".local/share/applications");
+    home.mkpath(".config");
+    const bool isWritten =
+        Files::writeAtomically(home.filePath(".local/share/applications/" + entry),
+                               compose("[Desktop Entry]\nType=Application\nName=Copy into test-output/opened\n"
+                                       "MimeType=application/pdf;\nExec=cp -t {} %f\n",
+                                       opened)
+                                   .toUtf8()) &&
+        Files::writeAtomically(home.filePath(".config/mimeapps.list"),
+                               compose("[Default Applications]\napplication/pdf={}\n", entry).toUtf8());
+    if (!isWritten)
+        throw std::runtime_error("could not make the simulation's PDF viewer");
+    return opened;
+}
+
+/// Whether a line has come on standard input since the last look. Never blocks; an input that has ended gives none.
+bool hasPressedEnter() {
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN};
+    if (::poll(&input, 1, 0) != 1 || !(input.revents & POLLIN))
+        return false;
+    std::string line;
+    return static_cast<bool>(std::getline(std::cin, line));
 }
 
 bool isServed(const QString& queue) {
@@ -139,14 +187,20 @@ int run(const QString& outside) {
     Warehouse warehouse;
     offerFiles(host, outside);
     const sim::WifiNetwork network = UnsetWifiPrinter::network();
-    std::cout << "Simulated: a USB, a network, a Bluetooth Classic and a Bluetooth LE printer, and a Wi-Fi printer on "
-                 "USB that awaits its network set-up (under Printers Needing Setup). Its set-up joins the simulated "
-                 "network \""
+    std::cout << "Simulated: a USB, a network, a Bluetooth Classic and a Bluetooth LE printer, an Ethernet printer "
+                 "that is on USB too, "
+              << qPrintable(warehouse.cabled.serial())
+              << ", on which the Ethernet set-up of its settings' Tools can be tried, and a Wi-Fi printer on USB that "
+                 "awaits its network set-up (under Printers Needing Setup). Its set-up joins the simulated network \""
               << qPrintable(network.ssid) << "\" with the password \"" << qPrintable(network.password)
               << "\", and then Corvane finds the printer at " << UnsetWifiPrinter::lease << ".\n"
               << "Their labels, and what they print for a tool such as a configuration page or a calibration, appear "
                  "as pictures in "
-              << qPrintable(outside) << "/labels, which is emptied at each start." << std::endl;
+              << qPrintable(outside)
+              << "/labels, which is emptied at each start. The simulated printers have no fonts of their own: text "
+                 "and barcodes that a job leaves to the printer, as typed into Raw Print, are not drawn, and the run "
+                 "names them beside the picture."
+              << std::endl;
 
     // The host's home folder ends with the run: Corvane's logs are kept beside the labels, where its background
     // processes, which inherit its environment, write theirs too.
@@ -157,26 +211,36 @@ int run(const QString& outside) {
     const QString display = qEnvironmentVariable("CORVANE_TEST_DISPLAY");
     if (!display.isEmpty())
         variables.insert({{"DISPLAY", display}, {"XAUTHORITY", "/tmp/display.key"}});
-    const auto corvane =
-        host.start(display.isEmpty() ? QStringList{"corvane", "--print-engine"} : QStringList{"corvane"}, variables);
+    std::cout << "A document that Corvane opens for you to look at, such as a sample label of Settings → Tools, is "
+                 "copied into "
+              << qPrintable(outside) << '/' << qPrintable(QFileInfo(offerViewer(host)).fileName()) << '.' << std::endl;
+
+    // The window tells how to resume a queue from a shell: from the person's own, this CUPS is the one on the socket.
+    const QString shownSocket = outside + '/' + cupsSocket;
+    const bool isSocketShown = shownSocket.toUtf8().size() <= longestSocketPath && QFileInfo::exists(shownSocket);
+    if (isSocketShown)
+        variables.insert("CUPS_SERVER", shownSocket);
+    const QStringList command = display.isEmpty() ? QStringList{"corvane", "--print-engine"} : QStringList{"corvane"};
+    auto corvane = host.start(command, variables);
     SystemClock clock;
     if (!printSample(warehouse.usb, clock)) {
         std::cerr << "The sample label was not printed. Corvane said:\n" << corvane->output().constData() << '\n';
         return EXIT_FAILURE;
     }
     // Sent straight to the engine, as no queue is made yet: it came through none.
-    warehouse.labels.saveNewLabels(warehouse.usb, [](sim::Transport) { return QString("sample-label"); });
+    warehouse.labels.saveNewLabels(warehouse.usb, [](const sim::Label&) { return QString("sample-label"); });
 
     if (display.isEmpty()) {
         std::cout
             << "There is no display here, so only the print engine ran. Run this on a desktop to see the window.\n";
         return EXIT_SUCCESS;
     }
-    const QString shownSocket = outside + '/' + cupsSocket;
     std::cout << "Each print queue that Corvane makes gets a folder in " << qPrintable(outside)
               << "/print: a document dropped into one is printed on that queue through CUPS.\n"
               << "To print from your own shell, name the simulation's CUPS: lp -h \"" << qPrintable(shownSocket)
-              << "\" -d QUEUE DOCUMENT\n";
+              << "\" -d QUEUE DOCUMENT\n"
+              << "The same goes for CUPS's other tools, such as cupsenable -h \"" << qPrintable(shownSocket)
+              << "\" QUEUE, which resumes a paused queue.\n";
     if (shownSocket.toUtf8().size() > longestSocketPath) {
         std::cout << "That path is longer than the " << longestSocketPath
                   << " bytes that lp can name, and lp would then say that the queue does not exist: make a shorter "
@@ -186,22 +250,31 @@ int run(const QString& outside) {
     std::cout << "Press Ctrl+C here to end." << std::endl;
     DropFolder documents(testhost::outputFile("print"), outside + "/print", host, clock);
     std::optional<ProcessResult> window;
+    bool hasFailed = false;
     for (int round = 0; !isInterrupted; clock.sleepFor(200ms), ++round) {
         if (round % 5 == 0)
             documents.serve();
         warehouse.saveNewLabels();
         if (!window && !corvane->isRunning()) {
             window = corvane->wait();
+            hasFailed = hasFailed || !window->succeeded();
             if (!window->succeeded())
                 std::cerr << "Corvane's window ended with status " << window->exitCode << ". It said:\n"
                           << corvane->output().constData() << '\n';
             std::cout << "Corvane's window is closed. Its print engine and Bluetooth agent, CUPS and the simulated "
-                         "printers go on, as they would on a desk: print as above. Press Ctrl+C to end them all."
+                         "printers go on, as they would on a desk: print as above. Press Enter here to open the "
+                         "window again, as it was left, or Ctrl+C to end them all."
                       << std::endl;
+        }
+        // A line typed while the window is open is dropped, so that it does not reopen the window once closed.
+        if (hasPressedEnter() && window) {
+            corvane = host.start(command, variables);
+            window.reset();
+            std::cout << "Corvane's window opens again." << std::endl;
         }
     }
     documents.end();
-    return window && !window->succeeded() ? EXIT_FAILURE : EXIT_SUCCESS;
+    return hasFailed ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 }

@@ -6,6 +6,23 @@
 
 namespace corvane::sim {
 
+namespace {
+
+/// The simulated printer has no fonts and draws no barcodes of its own, so a label whose job left those to the
+/// printer would look emptier than it prints.
+QString undrawn(const Label& label) {
+    if (label.texts.isEmpty())
+        return {};
+    QStringList quoted;
+    for (const QString& text : label.texts)
+        quoted.append('"' + text + '"');
+    return ", without the text and barcodes that it leaves to the printer's own fonts, which the simulation does not "
+           "draw: " +
+           quoted.join(", ");
+}
+
+}
+
 LabelFolder::LabelFolder(const QString& path) : m_folder(path) {
     m_folder.mkpath(".");
     // Numbered from 1 again, this run's would replace some of them and leave the rest beside them as if just printed.
@@ -26,7 +43,7 @@ QString LabelFolder::roadOf(Transport transport) {
 }
 
 LabelFolder::Series LabelFolder::byRoad(const SimulatedPrinter& printer) {
-    return [serial = printer.serial()](Transport transport) { return serial + '-' + roadOf(transport); };
+    return [serial = printer.serial()](const Label& label) { return serial + '-' + roadOf(label.transport); };
 }
 
 void LabelFolder::saveNewLabels(const SimulatedPrinter& printer, const Series& seriesOf) {
@@ -34,9 +51,9 @@ void LabelFolder::saveNewLabels(const SimulatedPrinter& printer, const Series& s
     Progress& seen = m_progress[printer.serial()];
     for (const Label& label : printer.labels().mid(seen.labels)) {
         ++seen.labels;
-        const QString series = seriesOf(label.transport);
+        const QString series = seriesOf(label);
         const QString name = series + QString::asprintf("-%04d.png", ++m_numbers[series]);
-        say((label.savePng(m_folder.filePath(name)) ? "printed " : "could not write ") + name);
+        say((label.savePng(m_folder.filePath(name)) ? "printed " : "could not write ") + name + undrawn(label));
     }
     for (const Sheet& sheet : printer.sheets().mid(seen.sheets)) {
         const QString name = printer.serial() + "-" + sheet.kindName() + QString::asprintf("-%04d.png", ++seen.sheets);

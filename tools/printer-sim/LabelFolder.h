@@ -16,14 +16,14 @@ class LabelFolder {
 public:
     explicit LabelFolder(const QString& path);
 
-    /// The name of the series that labels over that road join, such as "7731R00001U-usb"; it must be one a file name
-    /// can hold.
-    using Series = std::function<QString(Transport)>;
+    /// The name of the series that the label joins, such as "7731R00001U-usb"; it must be one a file name can hold.
+    using Series = std::function<QString(const Label&)>;
 
     /// "<serial>-<road>", the road being "usb", "lan", "bt" or "ble".
     [[nodiscard]] static Series byRoad(const SimulatedPrinter& printer);
 
-    /// The labels, tool printouts and errors that have come since the last call for that printer.
+    /// The labels, tool printouts and errors that have come since the last call for that printer. Of a label, it also
+    /// tells the text that it left to the printer's own fonts and barcodes, which the picture does not show.
     void saveNewLabels(const SimulatedPrinter& printer) { saveNewLabels(printer, byRoad(printer)); }
     void saveNewLabels(const SimulatedPrinter& printer, const Series& seriesOf);
 

@@ -139,6 +139,14 @@ QStringList SimulatedPrinter::errors() const {
     return copyOf(*m_machine, &Machine::errors);
 }
 
+double SimulatedPrinter::paperMovedInches() const {
+    return copyOf(*m_machine, &Machine::paperMovedInches);
+}
+
+std::chrono::milliseconds SimulatedPrinter::workTime() const {
+    return copyOf(*m_machine, &Machine::workTime);
+}
+
 void SimulatedPrinter::forget() {
     const std::scoped_lock lock(m_machine->mutex);
     std::erase_if(m_machine->sessions, [](const auto& record) { return record->closedAt.has_value(); });
@@ -151,6 +159,8 @@ void SimulatedPrinter::forget() {
     m_machine->sheets.clear();
     m_machine->firmwareImages.clear();
     m_machine->errors.clear();
+    m_machine->paperMovedInches = 0;
+    m_machine->workTime = {};
 }
 
 }

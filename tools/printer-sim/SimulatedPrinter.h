@@ -14,6 +14,7 @@
 #include <QByteArrayList>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -79,6 +80,11 @@ public:
 
     /// Whether an image's header came without all of its bytes, which the printer then takes from the next session.
     [[nodiscard]] bool awaitsImageBytes() const;
+
+    /// The paper that labels, feeds, form feeds and going home moved, forward or back, since the records were emptied.
+    [[nodiscard]] double paperMovedInches() const;
+    /// How long the printer was at work for that and for cuts and sounds, at the speed that was set. Nothing waits.
+    [[nodiscard]] std::chrono::milliseconds workTime() const;
 
     /// Unknown commands, and jobs that were cut or corrupt.
     [[nodiscard]] QStringList errors() const;

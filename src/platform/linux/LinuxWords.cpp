@@ -176,6 +176,8 @@ constexpr SystemWords linuxWords{
     .labelSizesAdvice = "When you close this window, Corvane asks CUPS to read the sizes again for this printer's "
                         "queues that print through Corvane's engine; a queue that prints through the maker's driver "
                         "keeps its sizes. Open the print dialog again a moment later to see them.",
+    // What Linux's ping prints, given -O, for each echo that gets no answer in time.
+    .pingSilence = "no answer yet",
     .upload =
         {
             .flushHold = "The queues stay paused 0.3 s more while the printer takes in the last bytes…",

@@ -58,7 +58,8 @@ int SupervisedAgents::load(const QString& label) {
     const ProcessResult started = m_tools.run({.program = definition->program,
                                                .arguments = {AgentSupervisor::argument, path},
                                                .timeout = timeout,
-                                               .discardsErrorOutput = true});
+                                               .discardsErrorOutput = true,
+                                               .isCorvanes = true});
     if (started.end == ProcessResult::End::failedToStart)
         return -1;
     if (started.end == ProcessResult::End::exited && started.exitCode != 0)

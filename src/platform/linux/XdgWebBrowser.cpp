@@ -43,9 +43,12 @@ QStringList commandFor(const QString& exec, const QString& file) {
 }
 
 std::optional<QString> WebBrowser::defaultApplication(ProcessRunner& processes) {
-    const ProcessResult answer = processes.run({.program = "/usr/bin/xdg-mime",
-                                                .arguments = {"query", "default", "x-scheme-handler/https"},
-                                                .discardsErrorOutput = true});
+    return defaultApplicationFor(processes, "x-scheme-handler/https");
+}
+
+std::optional<QString> WebBrowser::defaultApplicationFor(ProcessRunner& processes, const QString& mimeType) {
+    const ProcessResult answer = processes.run(
+        {.program = "/usr/bin/xdg-mime", .arguments = {"query", "default", mimeType}, .discardsErrorOutput = true});
     const QString name = answer.text().trimmed();
     if (!answer.succeeded() || !Files::isPlainFileName(name))
         return std::nullopt;

@@ -51,6 +51,7 @@ constexpr SystemWords macWords{
     .networkSetupAdvice = ", then use 'Network' or 'Bonjour' scan to detect and install the driver.",
     .labelSizesAdvice = "After changing label sizes, remove this printer from Printers & Scanners and add it again to "
                         "see the updated sizes.",
+    .pingSilence = "Request timeout",
     .upload =
         {
             .flushHold = "Holding queue paused 0.3 s after upload (data-flush guard, fast preset)…",

@@ -26,10 +26,10 @@ Button* transcriptButton(const QString& title, const QString& symbol, const QStr
 
 PingTab::PingTab(std::shared_ptr<PingTabModel> model) : m_model(std::move(model)) {
     auto* hint =
-        new Label(compose("Tip: a healthy reply means the printer is on the network at this IP. \"Request timeout\" "
-                          "or \"Destination Host Unreachable\" usually means the printer is offline, on a different "
-                          "IP, or on a different subnet from this {}.",
-                          SystemWords::here().computer),
+        new Label(compose("Tip: a healthy reply means the printer is on the network at this IP. \"{}\" or "
+                          "\"Destination Host Unreachable\" usually means the printer is offline, on a different IP, "
+                          "or on a different subnet from this {}.",
+                          SystemWords::here().pingSilence, SystemWords::here().computer),
                   Type::caption, Tone::secondary);
     setLayout(
         withFooter(column({makeAddressRow(), Gap{4}, makeTranscriptHeader(), {makeTranscript(), 1}, hint->wrapped()},

@@ -44,16 +44,20 @@ protected:
                attributes + "\nSTATUS successful-ok\n}\n";
     }
 
-    /// Runs a test against the printer's engine queue; it sends a document in chunks, as CUPS does from a filter.
+    /// Runs a test against the printer's engine queue; it sends a document in chunks, as CUPS does from a filter. It
+    /// waits for the engine's answer, which comes once the job has been rendered and sent, or refused: on a busy
+    /// machine that is minutes for a large job, and ipptool's own wait is far shorter. The test's timeout bounds it.
     QString ipptool(const Host& on, const QString& test, const QStringList& variables = {},
                     const std::optional<QByteArray>& document = {}) {
-        QStringList command{"ipptool", "-tv", "-f", saved(on, "label.pdf", document.value_or(pdf))};
+        constexpr auto answerWait = 270s;
+        QStringList command{"ipptool", "-T", QString::number(answerWait.count()),
+                            "-tv",     "-f", saved(on, "label.pdf", document.value_or(pdf))};
         for (const QString& variable : variables)
             command << "-d" << variable;
         const QString engineHost = &on == &host ? "localhost" : host.address();
         command << compose("ipp://{}:6311/ipp/print/{}", engineHost, queueKey)
                 << saved(on, "request.test", test.toUtf8());
-        return on.run(command).text();
+        return on.start(command)->wait(answerWait).text();
     }
 
     const QString print = ippTest("Print-Job", "ATTR name requesting-user-name $owner\nATTR name job-name $job\n"
@@ -138,8 +142,9 @@ TEST_F(NeighbourTest, AnotherComputersJobThatMakesMoreForThePrinterThanItMaySend
     EXPECT_THAT(answer, HasText("[FAIL]"));
     EXPECT_EQ(printer.labelCount(), 0);
 
+    // Answered once the job has been sent: its labels are at the printer by then.
     EXPECT_THAT(ipptool(host, print, {"owner=alice", "job=Dots"}, document), HasText("[PASS]"));
-    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 400; }, 60s));
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 400; }));
 }
 
 // Another computer's copies go one at a time, so what they make for the printer is counted with them: a page of dots
@@ -157,7 +162,7 @@ TEST_F(NeighbourTest, AnotherComputersCopiesThatMakeMoreForThePrinterThanItMaySe
     EXPECT_EQ(printer.labelCount(), 0);
 
     EXPECT_THAT(ipptool(host, copies, {"owner=alice"}, document), HasText("[PASS]"));
-    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 400; }, 60s));
+    EXPECT_TRUE(eventually([&] { return printer.labelCount() == 400; }));
     EXPECT_EQ(printer.count("^PQ400"), 1);
 }
 

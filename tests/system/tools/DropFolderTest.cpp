@@ -234,8 +234,10 @@ TEST_F(DropFolderTest, WhatTheRunHasNotSeenPrintedWhenItEndsIsNotPrintedAndNever
     EXPECT_THAT(said.text(), HasText("held-back.zpl not printed (job "));
     EXPECT_FALSE(isIn("Stopped/held-back.zpl"));
 
-    // One that a run which ended otherwise left, and one dropped while no run went.
+    // One that a run which ended otherwise left, and one dropped while no run went; and two that have the names of
+    // documents filed already, which stay as they were, with their reasons.
     drop("Raw", "left.zpl");
+    drop("Stopped", "held-back.zpl", "^XA^FDsecond^FS^XZ");
     QDir(folder.path()).mkpath("Gone");
     drop("Gone", "old.zpl");
     DropFolder next(folder.path(), "shown", host, steady, 1min);
@@ -246,6 +248,10 @@ TEST_F(DropFolderTest, WhatTheRunHasNotSeenPrintedWhenItEndsIsNotPrintedAndNever
         EXPECT_THAT(reason(document), HasText("drop it again to print it")) << document;
     }
     EXPECT_THAT(said.text(), HasText("left.zpl is from before this run"));
+    EXPECT_THAT(reason("Stopped/not printed/held-back.zpl"), HasText("the run ended before CUPS said that it printed"));
+    EXPECT_EQ(Files::read(folder.filePath("Stopped/not printed/held-back (2).zpl")), "^XA^FDsecond^FS^XZ");
+    EXPECT_THAT(reason("Stopped/not printed/held-back (2).zpl"), HasText("drop it again to print it"));
+    EXPECT_THAT(said.text(), HasText("held-back.zpl goes into \"not printed\" as held-back (2).zpl"));
     EXPECT_EQ(printer.labelCount(), 1);
     EXPECT_TRUE(host.run({"lpstat", "-o", "Raw"}, {{"LC_ALL", "C"}}).text().isEmpty());
 
@@ -256,6 +262,12 @@ TEST_F(DropFolderTest, WhatTheRunHasNotSeenPrintedWhenItEndsIsNotPrintedAndNever
         return isIn("Raw/printed/left.zpl");
     }));
     EXPECT_EQ(printer.labelCount(), 2);
+    drop("Raw", "printing.zpl", "^XA^FDagain^FS^XZ");
+    ASSERT_TRUE(eventually([&] {
+        next.serve();
+        return isIn("Raw/printed/printing (2).zpl");
+    }));
+    EXPECT_EQ(Files::read(folder.filePath("Raw/printed/printing.zpl")), label);
 }
 
 TEST_F(DropFolderTest, ADocumentInAFolderWhoseQueueDoesNotExistWaitsForItAndIsToldSoOnce) {

@@ -20,7 +20,9 @@ TEST_F(ConnectionSetup, TheComputersOwnNetworkIsUsedWhenItsPasswordCanBeRead) {
     openWiFi(SetupOccasion::again);
     user.screenshot("wifi");
     user.click(autoConnect);
-    EXPECT_THAT(nextAlert(), HasText("Could not determine the computer's current Wi-Fi network."));
+    EXPECT_THAT(nextAlert(), testing::AllOf(HasText("Could not determine the computer's current Wi-Fi network."),
+                                            HasText("This computer is not on Wi-Fi (it may be on Ethernet)"),
+                                            HasText("under “Option 2 — Manual Connect” below.")));
     user.click("OK");
 
     platform.wifi.ssid = "Warehouse";

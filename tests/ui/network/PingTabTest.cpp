@@ -25,6 +25,10 @@ TEST_F(Ping, RunsAddUpToATranscriptThatCanBeCopied) {
     user.chooseTab("Ping");
     EXPECT_EQ(mirrored().pingIP, "10.0.0.9");
     user.screenshot("ping-idle");
+    // What Linux's ping prints for an echo that goes unanswered.
+    EXPECT_THAT(user.text(),
+                testing::AllOf(HasText("\"no answer yet\" or \"Destination Host Unreachable\" usually means"),
+                               Not(HasText("Request timeout"))));
 
     platform.network.pingOutput = {"64 bytes \xE2\x80", "\x94 fine\n"};
     typeInto(user.field("Printer IP Address"), "-0.010..0.1");

@@ -292,21 +292,34 @@ TEST_F(ToolsTabTest, BluetoothSetUpPairsAndInstallsAndRepairOpensTheGuide) {
                         "restart bluetooth), then try again."));
 }
 
-TEST_F(ToolsTabTest, SampleLabelsOpenInTheBrowserOrElseInTheViewer) {
+TEST_F(ToolsTabTest, SampleLabelsOpenInTheBrowserOrElseInTheViewerOrSaySoWhereNothingOpensThem) {
+    // Nothing opens PDF files here: the window says so, and where the sample is.
     open(queue);
     press("Print\nSample Label");
-    ASSERT_THAT(opened.links, ElementsAre("file://" + paths.supportFile("sample.pdf")));
+    ASSERT_TRUE(eventually(clock, [&] { return window->model().resultAlert.isOpen(); }));
+    screenshot(*openDialog(*window), "tools-sample-not-opened");
+    EXPECT_THAT(result(), HasText(compose("Nothing on this computer opens PDF files, so the sample label could not be "
+                                          "shown. It is saved as {}: open it with a PDF viewer",
+                                          paths.supportFile("sample.pdf"))));
     EXPECT_THAT(readFile(paths.supportFile("sample.pdf")), HasText("/MediaBox [0 0 288 432]"));
+    EXPECT_THAT(opened.links, IsEmpty());
 
     qputenv("XDG_DATA_DIRS", file("share").toUtf8());
-    writeFile(
-        file("share/applications/browser.desktop"),
-        compose("[Desktop Entry]\nExec=cp %F \"{}\"\n[Desktop Action x]\nExec=false\n", file("as seen")).toUtf8());
-    tools.on("xdg-mime", "browser.desktop\n");
+    const auto application = [&](const QString& name, const QString& seen) {
+        writeFile(file("share/applications/" + name),
+                  compose("[Desktop Entry]\nExec=cp %F \"{}\"\n[Desktop Action x]\nExec=false\n", file(seen)).toUtf8());
+    };
+    application("viewer.desktop", "in viewer");
+    tools.on("xdg-mime query default application/pdf", "viewer.desktop\n");
+    chooseFromMenu(*window, "4x6\" Label (default)");
+    EXPECT_TRUE(eventually([&] { return QFileInfo(file("in viewer")).size() > 0; }));
+
+    application("browser.desktop", "in browser");
+    tools.on("xdg-mime query default x-scheme-handler/https", "browser.desktop\n");
     chooseFromMenu(*window, "2.25x1.25\" Label");
-    EXPECT_TRUE(eventually([&] { return QFileInfo(file("as seen")).size() > 0; }));
-    EXPECT_THAT(readFile(file("as seen")), HasText("/MediaBox [0 0 162 90]"));
-    EXPECT_EQ(opened.links.size(), 1);
+    EXPECT_TRUE(eventually([&] { return QFileInfo(file("in browser")).size() > 0; }));
+    EXPECT_THAT(readFile(file("in browser")), HasText("/MediaBox [0 0 162 90]"));
+    EXPECT_THAT(opened.links, IsEmpty());
 }
 
 TEST_F(ToolsTabTest, AStarOpensTheReviewPage) {

@@ -1,8 +1,11 @@
+#include "core/Compose.h"
 #include "kit/Sandbox.h"
 #include "platform/fakes/FakePlatform.h"
 #include "queues/QueueStop.h"
 #include "ui/shell/model/NetworkIdentity.h"
 #include "ui/shell/model/PrinterHealth.h"
+
+#include <QScopeGuard>
 
 namespace corvane::test {
 
@@ -83,6 +86,19 @@ TEST(PrinterHealthLine, AQueueThatCupsStoppedShowsAsSuchWithWhatResumesIt) {
     EXPECT_THAT(heldForEngine.detail,
                 testing::AllOf(HasText("Corvane moves the queue onto the engine and resumes it then"),
                                HasText("(cupsenable Lane)"), HasText("straight to the printer")));
+
+    // Where this process is told its CUPS, as the simulation's window is, the user's shell may reach another one.
+    const auto restore = qScopeGuard([] { qunsetenv("CUPS_SERVER"); });
+    for (const auto& [server, command] :
+         {std::pair{"/srv/sim/cups.sock", "cupsenable -h /srv/sim/cups.sock Lane"},
+          {"/home/ana/sim run/cups.sock", "cupsenable -h '/home/ana/sim run/cups.sock' Lane"},
+          {"print.example.com:631", "cupsenable -h print.example.com:631 Lane"}}) {
+        qputenv("CUPS_SERVER", server);
+        EXPECT_THAT(statusLook({.name = "Lane", .status = offline, .stopReason = "Paused"}).detail,
+                    HasText(compose("or with: {}. A job", command)));
+        EXPECT_THAT(statusLook({.name = "Lane", .status = offline, .stopReason = QueueStop::awaitingEngine}).detail,
+                    HasText(compose("({}).", command)));
+    }
 }
 
 TEST(NetworkIdentityLine, NamesTheWiFiNetworkOrElseTheRouter) {

@@ -23,6 +23,28 @@ bool isMechanical(const QByteArray& name) {
     return names.contains(name);
 }
 
+/// What a mechanical command costs the paper and the mechanism: a feed its length in dots, a form feed or going home
+/// up to the next label, a cut and a beep the time that they take, a sound or a pause as long as it asks for.
+void work(Machine& machine, const Line& line) {
+    using namespace std::chrono_literals;
+    const Settings& settings = machine.state.settings;
+    const auto milliseconds = [&](qsizetype index) {
+        return std::chrono::milliseconds(std::max(line.integer(index).value_or(0), 0));
+    };
+    if (line.name == "FEED" || line.name == "BACKFEED")
+        machine.feed(double(line.integer(0).value_or(0)) / machine.identity.dpi);
+    else if (line.name == "FORMFEED" || line.name == "HOME")
+        machine.feed(settings.paperInches.height() + settings.gapInches);
+    else if (line.name == "CUT")
+        machine.takeTime(500ms);
+    else if (line.name == "BEEP")
+        machine.takeTime(200ms);
+    else if (line.name == "SOUND")
+        machine.takeTime(milliseconds(1));
+    else if (line.name == "DELAY")
+        machine.takeTime(milliseconds(0));
+}
+
 QString excerpt(QByteArrayView bytes) {
     return bytes.first(std::min<qsizetype>(bytes.size(), 40)).toByteArray().toPercentEncoding(" !\"(),:;=^");
 }
@@ -150,7 +172,11 @@ Interpreter::Reply Interpreter::runLine(const Command& command) {
             m_machine.printSheet(Sheet::Kind::calibration);
         return noReply;
     }
-    if (isMechanical(line.name) || m_tspl.run(line, command.data))
+    if (isMechanical(line.name)) {
+        work(m_machine, line);
+        return noReply;
+    }
+    if (m_tspl.run(line, command.data))
         return noReply;
     if (const Reply reply = runDevice(line, command.data))
         return reply;
@@ -296,6 +322,7 @@ void Interpreter::restart() {
     state.lights.clear();
     m_machine.storedGraphics.clear();
     m_machine.keptZplImage = {};
+    m_machine.zplJustification = "0";
     m_wantsRestart = true;
 }
 

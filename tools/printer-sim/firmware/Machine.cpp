@@ -4,6 +4,7 @@
 #include "printer-sim/firmware/FileCommands.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane::sim {
 
@@ -40,12 +41,23 @@ void Machine::print(Label label) {
     if (label.size.isEmpty() || label.copies < 1 || label.copies > mostCopies)
         return complain("a label with an impossible size or number of copies");
     const Instant now = Instant::clock::now();
+    feed(label.copies * (state.settings.paperInches.height() + state.settings.gapInches));
     for (int copy = 0; copy < label.copies; ++copy) {
         printsUntil = std::max(printsUntil, now) + faults.labelTime;
         label.printedAt = printsUntil;
         labels.append(label);
     }
     state.labelsPrinted += label.copies;
+}
+
+void Machine::feed(double inches) {
+    paperMovedInches += std::abs(inches);
+    const double inchesPerSecond = std::max(state.settings.speed, 1);
+    workTime += std::chrono::milliseconds(qRound64(std::abs(inches) / inchesPerSecond * 1000));
+}
+
+void Machine::takeTime(std::chrono::milliseconds time) {
+    workTime += time;
 }
 
 void Machine::printSheet(Sheet::Kind kind) {
@@ -60,6 +72,7 @@ void Machine::printSheet(Sheet::Kind kind) {
     else
         sheet.lines = QStringList{"Serial: " + identity.serial} +
                       QString::fromUtf8(configReport(identity, state)).split("\r\n", Qt::SkipEmptyParts);
+    feed(std::max(sheet.labelsFed, 1) * (state.settings.paperInches.height() + state.settings.gapInches));
     sheets.append(sheet);
 }
 

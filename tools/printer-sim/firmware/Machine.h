@@ -27,6 +27,11 @@ struct Machine {
     /// Feeds out `label.copies` labels, of the size that is set.
     void print(Label label);
 
+    /// What the paper and the mechanism did besides printing: the paper moved (either way, in inches) and the time that
+    /// it took, at the speed that is set.
+    void feed(double inches);
+    void takeTime(std::chrono::milliseconds time);
+
     /// Prints what a tool asked for on the paper that is set: the configuration page, or a calibration's feed.
     void printSheet(Sheet::Kind kind);
 
@@ -48,6 +53,13 @@ struct Machine {
         std::vector<Mark> marks;
         QStringList texts;
     } keptZplImage;
+    /// The justification of a field whose `^FO` gives none: `^FW`'s second parameter, which the printer keeps until it
+    /// is changed or its power is cycled, whatever the connection. "1" is right-justified: the field ends at its x.
+    QByteArray zplJustification = "0";
+    /// Since the records were last emptied: paper moved by labels, feeds, form feeds and going home, forward or back,
+    /// and the time that the printer was at work for them and for cuts and sounds. Nothing waits for that time.
+    double paperMovedInches = 0;
+    std::chrono::milliseconds workTime{0};
     Instant restartEndsAt;
     /// An image whose bytes had not all come when its session ended: the next session's bytes go on with it.
     QByteArray unfinishedImage;

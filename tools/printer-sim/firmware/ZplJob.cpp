@@ -125,6 +125,8 @@ void ZplJob::setOption(const QByteArray& name, const QByteArray& parameters) {
         paper.setHeight(inches);
     else if (name == "^PQ")
         m_format->copies = std::max(numberAt(parameters, 0), 1);
+    else if (name == "^FW" && !parameters.split(',').value(1).trimmed().isEmpty())
+        m_machine.zplJustification = parameters.split(',').value(1).trimmed();
     else if (name == "^ID")
         m_machine.storedGraphics.remove(graphicName(parameters));
     else if (name == "^JU")
@@ -146,6 +148,10 @@ QPoint ZplJob::home() const {
     return pointOf(m_machine.state.settings.zpl.value("^LH"));
 }
 
+QPoint ZplJob::originOf(const Format& format, int width) const {
+    return home() + format.origin - QPoint(format.isRightJustified ? width : 0, 0);
+}
+
 /// Reverse print, which lasts from label to label, turns each field over once more, as a field's own ^FR does.
 Mark::Ink ZplJob::inkOf(const Format& format) const {
     const bool isReversed = m_machine.state.settings.zpl.value("^LR") == "Y";
@@ -155,6 +161,8 @@ Mark::Ink ZplJob::inkOf(const Format& format) const {
 bool ZplJob::runField(const QByteArray& name, const QByteArray& parameters, Format& format) {
     if (name == "^FO" || name == "^FT") {
         format.origin = pointOf(parameters);
+        const QByteArray justification = parameters.split(',').value(2).trimmed();
+        format.isRightJustified = (justification.isEmpty() ? m_machine.zplJustification : justification) == "1";
     } else if (name == "^FR") {
         format.ink = Mark::Ink::invert;
     } else if (name == "^FS") {
@@ -166,7 +174,8 @@ bool ZplJob::runField(const QByteArray& name, const QByteArray& parameters, Form
         const int thickness = std::max(numberAt(parameters, 2), 1);
         const QSize size = QSize(numberAt(parameters, 0), numberAt(parameters, 1)).expandedTo({thickness, thickness});
         const bool isWhite = parameters.split(',').value(3) == "W";
-        addFrame(format.marks, {home() + format.origin, size}, thickness, isWhite ? Mark::Ink::erase : inkOf(format));
+        addFrame(format.marks, {originOf(format, size.width()), size}, thickness,
+                 isWhite ? Mark::Ink::erase : inkOf(format));
     } else if (name == "^GF") {
         const bool isBinary = parameters.startsWith("B,") || parameters.startsWith("b,");
         const bool isHex = parameters.startsWith("A,") || parameters.startsWith("a,");
@@ -187,7 +196,7 @@ void ZplJob::place(std::optional<Mark> graphic, const QString& error, Format& fo
         format.isSpoiled = true;
         return m_machine.complain(error);
     }
-    graphic->area.moveTo(home() + format.origin);
+    graphic->area.moveTo(originOf(format, graphic->area.width()));
     graphic->ink = inkOf(format);
     format.marks.push_back(std::move(*graphic));
 }

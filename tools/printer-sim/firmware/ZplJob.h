@@ -24,6 +24,8 @@ private:
         std::vector<Mark> marks;
         QStringList texts;
         QPoint origin;
+        bool isRightJustified = false; // The field ends at the origin's x.
+
         Mark::Ink ink = Mark::Ink::burn;
         int copies = 1;
         bool isSpoiled = false;
@@ -36,6 +38,8 @@ private:
     void updateSetup(const QByteArray& how);
     [[nodiscard]] QPoint home() const;
     [[nodiscard]] Mark::Ink inkOf(const Format& format) const;
+    /// Where a field of `width` begins.
+    [[nodiscard]] QPoint originOf(const Format& format, int width) const;
 
     /// False when the command has nothing to do with fields.
     [[nodiscard]] bool runField(const QByteArray& name, const QByteArray& parameters, Format& format);

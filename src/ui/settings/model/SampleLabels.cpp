@@ -4,10 +4,10 @@
 #include "core/Files.h"
 #include "core/Workers.h"
 #include "installer/DriverInstaller.h"
+#include "platform/SystemWords.h"
 #include "platform/WebBrowser.h"
 #include "ui/settings/model/MoreSettingsModel.h"
 
-#include <QDesktopServices>
 #include <QFile>
 
 namespace corvane {
@@ -35,7 +35,15 @@ QCoro::Task<> SampleLabels::openSamplePDFInBrowser(std::shared_ptr<MoreSettingsM
         opened = WebBrowser::open(*browser, copy);
     } else {
         installer.log("[TestPage] No default browser found — falling back to system PDF handler.");
-        QDesktopServices::openUrl(QUrl::fromLocalFile(copy));
+        const auto viewer =
+            co_await onWorker([&] { return WebBrowser::defaultApplicationFor(runtime.processes, "application/pdf"); });
+        // The user would otherwise wait for a window that never comes.
+        if (!viewer || !WebBrowser::open(*viewer, copy).ok) {
+            window->showResult(compose("Nothing on this {} opens PDF files, so the sample label could not be shown. "
+                                       "It is saved as {}: open it with a PDF viewer or a web browser, and print it "
+                                       "from there.",
+                                       SystemWords::here().computer, copy));
+        }
     }
     if (!opened.ok)
         installer.log("[TestPage] Failed to open in browser: " + opened.text);

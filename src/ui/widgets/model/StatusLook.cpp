@@ -1,6 +1,7 @@
 #include "ui/widgets/model/StatusLook.h"
 
 #include "core/Compose.h"
+#include "queues/CupsTools.h"
 #include "queues/QueueStop.h"
 
 #include <array>
@@ -39,7 +40,7 @@ constexpr std::array stoppers{
             "the engine.",
             "Corvane moves the queue onto the engine and resumes it then. When the engine has not taken it over "
             "within two minutes, Corvane resumes it anyway, and it sends its jobs straight to the printer, as it does "
-            "when resumed by hand (cupsenable <queue>)."},
+            "when resumed by hand (<resume>)."},
     Stopper{stoppedByErrorPolicy, true, "Stopped",
             "CUPS stopped this queue because a job could not be sent to the printer: the queue's error policy stops "
             "it then, and keeps the job. CUPS's log, /var/log/cups/error_log, says why the job failed.",
@@ -49,9 +50,9 @@ constexpr std::array stoppers{
 };
 
 QString resumeByHand(const QString& queue) {
-    return compose("Resume it in the system's printer settings, or with: cupsenable {}. A job that CUPS kept prints "
-                   "again from its start: check its labels first.",
-                   queue);
+    return compose("Resume it in the system's printer settings, or with: {}. A job that CUPS kept prints again from "
+                   "its start: check its labels first.",
+                   resumeCommand(queue));
 }
 
 }
@@ -74,7 +75,7 @@ StatusLook statusLook(const InstalledPrinter& printer) {
             .tone = Tone::orange,
             .symbol = "pause.circle.fill",
             .detail = why + ' ' +
-                      (*stopper.resumes ? QString(stopper.resumes).replace("<queue>", printer.name)
+                      (*stopper.resumes ? QString(stopper.resumes).replace("<resume>", resumeCommand(printer.name))
                                         : resumeByHand(printer.name))};
 }
 

@@ -261,6 +261,8 @@ TEST_F(NetworkSetup, EthernetMovesToAStaticAddressThatAnswersPingsAndBack) {
     ASSERT_TRUE(eventually([&] { return user->canClick("Ping"); }));
     EXPECT_THAT(liveOutput, HasText("bytes from 10.77.0.70"));
     EXPECT_THAT(user->text(), HasText("4 packets transmitted"));
+    // The tool's own first line comes first: nothing that Corvane itself was started with reaches it.
+    EXPECT_THAT(ping.value()->pingOutput.section(u'\n', 1, 1).toStdString(), testing::StartsWith("PING 10.77.0.70 "));
     user->screenshot("ping-real");
 
     user->chooseTab(SheetUser::addressTab);
