@@ -47,6 +47,7 @@ struct Job {
     // Once it is being sent: its send ends after the label under way. CUPS has taken it back, or its user cancelled it.
     std::stop_source stopBetweenLabels;
     qsizetype piecesDone = 0; // Of its rendered data, those that the printer has whole: a stopped send's, or before.
+    bool isMovedAway = false; // This computer's CUPS moved it to a queue of another printer while it was sent.
 };
 
 class JobHistory {

@@ -35,7 +35,9 @@ PrintEngineServer::PrintEngineServer(Runtime runtime, Platform platform, Links& 
             {.makeAbort = [this](int cupsJob) { return m_keeper.abortsBrokenJob(cupsJob); },
              .noteRefusal = [this](int cupsJob, const QString& reason) { m_keeper.noteRefusal(cupsJob, reason); },
              .ask = [&system = platform.printSystem](int cupsJob) { return system.schedulerJob(cupsJob); },
-             .endCutShort = [this](const CutShortJob& job) { return m_keeper.endCutShortJob(job); }}),
+             .endCutShort = [this](const CutShortJob& job) { return m_keeper.endCutShortJob(job); },
+             .deviceURIOf = [&system =
+                                 platform.printSystem](const QString& queue) { return system.queueDeviceURI(queue); }}),
       m_relay(runtime, m_served, m_sizes, m_sender, m_turns, links),
       m_keeper(runtime, platform),
       m_tick(runtime, platform, links, m_served, m_keeper, m_sender.search(), m_hostName,

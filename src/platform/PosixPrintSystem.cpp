@@ -193,14 +193,27 @@ std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
                         .isStopping = isStopping};
 }
 
-std::optional<QString> PosixPrintSystem::jobHoldDefault(const QString& queue) const {
+namespace {
+
+/// One attribute of the scheduler's queue of that name; none when it is not there, or empty.
+std::optional<QString> queueAttribute(const QString& queue, const char* name) {
     if (queue.isEmpty())
         return std::nullopt;
-    static const char* const attributes[] = {"job-hold-until-default"};
+    const char* const attributes[] = {name};
     const Message printer =
         ask(IPP_OP_GET_PRINTER_ATTRIBUTES, "ipp://localhost/printers/" + QUrl::toPercentEncoding(queue), attributes, 1);
-    const QString value = textOf(printer.get(), "job-hold-until-default");
+    const QString value = textOf(printer.get(), name);
     return value.isEmpty() ? std::nullopt : std::optional(value);
+}
+
+}
+
+std::optional<QString> PosixPrintSystem::jobHoldDefault(const QString& queue) const {
+    return queueAttribute(queue, "job-hold-until-default");
+}
+
+std::optional<QString> PosixPrintSystem::queueDeviceURI(const QString& queue) const {
+    return queueAttribute(queue, "device-uri");
 }
 
 std::optional<QByteArray> PosixPrintSystem::generatePPD(const QString& uri, Duration timeout) const {

@@ -19,6 +19,7 @@ public:
     bool setJobMessage(int job, const QString& message) override;
     std::optional<QString> jobTitle(int job) const override;
     std::optional<SchedulerJob> schedulerJob(int job) const override;
+    std::optional<QString> queueDeviceURI(const QString& queue) const override;
 
 protected:
     struct Dialect {

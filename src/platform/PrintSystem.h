@@ -116,6 +116,10 @@ public:
     /// The scheduler's job of this number; none when it has no such job or cannot be asked. Blocks.
     [[nodiscard]] virtual std::optional<SchedulerJob> schedulerJob(int job) const = 0;
 
+    /// The device URI of the scheduler's queue of this name: where its jobs go. None when it has no such queue or
+    /// cannot be asked. Blocks.
+    [[nodiscard]] virtual std::optional<QString> queueDeviceURI(const QString& queue) const = 0;
+
     /// When a new job of the queue that asks for nothing else may start (its `job-hold-until-default`: "no-hold",
     /// "indefinite", a time of day…), as the scheduler keeps it. The user's own options, which `lpoptions` mixes in,
     /// do not count: they are sent with that user's jobs alone. None when the scheduler cannot be asked, or has no such

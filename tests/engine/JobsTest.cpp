@@ -248,6 +248,36 @@ TEST_F(JobsTest, ABrokenJobIsRefusedOnWhicheverTransportOfItsPrinterItComesBack)
     clock.advance(3s); // The engine's reasons go beside CUPS's jobs.
 }
 
+TEST_F(JobsTest, ABrokenJobIsKnownByItsPrinterAndByCupsOwnIdentityOfIt) {
+    // The printer on USB and on the network, each with a queue of its own, as CUPS's queues name them.
+    ScriptedPrinter& overUSB = links.bus.plug("7731R00001E");
+    tick(2);
+    const auto fromCups = [&](const QString& queue, const QString& name) {
+        return await(begin(printJob(queue, zpl("some label")).keywords("job-name", {name}), thisComputer(), cupsAgent));
+    };
+    const auto cupsHas = [&](int job, const QString& uuid) {
+        platform.printSystem.schedulerJobs.insert(
+            job,
+            {.uuid = uuid, .createdAt = 1'798'590'701, .queue = "Labels", .state = SchedulerJob::State::processing});
+    };
+    platform.printSystem.printingJobs.insert(9, {"Labels", "abort-job"});
+    cupsHas(9, "urn:uuid:5f0c2a1e-7b3d-4c9a-8e21-0d6f4b3a2c10");
+    overUSB.breakAfter(5);
+    ASSERT_EQ(fromCups("7731R00001E/usb", "9 - Parcel").status(), 0x040E);
+    ASSERT_NE(overUSB.received(), "");
+
+    // Moved to the queue of the printer's other transport, it is the same job on the same printer.
+    EXPECT_EQ(fromCups("7731R00001E/lan", "9 - Parcel").status(), 0x040E);
+    EXPECT_EQ(lan.received(), "");
+
+    // CUPS counts its jobs anew within the same second: its new job of that number, title and user is told apart by
+    // its uuid alone.
+    cupsHas(9, "urn:uuid:c2e81f4d-0a6b-4d7e-9f35-b1a0c9d8e7f6");
+    EXPECT_EQ(fromCups("7731R00001E/lan", "9 - Parcel").status(), IPP_STATUS_OK);
+    EXPECT_NE(lan.received(), "");
+    clock.advance(3s); // The engine's reasons go beside CUPS's jobs.
+}
+
 TEST_F(JobsTest, AJobThatTheSpoolHasTakenIsAwaitedPastTheUsualTimeAndThenSaidToBeStillOnItsWay) {
     FastClock fast(100);
     OfflineLinks fastLinks(runtime(fast));

@@ -69,28 +69,58 @@ QString describeJob(const Job& job, const Floor& floor, int labels) {
                    floor.stations()[job.station].transport, names.value(job.outcome), job.detail, labels, job.labels);
 }
 
-/// A cancel stops the printing: CUPS shows the job canceled, and no more of it comes out than had by then.
+/// Whether cupsd's log shows the job of that number ended (aborted or completed) before a user cancelled it: a killed
+/// cupsd that had not saved its end loads it again and sends it on, while its client heard the first end and keeps it.
+/// A number that cupsd hands out again is another job from its "Queued on" on.
+bool endedBeforeItsCancel(const QString& cupsLog, int cupsJob) {
+    const QString tag = compose("[Job {}] ", cupsJob);
+    bool hasEnded = false;
+    for (const QString& line : cupsLog.split(u'\n')) {
+        if (!line.contains(tag))
+            continue;
+        if (line.contains(u"Queued on"))
+            hasEnded = false;
+        else if (line.contains(u"Job aborted") || line.contains(u"Job completed"))
+            hasEnded = true;
+        else if (line.contains(u"Canceled by"))
+            return hasEnded;
+    }
+    return false;
+}
+
+/// A cancel stops the printing: CUPS shows the job canceled, and no more of it comes out than had by then. Over
+/// Bluetooth the spool takes a job whole and nothing stops it between labels, so a job that CUPS had handed on may
+/// still come out, once.
 Verdict judgeCancels(const QList<Job>& jobs, const QMultiMap<QString, int>& tags, const Floor& floor,
-                     const FaultsSeen& faults) {
-    Verdict verdict{"A job cancelled by its user ends canceled and prints no more"};
-    int canceled = 0, printedOn = 0;
+                     const FaultsSeen& faults, const QMap<int, int>& cupsIds, const QString& cupsLog) {
+    Verdict verdict{"A job cancelled by its user ends canceled and prints no more (over Bluetooth, once at most)"};
+    int canceled = 0, printedOn = 0, wholeOverBluetooth = 0, endedBefore = 0;
     for (const auto& [title, labelsThen] : faults.cancelled.asKeyValueRange()) {
         const auto job = std::ranges::find(jobs, title, &Job::tag);
         if (job == jobs.end())
             continue;
         const int labels = int(tags.count(title));
-        const bool isCanceled = job->outcome == Outcome::failed && job->detail.endsWith(" canceled");
-        canceled += isCanceled;
-        printedOn += labels > labelsThen;
+        const auto cupsJob = cupsIds.constFind(job->number - 1);
+        const bool hadEnded = cupsJob != cupsIds.cend() && endedBeforeItsCancel(cupsLog, *cupsJob);
+        const bool isCanceled = job->outcome == Outcome::failed && (job->detail.endsWith(" canceled") || hadEnded);
+        const QString transport = floor.stations()[job->station].transport;
+        const bool isBluetooth = transport == u"bt" || transport == u"ble";
+        const int allowed = isBluetooth ? job->labels : labelsThen;
+        canceled += isCanceled && !hadEnded;
+        endedBefore += hadEnded;
+        printedOn += labels > allowed;
+        wholeOverBluetooth += isBluetooth && labels > labelsThen && labels <= allowed;
         if (!isCanceled)
             verdict.lines.append("not shown canceled: " + describeJob(*job, floor, labels));
-        if (labels > labelsThen)
+        if (labels > allowed)
             verdict.lines.append(compose("printed on after its cancel ({} label(s) then): {}", labelsThen,
                                          describeJob(*job, floor, labels)));
     }
     verdict.holds = verdict.lines.isEmpty();
-    verdict.lines.prepend(compose("{} cancelled while CUPS sent them: {} shown canceled, {} printed more afterwards",
-                                  faults.cancelled.size(), canceled, printedOn));
+    verdict.lines.prepend(compose("{} cancelled while CUPS sent them: {} shown canceled, {} ended before by CUPS (and "
+                                  "sent on by a killed cupsd), {} printed more afterwards, {} came out once over "
+                                  "Bluetooth after the cancel",
+                                  faults.cancelled.size(), canceled, endedBefore, printedOn, wholeOverBluetooth));
     return verdict;
 }
 
@@ -201,7 +231,7 @@ QList<Verdict> judgeJobs(const QList<Job>& jobs, const QMap<int, int>& cupsIds, 
     others.lines += noted;
     for (const auto& [route, count] : byRoute.asKeyValueRange())
         printed.lines.insert(1, compose("  {}: {} jobs", route, count));
-    return {printed, others, judgeCancels(jobs, tags, floor, faults)};
+    return {printed, others, judgeCancels(jobs, tags, floor, faults, cupsIds, cupsLog)};
 }
 
 Verdict judgeStateFiles(const Paths& paths) {

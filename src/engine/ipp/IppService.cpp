@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -116,14 +117,13 @@ QCoro::Task<IppMessage> IppService::perform(Call call) {
 }
 
 QCoro::Task<IppMessage> IppService::printJob(Call call) {
-    const auto key = co_await resendKeyOf(call);
+    const KnownJob known = co_await knownJobOf(call);
+    const std::optional<ResendGuard::Key>& key = known.key;
     const QByteArray fingerprint = key ? ResendGuard::fingerprint(*key) : QByteArray();
     if (key) {
         // CUPS may send a job again while the engine still sends it: the scheduler that restarts starts it anew, while
-        // the backend that it left waits for the answer.
-        if (const auto earlier = co_await awaitSameJob(fingerprint);
-            earlier && earlier->stage == Job::Stage::completed && m_keys.value(earlier->id).document == key->document)
-            co_await onWorker([&] { m_resends.rememberPrinted(*key); });
+        // the backend that it left waits for the answer. How that send ends is what the guard then says.
+        co_await awaitSameJob(fingerprint);
         if (const auto ending = m_resends.endingOf(*key); ending && *ending != ResendGuard::Ending::stopped) {
             if (*ending == ResendGuard::Ending::printed)
                 co_return answerPrinted(call);
@@ -133,7 +133,6 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
     const auto job = addJob(call);
     // What the printer had of it, whole, when its send was stopped before: only the rest goes.
     job->piecesDone = key ? m_resends.piecesSentOf(*key) : 0;
-    const bool wasRest = job->piecesDone > 0;
     if (key) {
         m_underWay.insert(fingerprint, job);
         m_keys.insert(job->id, *key);
@@ -156,36 +155,34 @@ QCoro::Task<IppMessage> IppService::printJob(Call call) {
     });
     // Only a job that CUPS told of can be watched, and only while this request is answered: a job that is left
     // waiting comes again as another request. It is asked once more as its turn comes, which may be long after it
-    // was last asked.
+    // was last asked; what CUPS said as the job came does for a turn that comes at once.
     std::stop_source watching;
     JobPrinter::BeforeSending beforeSending;
-    if (const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt; cupsJob && isLocal && key->createdAt != 0) {
-        watchScheduler(job, *cupsJob, watching.get_token());
-        beforeSending = [this, job, number = *cupsJob] { return followScheduler(job, number); };
+    if (const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt;
+        cupsJob && isLocal && key->createdAt != 0 && known.atCups) {
+        const auto followed = std::make_shared<Followed>(
+            Followed{.cupsJob = *cupsJob, .queue = known.atCups->queue, .lookedAt = m_runtime.clock.steadyNow()});
+        watchScheduler(job, followed, watching.get_token());
+        beforeSending = [this, job, followed] { return followScheduler(job, followed, true); };
     }
 
     IppMessage reply = co_await deliver(std::move(call), job, std::move(beforeSending));
     watching.request_stop();
     co_await letGo(job); // The client hears how it ended.
-    if (key) {
-        // A client that left before its answer may send the job again; whatever else takes it back says so with
-        // Cancel-Job after the answer. The rest of a stopped job that has printed is not printed again either.
-        if (job->stage == Job::Stage::completed && (clientLeft.stop_requested() || wasRest))
-            co_await onWorker([&] { m_resends.rememberPrinted(*key); });
-        if (m_underWay.value(fingerprint) == job)
-            m_underWay.remove(fingerprint);
-    }
+    if (key && m_underWay.value(fingerprint) == job)
+        m_underWay.remove(fingerprint);
     // The client will send it again as a new job. Were this one shown as aborted, CUPS would give up instead.
     if (!job->hasEnded())
         m_history.forget(*job);
     co_return reply;
 }
 
-QCoro::Task<std::optional<ResendGuard::Key>> IppService::resendKeyOf(const Call& call) const {
+QCoro::Task<IppService::KnownJob> IppService::knownJobOf(const Call& call) const {
     auto key = call.resendKey();
     const auto cupsJob = key ? cupsJobOf(key->jobName) : std::nullopt;
+    std::optional<SchedulerJob> found;
     if (cupsJob && call.client.isLoopback() && m_cups.ask) {
-        const auto found = co_await onWorker([ask = m_cups.ask, number = *cupsJob] { return ask(number); });
+        found = co_await onWorker([ask = m_cups.ask, number = *cupsJob] { return ask(number); });
         if (found) {
             if (!found->uuid.isEmpty())
                 key->uuid = found->uuid;
@@ -197,7 +194,7 @@ QCoro::Task<std::optional<ResendGuard::Key>> IppService::resendKeyOf(const Call&
         key->document = co_await onWorker(
             [&document = call.document] { return QCryptographicHash::hash(document, QCryptographicHash::Sha256); });
     }
-    co_return key;
+    co_return KnownJob{.key = std::move(key), .atCups = std::move(found)};
 }
 
 QCoro::Task<std::shared_ptr<Job>> IppService::awaitSameJob(QByteArray fingerprint) {
@@ -212,31 +209,59 @@ QCoro::Task<std::shared_ptr<Job>> IppService::awaitSameJob(QByteArray fingerprin
 }
 
 // A job that waits for its printer, or is rendered, is watched too: its backend waits up to 30 s for the answer after
-// its user cancelled it, and the printer may be free before then.
-QCoro::Task<> IppService::watchScheduler(std::shared_ptr<Job> job, int cupsJob, std::stop_token answered) {
-    while (!job->hasEnded() && !answered.stop_requested() && !job->stopBetweenLabels.stop_requested()) {
-        co_await followScheduler(job, cupsJob);
+// its user cancelled it, and the printer may be free before then. CUPS was asked as the job came.
+QCoro::Task<> IppService::watchScheduler(std::shared_ptr<Job> job, std::shared_ptr<Followed> followed,
+                                         std::stop_token answered) {
+    const auto isOver = [&] {
+        return job->hasEnded() || answered.stop_requested() || job->stopBetweenLabels.stop_requested();
+    };
+    while (!isOver()) {
         co_await m_runtime.clock.delay(schedulerLookEvery);
+        if (!isOver())
+            co_await followScheduler(job, followed);
     }
 }
 
-QCoro::Task<> IppService::followScheduler(std::shared_ptr<Job> job, int cupsJob) {
-    const auto found = co_await onWorker([ask = m_cups.ask, cupsJob] { return ask(cupsJob); });
+QCoro::Task<> IppService::followScheduler(std::shared_ptr<Job> job, std::shared_ptr<Followed> followed,
+                                          bool isSoonAgain) {
+    if (isSoonAgain && m_runtime.clock.steadyNow() - followed->lookedAt < schedulerLookEvery)
+        co_return;
+    followed->lookedAt = m_runtime.clock.steadyNow();
+    const auto found = co_await onWorker([ask = m_cups.ask, number = followed->cupsJob] { return ask(number); });
+    // Moved to a queue of another printer, it prints there whole; here it goes no further than a cancelled one.
+    if (found && !found->queue.isEmpty() && found->queue != followed->queue) {
+        followed->queue = found->queue;
+        job->isMovedAway = co_await onWorker([this, job, queue = found->queue] { return leadsElsewhere(queue, *job); });
+    }
     // CUPS shows a job completed whose backend was killed while the engine had it: all of it goes, so that a job shown
-    // completed came out whole. Only a cancel or an abort stops it.
+    // completed came out whole. Only a cancel, an abort or a move to another printer stops it.
     const bool isEndedUnprinted =
         found && found->isTakenBackForGood() && found->state != SchedulerJob::State::completed;
-    if (!isEndedUnprinted || job->hasEnded() || job->stopBetweenLabels.stop_requested())
+    if (!(isEndedUnprinted || job->isMovedAway) || job->hasEnded() || job->stopBetweenLabels.stop_requested())
         co_return;
+    const QString why = job->isMovedAway ? compose("moved its job {} to {}, another printer's queue", followed->cupsJob,
+                                                   followed->queue)
+                                         : compose("ended its job {}", followed->cupsJob);
     if (job->stage == Job::Stage::sending) {
-        EngineLog::info(compose("job {} for {}: CUPS ended its job {} — it stops after the label under way", job->id,
-                                job->queueKey, cupsJob));
+        EngineLog::info(
+            compose("job {} for {}: CUPS {} — it stops after the label under way", job->id, job->queueKey, why));
         job->stopBetweenLabels.request_stop();
     } else {
         m_history.end(*job, Job::Stage::cancelled, "The job was cancelled.");
-        EngineLog::info(compose("job {} for {}: CUPS ended its job {} before it was sent — nothing of it is sent",
-                                job->id, job->queueKey, cupsJob));
+        EngineLog::info(
+            compose("job {} for {}: CUPS {} before it was sent — nothing of it is sent", job->id, job->queueKey, why));
     }
+}
+
+bool IppService::leadsElsewhere(const QString& cupsQueue, const Job& job) const {
+    const auto uri = m_cups.deviceURIOf ? m_cups.deviceURIOf(cupsQueue) : std::nullopt;
+    if (!uri)
+        return false; // Unknown: as before the move, rather than cut a job that may still be this printer's.
+    const QUrl url(*uri);
+    const auto target = EngineURI::parse(*uri);
+    const bool isThisEngine =
+        url.port() == EngineURI::port && (url.host() == u"localhost" || QHostAddress(url.host()).isLoopback());
+    return !target || !isThisEngine || target->serial != job.queueKey.section(u'/', 0, 0);
 }
 
 QCoro::Task<> IppService::letGo(std::shared_ptr<Job> job) {
@@ -271,7 +296,7 @@ std::optional<IppService::Call> IppService::callOf(const HeldJobs::Record& recor
 /// queue is resumed. Some of its labels may have come out.
 QCoro::Task<> IppService::rememberCutShort(HeldJobs::Record record) {
     const auto call = callOf(record);
-    const auto key = call ? co_await resendKeyOf(*call) : std::nullopt;
+    const auto key = call ? (co_await knownJobOf(*call)).key : std::nullopt;
     if (call)
         m_printer.noteCutShort(call->queue ? call->queue->printer.serial : call->target->serial);
     co_await onWorker([&] {
@@ -315,7 +340,7 @@ QCoro::Task<> IppService::resume(HeldJobs::Record record) {
     if (job)
         job->heldAs = record.id;
     // Known as it would have been had it not waited: a send that breaks off is refused when CUPS sends it again.
-    if (const auto key = job ? co_await resendKeyOf(*first) : std::nullopt)
+    if (const auto key = job ? (co_await knownJobOf(*first)).key : std::nullopt)
         m_keys.insert(job->id, *key);
     co_await onWorker([&] { first ? m_held.markTakenUp(record) : m_held.release(record.id); });
     if (!job) {
@@ -379,6 +404,7 @@ QCoro::Task<IppMessage> IppService::sendDocument(Call call) {
 
 QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job,
                                             JobPrinter::BeforeSending beforeSending) {
+    const bool isRest = job->piecesDone > 0;
     const auto outcome =
         co_await m_printer.print(job, *call.queue, std::move(call.document), call.client, std::move(beforeSending));
     if (!outcome)
@@ -399,7 +425,14 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job,
                                          : Job::Stage::aborted,
                   IppReplies::messageOf(*outcome));
     const auto kept = m_keys.constFind(job->id);
-    if (const auto key = kept != m_keys.cend() ? std::optional(*kept) : call.resendKey(); job->mayHavePrinted && key) {
+    const auto key = kept != m_keys.cend() ? std::optional(*kept) : call.resendKey();
+    // This computer's CUPS may never hear that the job printed: cupsd stopped while the engine sent it, and the
+    // backend that had the answer ended with it. It sends the job again at its next start, which may be days later,
+    // on whichever queue of the printer then holds it. Another computer's job is remembered where its sender did not
+    // wait for the answer, or its rest was printed; its CUPS sends it again only then.
+    if (outcome->isDelivered() && key && (key->fromThisComputer || call.client.hasLeft.stop_requested() || isRest))
+        co_await onWorker([guard = &m_resends, job = *key] { guard->rememberPrinted(job); });
+    if (job->mayHavePrinted && key) {
         // Another computer's job stops only when its backend has given up, which it also does when its CUPS stops
         // or takes the job back to send it again: the rest is printed when it comes. Of this computer's, only a
         // cancel stops it.
@@ -412,7 +445,8 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job,
             co_await onWorker([guard = &m_resends, job = *key] { guard->rememberBrokenOff(job); });
         }
         // Only a queue of this computer can be asked; the CUPS job is not over until its backend has this answer.
-        if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback())
+        // One moved to another printer's queue prints there.
+        if (const auto cupsJob = cupsJobOf(key->jobName); cupsJob && call.client.isLoopback() && !job->isMovedAway)
             co_await onWorker([make = m_cups.makeAbort, number = *cupsJob] { std::ignore = make(number); });
     }
     if (const auto cupsJob = cupsJobOf(readJobTicket(call.request).name);

@@ -1,10 +1,11 @@
 /// The engine's eight IPP operations. A job's request is answered only once the printer has all of it or never will,
 /// so its status is the job's outcome; a CUPS job that its queue sends again after its send broke off is refused
 /// unsent, and one sent again after all of it was printed is answered as printed. A CUPS job that CUPS takes back
-/// while it is sent (cancelled here, or its sender gone from another computer) stops between two labels, and one
-/// cancelled here before its first byte sends nothing. A job of this computer's CUPS that the engine does not print
-/// ends aborted there, with the reason beside it; so does one that an engine before this one was sending when it was
-/// killed. The questions about jobs and the printer are answered in `IppQueries.cpp`. Main thread.
+/// while it is sent (cancelled here, moved to another printer's queue here, or its sender gone from another computer)
+/// stops between two labels, and one cancelled here before its first byte sends nothing. A job of this computer's CUPS
+/// that the engine does not print ends aborted there, with the reason beside it; so does one that an engine before this
+/// one was sending when it was killed. The questions about jobs and the printer are answered in `IppQueries.cpp`. Main
+/// thread.
 #pragma once
 
 #include "core/Runtime.h"
@@ -41,6 +42,8 @@ public:
         std::function<std::optional<SchedulerJob>(int cupsJob)> ask;
         /// Ends a job that an engine before this one was sending when it ended.
         std::function<CutShortEnd(const CutShortJob& job)> endCutShort;
+        /// Where the queue of that name sends its jobs: its device URI.
+        std::function<std::optional<QString>(const QString& queue)> deviceURIOf;
     };
 
     /// How often a job of this computer's CUPS is looked at while it is sent: its cancel stops it within this and a
@@ -69,12 +72,28 @@ private:
     [[nodiscard]] std::optional<Call> callOf(const HeldJobs::Record& record) const;
     QCoro::Task<> resume(HeldJobs::Record record);
     QCoro::Task<> rememberCutShort(HeldJobs::Record record);
-    QCoro::Task<std::optional<ResendGuard::Key>> resendKeyOf(const Call& call) const;
+    /// A job as the guard knows it, and this computer's CUPS's job as CUPS showed it then, where it was asked.
+    struct KnownJob {
+        std::optional<ResendGuard::Key> key;
+        std::optional<SchedulerJob> atCups;
+    };
+    QCoro::Task<KnownJob> knownJobOf(const Call& call) const;
     /// Until the job of this key that is under way, if one is, has ended; that job, or none.
     QCoro::Task<std::shared_ptr<Job>> awaitSameJob(QByteArray fingerprint);
-    QCoro::Task<> watchScheduler(std::shared_ptr<Job> job, int cupsJob, std::stop_token answered);
-    /// Once CUPS has ended its job of that number: ends the job, or once it is sent, stops it between two labels.
-    QCoro::Task<> followScheduler(std::shared_ptr<Job> job, int cupsJob);
+    /// This computer's CUPS's job that the engine follows while it has it.
+    struct Followed {
+        int cupsJob = 0;
+        QString queue;       // CUPS's queue that held it when last asked.
+        SteadyTime lookedAt; // When CUPS was last asked.
+    };
+    QCoro::Task<> watchScheduler(std::shared_ptr<Job> job, std::shared_ptr<Followed> followed,
+                                 std::stop_token answered);
+    /// Once CUPS has ended its job, or moved it to a queue of another printer: ends the job, or once it is sent,
+    /// stops it between two labels. `isSoonAgain` where a look a moment ago does.
+    QCoro::Task<> followScheduler(std::shared_ptr<Job> job, std::shared_ptr<Followed> followed,
+                                  bool isSoonAgain = false);
+    /// Whether the queue of CUPS of that name now sends its jobs to another printer than this job's. Blocks.
+    [[nodiscard]] bool leadsElsewhere(const QString& cupsQueue, const Job& job) const;
     QCoro::Task<> endCutShortAtSender(CutShortJob job);
     QCoro::Task<> letGo(std::shared_ptr<Job> job);
     QCoro::Task<IppMessage> sendDocument(Call call);

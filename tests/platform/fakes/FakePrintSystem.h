@@ -24,6 +24,7 @@ public:
     QSet<int> unendable;                   // Jobs that the scheduler does not let this computer end.
     QList<int> abortTries;                 // Every job that was to be ended, at each try.
     QMap<int, SchedulerJob> schedulerJobs; // By the scheduler's number.
+    QMap<QString, QString> deviceURIs;     // By queue.
     /// By queue; none for every queue when it is not set.
     std::function<std::optional<QString>(const QString& queue)> jobHoldDefaults;
 
@@ -72,6 +73,10 @@ public:
         }
         const auto found = schedulerJobs.constFind(job);
         return found != schedulerJobs.cend() ? std::optional(*found) : std::nullopt;
+    }
+    std::optional<QString> queueDeviceURI(const QString& queue) const override {
+        const auto found = deviceURIs.constFind(queue);
+        return found != deviceURIs.cend() ? std::optional(*found) : std::nullopt;
     }
     std::optional<QString> jobHoldDefault(const QString& queue) const override {
         return jobHoldDefaults ? jobHoldDefaults(queue) : std::nullopt;
