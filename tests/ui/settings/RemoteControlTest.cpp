@@ -57,7 +57,7 @@ TEST_F(RemoteControlTest, SupportOpensAndClosesEachSheetAndSeesIt) {
         {"power-test", "power-test-cancel", &State::powerTestOpen},
         {"leave-review", "review-cancel", &State::reviewOpen},
         {"label-size", "label-size-close", &State::labelSizeOpen},
-        {"print-sample-225", "save-alert-dismiss", &State::saveAlertOpen},
+        {"print-sample-225", "result-alert-dismiss", &State::resultAlertOpen}, // Nothing here opens a PDF.
         {"power-test-print", "result-alert-dismiss", &State::resultAlertOpen},
         {"wifi-setup", "preflight-dismiss", &State::preflightAlertOpen},
     };
