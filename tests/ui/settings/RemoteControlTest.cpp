@@ -57,11 +57,14 @@ TEST_F(RemoteControlTest, SupportOpensAndClosesEachSheetAndSeesIt) {
         {"power-test", "power-test-cancel", &State::powerTestOpen},
         {"leave-review", "review-cancel", &State::reviewOpen},
         {"label-size", "label-size-close", &State::labelSizeOpen},
-        {"print-sample-225", "result-alert-dismiss", &State::resultAlertOpen}, // Nothing here opens a PDF.
+        {"print-sample-225", "save-alert-dismiss", &State::saveAlertOpen},
         {"power-test-print", "result-alert-dismiss", &State::resultAlertOpen},
         {"wifi-setup", "preflight-dismiss", &State::preflightAlertOpen},
     };
     links.bus.unplug(serial);
+    qputenv("XDG_DATA_DIRS", file("share").toUtf8());
+    writeFile(file("share/applications/browser.desktop"), "[Desktop Entry]\nExec=true %F\n");
+    tools.on("xdg-mime query default x-scheme-handler/https", "browser.desktop\n");
     for (const auto& [opening, closing, isOpen] : sheets) {
         tool(opening);
         settle();
@@ -69,6 +72,12 @@ TEST_F(RemoteControlTest, SupportOpensAndClosesEachSheetAndSeesIt) {
         tool(closing);
         EXPECT_FALSE(openDialog(*window) || subsheets().*isOpen) << closing;
     }
+}
+
+TEST_F(RemoteControlTest, SupportIsToldThatTheSampleOpenedOnlyWhereSomethingOpenedIt) {
+    tool("print-sample-4x6");
+    ASSERT_TRUE(eventually(clock, [&] { return window->model().resultAlert.isOpen(); }));
+    EXPECT_FALSE(subsheets().saveAlertOpen) << "nothing here opens PDF files";
 }
 
 TEST_F(RemoteControlTest, SupportFillsAndCommitsTheSheets) {

@@ -69,8 +69,8 @@ void repairBluetooth(Tools tools, Step) {
     tools.bluetooth->repairBluetoothFromTools();
 }
 
-/// Support cannot see the browser, so an alert says that it has opened.
-/// Support hears that the sample is open only once a program has taken it; otherwise the window says why not.
+/// Support cannot see the browser, so an alert says that it has opened; where nothing opened it, the window's own
+/// alert says so instead.
 QCoro::Task<> openSample(std::shared_ptr<MoreSettingsModel> window, QString resource, QString title) {
     if (co_await SampleLabels::openSamplePDFInBrowser(window, resource))
         window->edits->showSaveAlert(title + " is opened in customer's default browser.");

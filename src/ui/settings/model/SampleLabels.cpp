@@ -38,12 +38,12 @@ QCoro::Task<bool> SampleLabels::openSamplePDFInBrowser(std::shared_ptr<MoreSetti
         const auto viewer =
             co_await onWorker([&] { return WebBrowser::defaultApplicationFor(runtime.processes, "application/pdf"); });
         // The user would otherwise wait for a window that never comes.
-        opened = viewer ? WebBrowser::open(*viewer, copy) : Outcome::failure("no program opens PDF files");
-        if (!opened.ok) {
+        if (!viewer || !WebBrowser::open(*viewer, copy).ok) {
             window->showResult(compose("Nothing on this {} opens PDF files, so the sample label could not be shown. "
                                        "It is saved as {}: open it with a PDF viewer or a web browser, and print it "
                                        "from there.",
                                        SystemWords::here().computer, copy));
+            co_return false;
         }
     }
     if (!opened.ok)
