@@ -168,9 +168,9 @@ std::optional<QString> PosixPrintSystem::jobTitle(int job) const {
 }
 
 std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
-    static const char* const attributes[] = {
-        "job-uuid", "time-at-creation", "time-at-completed",         "job-state",
-        "job-name", "job-printer-uri",  "job-printer-state-message", "job-state-reasons"};
+    static const char* const attributes[] = {"job-uuid",        "time-at-creation",          "time-at-completed",
+                                             "job-state",       "job-state-reasons",         "job-name",
+                                             "job-printer-uri", "job-printer-state-message", "number-of-documents"};
     const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), attributes, std::size(attributes));
     ipp_attribute_t* const state = found ? ippFindAttribute(found.get(), "job-state", IPP_TAG_ENUM) : nullptr;
     if (!state)
@@ -184,18 +184,19 @@ std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
     ipp_attribute_t* const reasons = ippFindAttribute(found.get(), "job-state-reasons", IPP_TAG_KEYWORD);
     const bool isStopping = reasons && ippContainsString(reasons, "processing-to-stop-point");
     // Each an integer once set; one not yet set comes as no-value.
-    const auto secondsOf = [&](const char* name) -> qint64 {
-        ipp_attribute_t* const time = ippFindAttribute(found.get(), name, IPP_TAG_INTEGER);
-        return time ? ippGetInteger(time, 0) : 0;
+    const auto integerOf = [&](const char* name) -> qint64 {
+        ipp_attribute_t* const value = ippFindAttribute(found.get(), name, IPP_TAG_INTEGER);
+        return value ? ippGetInteger(value, 0) : 0;
     };
     return SchedulerJob{.uuid = textOf(found.get(), "job-uuid"),
-                        .createdAt = secondsOf("time-at-creation"),
-                        .endedAt = secondsOf("time-at-completed"),
+                        .createdAt = integerOf("time-at-creation"),
+                        .endedAt = integerOf("time-at-completed"),
                         .title = textOf(found.get(), "job-name"),
                         .queue = queueIn(textOf(found.get(), "job-printer-uri")),
                         .message = textOf(found.get(), "job-printer-state-message"),
                         .state = states.value(ippGetInteger(state, 0), State::pending),
-                        .isStopping = isStopping};
+                        .isStopping = isStopping,
+                        .documents = int(integerOf("number-of-documents"))};
 }
 
 namespace {
