@@ -2,6 +2,7 @@
 
 #include "label/DocumentKind.h"
 
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <optional>
@@ -11,6 +12,9 @@ namespace corvane::DocumentParts {
 namespace {
 
 using Offset = qsizetype;
+
+/// As each raster of a job of several begins.
+constexpr QByteArrayView rasterSignatures[] = {QByteArrayView("RaS2"), QByteArrayView("UNIRAST\0", 8)};
 
 bool isBlank(char byte) {
     return byte == ' ' || byte == '\r' || byte == '\n' || byte == '\t' || byte == '\f' || byte == '\0';
@@ -25,12 +29,37 @@ std::optional<Offset> nextAt(QByteArrayView body, Offset end) {
     return std::nullopt;
 }
 
-/// A PDF may be updated in place, each update with an end mark of its own: only one that another document follows
+/// Whether the end mark at `mark` is the PDF's own: it follows the offset of the PDF's last cross-reference, which
+/// that offset reaches from the PDF's start. A PDF held inside another's stream (an attachment, or a comment in a
+/// page's drawing) has marks too, whose offsets count from its own start.
+bool endsPdf(QByteArrayView body, Offset mark) {
+    static constexpr QByteArrayView keyword = "startxref";
+    Offset at = mark;
+    while (at > 0 && isBlank(body[at - 1]))
+        --at;
+    const Offset digitsEnd = at;
+    while (at > 0 && body[at - 1] >= '0' && body[at - 1] <= '9')
+        --at;
+    bool isNumber = false;
+    const Offset table = body.sliced(at, digitsEnd - at).toLongLong(&isNumber);
+    while (at > 0 && isBlank(body[at - 1]))
+        --at;
+    if (!isNumber || at < keyword.size() || body.sliced(at - keyword.size(), keyword.size()) != keyword || table >= at)
+        return false;
+    // A table, or a stream of one, which is an object: digits, blanks, digits, blanks, "obj".
+    const QByteArrayView there = body.sliced(table, std::min<Offset>(at - table, 32));
+    if (there.startsWith("xref"))
+        return true;
+    static const QRegularExpression object(R"(^\d+[ \r\n\t\f\0]+\d+[ \r\n\t\f\0]+obj)");
+    return object.match(QString::fromLatin1(there)).hasMatch();
+}
+
+/// A PDF may be updated in place, each update with an end mark of its own: only its own that another document follows
 /// ends it.
 std::optional<Offset> afterPdf(QByteArrayView body) {
     static constexpr QByteArrayView endMark = "%%EOF";
     for (Offset mark = body.indexOf(endMark); mark >= 0; mark = body.indexOf(endMark, mark + 1)) {
-        if (const auto next = nextAt(body, mark + endMark.size()))
+        if (const auto next = nextAt(body, mark + endMark.size()); next && endsPdf(body, mark))
             return next;
     }
     return std::nullopt;
@@ -92,6 +121,23 @@ std::optional<Offset> nextDocument(QByteArrayView body) {
     }
 }
 
+}
+
+bool lacksDocuments(QByteArrayView body, int documents) {
+    if (documents <= 1 || isPrinterLanguage(detectDocumentKind(body)))
+        return false;
+    qsizetype most = 0;
+    for (const QByteArrayView part : split(body)) {
+        ++most;
+        const auto kind = signedKind(part);
+        if (kind == DocumentKind::pwgRaster || kind == DocumentKind::urf) {
+            const QByteArrayView signature =
+                kind == DocumentKind::pwgRaster ? rasterSignatures[0] : rasterSignatures[1];
+            for (qsizetype at = part.indexOf(signature, 1); at >= 0; at = part.indexOf(signature, at + 1))
+                ++most;
+        }
+    }
+    return most < documents;
 }
 
 QList<QByteArrayView> split(QByteArrayView body) {

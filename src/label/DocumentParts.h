@@ -12,4 +12,11 @@ namespace corvane::DocumentParts {
 /// leaves at a document's end stay with it.
 [[nodiscard]] QList<QByteArrayView> split(QByteArrayView body);
 
+/// Whether the body holds fewer than the `documents` that CUPS holds for its job. CUPS starts the backend of a job of
+/// several files once and writes what its filters make of each into it, but a file that needs none of its filters (a
+/// picture) it sends only as the job's first, and then nothing after it. A raster may hold the next raster's signature
+/// between its pages, or by chance inside one: each is counted, so that a job is never refused for a document that it
+/// holds. The printer's languages come file by file, each in its own request, and are never short.
+[[nodiscard]] bool lacksDocuments(QByteArrayView body, int documents);
+
 }

@@ -169,8 +169,8 @@ std::optional<QString> PosixPrintSystem::jobTitle(int job) const {
 
 std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
     static const char* const attributes[] = {
-        "job-uuid",        "time-at-creation",         "job-state", "job-state-reasons", "job-name",
-        "job-printer-uri", "job-printer-state-message"};
+        "job-uuid",        "time-at-creation",          "job-state",          "job-state-reasons", "job-name",
+        "job-printer-uri", "job-printer-state-message", "number-of-documents"};
     const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), attributes, std::size(attributes));
     ipp_attribute_t* const state = found ? ippFindAttribute(found.get(), "job-state", IPP_TAG_ENUM) : nullptr;
     if (!state)
@@ -184,13 +184,15 @@ std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
     ipp_attribute_t* const reasons = ippFindAttribute(found.get(), "job-state-reasons", IPP_TAG_KEYWORD);
     const bool isStopping = reasons && ippContainsString(reasons, "processing-to-stop-point");
     ipp_attribute_t* const created = ippFindAttribute(found.get(), "time-at-creation", IPP_TAG_INTEGER);
+    ipp_attribute_t* const documents = ippFindAttribute(found.get(), "number-of-documents", IPP_TAG_INTEGER);
     return SchedulerJob{.uuid = textOf(found.get(), "job-uuid"),
                         .createdAt = created ? ippGetInteger(created, 0) : 0,
                         .title = textOf(found.get(), "job-name"),
                         .queue = queueIn(textOf(found.get(), "job-printer-uri")),
                         .message = textOf(found.get(), "job-printer-state-message"),
                         .state = states.value(ippGetInteger(state, 0), State::pending),
-                        .isStopping = isStopping};
+                        .isStopping = isStopping,
+                        .documents = documents ? ippGetInteger(documents, 0) : 0};
 }
 
 namespace {

@@ -59,6 +59,7 @@ struct SchedulerJob {
                         // queue too.
     State state = State::pending;
     bool isStopping = false; // The scheduler is ending its backend: cancelled, held, paused, moved or shutting down.
+    int documents = 0;       // Its `number-of-documents`: the files that it holds for the job. Zero where unknown.
 
     [[nodiscard]] bool isTakenBackForGood() const { return state >= State::canceled; }
 };

@@ -94,11 +94,34 @@ TEST(SeveralDocuments, ABodyOfOneDocumentStaysOne) {
         pdf + "^XA^FDnot this^FS^XZ",
         png + "  \r\n",
         png + "\x89PN",
+        // Two PDFs attached one after the other: their marks are inside a stream of its own.
+        sample::writePdfWithAttachment({.content = "0 g 0 0 72 72 re f"}, pdf + pdf),
     };
     for (const QByteArray& body : bodies)
         EXPECT_EQ(DocumentParts::split(body).size(), 1) << body.right(30).toStdString();
+    const QByteArray embeds = bodies[std::size(bodies) - 1];
+    EXPECT_EQ(render(embeds + pdf).pageCount, 2) << "its marks end neither it nor the job";
     // The blanks stay with the document that they end.
     EXPECT_EQ(DocumentParts::split(pdf + "\r\n" + pdf), (QList<QByteArrayView>{QByteArray(pdf + "\r\n"), pdf}));
+}
+
+TEST(SeveralDocuments, ABodyThatLacksFilesThatCupsHoldsIsTold) {
+    const QByteArray pdf = document("ONE", Format::pdf, 2).as(Format::pdf);
+    const QByteArray pwg = document("TWO", Format::pwgRaster, 2).as(Format::pwgRaster);
+    const QByteArray urf = document("SIX", Format::urf, 1).as(Format::urf);
+    const QByteArray zpl = "^XA^FDone^FS^XZ";
+    const struct {
+        QByteArray body;
+        int documents;
+        bool lacks;
+    } rows[] = {
+        {pdf, 0, false},       {pdf, 1, false},       {pdf, 2, true},  {pdf + pdf, 2, false},
+        {pdf + pdf, 3, true},  {pwg + pwg, 2, false}, {pwg, 2, true},  {urf + urf, 2, false},
+        {pdf + pwg, 2, false}, {pdf + pwg, 3, true},  {zpl, 2, false},
+    };
+    for (const auto& [body, documents, lacks] : rows)
+        EXPECT_EQ(DocumentParts::lacksDocuments(body, documents), lacks)
+            << documents << " files, " << DocumentParts::split(body).size() << " parts";
 }
 
 }

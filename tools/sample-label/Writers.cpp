@@ -82,6 +82,18 @@ QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntrie
     return withCrossReferences(objects, trailerEntries);
 }
 
+QByteArray writePdfWithAttachment(const PdfPage& page, const QByteArray& attached) {
+    const QList<QByteArray> objects{
+        "<</Type/Catalog/Pages 2 0 R/Names<</EmbeddedFiles<</Names[(inner.pdf) 5 0 R]>>>>>>",
+        "<</Type/Pages/Count 1/Kids[3 0 R]>>",
+        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 " + number(page.points.width()) + ' ' + number(page.points.height()) +
+            "]/Contents 4 0 R" + page.entries + ">>",
+        stream("/Filter/FlateDecode", qCompress(page.content + '\n').sliced(4)),
+        "<</Type/Filespec/F(inner.pdf)/EF<</F 6 0 R>>>>",
+        stream("/Type/EmbeddedFile/Subtype/application#2Fpdf", attached)};
+    return withCrossReferences(objects, {});
+}
+
 QByteArray writeRepeatedPage(const PdfPage& page, int count) {
     QList<QByteArray> objects{
         "<</Type/Catalog/Pages 2 0 R>>", {}, stream("/Filter/FlateDecode", qCompress(page.content + '\n').sliced(4))};

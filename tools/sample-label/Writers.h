@@ -17,6 +17,9 @@ struct PdfPage {
 /// `trailerEntries` go into the trailer's dictionary.
 [[nodiscard]] QByteArray writePdf(const QList<PdfPage>& pages, const QByteArray& trailerEntries = {});
 
+/// One page with a file attached as it is, uncompressed: a PDF that holds another's bytes whole.
+[[nodiscard]] QByteArray writePdfWithAttachment(const PdfPage& page, const QByteArray& attached);
+
 /// One page `count` times, its content stored once: a few kilobytes that make as many labels as a long document.
 [[nodiscard]] QByteArray writeRepeatedPage(const PdfPage& page, int count);
 

@@ -5,6 +5,7 @@
 #include "engine/EngineLog.h"
 #include "engine/ipp/IppCall.h"
 #include "engine/ipp/IppReplies.h"
+#include "label/DocumentParts.h"
 #include "share/ShareSettings.h"
 
 #include <QCryptographicHash>
@@ -119,6 +120,8 @@ QCoro::Task<IppMessage> IppService::perform(Call call) {
 QCoro::Task<IppMessage> IppService::printJob(Call call) {
     const KnownJob known = co_await knownJobOf(call);
     const std::optional<ResendGuard::Key>& key = known.key;
+    if (known.atCups && DocumentParts::lacksDocuments(call.document, known.atCups->documents))
+        co_return co_await refuseShort(std::move(call), known.atCups->documents);
     const QByteArray fingerprint = key ? ResendGuard::fingerprint(*key) : QByteArray();
     if (key) {
         // CUPS may send a job again while the engine still sends it: the scheduler that restarts starts it anew, while
@@ -492,6 +495,19 @@ QCoro::Task<IppMessage> IppService::refuseAtSender(Call call, std::shared_ptr<Jo
     co_return receipt(call, *job,
                       aborts ? IppReplies::statusOf({DeliveryOutcome::Kind::transportFailed})
                              : IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
+}
+
+// A job shown completed must have come out whole: one that came without some of its files prints none of them, and
+// this computer's CUPS, the only one that says how many it holds, shows it aborted with the reason.
+QCoro::Task<IppMessage> IppService::refuseShort(Call call, int documents) {
+    const auto job = addJob(call);
+    m_history.end(*job, Job::Stage::aborted,
+                  compose("CUPS sent this job without some of its {} files, as it does with a picture among other "
+                          "files, so none of it was printed. Print each picture as a job of its own.",
+                          documents));
+    EngineLog::warn(
+        compose("job {} for {} not sent — CUPS sent only part of its {} files", job->id, job->queueKey, documents));
+    co_return co_await refuseAtSender(std::move(call), job, *cupsJobOf(job->ticket.name));
 }
 
 /// The labels came out once; CUPS completes the job without their coming out again.

@@ -78,6 +78,8 @@ private:
         std::optional<SchedulerJob> atCups;
     };
     QCoro::Task<KnownJob> knownJobOf(const Call& call) const;
+    /// Refuses a job that came without some of the `documents` that CUPS holds for it.
+    QCoro::Task<IppMessage> refuseShort(Call call, int documents);
     /// Until the job of this key that is under way, if one is, has ended; that job, or none.
     QCoro::Task<std::shared_ptr<Job>> awaitSameJob(QByteArray fingerprint);
     /// This computer's CUPS's job that the engine follows while it has it.

@@ -80,6 +80,29 @@ TEST_F(SeveralDocumentsTest, EveryDocumentOfAJobPrintsOnceInOrderAlsoWhenCupsRes
     EXPECT_EQ(barcodes(), all) << "each label once";
 }
 
+TEST_F(SeveralDocumentsTest, ARestartOfCupsBetweenTwoDocumentsPrintsEachLabelOnce) {
+    const QStringList files{saved(host, "a.pdf", first.as(sample::Format::pdf)),
+                            saved(host, "b.pdf", second.as(sample::Format::pdf))};
+    const QStringList all = codesOf(first) + codesOf(second);
+    const int job = lp(files);
+    ASSERT_EQ(endOfJob(job), "completed");
+    ASSERT_TRUE(eventually([&] { return barcodes().size() >= all.size(); }));
+
+    const qsizetype bytesPerLabel = printer.received().size() / all.size();
+    printer.forget();
+    printer.setFaults({.bytesPerSecond = bytesPerLabel});
+    const int again = lp(files);
+    ASSERT_TRUE(eventually([&] { return barcodes().size() >= first.pages; }, 60s));
+    ASSERT_NO_FATAL_FAILURE(restartCups(host));
+    EXPECT_EQ(endOfJob(again), "completed");
+    EXPECT_TRUE(eventually([&] {
+        return host.run({"lpstat", "-o"}).text().trimmed().isEmpty() &&
+               std::ranges::all_of(printer.sessions(),
+                                   [](const auto& session) { return session.closedAt.has_value(); });
+    }));
+    EXPECT_EQ(barcodes(), all) << "each label once";
+}
+
 TEST_F(SeveralDocumentsTest, AJobWithADocumentThatCannotBeReadFailsWithItsReasonAndPrintsNone) {
     // CUPS's filter passes the page's drawing as it is, and the engine is the first to draw it.
     const QByteArray damaged = sample::writePdf({{.content = "0 g 0 0 72 72 re f 1 2 3 shuffle"}});
@@ -87,6 +110,22 @@ TEST_F(SeveralDocumentsTest, AJobWithADocumentThatCannotBeReadFailsWithItsReason
     EXPECT_EQ(endOfJob(job), "aborted");
     EXPECT_THAT(cupsJobMessage(host, job), HasText("Document 2 of the job: Page 1 of the PDF is damaged"));
     EXPECT_EQ(printer.labelCount(), 0) << barcodes().join(u' ').toStdString();
+}
+
+TEST_F(SeveralDocumentsTest, AJobThatCupsSendsWithoutSomeOfItsFilesFailsWithTheReasonAndPrintsNone) {
+    // CUPS sends a file that needs none of its filters, as a picture, only as a job's first, and nothing after it.
+    const QString pdf = saved(host, "a.pdf", first.as(sample::Format::pdf));
+    const QString png = saved(host, "b.png", second.as(sample::Format::png));
+    const QString other = saved(host, "c.png", first.as(sample::Format::png));
+    for (const QStringList& files :
+         {QStringList{pdf, png}, QStringList{png, other}, QStringList{png, pdf}, QStringList{pdf, pdf, png}}) {
+        SCOPED_TRACE(files.join(u' ').toStdString());
+        const int job = lp(files);
+        EXPECT_EQ(endOfJob(job), "aborted");
+        EXPECT_THAT(cupsJobMessage(host, job),
+                    HasText(compose("CUPS sent this job without some of its {} files", files.size())));
+        EXPECT_EQ(printer.labelCount(), 0) << barcodes().join(u' ').toStdString();
+    }
 }
 
 }
