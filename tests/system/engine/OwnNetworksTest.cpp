@@ -28,9 +28,10 @@ protected:
         for (const char* subnet : {"2001:db8:99::/64", "fd00:99::/64"})
             testhost::administer(host, {"ip", "-6", "route", "add", subnet, "dev", "eth0"});
         // A second interface, on a public subnet, whose neighbour here reaches this computer over the first.
-        testhost::administer(host, {"ip", "link", "add", "eth1", "type", "dummy"});
+        testhost::administer(host, {"ip", "link", "add", "eth1", "type", "veth", "peer", "name", "eth1-end"});
         testhost::administer(host, {"ip", "addr", "add", "203.0.113.1/24", "dev", "eth1"});
-        testhost::administer(host, {"ip", "link", "set", "eth1", "up"});
+        for (const char* end : {"eth1", "eth1-end"})
+            testhost::administer(host, {"ip", "link", "set", end, "up"});
         testhost::administer(host, {"ip", "route", "add", "203.0.113.9/32", "dev", "eth0"});
         for (const char* address : {"198.51.100.7/32", "192.168.9.9/32", "203.0.113.9/32", "100.64.0.7/32",
                                     "2001:db8:77::101/64", "2001:db8:99::5/64", "fd00:99::5/64"})
