@@ -81,6 +81,15 @@ bool ResendGuard::isCurrent(const Entry& entry, WallTime now) const {
     return now - entry.brokeOffAt < memory && entry.brokeOffAt - now < memory;
 }
 
+// Every job that printed is remembered, which on a busy day is many more than the capacity, while the few that broke
+// off or stopped are what the guard is above all for: the oldest that printed goes first.
+void ResendGuard::keepWithinCapacity() {
+    while (m_entries.size() > capacity) {
+        const auto printed = std::ranges::find(m_entries, Ending::printed, &Entry::ending);
+        m_entries.erase(printed != m_entries.end() ? printed : m_entries.begin());
+    }
+}
+
 void ResendGuard::remember(const Key& key, Ending ending, qsizetype piecesSent) {
     const QByteArray job = fingerprint(key);
     const WallTime now = m_clock.now();
@@ -90,8 +99,7 @@ void ResendGuard::remember(const Key& key, Ending ending, qsizetype piecesSent) 
         const std::scoped_lock lock(m_mutex);
         std::erase_if(m_entries, [&](const Entry& entry) { return entry.job == job || !isCurrent(entry, now); });
         m_entries.push_back({job, now, ending, piecesSent, ending == Ending::brokenOff ? QByteArray() : key.document});
-        while (m_entries.size() > capacity)
-            m_entries.pop_front();
+        keepWithinCapacity();
         content = encode();
     }
     save(content);
@@ -221,8 +229,7 @@ void ResendGuard::load(const QString& earlierFile) {
     for (const Entry& entry : std::as_const(*entries))
         if (isCurrent(entry, now))
             m_entries.push_back(entry);
-    while (m_entries.size() > capacity)
-        m_entries.pop_front();
+    keepWithinCapacity();
 
     // The earlier file goes once its memory is in the store, and stays for the next start when it cannot be.
     m_isKeptOnDisk = m_store.isReserved() && (!isEarlier || m_store.write(encode()));

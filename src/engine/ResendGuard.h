@@ -29,7 +29,8 @@ public:
     /// holiday; a job that CUPS still has after that has long been printed anew by hand. Refusing a job too late costs
     /// only that advice; sending it again whole costs a label twice.
     static constexpr Duration memory = std::chrono::days(7);
-    /// Many more jobs than break off in that time; beyond it the oldest is forgotten. It bounds the file too.
+    /// Many more jobs than break off in that time; beyond it the oldest that printed is forgotten first, and then the
+    /// oldest. It bounds the file too.
     static constexpr std::size_t capacity = 1000;
 
     /// One CUPS job for one of our printers, by what its every try carries. CUPS's ipp backend names the job after
@@ -104,6 +105,7 @@ private:
     };
 
     void remember(const Key& key, Ending ending, qsizetype piecesSent = 0);
+    void keepWithinCapacity();                             // Under `m_mutex`.
     [[nodiscard]] const Entry* find(const Key& key) const; // Under `m_mutex`.
     /// Its ending, as far as it is known to be this job's: one that printed or stopped of a job that may be another's
     /// only counts as broken off.

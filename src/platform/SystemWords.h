@@ -54,6 +54,8 @@ struct SystemWords {
     const char* passwordNotice; // What the log calls the notice that says so.
     /// Why "use this computer's network" could not take its password.
     const char* wifiPasswordWithheld;
+    /// Why "use this computer's network" found no network to pass on, and what to do instead.
+    const char* noComputerWiFi;
 
     /// Who makes print queues for printers by itself, beside Corvane's own; what builds a driverless printer's PPD
     /// when CUPS would not; what the logs call looking for printers by Bonjour.
@@ -83,6 +85,10 @@ struct SystemWords {
     const char* labelSizesAdvice;
     /// What the system's ping prints when nothing answers, as the Ping tab's tip quotes it.
     const char* pingSilence;
+    /// What the question before removing a printer's queue adds when the printer comes back by itself at once: it is
+    /// plugged in, or it answers on the network. Empty where the question has always been asked without it.
+    const char* comesBackOnUSB;
+    const char* comesBackOnNetwork;
 
     /// The log lines of the firmware upload, the Wi-Fi and Ethernet set-ups and the printer list.
     UploadLogWords upload;

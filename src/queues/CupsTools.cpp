@@ -32,8 +32,10 @@ QString shellWord(const QString& text) {
 }
 
 QString resumeCommand(const QString& queue) {
+    // CUPS allows a queue name such as "Dock;7", which a shell would read as two commands.
     const QString server = qEnvironmentVariable("CUPS_SERVER");
-    return server.isEmpty() ? "cupsenable " + queue : compose("cupsenable -h {} {}", shellWord(server), queue);
+    return server.isEmpty() ? "cupsenable " + shellWord(queue)
+                            : compose("cupsenable -h {} {}", shellWord(server), shellWord(queue));
 }
 
 CommandResult CupsTools::runCommand(const QString& path, const QStringList& arguments, Duration timeout) {

@@ -169,15 +169,17 @@ bool needsJudgingWhole(const Command& command) {
     }
     const char first = upper(name[1]);
     const char second = upper(name[2]);
-    return (first == 'P' && second == 'Q') || (first == 'J' && second == 'M') || (first == 'X' && second == 'Z') ||
-           (first == 'L' && second == 'L');
+    return (first == 'P' && (second == 'Q' || second == 'R')) || (first == 'J' && second == 'M') ||
+           (first == 'X' && second == 'Z') || (first == 'L' && second == 'L');
 }
 
 // What the printer takes time for besides moving paper, as a cutter and a buzzer take it.
 constexpr double cutSeconds = 0.5;
 constexpr double beepSeconds = 0.2;
-// The slowest that a label program may set, in inches a second: what a length of paper takes at most.
-constexpr double slowestInchesPerSecond = 2;
+// The speed that the bound counts a label's paper at, in inches a second, and the slowest that a printer goes, however
+// much slower a label program sets it: a job that sets its own counts its paper at that, where it is slower.
+constexpr double boundInchesPerSecond = 2;
+constexpr double slowestInchesPerSecond = 1;
 
 /// What the data prints, so far as it has been read.
 struct Tally {
@@ -185,8 +187,11 @@ struct Tally {
     long long printed = 0;              // The labels that come out, every copy counted.
     std::optional<long long> formatsPQ; // Of the ZPL label under way: the copies that its `^PQ` asks for.
     std::optional<double> labelDots;    // The length of a label, once the data sets it: `SIZE`, `^LL`.
+    double gapDots = 0;                 // The gap that the printer moves after each label, once `GAP` sets it.
     double paperDots = 0;               // Moved by labels and feeds, either way.
-    double otherSeconds = 0;            // Cuts and sounds.
+    double paperSeconds = 0;            // What moving it takes, at the speed of each move.
+    double inchesPerSecond = boundInchesPerSecond; // Once `SPEED` or `^PR` sets it slower.
+    double otherSeconds = 0;                       // Cuts and sounds.
 };
 
 /// Whether the paper and the time so far are within the caps.
@@ -195,20 +200,34 @@ std::optional<Kind> withinPaper(const Tally& tally, const RawCommandFilter::Caps
         return std::nullopt;
     // A job of exactly the labels that may print at once is within the bound, whatever the sums' rounding.
     constexpr double rounding = 1e-6;
-    const double longest = caps.paper->labelInches * caps.paper->dotsPerInch;
-    if (tally.paperDots > double(*caps.printed) * longest + rounding)
+    const double eachLabel = (caps.paper->labelInches + RawCommandFilter::ordinaryGapInches) * caps.paper->dotsPerInch;
+    if (tally.paperDots > double(*caps.printed) * eachLabel + rounding)
         return Kind::paper;
-    const double seconds = tally.paperDots / caps.paper->dotsPerInch / slowestInchesPerSecond + tally.otherSeconds;
+    const double seconds = tally.paperSeconds + tally.otherSeconds;
     if (seconds > RawCommandFilter::workSeconds(*caps.printed, caps.paper->labelInches) + rounding)
         return Kind::time;
     return std::nullopt;
 }
 
 /// The paper that one label moves, or a form feed: on labels with gaps the printer goes on to the next gap, however
-/// short the data sets a label, so at least the printer's longest; more where the data sets it longer.
+/// short the data sets a label, so at least the printer's longest; more where the data sets it longer. Then the gap
+/// that the data sets, which the printer moves after each label.
 double labelDotsOf(const Tally& tally, const RawCommandFilter::Caps& caps) {
     const double longest = caps.paper ? caps.paper->labelInches * caps.paper->dotsPerInch : 0;
-    return std::max(tally.labelDots.value_or(0), longest);
+    return std::max(tally.labelDots.value_or(0), longest) + tally.gapDots;
+}
+
+/// After the data sets the printer's speed, in either language: its paper counts at the slowest that it has set, since
+/// the printer keeps each language's apart.
+void slowDown(Tally& tally, double inchesPerSecond) {
+    tally.inchesPerSecond =
+        std::min(tally.inchesPerSecond, std::clamp(inchesPerSecond, slowestInchesPerSecond, boundInchesPerSecond));
+}
+
+/// Counts `dots` of paper moved, and the time that it takes at the speed set so far.
+void move(Tally& tally, double dots, const RawCommandFilter::Caps& caps) {
+    tally.paperDots += dots;
+    tally.paperSeconds += dots / (caps.paper ? caps.paper->dotsPerInch : 203) / tally.inchesPerSecond;
 }
 
 /// Counts `copies` more labels that come out at once, within the caps.
@@ -220,7 +239,7 @@ std::optional<Kind> count(Tally& tally, long long copies, const RawCommandFilter
     tally.printed = std::min(tally.printed + copies, TsplArguments::tooMany);
     if (caps.printed && tally.printed > *caps.printed)
         return Kind::printing;
-    tally.paperDots += double(copies) * labelDotsOf(tally, caps);
+    move(tally, double(copies) * labelDotsOf(tally, caps), caps);
     return withinPaper(tally, caps);
 }
 
@@ -239,12 +258,21 @@ bool countWork(std::string_view name, std::string_view parameters, Tally& tally,
             tally.labelDots = TsplArguments::lengthInDots(*argument, Unit::inch, dotsPerInch);
             return tally.labelDots.has_value();
         }
+    } else if (name == "SPEED") { // In inches a second: a plain number, as a length in dots reads it.
+        const auto argument = TsplArguments::argument(parameters, 0);
+        const auto speed = argument ? TsplArguments::lengthInDots(*argument, Unit::dot, dotsPerInch) : std::nullopt;
+        slowDown(tally, speed.value_or(0));
+        return speed.has_value();
+    } else if (name == "GAP") { // Its distance either way: a negative one moves the printer back by as much.
+        const auto dots = length(0, Unit::inch);
+        tally.gapDots = dots.value_or(0);
+        return dots.has_value();
     } else if (name == "FEED" || name == "BACKFEED") {
         const auto dots = length(0, Unit::dot);
-        tally.paperDots += dots.value_or(0);
+        move(tally, dots.value_or(0), caps);
         return dots.has_value();
     } else if (name == "FORMFEED" || name == "HOME") { // On to the next label.
-        tally.paperDots += labelDotsOf(tally, caps);
+        move(tally, labelDotsOf(tally, caps), caps);
     } else if (name == "CUT") {
         tally.otherSeconds += cutSeconds;
     } else if (name == "BEEP") {
@@ -295,6 +323,12 @@ std::optional<Refusal> judgeWhole(const Command& command, Tally& tally, const Ra
         if (!tally.formatsPQ)
             return refused(Kind::expression);
         return *tally.formatsPQ > mostCopies ? refused(Kind::copies) : std::nullopt;
+    } else if (name == "^PR") {
+        // Its print rate, in inches a second where it is a number; a letter names one of 2 and more.
+        const QByteArray rate = command.parameters.toByteArray().split(',').value(0).trimmed();
+        if (!rate.isEmpty() && std::ranges::all_of(rate, [](char byte) { return byte >= '0' && byte <= '9'; }))
+            slowDown(tally, rate.size() > 2 ? boundInchesPerSecond : rate.toDouble());
+        return std::nullopt;
     } else if (name == "^JM") {
         // Half the dots a millimetre: the printer keeps it and reports nothing of it. Label software sends the full.
         const QByteArrayView resolution = command.parameters.trimmed();
@@ -350,7 +384,7 @@ std::optional<RawCommandFilter::Refusal> RawCommandFilter::check(const QByteArra
 }
 
 double RawCommandFilter::workSeconds(long long labels, double labelInches) {
-    return double(labels) * (labelInches / slowestInchesPerSecond + cutSeconds + beepSeconds);
+    return double(labels) * ((labelInches + ordinaryGapInches) / boundInchesPerSecond + cutSeconds + beepSeconds);
 }
 
 QString RawCommandFilter::message(const Refusal& refusal, const Caps& caps) {

@@ -60,8 +60,13 @@ struct Caps {
     std::optional<Paper> paper;
 };
 
-/// How long the printer is taken to be at work, at most, for `labels` of `labelInches` with a cut and a beep each:
-/// feeding at the slowest speed that a label program may set. For what `Kind::time` refuses.
+/// The gap that each of the printer's longest labels is taken to bring with it, as label stock has: the bound counts
+/// this much paper more a label, and a job counts the gap that its `GAP` sets after each label and form feed.
+inline constexpr double ordinaryGapInches = 0.25;
+
+/// How long the printer is taken to be at work, at most, for `labels` of `labelInches` and an ordinary gap with a cut
+/// and a beep each, feeding at two inches a second. For what `Kind::time` refuses: a job that sets its printer slower
+/// takes longer for each label, and so gets fewer.
 [[nodiscard]] double workSeconds(long long labels, double labelInches);
 
 /// The first command that may not go, or the first place that cannot be read safely; nothing when the data may be

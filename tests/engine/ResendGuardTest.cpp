@@ -144,6 +144,37 @@ TEST_F(ResendGuardTest, TakesOverAnEarlierEnginesFileAndKeepsOnlyDigestsInAPriva
     expectTheNewest(*guard()); // As the next engine reads it.
 }
 
+TEST_F(ResendGuardTest, ADayOfMoreJobsThatPrintedThanItsCapacityCostsNoMemoryOfThoseThatBrokeOffOrStopped) {
+    const auto job = [](std::size_t number) { return with(&Key::uuid, QString::number(number)); };
+    const auto entry = [&](std::size_t number, const char* time, qint64 minutesAgo) {
+        return QJsonObject{{"job", QString::fromLatin1(ResendGuard::fingerprint(job(number)).toHex())},
+                           {time, qint64(toUnixSeconds(clock.now())) - 60 * minutesAgo}};
+    };
+    // As an earlier engine leaves it on a busy day: the oldest broke off, then one stopped, then every job printed.
+    constexpr auto printed = qint64(ResendGuard::capacity) - 2;
+    QJsonArray printedJobs;
+    for (qint64 number = 2; number < 2 + printed; ++number)
+        printedJobs.append(entry(number, "printedAt", 2 + printed - number));
+    QJsonObject stopped = entry(1, "stoppedAt", printed + 1);
+    stopped.insert("pieces", 3);
+    ASSERT_TRUE(Json::writeFile(earlierFile, QJsonObject{{"brokenOff", QJsonArray{entry(0, "brokeOffAt", printed + 2)}},
+                                                         {"stopped", QJsonArray{stopped}},
+                                                         {"printed", printedJobs}}));
+    auto remembering = guard();
+    remembering->rememberPrinted(job(2 + printed)); // Past the capacity by one, and by two.
+    remembering->rememberPrinted(job(3 + printed));
+
+    const auto next = guard(); // As the next engine reads it.
+    for (const ResendGuard& reading : {std::cref(*remembering), std::cref(*next)}) {
+        EXPECT_EQ(reading.endingOf(job(0)), ResendGuard::Ending::brokenOff);
+        EXPECT_EQ(reading.piecesSentOf(job(1)), 3);
+        EXPECT_EQ(reading.endingOf(job(2)), std::nullopt) << "the oldest that printed made room";
+        EXPECT_EQ(reading.endingOf(job(3)), std::nullopt);
+        for (const std::size_t kept : {std::size_t(4), std::size_t(3 + printed)})
+            EXPECT_EQ(reading.endingOf(job(kept)), ResendGuard::Ending::printed) << kept;
+    }
+}
+
 TEST_F(ResendGuardTest, AnotherComputersJobIsTakenForOneThatPrintedOrStoppedOnlyWithItsOwnDocument) {
     // Two other computers' jobs of the same number, title and user: only the document tells them apart.
     const auto sending = [](const QByteArray& document) {

@@ -28,6 +28,8 @@ constexpr const char* SystemWords::*everyWord[] = {
     &SystemWords::ppdGenerator,     &SystemWords::serviceBrowser,
     &SystemWords::updater,          &SystemWords::serviceDiscovery,
     &SystemWords::strayWatch,       &SystemWords::networkSetupAdvice,
+    &SystemWords::noComputerWiFi,   &SystemWords::pingSilence,
+    &SystemWords::comesBackOnUSB,   &SystemWords::comesBackOnNetwork,
 };
 
 /// Linux speaks of this computer and its own tools; a Mac keeps the words that it has always shown.
@@ -44,6 +46,11 @@ TEST(SystemWords, LinuxNamesNoMacAndTheMacKeepsItsWords) {
     EXPECT_STREQ(mac.setupFailureAdvice,
                  "The app needs to write to system directories. If the installer was not run as a .pkg, some features "
                  "may not work. Re-run the Velmora installer package.");
+    // What a Mac has always said when it is on no Wi-Fi network, and asked before removing a printer, added to nothing.
+    EXPECT_STREQ(mac.noComputerWiFi, "Could not determine the Mac's current Wi-Fi network.");
+    EXPECT_STREQ(mac.pingSilence, "Request timeout");
+    EXPECT_STREQ(mac.comesBackOnUSB, "");
+    EXPECT_STREQ(mac.comesBackOnNetwork, "");
     EXPECT_EQ(mac.withComputer("Open the firmware upload dialog on your <computer>."),
               "Open the firmware upload dialog on your Mac.");
     EXPECT_EQ(SystemWords::forLinux().withComputer("Plug it into this <computer>; <computer>'s"),

@@ -40,10 +40,10 @@ Work workOf(const QByteArray& data) {
     return {printer.paperMovedInches(), printer.workTime()};
 }
 
-/// What five labels of the longest size, with a cut and a beep each, are at most.
+/// What five labels of the longest size, with the gap of label stock, a cut and a beep each, are at most.
 bool isWithinFiveLabels(const Work& work) {
     const auto most = std::chrono::duration<double>(RawCommandFilter::workSeconds(5, 6));
-    return work.inches <= 5 * 6 + 1e-6 && work.time <= most + 5ms;
+    return work.inches <= 5 * (6 + RawCommandFilter::ordinaryGapInches) + 1e-6 && work.time <= most + 5ms;
 }
 
 QString kindOf(const QByteArray& data) {
@@ -77,10 +77,21 @@ TEST(RawFilterPaper, CountsThePaperThatAJobMovesAndTheTimeThatItTakes) {
         {"^XA^LL1300^FO10,10^FDx^FS^PQ5^XZ", "paper ^XZ"},
         {QByteArray("CUT\r\n").repeated(60'000), "time CUT"},
         {QByteArray("SOUND 9,4095\r\n").repeated(23'000), "time SOUND"},
-        {label.repeated(5) + QByteArray("BEEP\r\n").repeated(20), "time BEEP"},
+        {label.repeated(5) + QByteArray("BEEP\r\n").repeated(25), "time BEEP"},
+        // A job that sets the printer slower holds it longer for each label, down to the slowest that it goes.
+        {"SPEED 1\r\n" + label.repeated(4), "time PRINT"},
+        {"SPEED 0\r\n" + label.repeated(4), "time PRINT"},
+        {"SPEED 1\r\n" + label.repeated(3), ""},
+        {"^XA^PR1^FO10,10^FDx^FS^XZ" + zpl.repeated(3), "time ^XZ"},
+        {"^XA^PR1^FO10,10^FDx^FS^XZ" + zpl.repeated(2), ""},
         {"FEED 1e9\r\n", "other FEED"},
+        // The printer moves the gap that the data sets after each label and form feed, back where it is negative.
+        {"GAP 30,0\r\n" + label.repeated(5), "paper PRINT"},
+        {"GAP 2,0\r\n" + QByteArray("FORMFEED\r\n").repeated(5), "paper FORMFEED"},
+        {"SIZE 4,1\r\nGAP -762 mm,0\r\n" + label.repeated(2), "paper PRINT"},
         // Within the bound: five labels of the longest size, each cut, a short feed, or a form feed in place of one.
         {label.repeated(5), ""},
+        {"SIZE 4,6\r\nGAP 0.12,0\r\n" + label.repeated(5), ""},
         {(label + "CUT\r\nBEEP\r\n").repeated(5), ""},
         {"SIZE 4,2\r\n" + label.repeated(4) + "FORMFEED\r\n", ""},
         {label.repeated(4) + "FEED 100\r\nBACKFEED 100\r\nSOUND 5,500\r\n", ""},
@@ -119,6 +130,10 @@ TEST(RawFilterPaper, WhatItLetsGoIsNoMoreWorkAtThePrinterThanFiveLabels) {
         [&] { return "FEED " + number(2000) + "\r\n"; },
         [&] { return "BACKFEED " + number(600) + "\r\n"; },
         [&] { return QByteArray("FORMFEED\r\n"); },
+        [&] { return "GAP " + number(3) + ",0\r\n"; },
+        [&] { return "SPEED " + number(4) + "\r\n"; },
+        [&] { return "^XA^PR" + number(3) + "^FO10,10^GB100,4,4^FS^XZ"; },
+        [&] { return "GAP 0." + number(24) + ",0\r\n"; },
         [&] { return QByteArray("HOME\r\n"); },
         [&] { return QByteArray("CUT\r\n"); },
         [&] { return QByteArray("BEEP\r\n"); },

@@ -148,6 +148,12 @@ constexpr SystemWords linuxWords{
     .passwordBlocked = "blocked",
     .passwordNotice = "password",
     .wifiPasswordWithheld = "NetworkManager did not hand out this network's password — use Option 2 below.",
+    // The system answers alike whether the computer has no Wi-Fi, is on Ethernet or has joined no network: in each
+    // case there is no network of its own to pass on, and the user's one way on is to name the printer's.
+    .noComputerWiFi = "Could not determine the computer's current Wi-Fi network.\n\nThis computer is not on Wi-Fi (it "
+                      "may be on Ethernet), so it has no network to pass on to the printer. Type the name and "
+                      "password of the Wi-Fi network that the printer is to join under “Option 2 — Manual Connect” "
+                      "below.",
     .queueMaker = "CUPS",
     .ppdGenerator = "CUPS's driverless",
     .serviceBrowser = "Avahi",
@@ -178,6 +184,11 @@ constexpr SystemWords linuxWords{
                         "keeps its sizes. Open the print dialog again a moment later to see them.",
     // What Linux's ping prints, given -O, for each echo that gets no answer in time.
     .pingSilence = "no answer yet",
+    // The list's refresh after the removal adds a plugged-in printer again, and its discovery one on the network.
+    .comesBackOnUSB = "It is plugged in by USB, so Corvane adds it again in a moment, under its default name. To keep "
+                      "it removed, unplug it first; it is then added again when it is next plugged in.",
+    .comesBackOnNetwork = "It answers on the network, so Corvane adds it again at its next scan, under its default "
+                          "name.",
     .upload =
         {
             .flushHold = "The queues stay paused 0.3 s more while the printer takes in the last bytes…",

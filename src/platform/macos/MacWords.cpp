@@ -33,6 +33,7 @@ constexpr SystemWords macWords{
     .passwordBlocked = "blocked (Sequoia+)",
     .passwordNotice = "Sequoia",
     .wifiPasswordWithheld = "macOS Sequoia prevents automatic password retrieval — use Option 2 below.",
+    .noComputerWiFi = "Could not determine the Mac's current Wi-Fi network.",
     .queueMaker = "macOS",
     .ppdGenerator = "Apple's ipp2ppd",
     .serviceBrowser = "dns-sd",
@@ -52,6 +53,8 @@ constexpr SystemWords macWords{
     .labelSizesAdvice = "After changing label sizes, remove this printer from Printers & Scanners and add it again to "
                         "see the updated sizes.",
     .pingSilence = "Request timeout",
+    .comesBackOnUSB = "",
+    .comesBackOnNetwork = "",
     .upload =
         {
             .flushHold = "Holding queue paused 0.3 s after upload (data-flush guard, fast preset)…",

@@ -79,6 +79,10 @@ TEST_F(NeighbourRawTest, AnotherComputersJobThatMovesMorePaperOrTakesLongerThanF
         // However short the data sets a label, the printer goes on to its next gap.
         {"SIZE 4,0.05\r\n" + QByteArray("FORMFEED\r\n").repeated(400), paper("FORMFEED")},
         {QByteArray("^XA^LL32000^FO10,10^GB300,4,4^FS^XZ").repeated(5), paper("^XZ")},
+        // The gap that the data sets moves after each label, and a printer set slower holds it longer for each.
+        {"GAP 30,0\r\n" + label.repeated(2), paper("PRINT")},
+        {"SPEED 1\r\n" + label.repeated(4), time("PRINT")},
+        {QByteArray("^XA^PR1^FO10,10^GB300,4,4^FS^XZ").repeated(4), time("^XZ")},
         {QByteArray("CUT\r\n").repeated(6'000), time("CUT")},
         {QByteArray("SOUND 9,4095\r\n").repeated(2'300), time("SOUND")},
     };

@@ -62,6 +62,9 @@ TEST_F(RemoteControlTest, SupportOpensAndClosesEachSheetAndSeesIt) {
         {"wifi-setup", "preflight-dismiss", &State::preflightAlertOpen},
     };
     links.bus.unplug(serial);
+    qputenv("XDG_DATA_DIRS", file("share").toUtf8());
+    writeFile(file("share/applications/browser.desktop"), "[Desktop Entry]\nExec=true %F\n");
+    tools.on("xdg-mime query default x-scheme-handler/https", "browser.desktop\n");
     for (const auto& [opening, closing, isOpen] : sheets) {
         tool(opening);
         settle();
@@ -69,6 +72,12 @@ TEST_F(RemoteControlTest, SupportOpensAndClosesEachSheetAndSeesIt) {
         tool(closing);
         EXPECT_FALSE(openDialog(*window) || subsheets().*isOpen) << closing;
     }
+}
+
+TEST_F(RemoteControlTest, SupportIsToldThatTheSampleOpenedOnlyWhereSomethingOpenedIt) {
+    tool("print-sample-4x6");
+    ASSERT_TRUE(eventually(clock, [&] { return window->model().resultAlert.isOpen(); }));
+    EXPECT_FALSE(subsheets().saveAlertOpen) << "nothing here opens PDF files";
 }
 
 TEST_F(RemoteControlTest, SupportFillsAndCommitsTheSheets) {

@@ -86,6 +86,9 @@ TEST(PrinterHealthLine, AQueueThatCupsStoppedShowsAsSuchWithWhatResumesIt) {
     EXPECT_THAT(heldForEngine.detail,
                 testing::AllOf(HasText("Corvane moves the queue onto the engine and resumes it then"),
                                HasText("(cupsenable Lane)"), HasText("straight to the printer")));
+    // A name that CUPS allows but a shell reads otherwise is quoted, so that the command resumes that queue alone.
+    EXPECT_THAT(statusLook({.name = "Dock;7", .status = offline, .stopReason = "Paused"}).detail,
+                HasText("or with: cupsenable 'Dock;7'. A job"));
 
     // Where this process is told its CUPS, as the simulation's window is, the user's shell may reach another one.
     const auto restore = qScopeGuard([] { qunsetenv("CUPS_SERVER"); });

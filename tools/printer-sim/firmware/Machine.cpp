@@ -41,7 +41,9 @@ void Machine::print(Label label) {
     if (label.size.isEmpty() || label.copies < 1 || label.copies > mostCopies)
         return complain("a label with an impossible size or number of copies");
     const Instant now = Instant::clock::now();
-    feed(label.copies * (state.settings.paperInches.height() + state.settings.gapInches));
+    const int rate = label.options.value("^PR").split(',').value(0).trimmed().toInt();
+    feed(label.copies * (state.settings.paperInches.height() + state.settings.gapInches),
+         rate > 0 ? std::optional(rate) : std::nullopt);
     for (int copy = 0; copy < label.copies; ++copy) {
         printsUntil = std::max(printsUntil, now) + faults.labelTime;
         label.printedAt = printsUntil;
@@ -50,10 +52,10 @@ void Machine::print(Label label) {
     state.labelsPrinted += label.copies;
 }
 
-void Machine::feed(double inches) {
+void Machine::feed(double inches, std::optional<int> inchesPerSecond) {
     paperMovedInches += std::abs(inches);
-    const double inchesPerSecond = std::max(state.settings.speed, 1);
-    workTime += std::chrono::milliseconds(qRound64(std::abs(inches) / inchesPerSecond * 1000));
+    const double speed = std::max(inchesPerSecond.value_or(state.settings.speed), 1);
+    workTime += std::chrono::milliseconds(qRound64(std::abs(inches) / speed * 1000));
 }
 
 void Machine::takeTime(std::chrono::milliseconds time) {

@@ -10,6 +10,7 @@
 #include <QByteArrayList>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace corvane::sim {
@@ -24,12 +25,13 @@ struct Machine {
 
     void complain(const QString& error);
 
-    /// Feeds out `label.copies` labels, of the size that is set.
+    /// Feeds out `label.copies` labels, of the size that is set: a ZPL label at its print rate (`^PR`), where one is
+    /// set in inches a second, as the printer runs a ZPL label; others at the speed.
     void print(Label label);
 
     /// What the paper and the mechanism did besides printing: the paper moved (either way, in inches) and the time that
-    /// it took, at the speed that is set.
-    void feed(double inches);
+    /// it took, at `inchesPerSecond` or else the speed that is set.
+    void feed(double inches, std::optional<int> inchesPerSecond = std::nullopt);
     void takeTime(std::chrono::milliseconds time);
 
     /// Prints what a tool asked for on the paper that is set: the configuration page, or a calibration's feed.

@@ -23,16 +23,6 @@ namespace {
 constexpr char checkingUSB[] = "Checking USB connection…";
 constexpr char manualOption[] = "“Option 2 — Manual Connect”";
 
-/// The system answers alike whether the computer has no Wi-Fi, is on Ethernet or has joined no network: in each case
-/// there is no network of its own to pass on, and the user's one way on is to name the printer's.
-QString noComputerNetworkText() {
-    const SystemWords& words = SystemWords::here();
-    return compose("Could not determine the {}'s current Wi-Fi network.\n\nThis {} is not on Wi-Fi (it may be on "
-                   "Ethernet), so it has no network to pass on to the printer. Type the name and password of the "
-                   "Wi-Fi network that the printer is to join under {} below.",
-                   words.computer, words.computer, manualOption);
-}
-
 QString noNetworksText() {
     return compose("No Wi-Fi networks were found by the printer's scan.\n\n{}\n\nIf you already know the network name, "
                    "you can also type the SSID and password directly under {} below.",
@@ -61,7 +51,7 @@ QCoro::Task<> ConnectionSetupModel::autoReconnectWiFi() {
 
     const auto network = co_await m_wifi.readComputerNetwork();
     if (!network) {
-        finishWithResult(Outcome::failure(noComputerNetworkText()));
+        finishWithResult(Outcome::failure(SystemWords::here().noComputerWiFi));
     } else if (!network->password) {
         m_sequoiaNotice = true;
         change(m_isWorking, false);

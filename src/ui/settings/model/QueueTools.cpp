@@ -38,17 +38,15 @@ QCoro::Task<> QueueTools::renamePrinter(QString newName) {
 QCoro::Task<> QueueTools::askToDelete() {
     const auto self = keepAlive();
     const InstalledPrinter& printer = m_window->printer();
+    const SystemWords& words = SystemWords::here();
     QString question = compose("Are you sure you want to remove \"{}\" from this {}?", m_window->effectiveDisplayName(),
-                               SystemWords::here().computer);
+                               words.computer);
     // The bus itself, as the refresh after the deletion sees it, rather than the list's status, which may lag behind.
-    if (printer.connectionType == "USB" &&
+    if (*words.comesBackOnUSB && printer.connectionType == "USB" &&
         co_await m_window->target.services.printerManager.serialOnUSBBus(printer.serialNumber)) {
-        question +=
-            " It is plugged in by USB, so Corvane adds it again in a moment, under its default name. To keep it "
-            "removed, unplug it first; it is then added again when it is next plugged in.";
-    } else if (isOnNetwork(printer) && printer.status == PrinterConnectionStatus::online) {
-        // The refresh's discovery finds it again.
-        question += " It answers on the network, so Corvane adds it again at its next scan, under its default name.";
+        question += ' ' + QString(words.comesBackOnUSB);
+    } else if (*words.comesBackOnNetwork && isOnNetwork(printer) && printer.status == PrinterConnectionStatus::online) {
+        question += ' ' + QString(words.comesBackOnNetwork);
     }
     m_window->confirm(question, [this, self] { deletePrinter(); });
 }

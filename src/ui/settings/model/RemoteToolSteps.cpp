@@ -69,10 +69,11 @@ void repairBluetooth(Tools tools, Step) {
     tools.bluetooth->repairBluetoothFromTools();
 }
 
-/// Support cannot see the browser, so an alert says that it has opened.
-void openSample(Tools tools, const QString& resource, const QString& title) {
-    SampleLabels::openSamplePDFInBrowser(tools.window, resource);
-    tools.window->edits->showSaveAlert(title + " is opened in customer's default browser.");
+/// Support cannot see the browser, so an alert says that it has opened; where nothing opened it, the window's own
+/// alert says so instead.
+QCoro::Task<> openSample(std::shared_ptr<MoreSettingsModel> window, QString resource, QString title) {
+    if (co_await SampleLabels::openSamplePDFInBrowser(window, resource))
+        window->edits->showSaveAlert(title + " is opened in customer's default browser.");
 }
 
 constexpr RemoteStepRow<PrinterTools> toolSteps[] = {
@@ -98,9 +99,9 @@ constexpr RemoteStepRow<PrinterTools> toolSteps[] = {
     {"bluetooth-repair", repairBluetooth},
     {"firmware-upload", [](Tools tools, Step) { tools.window->uploadFirmware(); }},
 
-    {"print-sample-4x6", [](Tools tools, Step) { openSample(tools, SampleLabels::large, "Sample label"); }},
+    {"print-sample-4x6", [](Tools tools, Step) { openSample(tools.window, SampleLabels::large, "Sample label"); }},
     {"print-sample-225",
-     [](Tools tools, Step) { openSample(tools, SampleLabels::small, "Sample label (2.25×1.25\")"); }},
+     [](Tools tools, Step) { openSample(tools.window, SampleLabels::small, "Sample label (2.25×1.25\")"); }},
 
     {"leave-review", [](Tools tools, Step) { tools.review->open(); }},
     {"review-pick-stars",

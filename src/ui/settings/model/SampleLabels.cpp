@@ -12,7 +12,7 @@
 
 namespace corvane {
 
-QCoro::Task<> SampleLabels::openSamplePDFInBrowser(std::shared_ptr<MoreSettingsModel> window, QString resource) {
+QCoro::Task<bool> SampleLabels::openSamplePDFInBrowser(std::shared_ptr<MoreSettingsModel> window, QString resource) {
     const Runtime runtime = window->target.services.runtime;
     DriverInstaller& installer = window->target.services.installer;
     const QString name = resource + ".pdf";
@@ -21,7 +21,7 @@ QCoro::Task<> SampleLabels::openSamplePDFInBrowser(std::shared_ptr<MoreSettingsM
     if (!sample.open(QIODevice::ReadOnly)) {
         installer.log(compose("[TestPage] {} missing from app bundle.", name));
         window->showResult(compose("Could not find {} inside the app bundle. Please reinstall the app.", name));
-        co_return;
+        co_return false;
     }
 
     // No other program can see into this one's resources.
@@ -43,10 +43,12 @@ QCoro::Task<> SampleLabels::openSamplePDFInBrowser(std::shared_ptr<MoreSettingsM
                                        "It is saved as {}: open it with a PDF viewer or a web browser, and print it "
                                        "from there.",
                                        SystemWords::here().computer, copy));
+            co_return false;
         }
     }
     if (!opened.ok)
         installer.log("[TestPage] Failed to open in browser: " + opened.text);
+    co_return opened.ok;
 }
 
 }

@@ -16,7 +16,8 @@ namespace SampleLabels {
 inline constexpr char large[] = "sample";           // 4 x 6 inches.
 inline constexpr char small[] = "sample_2.25X1.25"; // 2.25 x 1.25 inches.
 
-QCoro::Task<> openSamplePDFInBrowser(std::shared_ptr<MoreSettingsModel> window, QString resource);
+/// Whether a browser or a PDF viewer took the sample; where none did, the window has said so.
+QCoro::Task<bool> openSamplePDFInBrowser(std::shared_ptr<MoreSettingsModel> window, QString resource);
 
 }
 
