@@ -190,6 +190,7 @@ QCoro::Task<IppService::KnownJob> IppService::knownJobOf(const Call& call) const
             if (!found->uuid.isEmpty())
                 key->uuid = found->uuid;
             key->createdAt = found->createdAt;
+            key->shownEndedAt = found->endedAt;
         }
     }
     // Where the scheduler cannot tell one job from another, only its document can.

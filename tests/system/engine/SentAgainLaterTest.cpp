@@ -193,6 +193,25 @@ INSTANTIATE_TEST_SUITE_P(, SentAgainAfterItPrintedTest,
                                          Case{Document::pdf, 100, Stop::unheard}),
                          nameOf);
 
+/// The user restarts, from CUPS's list, a job that CUPS has shown completed: it prints once more, every label, and
+/// once more at each restart.
+using RestartedByTheUserTest = SentAgainTest;
+
+TEST_F(RestartedByTheUserTest, PrintsOnceMoreAtEachRestart) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&first}, {firstKey}));
+    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", uriOf(firstKey)));
+    constexpr int labels = 3;
+    const int job = print("Labels", rawJob(1, labels, 0), true);
+    for (int times = 1; times <= 3; ++times) {
+        ASSERT_EQ(endOfJob(job), "completed");
+        ASSERT_TRUE(eventually([&] { return isIdle(firstKey); }));
+        EXPECT_TRUE(eventually([&] { return countsOf(first, 1, labels, true) == QList<int>(labels, times); }))
+            << shown(countsOf(first, 1, labels, true)) << " after " << times - 1 << " restart(s)";
+        if (times < 3)
+            ASSERT_THAT(host.run({"lp", "-i", compose("Labels-{}", job), "-H", "restart"}), Succeeded());
+    }
+}
+
 /// `lpmove` while the engine sends the job: to another printer, it prints there whole, and the first printer stops
 /// after the label under way, as on a cancel.
 class MovedToAnotherPrinterTest : public SentAgainTest {
