@@ -208,8 +208,10 @@ bool ClaimLedger::isPrinterFreeOfOthers(OwnClaim& ours, SteadyTime now) {
         return false;
     }
     const bool isHolderHeard = ours.holderHeardAt && now - *ours.holderHeardAt < holderHeardLately;
-    ours.isKeptOutByPrinter =
-        ours.doorSaid == PrinterActivity::atWork && (isHolderHeard || now - ours.since < lateAfter);
+    // A printer that gives no answer may well be at work for the holder that says so: that is no word to print on.
+    // Without a holder, only work too early for our claim to have heard one keeps ours out.
+    ours.isKeptOutByPrinter = isHolderHeard ? ours.doorSaid != PrinterActivity::idle
+                                            : ours.doorSaid == PrinterActivity::atWork && now - ours.since < lateAfter;
     return !ours.isKeptOutByPrinter;
 }
 

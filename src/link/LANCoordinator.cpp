@@ -121,10 +121,12 @@ bool LANCoordinator::askPrinterIfDue(const QString& ip) {
     }
     if (isFirstIdle)
         Logger::info(module, compose("{}: claimed as in use by another computer, but the printer says it is idle", ip));
-    if (isKeptOut && !wasKeptOut)
-        Logger::info(module,
-                     compose("{}: the printer says that it is at work for another {} — waiting until it is done", ip,
-                             SystemWords::here().computer));
+    if (isKeptOut && !wasKeptOut) {
+        const QString said = activity == ClaimLedger::PrinterActivity::atWork ? "says that it is at work"
+                                                                              : "does not say whether it is free";
+        Logger::info(module, compose("{}: the printer {}, and another {} holds it — waiting until it is done", ip, said,
+                                     SystemWords::here().computer));
+    }
     return true;
 }
 

@@ -123,12 +123,26 @@ TEST(RequestGuard, AdmitsOnlyThisComputersOwnNetworks) {
         {"169.254.3.4", true},
         {"fe80::1", true},
         {"fd12:3456::1", true},
+        {"fc00::1", true},
+        {"fe80::1%eth1", true},
+        {"::ffff:169.254.3.4", true},
         // Beyond: a public address, a global IPv6 one of another subnet, and one that cannot be told.
         {"203.0.113.5", false},
         {"198.51.101.7", false},
         {"::ffff:203.0.113.5", false},
         {"2001:db8:99::5", false},
         {"2001:db8:77:1::5", false},
+        // Beyond, though a private address or this computer's own may be read into them: mapped, 6to4, NAT64 and the
+        // old IPv4-compatible form, carrier-grade NAT, and the unspecified addresses.
+        {"::ffff:8.8.8.8", false},
+        {"2002:a4d:64::1", false},
+        {"2002:c633:6464::7", false},
+        {"64:ff9b::a4d:65", false},
+        {"::a4d:65", false},
+        {"100.64.0.1", false},
+        {"100.127.255.254", false},
+        {"0.0.0.0", false},
+        {"::", false},
         {"", false},
     };
     for (const auto& [address, isAdmitted] : cases) {

@@ -188,7 +188,9 @@ TEST_F(PeerWordTest, thePrinterAtWorkKeepsOurTurnWhileAnotherSaysThatItHoldsIt) 
     } cases[] = {
         {"is at work, while the holder says that it holds it", true, Activity::atWork, 7s, 9, false},
         {"is idle", true, Activity::idle, 7s, 9, true},
-        {"gives no answer", true, Activity::unknown, 7s, 9, true},
+        // It may be at work for the holder, whose session ends once it stops saying so.
+        {"gives no answer, while the holder says that it holds it", true, Activity::unknown, 7s, 9, false},
+        {"gives no answer, and nobody has said so since our claim", true, Activity::unknown, 7s, 6, true},
         {"is at work, and nobody has said so since our claim: our own labels", true, Activity::atWork, 7s, 6, true},
         {"is at work, and our claim is too young to have heard a holder", true, Activity::atWork, 8500ms, 6, false},
         {"cannot be asked", false, Activity::atWork, 7s, 9, true},

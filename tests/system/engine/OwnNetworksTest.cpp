@@ -27,9 +27,16 @@ protected:
             testhost::administer(host, {"ip", "route", "add", subnet, "dev", "eth0"});
         for (const char* subnet : {"2001:db8:99::/64", "fd00:99::/64"})
             testhost::administer(host, {"ip", "-6", "route", "add", subnet, "dev", "eth0"});
-        for (const char* address :
-             {"198.51.100.7/32", "192.168.9.9/32", "2001:db8:77::101/64", "2001:db8:99::5/64", "fd00:99::5/64"})
+        // A second interface, on a public subnet, whose neighbour here reaches this computer over the first.
+        testhost::administer(host, {"ip", "link", "add", "eth1", "type", "veth", "peer", "name", "eth1-end"});
+        testhost::administer(host, {"ip", "addr", "add", "203.0.113.1/24", "dev", "eth1"});
+        for (const char* end : {"eth1", "eth1-end"})
+            testhost::administer(host, {"ip", "link", "set", end, "up"});
+        testhost::administer(host, {"ip", "route", "add", "203.0.113.9/32", "dev", "eth0"});
+        for (const char* address : {"198.51.100.7/32", "192.168.9.9/32", "203.0.113.9/32", "100.64.0.7/32",
+                                    "2001:db8:77::101/64", "2001:db8:99::5/64", "fd00:99::5/64"})
             others.addAddress(address);
+        testhost::administer(host, {"ip", "route", "add", "100.64.0.0/10", "dev", "eth0"});
     }
 
     /// One request to the engine from that address of the other computers, and the whole answer.
@@ -90,6 +97,8 @@ TEST_F(OwnNetworksTest, OnlyThisComputersOwnNetworksMayPrintOrAct) {
         {"192.168.9.9", true},      // Private, of another subnet.
         {"fd00:99::5", true},       // Unique-local, of another subnet.
         {"10.77.0.50", true},       // The subnet of this computer's IPv4 address.
+        {"203.0.113.9", true},      // The subnet of its second interface.
+        {"100.64.0.7", false},      // Carrier-grade NAT: the provider's network, not this one.
     };
     int printed = 0;
     for (const auto& [from, isAdmitted] : cases) {
@@ -102,6 +111,13 @@ TEST_F(OwnNetworksTest, OnlyThisComputersOwnNetworksMayPrintOrAct) {
         const QByteArray job = ask(from, IppRequest(IPP_OP_PRINT_JOB, queue).document(pdf).toBytes());
         if (!isAdmitted) {
             EXPECT_TRUE(job.startsWith("HTTP/1.1 403 ")) << job.left(200).toStdString();
+            // Every road, whatever the request says of where it comes from.
+            for (const QByteArray& other :
+                 {IppRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue).toBytes(),
+                  QByteArray("GET / HTTP/1.1\r\nHost: localhost\r\nX-Forwarded-For: 10.77.0.50\r\n\r\n"),
+                  QByteArray("GET /vel/v1/capabilities HTTP/1.1\r\nHost: 10.77.0.100:6311\r\n"
+                             "X-Forwarded-For: 127.0.0.1\r\nForwarded: for=127.0.0.1\r\n\r\n")})
+                EXPECT_TRUE(ask(from, other).startsWith("HTTP/1.1 403 ")) << other.left(60).toStdString();
             continue;
         }
         const auto answer = IppMessage::decode(QByteArrayView(job).sliced(job.indexOf("\r\n\r\n") + 4));

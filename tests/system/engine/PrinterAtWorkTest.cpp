@@ -78,6 +78,16 @@ TEST_F(PrinterAtWorkTest, AReleaseThenNumbersFarBelowSendNoJobIntoTheHoldersTurn
     });
 }
 
+/// A word that the printer is frozen keeps this computer from asking it at the door; a printer that is not asked has
+/// not said that it is free.
+TEST_F(PrinterAtWorkTest, AWordThatThePrinterIsFrozenSendsNoJobIntoTheHoldersTurn) {
+    printWhileAnHonestComputerPrints([&](const LANMessage& held, const std::stop_token&) {
+        forger.say({.type = Type::frozen, .ip = ip, .name = "Label printer"}, "forger");
+        for (qint64 number = farBelow; number < farBelow + 3; ++number)
+            forgeAsHonest({.type = Type::hello, .sequence = number}, held);
+    });
+}
+
 TEST_F(PrinterAtWorkTest, AReleaseAfterEveryRenewalSendsNoJobIntoTheHoldersTurn) {
     printWhileAnHonestComputerPrints([&](const LANMessage& held, const std::stop_token& stop) {
         for (std::optional<LANMessage> renewal = held; !stop.stop_requested();) {
