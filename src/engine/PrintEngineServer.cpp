@@ -87,7 +87,10 @@ RequestGuard::ThisComputer PrintEngineServer::thisComputer() const {
     // The system renames this computer in the local domain when another one has its name, and other computers'
     // queues then reach the engine by the new name. Asking gives what was last heard, without waiting.
     const QStringList names = RequestGuard::namesFor(m_systemHostName, m_bonjour.hostName()) << m_hostName;
-    return {.names = names, .addresses = m_network.localAddresses(), .port = EngineURI::port};
+    return {.names = names,
+            .addresses = m_network.localAddresses(),
+            .networks = m_network.localNetworks(),
+            .port = EngineURI::port};
 }
 
 QCoro::Task<std::optional<HttpResponse>> PrintEngineServer::answer(HttpRequest request) {

@@ -17,7 +17,6 @@
 #include "share/AllConfigCache.h"
 #include "share/RawCommandFilter.h"
 #include "share/RelayAction.h"
-#include "share/RelayPeerPolicy.h"
 
 #include <algorithm>
 
@@ -122,9 +121,8 @@ QCoro::Task<HttpResponse> RelayService::handleRelay(HttpRequest request) const {
     const QString peer = peerText(request.client);
     const RelayRoute route = RelayRoute::parse(request.method, request.path);
 
-    Answer answer{notLocal()};
-    if (RelayPeerPolicy::isPrivate(peer))
-        answer = co_await onWorker([&] { return relay(route, request.body, request.client.isLoopback()); });
+    // Only what its header admitted comes here, from this computer's own networks.
+    Answer answer = co_await onWorker([&] { return relay(route, request.body, request.client.isLoopback()); });
     if (!std::holds_alternative<RelayReply>(answer.result))
         answer.result = co_await inTurn(std::move(answer.result), request.client);
 
@@ -164,8 +162,7 @@ HttpAdmission RelayService::admit(const HttpRequest& head, RequestGuard::Verdict
 std::optional<RelayReply> RelayService::refusalByHeader(const RelayRoute& route, const HttpClient& client,
                                                         RequestGuard::Verdict verdict) const {
     using Verdict = RequestGuard::Verdict;
-    // A caller beyond the local network hears the same whatever it sends.
-    if (!RelayPeerPolicy::isPrivate(peerText(client)))
+    if (verdict == Verdict::beyondOwnNetworks)
         return notLocal();
     if (verdict == Verdict::foreignHost || verdict == Verdict::foreignOrigin || verdict == Verdict::fromAnotherSite)
         return RelayReply::error(403, "forbidden", "Printer controls are not available to web pages.");

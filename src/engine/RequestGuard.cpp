@@ -3,6 +3,7 @@
 #include "core/Compose.h"
 #include "core/EnumNames.h"
 #include "core/Text.h"
+#include "share/RelayPeerPolicy.h"
 #include "share/RelayProtocol.h"
 
 #include <QHostAddress>
@@ -55,6 +56,10 @@ bool isOwnOrigin(const QByteArray& origin, const RequestGuard::ThisComputer& sel
 }
 
 RequestGuard::Verdict RequestGuard::check(const HttpRequest& head, const ThisComputer& self) {
+    // As a printing system shares by default: its own networks, and what the address ranges say is local. A caller
+    // from beyond hears the same whatever it sends.
+    if (!isOnOwnNetworks(head.client.address, self.networks))
+        return Verdict::beyondOwnNetworks;
     // Every client of the engine names it by one of its names or addresses; a page that has had its own name point
     // here still sends that name. A client old enough to send no `Host` is no browser.
     if (head.fields.contains("host") && !namesThisComputer(head.fields.value("host"), self))
@@ -79,9 +84,25 @@ RequestGuard::Verdict RequestGuard::check(const HttpRequest& head, const ThisCom
     return Verdict::admitted;
 }
 
+bool RequestGuard::isOnOwnNetworks(const QHostAddress& client, const QList<LocalNetwork>& networks) {
+    bool isMapped = false;
+    const quint32 mapped = client.toIPv4Address(&isMapped);
+    const QHostAddress address = isMapped ? QHostAddress(mapped) : client;
+    if (address.isNull())
+        return false;
+    if (RelayPeerPolicy::isPrivate(address.toString()))
+        return true;
+    return std::ranges::any_of(networks, [&](const LocalNetwork& network) {
+        return address.isInSubnet(network.address, network.prefixLength);
+    });
+}
+
 QString RequestGuard::describe(Verdict verdict, const HttpRequest& head) {
+    if (verdict == Verdict::beyondOwnNetworks)
+        return "an address beyond this computer's networks";
     static constexpr EnumName<Verdict> fields[] = {
         {Verdict::admitted, ""},
+        {Verdict::beyondOwnNetworks, ""},
         {Verdict::foreignHost, "host"},
         {Verdict::foreignOrigin, "origin"},
         {Verdict::fromAnotherSite, "sec-fetch-site"},

@@ -1,9 +1,12 @@
-/// Keeps web pages out of the engine. A page that the user opens may send requests to this computer, with a form, a
-/// script or a name that it points at 127.0.0.1; none of them may print or work a printer. This is the rule that every
-/// request must meet by its header alone, before anything else looks at it. Pure; the engine's main thread asks it.
+/// Keeps out of the engine what may not reach it: computers beyond this computer's own networks, and web pages. A page
+/// that the user opens may send requests to this computer, with a form, a script or a name that it points at
+/// 127.0.0.1; none of them may print or work a printer. This is the rule that every request must meet by its header
+/// alone, before anything else looks at it, on every road: IPP and the relay alike. Pure; the engine's main thread asks
+/// it.
 #pragma once
 
 #include "engine/http/HttpMessage.h"
+#include "platform/NetworkFacts.h"
 
 #include <QStringList>
 
@@ -15,19 +18,25 @@ namespace corvane::RequestGuard {
 struct ThisComputer {
     QStringList names;     // Lower case, without a final dot.
     QStringList addresses; // As `NetworkFacts::localAddresses` gives them, loopback included.
-    quint16 port = 0;      // The engine's own, for its own origin.
+    QList<LocalNetwork> networks;
+    quint16 port = 0; // The engine's own, for its own origin.
 };
 
 enum class Verdict {
     admitted,
-    foreignHost,     // Meant for another name: a page's own name that it has pointed at this computer.
-    foreignOrigin,   // Sent by a page of another origin.
-    fromAnotherSite, // Sent by a page of another origin that the browser names only by its kind.
-    notIpp,          // A POST outside the relay that no IPP client would send.
-    notRelayClient   // A relay action or raw request with a body in another type than the relay client's.
+    beyondOwnNetworks, // From an address that is none of this computer's own networks.
+    foreignHost,       // Meant for another name: a page's own name that it has pointed at this computer.
+    foreignOrigin,     // Sent by a page of another origin.
+    fromAnotherSite,   // Sent by a page of another origin that the browser names only by its kind.
+    notIpp,            // A POST outside the relay that no IPP client would send.
+    notRelayClient     // A relay action or raw request with a body in another type than the relay client's.
 };
 
 [[nodiscard]] Verdict check(const HttpRequest& head, const ThisComputer& self);
+
+/// Whether another computer at that address may print or act here: it is on the subnet of one of this computer's
+/// interfaces, or its address is a loopback, link-local, private or unique-local one.
+[[nodiscard]] bool isOnOwnNetworks(const QHostAddress& client, const QList<LocalNetwork>& networks);
 
 /// What made a request fail the rule, for the log: "Host “x.example”".
 [[nodiscard]] QString describe(Verdict verdict, const HttpRequest& head);

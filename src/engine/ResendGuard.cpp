@@ -136,7 +136,14 @@ const ResendGuard::Entry* ResendGuard::find(const Key& key) const {
     return found != m_entries.end() ? &*found : nullptr;
 }
 
-ResendGuard::Ending ResendGuard::endingFor(const Entry& entry, const Key& key) {
+std::optional<ResendGuard::Ending> ResendGuard::endingFor(const Entry& entry, const Key& key) {
+    // CUPS sends a job again that it had shown as ended only when the user restarts it, and it keeps that time of its
+    // end until the job ends again: a job that printed before CUPS showed it ended is asked for once more. One that
+    // CUPS never heard had printed carries no such time, or that of an end before this print, as when the user's
+    // restart of it is the one that CUPS did not hear of. The engine keeps its time before CUPS hears the answer, and
+    // both count whole seconds of the same clock.
+    if (entry.ending == Ending::printed && key.shownEndedAt != 0 && key.shownEndedAt >= unixSecondsOf(entry.brokeOffAt))
+        return std::nullopt;
     // Another computer's job of the same number, title and user would otherwise be answered as printed, unprinted,
     // or lose its first labels. Refusing it, with the advice to check, is what the user can see.
     if (entry.ending != Ending::brokenOff && !entry.document.isEmpty() && entry.document != key.document)
@@ -147,7 +154,7 @@ ResendGuard::Ending ResendGuard::endingFor(const Entry& entry, const Key& key) {
 std::optional<ResendGuard::Ending> ResendGuard::endingOf(const Key& key) const {
     const std::scoped_lock lock(m_mutex);
     const Entry* const found = find(key);
-    return found ? std::optional(endingFor(*found, key)) : std::nullopt;
+    return found ? endingFor(*found, key) : std::nullopt;
 }
 
 qsizetype ResendGuard::piecesSentOf(const Key& key) const {

@@ -54,6 +54,9 @@ public:
         // document, which CUPS's filters may make anew; but a job is answered as printed, or only its rest printed,
         // only when it is the same document.
         QByteArray document;
+        // When this computer's CUPS last showed the job ended, as it says; zero where it never did or nobody knows. Not
+        // part of the fingerprint: it changes between the tries of one job.
+        qint64 shownEndedAt = 0;
     };
 
     /// How the job's earlier send ended.
@@ -108,8 +111,8 @@ private:
     void keepWithinCapacity();                             // Under `m_mutex`.
     [[nodiscard]] const Entry* find(const Key& key) const; // Under `m_mutex`.
     /// Its ending, as far as it is known to be this job's: one that printed or stopped of a job that may be another's
-    /// only counts as broken off.
-    [[nodiscard]] static Ending endingFor(const Entry& entry, const Key& key);
+    /// only counts as broken off. None where the job comes again as a new request.
+    [[nodiscard]] static std::optional<Ending> endingFor(const Entry& entry, const Key& key);
 
     [[nodiscard]] bool isCurrent(const Entry& entry, WallTime now) const;
     void load(const QString& earlierFile);

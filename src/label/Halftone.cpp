@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace corvane::Halftone {
@@ -15,6 +16,8 @@ constexpr int solidWhite = 232;
 
 constexpr int midGrey = 128;
 constexpr int edgeContrast = 64;
+// Within this of the cut, a dot is as good as half covered: renderers round half a dot's grey either way.
+constexpr int halfDotMargin = 8;
 
 // An ordered pattern rather than error diffusion: it repeats, so it deflates to almost nothing.
 constexpr int pattern[8][8] = {
@@ -45,14 +48,14 @@ public:
         int byte = 0;
         for (int bit = 0; bit < count; ++bit) {
             const int value = line[left + bit];
-            if (value <= solidBlack || (value < solidWhite && value < thresholdAt(left + bit)))
+            if (value <= solidBlack || (value < solidWhite && isInked(left + bit, value)))
                 byte |= 0x80 >> bit;
         }
         return static_cast<char>(byte);
     }
 
 private:
-    [[nodiscard]] int thresholdAt(int x) const {
+    [[nodiscard]] bool isInked(int x, int value) const {
         const int left = std::max(x - 1, 0);
         const int right = std::min(x + 1, m_width - 1);
         uchar darkest = 255;
@@ -62,9 +65,18 @@ private:
             lightest = std::max({lightest, line[left], line[x], line[right]});
         }
         if (lightest - darkest < edgeContrast)
-            return m_pattern[x % 8] * 4 + 2;
+            return value < m_pattern[x % 8] * 4 + 2;
         // A hairline or grey text never reaches the middle grey, and would vanish if it were cut there.
-        return darkest < midGrey && lightest >= midGrey ? midGrey : (darkest + lightest) / 2;
+        const int threshold = darkest < midGrey && lightest >= midGrey ? midGrey : (darkest + lightest) / 2;
+        if (std::abs(value - threshold) > halfDotMargin)
+            return value < threshold;
+        // An edge through the middle of a dot: were both edges of a bar cut alike, a bar two dots wide would print one
+        // or three. So the dot goes to the shape that begins in it, to its right or below, and never to the one that
+        // ends in it, and every bar and gap keeps its width wherever its edges fall.
+        const int across = m_lines[1][left] - m_lines[1][right];
+        const int down = m_lines[0][x] - m_lines[2][x];
+        const int lean = across != 0 ? across : down;
+        return lean != 0 ? lean > 0 : value < threshold;
     }
 
     const uchar* m_lines[3];

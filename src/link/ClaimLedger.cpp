@@ -64,7 +64,10 @@ ClaimLedger::News ClaimLedger::note(const LANMessage& message, const DatagramOri
     forgetOld(now, wallNow);
     const PeerKey key{message.sender, origin.address};
     const bool isNewPeer = !m_peers.contains(key);
-    if (message.sender == m_identity || (isNewPeer && !makeRoomForNewcomer(origin.address)))
+    if (message.sender == m_identity)
+        return News::stale;
+    noteHolder(message, origin, now);
+    if (isNewPeer && !makeRoomForNewcomer(origin.address))
         return News::stale;
 
     // A late copy must not revive a released claim.
@@ -185,8 +188,8 @@ bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
     if (!ours.unheldSince)
         ours.unheldSince = now;
     if (waitingAhead.empty())
-        return true;
-    if (now - *ours.unheldSince < turnGrace)
+        return isPrinterFreeOfOthers(ours, now);
+    if (now - *ours.unheldSince < turnGrace || !isPrinterFreeOfOthers(ours, now))
         return false;
     for (PeerClaim* theirs : waitingAhead)
         theirs->hasLetATurnPass = true;
@@ -194,9 +197,46 @@ bool ClaimLedger::isOurTurn(const QString& ip, SteadyTime now) {
     return true;
 }
 
+bool ClaimLedger::isPrinterFreeOfOthers(OwnClaim& ours, SteadyTime now) {
+    ours.isDoorAskDue = false;
+    if (!asksPrinterAtTheDoor || !mayHaveRivals(now)) {
+        ours.isKeptOutByPrinter = false;
+        return true;
+    }
+    if (!ours.doorAskedAt || now - *ours.doorAskedAt >= askAtTheDoorEvery) {
+        ours.isDoorAskDue = true;
+        return false;
+    }
+    const bool isHolderHeard = ours.holderHeardAt && now - *ours.holderHeardAt < holderHeardLately;
+    // A printer that gives no answer may well be at work for the holder that says so: that is no word to print on.
+    // Without a holder, only work too early for our claim to have heard one keeps ours out.
+    ours.isKeptOutByPrinter = isHolderHeard ? ours.doorSaid != PrinterActivity::idle
+                                            : ours.doorSaid == PrinterActivity::atWork && now - ours.since < lateAfter;
+    return !ours.isKeptOutByPrinter;
+}
+
+/// Before the sequence rule and the room for newcomers, either of which a forger can turn against an honest holder.
+/// Only of printers that we wait for, which keeps it bounded; and not from this computer, whose processes the
+/// printer's lock keeps apart.
+void ClaimLedger::noteHolder(const LANMessage& message, const DatagramOrigin& origin, SteadyTime now) {
+    if (message.type != Type::claim || !message.isHeld || origin.isThisComputer)
+        return;
+    if (const auto ours = own.find(message.ip); ours != own.end())
+        ours->second.holderHeardAt = now;
+}
+
+bool ClaimLedger::isKeptOutByPrinter(const QString& ip) const {
+    const auto ours = own.find(ip);
+    return ours != own.end() && ours->second.isKeptOutByPrinter;
+}
+
 bool ClaimLedger::shouldAskPrinter(const QString& ip, SteadyTime now) const {
     const auto ours = own.find(ip);
-    if (ours == own.end() || !ours->second.isHeldBack || now - *ours->second.heldBackSince < askPrinterAfter)
+    if (ours == own.end())
+        return false;
+    if (ours->second.isDoorAskDue)
+        return true;
+    if (!ours->second.isHeldBack || now - *ours->second.heldBackSince < askPrinterAfter)
         return false;
     return !ours->second.printerAskedAt || now - *ours->second.printerAskedAt >= askPrinterEvery;
 }
@@ -206,9 +246,12 @@ bool ClaimLedger::notePrinterActivity(const QString& ip, PrinterActivity activit
     if (ours == own.end())
         return false;
     ours->second.printerAskedAt = now;
+    ours->second.doorAskedAt = now;
+    ours->second.doorSaid = activity;
+    ours->second.isDoorAskDue = false;
     if (activity == PrinterActivity::idle && !ours->second.printerIdleSince) {
         ours->second.printerIdleSince = now;
-        return true;
+        return ours->second.isHeldBack;
     }
     if (activity != PrinterActivity::atWork)
         return false;

@@ -20,6 +20,12 @@
 /// A held claim is believed while the printer bears it out. Once one has kept our claim waiting a while, the
 /// coordinator asks the printer whether it is at work; while it says that it is idle, held claims are waited for a
 /// little longer, as long as an honest holder may hold the printer before it connects, and no longer.
+///
+/// The printer judges the other way too: claims order the line, but a forger can make an honest holder unheard, so
+/// when the claims let ours in and other computers are about, the printer is asked first. While it says that it is at
+/// work, and another computer has said lately that it holds it, ours waits, whatever the sequence rule made of that
+/// word: the printer is busy with someone else's job. Work that nobody claims is this computer's own labels, still
+/// coming out, once our claim has been out long enough to hear a holder's renewal.
 #pragma once
 
 #include "link/LANMessage.h"
@@ -54,6 +60,11 @@ public:
     /// asked, that is as long as an honest holder may hold the printer before it connects: a query's holder waits out
     /// a cool-down of 10 s and a broadcast's 3 s. Well within the 20 s that a job waits for its turn.
     static constexpr Duration idleBelief = 12s;
+    /// How long the printer's word at the door holds, and so how often it is asked again while it is at work.
+    static constexpr Duration askAtTheDoorEvery = 1s;
+    /// How long another computer's word that it holds a printer shows that the printer's work is its own: an honest
+    /// holder says so every second, and this allows for two of those datagrams to be lost.
+    static constexpr Duration holderHeardLately = turnGrace;
 
     /// What the printer's own status says, asked while another computer holds it.
     enum class PrinterActivity { atWork, idle, unknown };
@@ -67,6 +78,14 @@ public:
         bool isHeldBack = false;                 // As the last look found it.
         std::optional<SteadyTime> printerAskedAt;
         std::optional<SteadyTime> printerIdleSince; // Since when the printer has said that it is idle, unbroken.
+        // What the printer said when the claims last let this one in, and when; asked again when that is stale.
+        std::optional<SteadyTime> doorAskedAt;
+        PrinterActivity doorSaid = PrinterActivity::unknown;
+        bool isDoorAskDue = false;
+        bool isKeptOutByPrinter = false; // As its last fresh word decided.
+        // When another computer last said that it holds the printer, believed or not: what the sequence rule or a
+        // full table drops is still a word that the printer's work may bear out.
+        std::optional<SteadyTime> holderHeardAt;
     };
 
     enum class News { stale, plain, needsAnswer };
@@ -85,8 +104,14 @@ public:
 
     /// Whether the printer of our claim on `ip` should now be asked whether it is at work.
     [[nodiscard]] bool shouldAskPrinter(const QString& ip, SteadyTime now) const;
-    /// What it said, asked for our claim on `ip`. True when it is the first word that the printer is idle.
+    /// What it said, asked for our claim on `ip`. True when it is the first word that the printer is idle while a held
+    /// claim keeps ours waiting.
     bool notePrinterActivity(const QString& ip, PrinterActivity activity, SteadyTime now);
+    /// Whether the printer itself keeps our claim on `ip` out, as the last look found it: it is at work for another.
+    [[nodiscard]] bool isKeptOutByPrinter(const QString& ip) const;
+
+    /// Set when there is a printer to ask; without one, the claims alone decide.
+    bool asksPrinterAtTheDoor = false;
 
     /// On any printer, when no address is given.
     [[nodiscard]] bool hasPeerClaim(const std::optional<QString>& ip, SteadyTime now) const;
@@ -158,6 +183,9 @@ private:
     /// Keeps what a release or another ticket ended.
     static void endClaim(Peer& peer, const QString& ip, const PeerClaim& claim, SteadyTime now);
     [[nodiscard]] bool mayHaveRivals(SteadyTime now) const;
+    /// Whether the printer lets in a claim that the claims let in. Asks for its word when that is stale.
+    [[nodiscard]] bool isPrinterFreeOfOthers(OwnClaim& ours, SteadyTime now);
+    void noteHolder(const LANMessage& message, const DatagramOrigin& origin, SteadyTime now);
 
     const QString m_identity;
     const SteadyTime m_start;

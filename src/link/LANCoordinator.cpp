@@ -66,10 +66,27 @@ LANCoordinator::Claim LANCoordinator::claim(const QString& ip, Duration timeout)
                                          SystemWords::here().computer, wholeSeconds(timeout)));
             return nullptr;
         }
-        askPrinterIfHeldBack(ip);
-        m_clock.sleepFor(10ms);
+        if (end.hasPassed() && isKeptOutByPrinter(ip)) {
+            Logger::info(module, compose("{}: the printer is still at work for another {} after {} s", ip,
+                                         SystemWords::here().computer, wholeSeconds(timeout)));
+            return nullptr;
+        }
+        // The printer's word may be all that the turn waited for.
+        if (!askPrinterIfDue(ip))
+            m_clock.sleepFor(10ms);
     }
     return claim;
+}
+
+bool LANCoordinator::isKeptOutByPrinter(const QString& ip) const {
+    const std::scoped_lock lock(m_mutex);
+    return m_ledger.isKeptOutByPrinter(ip);
+}
+
+void LANCoordinator::setWitness(PrinterWitness* witness) {
+    const std::scoped_lock lock(m_mutex);
+    m_witness = witness;
+    m_ledger.asksPrinterAtTheDoor = witness != nullptr;
 }
 
 bool LANCoordinator::takeIfOurTurn(const QString& ip) {
@@ -84,22 +101,33 @@ bool LANCoordinator::takeIfOurTurn(const QString& ip) {
     return true;
 }
 
-/// Anyone can send a held claim and keep renewing it, so the printer, which this process may ask since it holds its
-/// lock, has the last word on whether somebody is printing.
-void LANCoordinator::askPrinterIfHeldBack(const QString& ip) {
+/// Anyone can send a held claim and keep renewing it, or make an honest holder's go unheard, so the printer, which
+/// this process may ask since it holds its lock, has the last word on whether somebody is printing.
+bool LANCoordinator::askPrinterIfDue(const QString& ip) {
+    bool wasKeptOut = false;
     {
         const std::scoped_lock lock(m_mutex);
         if (m_witness == nullptr || !m_ledger.shouldAskPrinter(ip, m_clock.steadyNow()))
-            return;
+            return false;
+        wasKeptOut = m_ledger.isKeptOutByPrinter(ip);
     }
     const ClaimLedger::PrinterActivity activity = m_witness->activity(ip);
     bool isFirstIdle = false;
+    bool isKeptOut = false;
     {
         const std::scoped_lock lock(m_mutex);
         isFirstIdle = m_ledger.notePrinterActivity(ip, activity, m_clock.steadyNow());
+        isKeptOut = m_ledger.isKeptOutByPrinter(ip);
     }
     if (isFirstIdle)
         Logger::info(module, compose("{}: claimed as in use by another computer, but the printer says it is idle", ip));
+    if (isKeptOut && !wasKeptOut) {
+        const QString said = activity == ClaimLedger::PrinterActivity::atWork ? "says that it is at work"
+                                                                              : "does not say whether it is free";
+        Logger::info(module, compose("{}: the printer {}, and another {} holds it — waiting until it is done", ip, said,
+                                     SystemWords::here().computer));
+    }
+    return true;
 }
 
 void LANCoordinator::release(const QString& ip) {

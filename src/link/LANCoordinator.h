@@ -70,8 +70,9 @@ public:
     /// When this returns, the listener before is not running. Null for none.
     void setFreezeListener(FreezeListener* listener);
 
-    /// Set once, before any claim; without one, a held claim is believed for as long as it is renewed.
-    void setWitness(PrinterWitness* witness) { m_witness = witness; }
+    /// Set once, before any claim; without one, the claims alone decide, and a held claim is believed for as long as it
+    /// is renewed.
+    void setWitness(PrinterWitness* witness);
 
     PeerFreezeGuard freezeGuard;
 
@@ -81,7 +82,9 @@ private:
     void keepAnnouncing(const std::stop_token& stop);
     void announceOwnClaims();
     bool takeIfOurTurn(const QString& ip);
-    void askPrinterIfHeldBack(const QString& ip);
+    /// Whether it asked.
+    bool askPrinterIfDue(const QString& ip);
+    [[nodiscard]] bool isKeptOutByPrinter(const QString& ip) const;
     void release(const QString& ip);
     void announceClaim(const QString& ip, const ClaimLedger::OwnClaim& claim);
     void send(LANMessage message);

@@ -254,10 +254,13 @@ std::optional<PrinterTCPQuery::Report> PrinterTCPQuery::allConfig(const QString&
 
 ClaimLedger::PrinterActivity PrinterTCPQuery::activity(const QString& ip) {
     using Activity = ClaimLedger::PrinterActivity;
-    if (m_state.isFrozenUnasked(ip) || wentUnansweredLately(ip))
+    // Not even on a peer's word that it is frozen, which is put to the printer by discovery once the claim is ours.
+    if (m_state.isFrozen(ip) || wentUnansweredLately(ip))
         return Activity::unknown;
+    // Other computers put off their broadcasts while our claim is out, so only this computer's are waited for: a peer
+    // that kept announcing one would otherwise hold every question off.
     Clock& clock = m_runtime.clock;
-    clock.sleepFor(m_traffic.discoveryRemaining(clock.now()));
+    clock.sleepFor(m_traffic.discoveryRemaining(clock.now(), TCPTraffic::Broadcasts::ofThisComputer));
     const Request request{.ip = ip,
                           .payload = statusQuestion,
                           .note = "status, while another computer holds the printer",

@@ -5,6 +5,7 @@
 #include "core/IPv4Address.h"
 #include "core/ProcessRunner.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <QStringList>
 
@@ -22,6 +23,14 @@ struct NetworkInterface {
     QString mac; // As `macKey` gives it; empty when the interface has none.
 
     bool operator==(const NetworkInterface&) const = default;
+};
+
+/// One address of an interface, IPv4 or IPv6, with the length of its network's prefix: the subnet that it is on.
+struct LocalNetwork {
+    QHostAddress address;
+    int prefixLength = 0;
+
+    bool operator==(const LocalNetwork&) const = default;
 };
 
 struct DefaultRoute {
@@ -45,6 +54,10 @@ public:
 
     /// Every IPv4 and IPv6 address of this computer, without zones; "127.0.0.1" and "::1" are always among them.
     [[nodiscard]] virtual QStringList localAddresses() const = 0;
+
+    /// The subnets of the interfaces that are up, of both kinds, loopback and point-to-point links left out: the
+    /// networks on which this computer has neighbours.
+    [[nodiscard]] virtual QList<LocalNetwork> localNetworks() const = 0;
 
     /// As the system reports it: with or without ".local", in any letter case.
     [[nodiscard]] virtual QString hostName() const = 0;

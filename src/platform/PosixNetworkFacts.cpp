@@ -83,6 +83,23 @@ QStringList PosixNetworkFacts::localAddresses() const {
     return addresses;
 }
 
+QList<LocalNetwork> PosixNetworkFacts::localNetworks() const {
+    QList<LocalNetwork> networks;
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        // A point-to-point link, such as a tunnel, has a peer at its other end rather than a network of neighbours.
+        const auto flags = interface.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack) ||
+            flags.testFlag(QNetworkInterface::IsPointToPoint))
+            continue;
+        for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+            // A prefix of none would make every address a neighbour.
+            if (entry.prefixLength() > 0)
+                networks.append({.address = entry.ip(), .prefixLength = entry.prefixLength()});
+        }
+    }
+    return networks;
+}
+
 QString PosixNetworkFacts::hostName() const {
     return QSysInfo::machineHostName();
 }

@@ -9,6 +9,7 @@ class PosixNetworkFacts : public NetworkFacts {
 public:
     QList<NetworkInterface> activeInterfaces() const override;
     QStringList localAddresses() const override;
+    QList<LocalNetwork> localNetworks() const override;
     QString hostName() const override;
     std::optional<IPv4Address> resolveIPv4(const QString& host) const override;
     std::optional<QString> reverseName(IPv4Address address) const override;

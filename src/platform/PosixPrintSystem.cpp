@@ -168,9 +168,9 @@ std::optional<QString> PosixPrintSystem::jobTitle(int job) const {
 }
 
 std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
-    static const char* const attributes[] = {
-        "job-uuid",        "time-at-creation",          "job-state",          "job-state-reasons", "job-name",
-        "job-printer-uri", "job-printer-state-message", "number-of-documents"};
+    static const char* const attributes[] = {"job-uuid",        "time-at-creation",          "time-at-completed",
+                                             "job-state",       "job-state-reasons",         "job-name",
+                                             "job-printer-uri", "job-printer-state-message", "number-of-documents"};
     const Message found = ask(IPP_OP_GET_JOB_ATTRIBUTES, jobURI(job), attributes, std::size(attributes));
     ipp_attribute_t* const state = found ? ippFindAttribute(found.get(), "job-state", IPP_TAG_ENUM) : nullptr;
     if (!state)
@@ -183,16 +183,20 @@ std::optional<SchedulerJob> PosixPrintSystem::schedulerJob(int job) const {
         {IPP_JSTATE_COMPLETED, State::completed}};
     ipp_attribute_t* const reasons = ippFindAttribute(found.get(), "job-state-reasons", IPP_TAG_KEYWORD);
     const bool isStopping = reasons && ippContainsString(reasons, "processing-to-stop-point");
-    ipp_attribute_t* const created = ippFindAttribute(found.get(), "time-at-creation", IPP_TAG_INTEGER);
-    ipp_attribute_t* const documents = ippFindAttribute(found.get(), "number-of-documents", IPP_TAG_INTEGER);
+    // Each an integer once set; one not yet set comes as no-value.
+    const auto integerOf = [&](const char* name) -> qint64 {
+        ipp_attribute_t* const value = ippFindAttribute(found.get(), name, IPP_TAG_INTEGER);
+        return value ? ippGetInteger(value, 0) : 0;
+    };
     return SchedulerJob{.uuid = textOf(found.get(), "job-uuid"),
-                        .createdAt = created ? ippGetInteger(created, 0) : 0,
+                        .createdAt = integerOf("time-at-creation"),
+                        .endedAt = integerOf("time-at-completed"),
                         .title = textOf(found.get(), "job-name"),
                         .queue = queueIn(textOf(found.get(), "job-printer-uri")),
                         .message = textOf(found.get(), "job-printer-state-message"),
                         .state = states.value(ippGetInteger(state, 0), State::pending),
                         .isStopping = isStopping,
-                        .documents = documents ? ippGetInteger(documents, 0) : 0};
+                        .documents = int(integerOf("number-of-documents"))};
 }
 
 namespace {

@@ -53,6 +53,8 @@ struct SchedulerJob {
 
     QString uuid;       // Its `job-uuid`: a number that the scheduler gives again after a reinstall gets a new one.
     qint64 createdAt{}; // Its `time-at-creation`, in seconds since 1970.
+    qint64 endedAt{};   // Its `time-at-completed`: when it last ended (completed, canceled, aborted), as above; zero
+                        // while it never has. A restart by the user keeps it, until the job ends again.
     QString title;      // Its `job-name`, as its sender gave it.
     QString queue;      // The name of the queue that holds it.
     QString message;    // Its `job-printer-state-message`: what its backend said last, which CUPS shows beside its

@@ -80,9 +80,14 @@ TEST_F(RelayTest, RefusesInOrderAndSendsNothing) {
 
     share("usb", {});
     EXPECT_THAT(call("usb/raw", "CLS"), HasText("403 controls-disabled: “Raw Print” is turned off"));
+    // By its header alone, whatever it asks for.
     for (const QHostAddress& outsider : {QHostAddress("203.0.113.5"), QHostAddress()}) {
         caller.address = outsider;
-        EXPECT_EQ(call("/vel/v1/nonsense"), "403 forbidden: Printer controls are only available on the local network.");
+        const HttpAdmission admission = server.admit({.method = "GET", .path = "/vel/v1/nonsense", .client = caller});
+        ASSERT_TRUE(admission.refusal);
+        EXPECT_EQ(admission.refusal->status, 403);
+        EXPECT_EQ(Json::parse(admission.refusal->body)["message"].toString(),
+                  "Printer controls are only available on the local network.");
     }
     EXPECT_EQ(usb.received() + lan.received(), "");
 }

@@ -11,6 +11,7 @@ using Verdict = RequestGuard::Verdict;
 const RequestGuard::ThisComputer desk{
     .names = RequestGuard::namesFor("Desk.example.org."),
     .addresses = {"127.0.0.1", "::1", "10.77.0.100", "fe80::a00:27ff:fe4e:66a1"},
+    .networks = {{.address = QHostAddress("10.77.0.100"), .prefixLength = 24}},
     .port = 6311,
 };
 
@@ -22,7 +23,8 @@ struct Case {
 HttpRequest headOf(const QByteArray& text) {
     const QList<QByteArray> lines = text.split('\n');
     const QList<QByteArray> words = lines.first().split(' ');
-    HttpRequest head{.method = words.value(0), .path = words.value(1)};
+    HttpRequest head{
+        .method = words.value(0), .path = words.value(1), .client = {.address = QHostAddress("10.77.0.101")}};
     for (const QByteArray& line : lines.sliced(1)) {
         const qsizetype colon = line.indexOf(':');
         head.fields[line.left(colon).toLower()] = line.sliced(colon + 1).trimmed();
@@ -96,6 +98,62 @@ TEST(RequestGuard, AdmitsWhatTheEnginesClientsSendAndRefusesWhatAPageCanSendOnIt
     };
     for (const auto& [request, verdict] : cases)
         EXPECT_EQ(RequestGuard::check(headOf(request), desk), verdict) << request.toStdString();
+}
+
+/// Only this computer's own networks may print or act, on every road: their subnets, and the ranges that are local by
+/// their kind.
+TEST(RequestGuard, AdmitsOnlyThisComputersOwnNetworks) {
+    const QList<LocalNetwork> networks{{.address = QHostAddress("10.77.0.100"), .prefixLength = 24},
+                                       {.address = QHostAddress("198.51.100.100"), .prefixLength = 24},
+                                       {.address = QHostAddress("2001:db8:77::100"), .prefixLength = 64}};
+    const struct {
+        const char* address;
+        bool isAdmitted;
+    } cases[] = {
+        // On a subnet of this computer's, whatever the range: a public one, and a global IPv6 one.
+        {"10.77.0.101", true},
+        {"198.51.100.7", true},
+        {"2001:db8:77::101", true},
+        {"::ffff:198.51.100.7", true},
+        // Local by their kind, on no subnet of this computer's.
+        {"127.0.0.1", true},
+        {"::1", true},
+        {"192.168.5.5", true},
+        {"172.31.0.1", true},
+        {"169.254.3.4", true},
+        {"fe80::1", true},
+        {"fd12:3456::1", true},
+        {"fc00::1", true},
+        {"fe80::1%eth1", true},
+        {"::ffff:169.254.3.4", true},
+        // Beyond: a public address, a global IPv6 one of another subnet, and one that cannot be told.
+        {"203.0.113.5", false},
+        {"198.51.101.7", false},
+        {"::ffff:203.0.113.5", false},
+        {"2001:db8:99::5", false},
+        {"2001:db8:77:1::5", false},
+        // Beyond, though a private address or this computer's own may be read into them: mapped, 6to4, NAT64 and the
+        // old IPv4-compatible form, carrier-grade NAT, and the unspecified addresses.
+        {"::ffff:8.8.8.8", false},
+        {"2002:a4d:64::1", false},
+        {"2002:c633:6464::7", false},
+        {"64:ff9b::a4d:65", false},
+        {"::a4d:65", false},
+        {"100.64.0.1", false},
+        {"100.127.255.254", false},
+        {"0.0.0.0", false},
+        {"::", false},
+        {"", false},
+    };
+    for (const auto& [address, isAdmitted] : cases) {
+        EXPECT_EQ(RequestGuard::isOnOwnNetworks(QHostAddress(address), networks), isAdmitted) << address;
+        const HttpRequest head{.method = "POST",
+                               .path = "/ipp/print/S/lan",
+                               .fields = {{"content-type", "application/ipp"}},
+                               .client = {.address = QHostAddress(address)}};
+        const RequestGuard::ThisComputer self{.networks = networks};
+        EXPECT_EQ(RequestGuard::check(head, self) == Verdict::beyondOwnNetworks, !isAdmitted) << address;
+    }
 }
 
 TEST(RequestGuard, KnowsThisComputerByItsNameWithAndWithoutItsDomain) {

@@ -111,6 +111,34 @@ TEST_F(ResendGuardTest, RemembersAcrossRestartsWhetherAJobBrokeOffOrPrintedAndTh
     EXPECT_EQ(guard()->endingOf(printed), std::nullopt);
 }
 
+TEST_F(ResendGuardTest, APrintedJobThatCupsShowedEndedAfterwardsComesAgainAsANewRequest) {
+    const qint64 printedAt = std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count();
+    Key printed = with(&Key::jobName, "40 - Parcel");
+    printed.createdAt = printedAt - 2;
+    Key brokeOff = with(&Key::jobName, "41 - Parcel");
+    brokeOff.createdAt = printedAt - 2;
+    guard()->rememberPrinted(printed);
+    guard()->rememberBrokenOff(brokeOff);
+    clock.sleepFor(1h);
+
+    using Ending = ResendGuard::Ending;
+    const struct {
+        qint64 shownEndedAt;
+        std::optional<Ending> printed, brokeOff;
+        const char* what;
+    } cases[] = {
+        {0, Ending::printed, Ending::brokenOff, "CUPS never heard how it ended"},
+        {printedAt - 1, Ending::printed, Ending::brokenOff, "the end of an earlier try, before it printed"},
+        {printedAt, std::nullopt, Ending::brokenOff, "shown completed in the second that it printed"},
+        {printedAt + 60, std::nullopt, Ending::brokenOff, "shown ended a minute later"},
+    };
+    for (const auto& row : cases) {
+        printed.shownEndedAt = brokeOff.shownEndedAt = row.shownEndedAt;
+        EXPECT_EQ(guard()->endingOf(printed), row.printed) << row.what;
+        EXPECT_EQ(guard()->endingOf(brokeOff), row.brokeOff) << row.what;
+    }
+}
+
 TEST_F(ResendGuardTest, TakesOverAnEarlierEnginesFileAndKeepsOnlyDigestsInAPrivateFileOfFixedSize) {
     const auto job = [](std::size_t number) { return with(&Key::uuid, QString::number(number)); };
     QJsonArray full; // As an engine leaves it after so many jobs broke off, one a minute.

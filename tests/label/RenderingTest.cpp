@@ -5,6 +5,7 @@
 #include "label/LabelRenderer.h"
 #include "label/LabelSizeStore.h"
 #include "printer-sim/SimulatedPrinter.h"
+#include "sample-label/Code128.h"
 #include "sample-label/SampleLabel.h"
 #include "sample-label/Writers.h"
 
@@ -138,6 +139,50 @@ TEST_F(Rendering, BarsKeepTheirWidthsWhereverTheyFallBetweenDots) {
     const QImage label = printOne(sample::writePdf({{.content = content}})).image();
     EXPECT_EQ(barWidths(label, 100), widths);
     EXPECT_EQ(barWidths(label, 1100), widths);
+}
+
+/// A barcode of two-dot modules whose edges all fall in the middle of a dot, as a user's own PDF may place it. Each
+/// half-covered dot must go to one of the two bars or gaps that share it, or every bar loses or gains a dot.
+TEST_F(Rendering, BarsWhoseEdgesFallMidwayBetweenDotsKeepTheirWidths) {
+    constexpr int dotsPerModule = 2;
+    constexpr double left = 101.5; // A half inch in from the edge, in dots.
+    const QRect band(0, 600, 812, 200);
+    const QList<int> modules = sample::code128("R40TEST0042");
+    QList<int> bars;
+    QByteArray pdfBars = "0.354679803 0 0 0.354679803 0 0 cm\n";
+    QImage raster = filled({812, 1218}, Qt::white);
+    QImage halfGreyRaster = raster;
+    double x = left;
+    for (qsizetype index = 0; index < modules.size(); x += modules[index++] * dotsPerModule) {
+        const double width = modules[index] * dotsPerModule;
+        if (index % 2 != 0)
+            continue;
+        bars << static_cast<int>(width);
+        pdfBars += compose("{} {} {} {} re f\n", QString::number(x), 1218 - band.bottom() - 1, QString::number(width),
+                           band.height())
+                       .toLatin1();
+        // A rasteriser gives a dot that a shape covers half of as a middle grey, rounded either way.
+        for (QImage* picture : {&raster, &halfGreyRaster}) {
+            const int grey = picture == &raster ? 127 : 128;
+            for (int y = band.top(); y <= band.bottom(); ++y) {
+                uchar* line = picture->scanLine(y);
+                line[int(x)] = line[int(x + width)] = grey;
+                std::fill(line + int(x) + 1, line + int(x + width), 0);
+            }
+        }
+    }
+    using sample::RasterType;
+    const std::pair<const char*, QByteArray> documents[] = {
+        {"PDF", sample::writePdf({{.content = pdfBars}})},
+        {"raster, halves darker", sample::writeRaster({raster}, 203, RasterType::pwg)},
+        {"raster, halves lighter", sample::writeRaster({halfGreyRaster}, 203, RasterType::pwg)},
+    };
+    for (const auto& [name, document] : documents) {
+        SCOPED_TRACE(name);
+        const sim::Label label = printOne(document);
+        EXPECT_EQ(barWidths(label.image(), band.center().y()), bars);
+        EXPECT_THAT(label.barcodeTexts(), ElementsAre("R40TEST0042"));
+    }
 }
 
 TEST_F(Rendering, OtherPagesAreTurnedFittedAndCentred) {

@@ -338,12 +338,47 @@ TEST_F(LANCoordinatorTest, aHeldClaimKeepsAJobWaitingWhileThePrinterSaysItPrints
         fresh.peers.hear(claim);
         const SteadyTime start = clock.steadyNow();
         EXPECT_EQ(fresh.tcp.send(ip, "job", {}).isDelivered(), isDelivered);
+        // A NUL is given a moment, in case it was padding before the status; and the printer is asked once more when
+        // the claims let the job in, its last word being older than a second.
         if (isDelivered)
-            EXPECT_LT(clock.steadyNow() - start, // A NUL is given a moment, in case it was padding before the status.
-                      ClaimLedger::settleTime + ClaimLedger::askPrinterAfter + ClaimLedger::idleBelief + 300ms);
+            EXPECT_LT(clock.steadyNow() - start,
+                      ClaimLedger::settleTime + ClaimLedger::askPrinterAfter + ClaimLedger::idleBelief + 600ms);
         EXPECT_EQ(printer.received().contains("job"), isDelivered);
         printer.respondWith(nullptr);
     }
+}
+
+/// A forger lowers an honest holder's mark with three numbers far below its own, so that its renewals are dropped. The
+/// printer, at work, still keeps the job out; and for no longer than the job waits for its turn.
+TEST_F(LANCoordinatorTest, aPrinterAtWorkForAnUnheardHolderKeepsAJobOutForItsWaitAtMost) {
+    constexpr qint64 farBelow = -(1LL << 62);
+    qint64 renewal = 100;
+    const auto holderSays = [&](LANMessage message) {
+        message.sender = "holder";
+        links.peers.hear(message.encode());
+    };
+    const LANMessage held{.type = Type::claim, .ip = ip, .ttl = 5s, .ticket = 7, .isHeld = true};
+    auto& printer = links.network.addPrinter(ip);
+    printer.respondWith([&](const QByteArray& written) { // It renews whenever the printer is asked, which prints.
+        if (!written.startsWith("\x1b!?"))
+            return QByteArray();
+        LANMessage renewed = held;
+        renewed.sequence = ++renewal;
+        holderSays(renewed);
+        return QByteArray("\x20");
+    });
+    LANMessage first = held;
+    first.sequence = renewal;
+    holderSays(first);
+    for (qint64 number = farBelow; number < farBelow + 3; ++number)
+        holderSays({.type = Type::hello, .sequence = number});
+
+    const SteadyTime start = clock.steadyNow();
+    EXPECT_EQ(links.tcp.send(ip, "job", {.lockWait = 20s}).end, TCP9100::SendResult::End::busy);
+    EXPECT_LT(clock.steadyNow() - start, 21s);
+    EXPECT_FALSE(printer.received().contains("job"));
+    EXPECT_FALSE(links.lan.isClaimedByPeer(ip)); // The claims alone would have let it in.
+    printer.respondWith(nullptr);
 }
 
 TEST_F(LANCoordinatorTest, aHeldClaimIsSentAgain) {

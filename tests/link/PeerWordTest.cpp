@@ -174,6 +174,50 @@ TEST_F(PeerWordTest, aHeldClaimIsBelievedWhileThePrinterBearsItOut) {
     }
 }
 
+/// Claims order the line, but a forger can make an honest holder's word go unheard: three numbers far below its own
+/// lower its mark, so that each of its renewals is "far ahead". The printer is asked when the claims let ours in.
+TEST_F(PeerWordTest, thePrinterAtWorkKeepsOurTurnWhileAnotherSaysThatItHoldsIt) {
+    constexpr qint64 farBelow = -(1LL << 62);
+    const struct {
+        const char* printer;
+        bool canBeAsked;
+        Activity says;
+        Duration ourClaimAt;
+        int lastRenewal; // Of the holder, in seconds; each comes in far ahead of its mark.
+        bool isOurTurn;
+    } cases[] = {
+        {"is at work, while the holder says that it holds it", true, Activity::atWork, 7s, 9, false},
+        {"is idle", true, Activity::idle, 7s, 9, true},
+        // It may be at work for the holder, whose session ends once it stops saying so.
+        {"gives no answer, while the holder says that it holds it", true, Activity::unknown, 7s, 9, false},
+        {"gives no answer, and nobody has said so since our claim", true, Activity::unknown, 7s, 6, true},
+        {"is at work, and nobody has said so since our claim: our own labels", true, Activity::atWork, 7s, 6, true},
+        {"is at work, and our claim is too young to have heard a holder", true, Activity::atWork, 8500ms, 6, false},
+        {"cannot be asked", false, Activity::atWork, 7s, 9, true},
+    };
+    const SteadyTime at = start + 9s;
+    for (const auto& [printer, canBeAsked, says, ourClaimAt, lastRenewal, isOurTurn] : cases) {
+        SCOPED_TRACE(printer);
+        forgetAll();
+        ledger.asksPrinterAtTheDoor = canBeAsked;
+        holdHonestly(0, 2);
+        for (qint64 number = farBelow; number < farBelow + 3; ++number)
+            hear({.type = Type::hello, .sender = "honest", .sequence = number}, honest, 2500ms);
+        ledger.own[ip] = {.ticket = 50, .since = start + ourClaimAt};
+        holdHonestly(3, lastRenewal);
+        ASSERT_FALSE(ledger.hasPeerClaim(ip, at)); // The claims no longer know of the holder.
+
+        const bool isLetInByClaims = ledger.isOurTurn(ip, at);
+        EXPECT_EQ(ledger.shouldAskPrinter(ip, at), canBeAsked);
+        if (canBeAsked) {
+            EXPECT_FALSE(isLetInByClaims); // Not before the printer has had its say.
+            (void)ledger.notePrinterActivity(ip, says, at);
+        }
+        EXPECT_EQ(ledger.isOurTurn(ip, at), isOurTurn);
+        EXPECT_EQ(ledger.isKeptOutByPrinter(ip), !isOurTurn);
+    }
+}
+
 /// Forged claim-holders fill the table, from 64 addresses or from the honest computer's own; another computer that was
 /// not heard before then claims another printer, and one of the first claims the printer bore out stays.
 TEST_F(PeerWordTest, aFloodOfClaimHoldersCostsNoHonestClaimItsPlace) {

@@ -73,6 +73,7 @@ TEST_F(PrinterTCPQueryTest, queriesKeepTheirDistanceFromQueriesAndFromDiscovery)
 
 /// Another computer is heard, so each query first listens for rivals' claims.
 TEST_F(PrinterTCPQueryTest, anotherComputersWordHoldsAQueryBackOnlyAsLongAsAnHonestOnesWould) {
+    constexpr Duration unansweredStatus = 1s;
     const struct {
         const char* peer;
         QList<LANMessage> says;
@@ -91,7 +92,9 @@ TEST_F(PrinterTCPQueryTest, anotherComputersWordHoldsAQueryBackOnlyAsLongAsAnHon
         clock.advance(1min);
         for (const LANMessage& message : says)
             links.peers.hear(message);
-        EXPECT_EQ(command("A").elapsed, waited + ClaimLedger::settleTime);
+        // With another computer about, the printer is asked whether it is at work before the query, and this one
+        // never answers that.
+        EXPECT_EQ(command("A").elapsed, waited + ClaimLedger::settleTime + unansweredStatus);
     }
 }
 

@@ -20,7 +20,11 @@
 #include "test-host/Host.h"
 #include "test-host/Privileges.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <csignal>
 #include <iostream>
@@ -154,6 +158,41 @@ QString offerViewer(const testhost::Host& host) {
     return opened;
 }
 
+/// Tells, where the run was started, of each document that Corvane has just opened for the person to look at: the
+/// window opens it as on a desk and says nothing more, so without this line a sample label seems to do nothing.
+class OpenedDocuments {
+public:
+    /// What an earlier run opened stays in the folder, and is not news.
+    OpenedDocuments(QString folder, QString shownFolder)
+        : m_folder(std::move(folder)), m_shownFolder(std::move(shownFolder)) {
+        std::ignore = newlyOpened();
+    }
+
+    void announceNew() {
+        for (const QString& name : newlyOpened()) {
+            std::cout << "Corvane opened " << qPrintable(name)
+                      << " for you to look at: " << qPrintable(m_shownFolder + '/' + name) << std::endl;
+        }
+    }
+
+private:
+    [[nodiscard]] QStringList newlyOpened() {
+        QStringList names;
+        for (const QFileInfo& file : QDir(m_folder).entryInfoList(QDir::Files)) {
+            // A second look at the same sample is copied over the first, so a document is new by its time too.
+            QDateTime& seen = m_seen[file.fileName()];
+            if (seen != file.lastModified())
+                names.append(file.fileName());
+            seen = file.lastModified();
+        }
+        return names;
+    }
+
+    QString m_folder;
+    QString m_shownFolder;
+    QHash<QString, QDateTime> m_seen;
+};
+
 /// Whether a line has come on standard input since the last look. Never blocks; an input that has ended gives none.
 bool hasPressedEnter() {
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN};
@@ -211,9 +250,13 @@ int run(const QString& outside) {
     const QString display = qEnvironmentVariable("CORVANE_TEST_DISPLAY");
     if (!display.isEmpty())
         variables.insert({{"DISPLAY", display}, {"XAUTHORITY", "/tmp/display.key"}});
+    const QString openedFolder = offerViewer(host);
+    const QString openedName = QFileInfo(openedFolder).fileName();
+    OpenedDocuments opened(openedFolder, outside + '/' + openedName);
     std::cout << "A document that Corvane opens for you to look at, such as a sample label of Settings → Tools, is "
                  "copied into "
-              << qPrintable(outside) << '/' << qPrintable(QFileInfo(offerViewer(host)).fileName()) << '.' << std::endl;
+              << qPrintable(outside) << '/' << qPrintable(openedName) << ", as the run says when it comes."
+              << std::endl;
 
     // The window tells how to resume a queue from a shell: from the person's own, this CUPS is the one on the socket.
     const QString shownSocket = outside + '/' + cupsSocket;
@@ -255,6 +298,7 @@ int run(const QString& outside) {
         if (round % 5 == 0)
             documents.serve();
         warehouse.saveNewLabels();
+        opened.announceNew();
         if (!window && !corvane->isRunning()) {
             window = corvane->wait();
             hasFailed = hasFailed || !window->succeeded();

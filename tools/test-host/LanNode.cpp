@@ -57,6 +57,11 @@ void LanNode::moveTo(const QString& address) {
     m_address = address;
 }
 
+void LanNode::addAddress(const QString& addressWithPrefix) {
+    // At once, without waiting to learn whether another has it.
+    ip(compose("addr add {} dev eth0{}", addressWithPrefix, addressWithPrefix.contains(u':') ? " nodad" : ""));
+}
+
 void LanNode::setPlugged(bool isPlugged) {
     administer(Host::local(), {"ip", "-n", "lan", "link", "set", m_name, isPlugged ? "up" : "down"});
 }

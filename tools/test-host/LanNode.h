@@ -23,6 +23,10 @@ public:
 
     void moveTo(const QString& address);
 
+    /// Gives it one more address, with its prefix: "198.51.100.7/32", "2001:db8:77::5/64". Only the test LAN carries
+    /// it, and only hosts that have been given a route there answer it.
+    void addAddress(const QString& addressWithPrefix);
+
     /// Pulls or plugs the cable: without it the node answers nothing, not even ping.
     void setPlugged(bool isPlugged);
 

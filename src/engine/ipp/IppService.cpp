@@ -190,6 +190,7 @@ QCoro::Task<IppService::KnownJob> IppService::knownJobOf(const Call& call) const
             if (!found->uuid.isEmpty())
                 key->uuid = found->uuid;
             key->createdAt = found->createdAt;
+            key->shownEndedAt = found->endedAt;
         }
     }
     // Where the scheduler cannot tell one job from another, only its document can.
@@ -438,8 +439,8 @@ QCoro::Task<IppMessage> IppService::deliver(Call call, std::shared_ptr<Job> job,
     if (job->mayHavePrinted && key) {
         // Another computer's job stops only when its backend has given up, which it also does when its CUPS stops
         // or takes the job back to send it again: the rest is printed when it comes. Of this computer's, only a
-        // cancel stops it.
-        if (wasStopped && !call.client.isLoopback()) {
+        // cancel stops it, or a move to another printer, from which its user may move it back: the rest then prints.
+        if (wasStopped && (!call.client.isLoopback() || job->isMovedAway)) {
             co_await onWorker([&] { m_resends.rememberStopped(*key, outcome->piecesSent); });
             // Its backend, sent again, looks among the printer's jobs for one of its name: one shown as cancelled
             // would make it cancel the job rather than take the answer.

@@ -1,5 +1,6 @@
 #include "platform/fakes/FakeNetworkFacts.h"
 
+#include <bit>
 #include <condition_variable>
 
 namespace corvane::test {
@@ -32,6 +33,14 @@ QStringList FakeNetworkFacts::localAddresses() const {
     for (const NetworkInterface& interface : interfaces)
         addresses.append(interface.address.toString());
     return addresses;
+}
+
+QList<LocalNetwork> FakeNetworkFacts::localNetworks() const {
+    QList<LocalNetwork> networks;
+    for (const NetworkInterface& interface : interfaces)
+        networks.append(
+            {.address = QHostAddress(interface.address.bits), .prefixLength = std::popcount(interface.mask.bits)});
+    return networks;
 }
 
 std::optional<QString> FakeNetworkFacts::arpMAC(IPv4Address address) const {

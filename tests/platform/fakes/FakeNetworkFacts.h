@@ -32,6 +32,8 @@ public:
     QList<NetworkInterface> activeInterfaces() const override { return interfaces; }
     std::optional<NetworkInterface> primaryInterface() const override;
     QStringList localAddresses() const override;
+    /// Those of `interfaces`.
+    QList<LocalNetwork> localNetworks() const override;
     QString hostName() const override { return host; }
     std::optional<DefaultRoute> defaultRoute() const override { return route; }
     std::optional<QString> arpMAC(IPv4Address address) const override;

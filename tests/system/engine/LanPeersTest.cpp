@@ -1,106 +1,18 @@
 #include "core/Compose.h"
 #include "core/Json.h"
-#include "core/UniqueFd.h"
-#include "link/DatagramChannel.h"
-#include "link/LANMessage.h"
 #include "link/TCP9100.h"
 #include "system/engine/EngineHostTest.h"
-#include "test-host/Privileges.h"
+#include "system/engine/LanNeighbour.h"
 
 #include <condition_variable>
-#include <cstring>
 #include <iostream>
-#include <map>
 #include <thread>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace corvane::test {
 
 namespace {
 
 using Type = LANMessage::Type;
-
-/// Another computer on the LAN, which says what it likes on the coordinator's port, from its own address or from any
-/// other, and hears what the others say there.
-class Neighbour {
-public:
-    explicit Neighbour(const QString& address) : m_node(address) {
-        m_node.inside([&] {
-            m_socket = UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-            m_ear = UniqueFd(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-        });
-        const int on = 1;
-        ::setsockopt(m_socket.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-        ::setsockopt(m_ear.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        const sockaddr_in any{.sin_family = AF_INET, .sin_port = htons(UDPBroadcastChannel::port), .sin_addr = {}};
-        ::bind(m_ear.get(), reinterpret_cast<const sockaddr*>(&any), sizeof any);
-        const timeval wait{.tv_sec = 0, .tv_usec = 200'000};
-        ::setsockopt(m_ear.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    }
-
-    /// As a process of that identity.
-    void say(LANMessage message, const QString& as = "neighbour") {
-        message.sender = as;
-        message.sequence = ++m_sequence;
-        send(m_socket.get(), message);
-    }
-
-    /// Word for word, with the source address of another computer of the LAN.
-    void forge(const LANMessage& message, const QString& from) {
-        auto socket = m_forgers.find(from);
-        if (socket == m_forgers.end()) {
-            m_node.inside(
-                [&] { socket = m_forgers.emplace(from, ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)).first; });
-            const int on = 1;
-            ::setsockopt(socket->second.get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-            testhost::withCapabilities([&] { // May then send as any address.
-                EXPECT_EQ(::setsockopt(socket->second.get(), SOL_IP, IP_TRANSPARENT, &on, sizeof on), 0)
-                    << std::strerror(errno);
-            });
-            const sockaddr_in source{
-                .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(IPv4Address::parse(from)->bits)}};
-            EXPECT_EQ(::bind(socket->second.get(), reinterpret_cast<const sockaddr*>(&source), sizeof source), 0)
-                << std::strerror(errno);
-        }
-        send(socket->second.get(), message);
-    }
-
-    /// The next claim that the coordinator's port carries from that address, held or not; nothing within `wait`.
-    std::optional<LANMessage> overhear(const QString& from, bool isHeld, Duration wait = 20s) {
-        for (const auto end = std::chrono::steady_clock::now() + wait; std::chrono::steady_clock::now() < end;) {
-            QByteArray datagram(2048, Qt::Uninitialized);
-            sockaddr_in source{};
-            socklen_t size = sizeof source;
-            const ssize_t got = ::recvfrom(m_ear.get(), datagram.data(), std::size_t(datagram.size()), 0,
-                                           reinterpret_cast<sockaddr*>(&source), &size);
-            if (got <= 0 || IPv4Address{ntohl(source.sin_addr.s_addr)}.toString() != from)
-                continue;
-            const auto message = LANMessage::decode(datagram.first(got));
-            if (message && message->type == Type::claim && message->isHeld == isHeld)
-                return message;
-        }
-        return std::nullopt;
-    }
-
-private:
-    static void send(int socket, const LANMessage& message) {
-        const QByteArray datagram = message.encode();
-        const sockaddr_in everyone{.sin_family = AF_INET,
-                                   .sin_port = htons(UDPBroadcastChannel::port),
-                                   .sin_addr = {htonl(0x0A4D00FF)}}; // 10.77.0.255
-        ::sendto(socket, datagram.data(), std::size_t(datagram.size()), 0, reinterpret_cast<const sockaddr*>(&everyone),
-                 sizeof everyone);
-    }
-
-    LanNode m_node;
-    UniqueFd m_socket;
-    UniqueFd m_ear;
-    std::map<QString, UniqueFd> m_forgers;
-    std::atomic<qint64> m_sequence = 0;
-};
 
 class LanPeersTest : public EngineHostTest {
 protected:
@@ -145,7 +57,7 @@ protected:
     const QString honestAddress = "10.77.0.101";
     const QString queue = "7731R00001E/lan";
     sim::NetworkPrinter printer{ip};
-    Neighbour neighbour{"10.77.0.50"};
+    LanNeighbour neighbour{"10.77.0.50"};
 };
 
 /// The registry knows no MAC of the printer, so the engine asks for its report before the first job.

@@ -193,17 +193,43 @@ INSTANTIATE_TEST_SUITE_P(, SentAgainAfterItPrintedTest,
                                          Case{Document::pdf, 100, Stop::unheard}),
                          nameOf);
 
+/// The user restarts, from CUPS's list, a job that CUPS has shown completed: it prints once more, every label, and
+/// once more at each restart.
+using RestartedByTheUserTest = SentAgainTest;
+
+TEST_F(RestartedByTheUserTest, PrintsOnceMoreAtEachRestart) {
+    ASSERT_NO_FATAL_FAILURE(startEngine({&first}, {firstKey}));
+    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", uriOf(firstKey)));
+    constexpr int labels = 3;
+    const int job = print("Labels", rawJob(1, labels, 0), true);
+    for (int times = 1; times <= 3; ++times) {
+        ASSERT_EQ(endOfJob(job), "completed");
+        ASSERT_TRUE(eventually([&] { return isIdle(firstKey); }));
+        EXPECT_TRUE(eventually([&] { return countsOf(first, 1, labels, true) == QList<int>(labels, times); }))
+            << shown(countsOf(first, 1, labels, true)) << " after " << times - 1 << " restart(s)";
+        if (times < 3)
+            ASSERT_THAT(host.run({"lp", "-i", compose("Labels-{}", job), "-H", "restart"}), Succeeded());
+    }
+}
+
 /// `lpmove` while the engine sends the job: to another printer, it prints there whole, and the first printer stops
 /// after the label under way, as on a cancel.
-using MovedToAnotherPrinterTest = SentAgainTest;
+class MovedToAnotherPrinterTest : public SentAgainTest {
+protected:
+    /// Each printer with a queue of its own: "Labels" and "Elsewhere".
+    void startBoth() {
+        ASSERT_NO_FATAL_FAILURE(startEngine({&first, &second}, {firstKey, secondKey}));
+        for (const char* key : {firstKey, secondKey})
+            ASSERT_NO_FATAL_FAILURE(picturesAsTheyAre(key));
+        ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", uriOf(firstKey)));
+        ASSERT_NO_FATAL_FAILURE(addQueue(host, "Elsewhere", uriOf(secondKey)));
+    }
+
+    sim::NetworkPrinter second{"10.77.0.3", sim::Identity::ethernet(2)};
+};
 
 TEST_F(MovedToAnotherPrinterTest, PrintsWholeThereAndTheFirstStopsAfterTheLabelUnderWay) {
-    sim::NetworkPrinter second{"10.77.0.3", sim::Identity::ethernet(2)};
-    ASSERT_NO_FATAL_FAILURE(startEngine({&first, &second}, {firstKey, secondKey}));
-    for (const char* key : {firstKey, secondKey})
-        ASSERT_NO_FATAL_FAILURE(picturesAsTheyAre(key));
-    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Labels", uriOf(firstKey)));
-    ASSERT_NO_FATAL_FAILURE(addQueue(host, "Elsewhere", uriOf(secondKey)));
+    ASSERT_NO_FATAL_FAILURE(startBoth());
 
     // Labels larger than what the sockets hold, and a printer that takes about one a second.
     constexpr int labels = 12;
@@ -228,6 +254,30 @@ TEST_F(MovedToAnotherPrinterTest, PrintsWholeThereAndTheFirstStopsAfterTheLabelU
     const QList<int> here = countsOf(first, 1, labels, true);
     EXPECT_THAT(here, testing::Each(testing::Le(1))) << shown(here);
     EXPECT_LE(std::accumulate(here.begin(), here.end(), 0), outAtMove + 3) << shown(here) << " after " << outAtMove;
+}
+
+/// Moved to another printer and back while the first still sends: the first prints the rest, each label once, and
+/// the job ends completed.
+TEST_F(MovedToAnotherPrinterTest, MovedBackTheFirstPrintsTheRest) {
+    ASSERT_NO_FATAL_FAILURE(startBoth());
+
+    constexpr int labels = 12;
+    ASSERT_EQ(endOfJob(print("Labels", rawJob(0, labels, 150'000), true)), "completed");
+    const qsizetype perSecond = first.received().size() / labels;
+    first.forget();
+    first.setFaults({.bytesPerSecond = perSecond});
+    second.setFaults({.bytesPerSecond = perSecond});
+
+    const int job = print("Labels", rawJob(1, labels, 150'000), true);
+    ASSERT_TRUE(eventually([&] { return first.labelCount() >= 3; }, 60s));
+    ASSERT_THAT(host.run({"lpmove", compose("Labels-{}", job), "Elsewhere"}), Succeeded());
+    ASSERT_TRUE(eventually([&] { return cupsJobState(host, job) == "processing" && !isIdle(secondKey); }, 60s));
+    ASSERT_THAT(host.run({"lpmove", compose("Elsewhere-{}", job), "Labels"}), Succeeded());
+
+    EXPECT_EQ(endOfJob(job), "completed");
+    ASSERT_TRUE(eventually([&] { return isIdle(firstKey) && isIdle(secondKey); }));
+    const QList<int> here = countsOf(first, 1, labels, true);
+    EXPECT_EQ(here, QList<int>(labels, 1)) << shown(here);
 }
 
 }

@@ -32,6 +32,11 @@ protected:
         return on.start({"link-probe", ip, QString::number(count)});
     }
 
+    /// Sessions that brought the printer work: not the status question that a process asks at the door.
+    [[nodiscard]] qsizetype workSessions() const {
+        return std::ranges::count_if(printer.exchanges(), &sim::SessionRecord::isWork);
+    }
+
     const QString ip = "10.77.0.2";
     sim::NetworkPrinter printer{ip};
     SystemLinks links{runtime()};
@@ -113,14 +118,14 @@ TEST_F(NetworkLinkTest, processesAndHostsTakeTurnsAndOutliveAKilledHolder) {
     const std::unique_ptr<Process> probes[] = {probe(host, 4), probe(host, 4), probe(other, 4)};
     for (const auto& process : probes)
         EXPECT_THAT(process->wait(), Succeeded());
-    EXPECT_EQ(printer.exchanges().size(), 12);
+    EXPECT_EQ(workSessions(), 12);
     EXPECT_FALSE(printer.exchangesOverlapped());
 
     for (const Host* holdersHost : {static_cast<const Host*>(&host), &other}) {
         printer.forget();
         printer.setFaults({.silent = true});
         const auto holder = probe(*holdersHost, 1);
-        ASSERT_TRUE(eventually([&] { return printer.exchanges().size() == 1 && links.lan.isClaimedByPeer(ip); }));
+        ASSERT_TRUE(eventually([&] { return workSessions() == 1 && links.lan.isClaimedByPeer(ip); }));
         auto waiter = std::async([&] { return endOfQuery(); });
         holder->stop(SIGKILL);
         printer.setFaults({});

@@ -73,9 +73,11 @@ TEST_F(RelayTest, AnotherComputerGetsOnlyWhatTheOwnerAllows) {
     EXPECT_THAT(printer.exchange("ALLCONFIG\r\n"), HasText("access-point-key"));
     EXPECT_THAT(info, Not(HasText("access-point-key")));
 
+    // A subnet that both computers are on is their own network, whatever its range; callers beyond it are refused
+    // (OwnNetworksTest).
     testhost::administer(host, {"ip", "address", "add", "203.0.113.5/24", "dev", "eth0"});
     testhost::administer(other, {"ip", "address", "add", "203.0.113.9/24", "dev", "eth0"});
-    EXPECT_TRUE(exchange("203.0.113.9", "GET " + base + "/info").startsWith("HTTP/1.1 403 Forbidden\r\n"));
+    EXPECT_TRUE(exchange("203.0.113.9", "GET " + base + "/info").startsWith("HTTP/1.1 200 OK\r\n"));
     EXPECT_THAT(engine->stop(), Succeeded());
 }
 

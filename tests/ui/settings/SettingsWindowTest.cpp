@@ -163,6 +163,17 @@ TEST_F(SettingsWindowTest, ALaterSuccessDoesNotHideAFailureThatHasNotBeenRead) {
     EXPECT_THAT(shown(), Not(HasText("Save failed")));
 }
 
+TEST_F(SettingsWindowTest, TheEthernetSetUpOfAUSBQueueShowsThePrintersAddressOnItsNetwork) {
+    addNetworkQueue(serial, address);
+    open(addUSBQueue(serial));
+    model().openNetworkSetup(MoreSettingsModel::Interface::ethernet);
+    EXPECT_EQ(mirrors.openReconnectInfo.value().value().ip, address);
+    EXPECT_EQ(model().networkSetup().value().ipAddress, address);
+    window->close();
+    settle();
+    clock.advance(60s); // The read that the set-up sheet began runs to its end.
+}
+
 TEST_F(SettingsWindowTest, EveryWayOfClosingTellsSupport) {
     const InstalledPrinter queue = addNetworkQueue(serial, address);
     const std::function<void()> ways[] = {

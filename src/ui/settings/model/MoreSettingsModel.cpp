@@ -79,6 +79,12 @@ void MoreSettingsModel::openNetworkSetup(Interface interface) {
                        .connectionType = isWifi ? "WiFi" : "Ethernet",
                        .serialNumber = serial,
                        .ipAddress = isWifi ? QString() : printer().ipAddress};
+    // The set-up runs over USB, so it is most often opened from the USB queue, which has no address: the printer's
+    // Ethernet entry knows the one that it has now, which the sheet shows as its current address.
+    if (!isWifi && unset.ipAddress.isEmpty()) {
+        if (const auto wired = target.services.lookupTable.find(serial, "LAN"))
+            unset.ipAddress = wired->ipAddress;
+    }
     if (entry)
         unset.macAddress = isWifi ? entry->wifiMAC : entry->ethernetMAC;
     target.services.mirrors.openReconnectInfo.set(
