@@ -25,7 +25,9 @@ static_assert(finishingTime + breakingOffTime < BackgroundAgents::terminationGra
 
 // A send that may end between its labels, to let another job go between them or because it is stopped, keeps little
 // more in the connection than the printer has room for: what goes between them need not wait for much more than the
-// label under way, and a stopped send has no more on its way than that label.
+// label under way, and a stopped send has no more on its way than that label. Nor is the next label let go while the
+// printer has more than that still to read of those before: its own buffer would hold labels that a stop comes too late
+// for.
 constexpr int piecewiseSendBuffer = 16 * 1024;
 
 constexpr char stopping[] = "The print engine is stopping.";
@@ -215,6 +217,7 @@ DeliveryOutcome PrinterSender::sendOverNetwork(const PrintData& data, const LanI
     const TCP9100::SendResult result =
         m_links.tcp.sendPieces(ip, data,
                                {.sendBufferSize = data.endsBefore ? piecewiseSendBuffer : 0,
+                                .aheadBetweenPieces = piecewiseSendBuffer,
                                 .stop = m_breakOff.get_token(),
                                 .refusal = refusal,
                                 .confirmPeer = confirm});

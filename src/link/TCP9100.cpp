@@ -12,6 +12,8 @@ namespace {
 using End = TCP9100::SendResult::End;
 
 constexpr qsizetype largestReply = 65536;
+// Short, so that a fast printer does not run dry while the next label waits for it.
+constexpr Duration readerSlice = 10ms;
 constexpr char closedEarlyText[] = "the printer closed the connection";
 constexpr char unreadText[] = "the printer took the data but did not read it to the end";
 
@@ -28,7 +30,11 @@ public:
             return brokenOff(compose("send() failed at byte {}/{}: {}", at, data.size, m_error));
         };
 
-        for (qsizetype index = 0; !data.endsAt(index); ++index) {
+        for (qsizetype index = 0; index < data.pieceCount; ++index) {
+            if (index > 0 && !awaitsReader(data))
+                return failedAt(offset - std::clamp<qsizetype>(m_connection.unacknowledgedBytes(), 0, offset));
+            if (data.endsAt(index))
+                break;
             const QByteArray piece = data.piece(index);
             const qsizetype sent =
                 transfer.writeChunks(m_clock, piece, [this](auto chunk) { return isStillOpen() && write(chunk); });
@@ -47,6 +53,29 @@ public:
     }
 
 private:
+    /// Whether the next piece goes is asked only once the printer has read nearly all that went before: asked as soon
+    /// as the last was written, a stop would find the sockets and the printer's own buffer holding labels that were
+    /// still to come, and they would all print. False: the connection ended or stalled, or the send was broken off.
+    bool awaitsReader(const PrintData& data) {
+        const qsizetype limit = m_options.aheadBetweenPieces;
+        if (!data.endsBefore || limit <= 0)
+            return true;
+        qsizetype unread = m_connection.unreadBytes();
+        for (Deadline stalled(m_clock, m_options.stallTimeout); unread > limit && !m_connection.isReaderCaughtUp();) {
+            if (m_options.stop.stop_requested()) {
+                m_error = TCPTransfer::cancelledText;
+                return false;
+            }
+            if (read(readerSlice).isOver || stalled.hasPassed()) {
+                m_error = TCPTransfer::stalledText;
+                return false;
+            }
+            if (const qsizetype now = m_connection.unreadBytes(); now < std::exchange(unread, now))
+                stalled = Deadline(m_clock, m_options.stallTimeout);
+        }
+        return true;
+    }
+
     [[nodiscard]] TCP9100::SendResult brokenOff(const QString& error) const {
         return {.end = End::brokenOff, .error = error, .reply = m_reply};
     }

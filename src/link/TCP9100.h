@@ -26,7 +26,11 @@ public:
         Duration lockWait = 20s;     // For the "net-<ip>" lock, and again for the LAN claim.
         Duration stallTimeout = 60s; // How long the printer may take no data, while its roll is changed, say.
         PacedTransfer transfer{.chunkSize = 65536};
-        int sendBufferSize = 0;       // A small one makes the progress follow the printer. Zero: the system's.
+        int sendBufferSize = 0; // A small one makes the progress follow the printer. Zero: the system's.
+        // For data that may end before a piece: how much of what went before may be on its way still, in the sockets
+        // and unread at the printer, when it is asked whether the next goes. Zero: it is asked as soon as the last is
+        // written.
+        qsizetype aheadBetweenPieces = 0;
         bool printerRestarts = false; // It may then drop the connection once it has confirmed every byte.
         std::stop_token stop;         // Breaks the send off.
         // Asked once the printer's lock and claim are held, before it is connected to: a reason ends the send as busy,

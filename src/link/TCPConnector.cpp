@@ -5,10 +5,12 @@
 #include "core/UniqueFd.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <optional>
 #include <system_error>
 
+#include <linux/tcp.h> // Its tcp_info has the peer's window, which the C library's lacks.
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -92,10 +94,33 @@ public:
         return std::max(queued - (m_isShutDown ? 1 : 0), 0); // The closing segment counts as a byte.
     }
 
+    qsizetype unreadBytes() override {
+        const qsizetype queued = unacknowledgedBytes();
+        const std::optional<qsizetype> window = peerWindow();
+        return queued + (window ? m_widestWindow - *window : 0);
+    }
+
+    bool isReaderCaughtUp() override {
+        const std::optional<qsizetype> window = peerWindow();
+        return unacknowledgedBytes() == 0 && (!window || *window * 2 >= m_widestWindow);
+    }
+
 private:
+    /// The room that the other side last gave; its widest is taken for its buffer's size.
+    std::optional<qsizetype> peerWindow() {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (::getsockopt(m_socket.get(), IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+            size < socklen_t(offsetof(tcp_info, tcpi_snd_wnd) + sizeof info.tcpi_snd_wnd))
+            return std::nullopt;
+        m_widestWindow = std::max<qsizetype>(m_widestWindow, info.tcpi_snd_wnd);
+        return qsizetype(info.tcpi_snd_wnd);
+    }
+
     UniqueFd m_socket;
     int m_error = 0; // The system reports a reset only once.
     bool m_isShutDown = false;
+    qsizetype m_widestWindow = 0;
 };
 
 int connectWithin(const UniqueFd& socket, IPv4Address ip, quint16 port, Duration timeout) {

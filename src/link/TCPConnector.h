@@ -33,6 +33,15 @@ public:
 
     /// How many of the bytes written the other side has not confirmed yet.
     [[nodiscard]] virtual qsizetype unacknowledgedBytes() = 0;
+
+    /// How many of the bytes written the other side's program has not read yet, as far as this side can tell: those
+    /// not confirmed, and those that its window shows it holds. Its window grows again only in steps, so this may
+    /// stay above what it holds by up to half its buffer until more is written.
+    [[nodiscard]] virtual qsizetype unreadBytes() { return unacknowledgedBytes(); }
+
+    /// True once the other side's window shows that it holds no more than half of what its buffer takes: as far as
+    /// it tells while nothing more is written.
+    [[nodiscard]] virtual bool isReaderCaughtUp() { return unacknowledgedBytes() == 0; }
 };
 
 class TCPConnector {

@@ -110,8 +110,9 @@ protected:
             // More than the sockets' buffers between the engine and the printer hold: a send under way is still at
             // the engine when CUPS takes the job back, and what stops it there shows.
             for (int index = 0; index < labelCount; ++index)
-                content += compose("^XA^FO20,20^FD{}^FS^FX{}^FS^XZ\n", codeOf(round, index), QString(1'500'000, u'x'))
-                               .toLatin1();
+                content +=
+                    compose("^XA^FO20,20^FD{}^FS^FX{}^FS^XZ\n", codeOf(round, index), QString(rawLabelFiller, u'x'))
+                        .toLatin1();
         } else {
             content = document(round).as(sample::Format::pdf);
         }
@@ -227,6 +228,7 @@ protected:
 
     sim::NetworkPrinter printer{"10.77.0.2"};
     sim::Faults paced;                     // A label or two a second.
+    qsizetype rawLabelFiller = 1'500'000;  // Characters of comment in each raw label.
     mutable QList<QStringList> m_codesOut; // Of the labels that came out since the printer last forgot them.
     const std::optional<Host> other =
         isPeerRoad(GetParam().road) ? std::optional<Host>(std::in_place, "host-b", "10.77.0.101") : std::nullopt;
@@ -376,6 +378,43 @@ TEST_P(NotYetSentTest, AJobCancelledWhileItWaitsBehindAnotherPrintsNothingAndThe
 
 INSTANTIATE_TEST_SUITE_P(, NotYetSentTest,
                          testing::Values(Case{Road::cancel, Document::raw}, Case{Road::cancel, Document::pdf}), nameOf);
+
+/// A cancel at a pace at which a label takes a few seconds: the engine looks again at CUPS's job within the first
+/// third of the label under way, so that whatever else comes out after it was queued ahead of the printer.
+class CancelledTest : public TakenBackTest {
+protected:
+    void SetUp() override {
+        // Raw labels of the size of a small picture: several of them fit in the sockets' buffers.
+        rawLabelFiller = 32'000;
+        ASSERT_NO_FATAL_FAILURE(TakenBackTest::SetUp());
+        paced.bytesPerSecond = std::max<qsizetype>(paced.bytesPerSecond / secondsALabel, 1);
+        printer.setFaults(paced);
+    }
+
+    static constexpr int secondsALabel = 3;
+};
+
+TEST_P(CancelledTest, NothingComesOutAfterTheLabelUnderWay) {
+    for (const int before : {1, labelCount / 2}) {
+        const int round = before + 1;
+        SCOPED_TRACE(compose("cancelled after {} labels", before).toStdString());
+        const int job = print(round);
+        ASSERT_TRUE(eventually([&] { return printer.labelCount() >= before; }, 120s));
+        const int outBefore = printer.labelCount();
+        ASSERT_NO_FATAL_FAILURE(takeBack(job));
+        EXPECT_EQ(endOfJob(job), "canceled");
+        awaitQuiet();
+        const QList<int> settled = countsOf(round);
+        EXPECT_THAT(settled, testing::Each(testing::Le(1))) << shown(settled);
+        // The label under way, and the next only where the engine looked at CUPS just as that one began.
+        EXPECT_LE(sum(settled), outBefore + 2) << shown(settled) << " after " << outBefore;
+        EXPECT_GE(sum(settled), outBefore) << shown(settled);
+        forgetLabels();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, CancelledTest,
+                         testing::Values(Case{Road::cancel, Document::pdf}, Case{Road::cancel, Document::raw}), nameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     , TakenBackTest,
