@@ -50,6 +50,24 @@ protected:
         return codes;
     }
 
+    /// Prints `files` again at the printer's pace, restarts cupsd once `labelsOut` of its labels have come out, and
+    /// expects each of `all` to come out once, with CUPS showing the job completed.
+    void restartCupsOnceLabelsAreOut(const QStringList& files, const QStringList& all, qsizetype labelsOut) {
+        const qsizetype bytesPerLabel = printer.received().size() / all.size();
+        printer.forget();
+        printer.setFaults({.bytesPerSecond = bytesPerLabel});
+        const int again = lp(files);
+        ASSERT_TRUE(eventually([&] { return barcodes().size() >= labelsOut; }, 60s));
+        ASSERT_NO_FATAL_FAILURE(restartCups(host));
+        EXPECT_EQ(endOfJob(again), "completed");
+        EXPECT_TRUE(eventually([&] {
+            return host.run({"lpstat", "-o"}).text().trimmed().isEmpty() &&
+                   std::ranges::all_of(printer.sessions(),
+                                       [](const auto& session) { return session.closedAt.has_value(); });
+        }));
+        EXPECT_EQ(barcodes(), all) << "each label once";
+    }
+
     sim::NetworkPrinter printer{"10.77.0.2"};
     const sample::ShippingLabel first{.barcode = "FIRST", .pages = 4};
     const sample::ShippingLabel second{.barcode = "SECOND", .pages = 3};
@@ -65,19 +83,7 @@ TEST_F(SeveralDocumentsTest, EveryDocumentOfAJobPrintsOnceInOrderAlsoWhenCupsRes
     EXPECT_EQ(barcodes(), all);
 
     // At a printer's pace, the first document is under way when cupsd is restarted; CUPS sends the job again.
-    const qsizetype bytesPerLabel = printer.received().size() / all.size();
-    printer.forget();
-    printer.setFaults({.bytesPerSecond = bytesPerLabel});
-    const int again = lp(files);
-    ASSERT_TRUE(eventually([&] { return barcodes().size() >= 1; }));
-    ASSERT_NO_FATAL_FAILURE(restartCups(host));
-    EXPECT_EQ(endOfJob(again), "completed");
-    EXPECT_TRUE(eventually([&] {
-        return host.run({"lpstat", "-o"}).text().trimmed().isEmpty() &&
-               std::ranges::all_of(printer.sessions(),
-                                   [](const auto& session) { return session.closedAt.has_value(); });
-    }));
-    EXPECT_EQ(barcodes(), all) << "each label once";
+    restartCupsOnceLabelsAreOut(files, all, 1);
 }
 
 TEST_F(SeveralDocumentsTest, ARestartOfCupsBetweenTwoDocumentsPrintsEachLabelOnce) {
@@ -88,19 +94,7 @@ TEST_F(SeveralDocumentsTest, ARestartOfCupsBetweenTwoDocumentsPrintsEachLabelOnc
     ASSERT_EQ(endOfJob(job), "completed");
     ASSERT_TRUE(eventually([&] { return barcodes().size() >= all.size(); }));
 
-    const qsizetype bytesPerLabel = printer.received().size() / all.size();
-    printer.forget();
-    printer.setFaults({.bytesPerSecond = bytesPerLabel});
-    const int again = lp(files);
-    ASSERT_TRUE(eventually([&] { return barcodes().size() >= first.pages; }, 60s));
-    ASSERT_NO_FATAL_FAILURE(restartCups(host));
-    EXPECT_EQ(endOfJob(again), "completed");
-    EXPECT_TRUE(eventually([&] {
-        return host.run({"lpstat", "-o"}).text().trimmed().isEmpty() &&
-               std::ranges::all_of(printer.sessions(),
-                                   [](const auto& session) { return session.closedAt.has_value(); });
-    }));
-    EXPECT_EQ(barcodes(), all) << "each label once";
+    restartCupsOnceLabelsAreOut(files, all, first.pages);
 }
 
 TEST_F(SeveralDocumentsTest, AJobWithADocumentThatCannotBeReadFailsWithItsReasonAndPrintsNone) {
